@@ -1,0 +1,10 @@
+# System libraries from Debian's packages (see scripts/packages.txt).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(GTest REQUIRED)
+find_package(nlohmann_json REQUIRED)
+if(GC_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)

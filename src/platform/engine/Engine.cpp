@@ -1,0 +1,368 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/MonoBehaviour.h"
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine(EngineConfig config)
+    : application_(config.persistentDataPath, config.streamingAssetsPath, config.appResourcesPath),
+      settings_(config.persistentDataPath + "/" + config.settingsFileName),
+      resources_(config.appResourcesPath),
+      tasks_([this](const std::string& message) { reportError(message); }) {
+    if (current_) {
+        throw std::logic_error("only one engine can run at a time");
+    }
+    current_ = this;
+}
+
+Engine::~Engine() {
+    // Components go first, with their handlers, while the task frames they own can still be stopped.
+    for (GameObject* root : rootObjects()) destroyObjectTree(*root);
+    compact();
+    current_ = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!current_) throw std::logic_error("no engine is running");
+    return *current_;
+}
+
+Engine* Engine::currentOrNull() { return current_; }
+
+// ---- scene objects ----
+
+GameObject* Engine::createObject(std::string name, std::unique_ptr<Transform> transform) {
+    objects_.push_back(std::make_unique<GameObject>(GameObject::Key{}, *this, std::move(name), std::move(transform)));
+    return objects_.back().get();
+}
+
+std::vector<GameObject*> Engine::rootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_) {
+        if (o->alive() && !o->transform()->parent()) roots.push_back(o.get());
+    }
+    return roots;
+}
+
+namespace {
+GameObject* findActiveByName(GameObject* object, std::string_view name) {
+    if (!object->activeInHierarchy()) return nullptr;
+    if (object->name() == name) return object;
+    for (Transform* child : object->transform()->children()) {
+        if (GameObject* found = findActiveByName(child->gameObject(), name)) return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+GameObject* Engine::find(std::string_view nameOrPath) const {
+    if (!nameOrPath.empty() && nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
+    const auto slash = nameOrPath.find('/');
+    for (GameObject* root : rootObjects()) {
+        if (slash == std::string_view::npos) {
+            if (GameObject* found = findActiveByName(root, nameOrPath)) return found;
+        } else if (root->name() == nameOrPath.substr(0, slash)) {
+            Transform* t = root->transform()->find(nameOrPath.substr(slash + 1));
+            if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+void Engine::destroy(Object* object, double delaySeconds) {
+    if (!object || !object->alive()) return;
+    destroyQueue_.push_back({Ref<Object>(object), time_.time() + std::max(0.0, delaySeconds)});
+}
+
+void Engine::destroyImmediate(Object* object) {
+    if (!object || !object->alive()) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        destroyObjectTree(*go);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(c)) throw std::logic_error("a transform cannot be destroyed on its own");
+        destroyComponent(*c, true);
+    }
+}
+
+void Engine::dontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    // Only whole trees survive a scene load: the flag goes on the root.
+    object->transform()->root()->gameObject()->survivesSceneLoads_ = true;
+}
+
+std::size_t Engine::objectCount() const {
+    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->alive(); }));
+}
+
+void Engine::destroyComponent(Component& component, bool removeFromObject) {
+    if (auto* b = dynamic_cast<MonoBehaviour*>(&component)) {
+        if (b->isActiveAndEnabled() && b->awoken_) guard([&] { b->onDisable(); });
+        if (b->awoken_) guard([&] { b->onDestroy(); });
+        tasks_.stopAll(b);
+    }
+    component.destroyNow();
+    (void)removeFromObject;  // dead components leave their object's list at the end of the frame
+}
+
+void Engine::destroyObjectTree(GameObject& object) {
+    if (!object.alive()) return;
+    if (object.activeInHierarchy()) object.propagateActivity(false);
+    // Parents before children, each object's components in order.
+    std::vector<GameObject*> tree{&object};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        for (Transform* child : tree[i]->transform()->children()) tree.push_back(child->gameObject());
+    }
+    for (GameObject* go : tree) {
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (!c.alive()) continue;
+            if (auto* b = dynamic_cast<MonoBehaviour*>(&c)) {
+                if (b->awoken_) guard([&] { b->onDestroy(); });
+                tasks_.stopAll(b);
+            }
+        }
+    }
+    object.transform()->detach();
+    for (GameObject* go : tree) {
+        for (auto& c : go->components_) c->destroyNow();
+        go->markDestroyedObject();
+    }
+}
+
+// ---- scenes ----
+
+void Engine::registerScene(int buildIndex, std::string name, SceneBuilder builder) {
+    scenes_[buildIndex] = {std::move(name), std::move(builder)};
+}
+
+void Engine::buildScene(int buildIndex) {
+    const auto it = scenes_.find(buildIndex);
+    if (it == scenes_.end()) {
+        throw std::out_of_range("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+    }
+    activeScene_ = Scene{buildIndex, it->second.first};
+    it->second.second(*this);
+}
+
+void Engine::startFirstScene(int buildIndex) { buildScene(buildIndex); }
+
+void Engine::loadScene(int buildIndex) {
+    if (!scenes_.contains(buildIndex)) {
+        throw std::out_of_range("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+    }
+    pendingScene_ = buildIndex;
+}
+
+std::size_t Engine::subscribeSceneLoaded(SceneLoadedHandler handler) {
+    const std::size_t id = nextId_++;
+    sceneLoaded_.emplace(id, std::move(handler));
+    return id;
+}
+
+void Engine::unsubscribeSceneLoaded(std::size_t id) { sceneLoaded_.erase(id); }
+
+void Engine::processSceneLoad() {
+    if (pendingScene_ < 0) return;
+    const int index = std::exchange(pendingScene_, -1);
+    for (GameObject* root : rootObjects()) {
+        if (!root->survivesSceneLoads()) destroyObjectTree(*root);
+    }
+    guard([&] { buildScene(index); });
+    const auto handlers = sceneLoaded_;
+    for (const auto& [id, handler] : handlers) {
+        if (sceneLoaded_.contains(id)) guard([&] { handler(activeScene_, LoadSceneMode::Single); });
+    }
+}
+
+// ---- frames ----
+
+template <class F>
+void Engine::forEachBehaviour(F&& handler) {
+    // Behaviours added during the pass have not started and are not called until their first frame.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        MonoBehaviour* b = behaviours_[i];
+        if (b->alive() && b->started_ && b->isActiveAndEnabled()) guard([&] { handler(*b); });
+    }
+}
+
+void Engine::step(double deltaSeconds) {
+    if (shutDown_) return;
+    deltaSeconds = std::max(0.0, deltaSeconds);
+    ++time_.frameCount_;
+    time_.unscaledDeltaTime_ = deltaSeconds;
+    time_.deltaTime_ = deltaSeconds * time_.timeScale_;
+    time_.time_ += time_.deltaTime_;
+    time_.unscaledTime_ += deltaSeconds;
+    tasks_.beginFrame(time_.frameCount_, time_.time_);
+
+    runQueuedWork();
+    runStartHandlers();
+    runFixedSteps();
+    runStartHandlers();
+    forEachBehaviour([](MonoBehaviour& b) { b.update(); });
+    tasks_.resumeFrame();
+    forEachBehaviour([](MonoBehaviour& b) { b.lateUpdate(); });
+    tasks_.resumeEndOfFrame();
+    processDestroyQueue();
+    processSceneLoad();
+    compact();
+}
+
+void Engine::runQueuedWork() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard lock(queueMutex_);
+        work.swap(queued_);
+    }
+    for (auto& w : work) guard(w);
+    const auto pumps = pumps_;
+    for (const auto& [id, pump] : pumps) {
+        if (pumps_.contains(id)) guard(pump);
+    }
+}
+
+void Engine::runStartHandlers() {
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        MonoBehaviour* b = startQueue_[i].get();
+        if (!b) continue;
+        b->startQueued_ = false;
+        if (b->started_ || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        guard([&] { b->start(); });
+    }
+    startQueue_.clear();
+}
+
+void Engine::runFixedSteps() {
+    const double step = time_.fixedDeltaTime_;
+    time_.fixedAccumulator_ += time_.deltaTime_;
+    while (time_.fixedAccumulator_ + 1e-9 >= step) {
+        time_.fixedAccumulator_ -= step;
+        time_.fixedTime_ += step;
+        time_.inFixedStep_ = true;
+        forEachBehaviour([](MonoBehaviour& b) { b.fixedUpdate(); });
+        tasks_.resumeFixedStep();
+        time_.inFixedStep_ = false;
+    }
+}
+
+void Engine::processDestroyQueue() {
+    if (destroyQueue_.empty()) return;
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    for (auto& p : destroyQueue_) (p.atTime <= time_.time_ + 1e-9 ? due : later).push_back(std::move(p));
+    destroyQueue_ = std::move(later);
+    for (auto& p : due) {
+        if (Object* o = p.object.get()) guard([&] { destroyImmediate(o); });
+    }
+}
+
+void Engine::compact() {
+    std::erase_if(behaviours_, [](MonoBehaviour* b) { return !b->alive(); });
+    for (auto& o : objects_) {
+        if (o->alive()) std::erase_if(o->components_, [](const auto& c) { return !c->alive(); });
+    }
+    std::erase_if(objects_, [](const auto& o) { return !o->alive(); });
+}
+
+// ---- application events ----
+
+void Engine::setFocus(bool hasFocus) {
+    const auto list = behaviours_;
+    for (MonoBehaviour* b : list) {
+        if (b->alive() && b->awoken_ && b->gameObject()->activeInHierarchy()) guard([&] { b->onApplicationFocus(hasFocus); });
+    }
+}
+
+void Engine::setPaused(bool paused) {
+    const auto list = behaviours_;
+    for (MonoBehaviour* b : list) {
+        if (b->alive() && b->awoken_ && b->gameObject()->activeInHierarchy()) guard([&] { b->onApplicationPause(paused); });
+    }
+}
+
+void Engine::shutdown() {
+    if (shutDown_) return;
+    const auto list = behaviours_;
+    for (MonoBehaviour* b : list) {
+        if (b->alive() && b->awoken_ && b->gameObject()->activeInHierarchy()) guard([&] { b->onApplicationQuit(); });
+    }
+    for (GameObject* root : rootObjects()) destroyObjectTree(*root);
+    compact();
+    try {
+        settings_.save();
+    } catch (const std::exception& e) {
+        Log::warning(std::string("stored settings not saved: ") + e.what());
+    }
+    shutDown_ = true;
+}
+
+// ---- other threads ----
+
+void Engine::post(std::function<void()> work) {
+    std::lock_guard lock(queueMutex_);
+    queued_.push_back(std::move(work));
+}
+
+void Engine::sendMessage(std::string objectName, std::string method, std::string argument) {
+    post([this, objectName = std::move(objectName), method = std::move(method), argument = std::move(argument)] {
+        GameObject* target = find(objectName);
+        if (!target) {
+            Log::warning("SendMessage: no object named '" + objectName + "' for " + method);
+            return;
+        }
+        bool handled = false;
+        for (MonoBehaviour* b : target->getComponents<MonoBehaviour>()) {
+            handled = b->receiveMessage(method, argument) || handled;
+        }
+        if (!handled) Log::warning("SendMessage " + method + " has no receiver on '" + objectName + "'");
+    });
+}
+
+std::size_t Engine::addFramePump(std::function<void()> pump) {
+    const std::size_t id = nextId_++;
+    pumps_.emplace(id, std::move(pump));
+    return id;
+}
+
+void Engine::removeFramePump(std::size_t id) { pumps_.erase(id); }
+
+// ---- errors and hooks ----
+
+void Engine::reportError(const std::string& message) {
+    ++errorCount_;
+    Log::error(message);
+}
+
+void Engine::componentAdded(Component& component) {
+    auto* b = dynamic_cast<MonoBehaviour*>(&component);
+    if (!b) return;
+    behaviours_.push_back(b);
+    if (component.gameObject()->activeInHierarchy()) behaviourActivityChanged(*b, true);
+}
+
+void Engine::behaviourActivityChanged(MonoBehaviour& b, bool nowActive) {
+    if (nowActive) {
+        if (!b.awoken_) {
+            b.awoken_ = true;
+            guard([&] { b.awake(); });
+        }
+        if (!b.isActiveAndEnabled()) return;  // awake may have switched it off
+        guard([&] { b.onEnable(); });
+        if (!b.started_ && !b.startQueued_) {
+            b.startQueued_ = true;
+            startQueue_.emplace_back(&b);
+        }
+    } else if (b.awoken_ && b.enabled()) {
+        guard([&] { b.onDisable(); });
+    }
+}
+
+} // namespace engine

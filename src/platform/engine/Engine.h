@@ -1,0 +1,164 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/TaskScheduler.h"
+#include "platform/engine/Time.h"
+
+namespace engine {
+
+class MonoBehaviour;
+
+struct EngineConfig {
+    std::string persistentDataPath;
+    std::string streamingAssetsPath;
+    std::string appResourcesPath;
+    std::string settingsFileName = "settings.json";
+};
+
+// The headless engine: scene objects and components, the frame loop with its clock and tasks,
+// scenes, stored settings and application events. One engine runs at a time (Engine::current()).
+//
+// Frame order (step): queued messages and frame pumps; start handlers; fixed steps (handlers, then
+// tasks waiting for them); per-frame handlers; task resumption; after-all-updates handlers;
+// end-of-frame tasks; end-of-frame destruction; a requested scene load.
+class Engine {
+public:
+    using SceneBuilder = std::function<void(Engine&)>;
+    using SceneLoadedHandler = std::function<void(const Scene&, LoadSceneMode)>;
+
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    // ---- scene objects ----
+    GameObject* createObject(std::string name, std::unique_ptr<Transform> transform = nullptr);
+    // An active object by name, or by a "/"-separated path from a root object.
+    GameObject* find(std::string_view nameOrPath) const;
+    std::vector<GameObject*> rootObjects() const;
+    // Destroys at the end of the frame (after `delaySeconds` of game time when above 0).
+    void destroy(Object* object, double delaySeconds = 0);
+    void destroyImmediate(Object* object);
+    void dontDestroyOnLoad(GameObject* object);
+    std::size_t objectCount() const;
+
+    // ---- scenes ----
+    void registerScene(int buildIndex, std::string name, SceneBuilder builder);
+    // Builds the first scene; its own load is not reported to scene-loaded subscribers.
+    void startFirstScene(int buildIndex = 0);
+    // Loads a scene at the end of the current frame: the other root objects are destroyed.
+    void loadScene(int buildIndex);
+    const Scene& activeScene() const { return activeScene_; }
+    std::size_t subscribeSceneLoaded(SceneLoadedHandler handler);
+    void unsubscribeSceneLoaded(std::size_t id);
+
+    // ---- frames ----
+    void step(double deltaSeconds);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    TaskScheduler& tasks() { return tasks_; }
+    Application& application() { return application_; }
+    Screen& screen() { return screen_; }
+    Settings& settings() { return settings_; }
+    Resources& resources() { return resources_; }
+
+    // ---- application events ----
+    void setFocus(bool hasFocus);
+    void setPaused(bool paused);
+    // Raises the quit handlers, destroys every object and saves the settings; the engine is then idle.
+    void shutdown();
+    bool isShutDown() const { return shutDown_; }
+
+    // ---- other threads ----
+    // Runs `work` on the main thread at the start of the next frame. Safe from any thread.
+    void post(std::function<void()> work);
+    // Delivers `argument` to `method` of the components of the active object named `objectName`,
+    // on the main thread at the start of the next frame. Safe from any thread.
+    void sendMessage(std::string objectName, std::string method, std::string argument);
+    // Work run at the start of every frame, such as driving transfers.
+    std::size_t addFramePump(std::function<void()> pump);
+    void removeFramePump(std::size_t id);
+
+    // ---- errors ----
+    // An error that reached the engine: logged at error level and counted.
+    void reportError(const std::string& message);
+    std::size_t errorCount() const { return errorCount_; }
+    template <class F>
+    void guard(F&& work) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            reportError(e.what());
+        } catch (...) {
+            reportError("unknown error");
+        }
+    }
+
+    // ---- hooks for GameObject ----
+    void componentAdded(Component& component);
+    void behaviourActivityChanged(MonoBehaviour& behaviour, bool nowActive);
+
+private:
+    struct PendingDestroy {
+        Ref<Object> object;
+        double atTime;
+    };
+
+    void runQueuedWork();
+    void runStartHandlers();
+    void runFixedSteps();
+    template <class F>
+    void forEachBehaviour(F&& handler);
+    void destroyObjectTree(GameObject& object);
+    void destroyComponent(Component& component, bool removeFromObject);
+    void processDestroyQueue();
+    void processSceneLoad();
+    void buildScene(int buildIndex);
+    void compact();
+
+    static Engine* current_;
+
+    Application application_;
+    Screen screen_;
+    Settings settings_;
+    Resources resources_;
+    Time time_;
+    TaskScheduler tasks_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<MonoBehaviour*> behaviours_;
+    std::vector<Ref<MonoBehaviour>> startQueue_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    std::vector<PendingDestroy> destroyQueue_;
+
+    std::map<int, std::pair<std::string, SceneBuilder>> scenes_;
+    Scene activeScene_;
+    int pendingScene_ = -1;
+    std::map<std::size_t, SceneLoadedHandler> sceneLoaded_;
+    std::map<std::size_t, std::function<void()>> pumps_;
+    std::size_t nextId_ = 1;
+
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queued_;
+
+    std::size_t errorCount_ = 0;
+    bool shutDown_ = false;
+};
+
+} // namespace engine

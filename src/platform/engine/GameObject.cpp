@@ -1,0 +1,73 @@
+#include "platform/engine/GameObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/MonoBehaviour.h"
+
+namespace engine {
+
+GameObject::GameObject(Key, Engine& engine, std::string name, std::unique_ptr<Transform> transform)
+    : engine_(&engine), name_(std::move(name)) {
+    if (!transform) transform = std::make_unique<Transform>();
+    transform_ = transform.get();
+    transform->attach(this);
+    components_.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    if (!activeSelf_ || !alive()) return false;
+    const Transform* parent = transform_->parent();
+    return parent ? parent->gameObject()->activeInHierarchy() : true;
+}
+
+void GameObject::setActive(bool active) {
+    if (active == activeSelf_) return;
+    const bool was = activeInHierarchy();
+    activeSelf_ = active;
+    hierarchyActivityChanged(was);
+}
+
+void GameObject::hierarchyActivityChanged(bool wasActiveInHierarchy) {
+    const bool now = activeInHierarchy();
+    if (now != wasActiveInHierarchy) propagateActivity(now);
+}
+
+// Walks the subtree whose activity followed this object's, parents before children.
+void GameObject::propagateActivity(bool nowActive) {
+    // Components added by a handler during the walk get their own handlers when added.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
+        if (auto* b = dynamic_cast<MonoBehaviour*>(components_[i].get()); b && b->alive()) {
+            engine_->behaviourActivityChanged(*b, nowActive);
+        }
+    }
+    const std::vector<Transform*> children = transform_->children();
+    for (Transform* child : children) {
+        GameObject* go = child->gameObject();
+        if (go->alive() && go->activeSelf_) go->propagateActivity(nowActive);
+    }
+}
+
+Component* GameObject::addComponent(std::unique_ptr<Component> component) {
+    if (!alive()) throw std::logic_error("cannot add a component to a destroyed object");
+    if (dynamic_cast<Transform*>(component.get())) throw std::logic_error("an object has exactly one transform");
+    Component* raw = component.get();
+    raw->attach(this);
+    components_.push_back(std::move(component));
+    engine_->componentAdded(*raw);
+    return raw;
+}
+
+std::unique_ptr<Component> GameObject::takeComponent(Component* component) {
+    auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& c) { return c.get() == component; });
+    if (it == components_.end()) return nullptr;
+    std::unique_ptr<Component> out = std::move(*it);
+    components_.erase(it);
+    return out;
+}
+
+} // namespace engine

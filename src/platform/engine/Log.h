@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+// The engine's log: one line per entry, "INFO <message>", "WARN <message>" or "ERROR <message>",
+// to standard error and, when set, to a file. Safe to call from any thread.
+class Log {
+public:
+    using Listener = std::function<void(LogLevel, const std::string&)>;
+
+    static void info(std::string_view message);
+    static void warning(std::string_view message);
+    static void error(std::string_view message);
+    static void write(LogLevel level, std::string_view message);
+
+    // Also append every entry to this file (empty path: stop). Returns false when it cannot be opened.
+    static bool setFile(const std::string& path);
+    // Standard error can be silenced (tests that capture the log keep their output readable).
+    static void setConsole(bool enabled);
+
+    // Listeners see every entry after it is written, on the writing thread.
+    static std::size_t addListener(Listener listener);
+    static void removeListener(std::size_t id);
+
+    static const char* prefix(LogLevel level);
+};
+
+} // namespace engine

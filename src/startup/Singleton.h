@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+
+// The lazily created single instance of a plain class. T derives from Singleton<T>; an object
+// made directly is a separate object, never the single instance. Main thread only: no lock.
+template <class T>
+class Singleton {
+public:
+    static T& GetInstance() {
+        if (!_Instance) {
+            // A failing constructor leaves the slot empty and passes its error on.
+            _Instance = std::make_unique<T>();
+        }
+        return *_Instance;
+    }
+    static T& Instance() { return GetInstance(); }
+    static void CreateInstance() {
+        if (!_Instance) _Instance = std::make_unique<T>();
+    }
+    // Drops the instance; the next GetInstance() creates a new one.
+    static void DestroyInstance() { _Instance.reset(); }
+    static bool HasInstance() { return static_cast<bool>(_Instance); }
+
+protected:
+    Singleton() = default;
+
+private:
+    static inline std::unique_ptr<T> _Instance;
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+// Helpers for the scripts: the MD5 digest of a file and the restart of the script host.
+class Util {
+public:
+    // Lower-case hexadecimal MD5 of the whole file at `file` (a file-system path). Throws
+    // std::runtime_error("md5file() fail, error:" + cause) when the file cannot be read.
+    static std::string md5file(const std::string& file);
+    // Restarts the script host; requires a live one.
+    static void ReStart();
+};

@@ -1,0 +1,176 @@
+#include "platform/engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/MonoBehaviour.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every handler call as "<name>.<handler>".
+class Recorder : public MonoBehaviour {
+public:
+    Recorder(std::vector<std::string>& calls, std::string tag) : calls_(calls), tag_(std::move(tag)) {}
+    void awake() override { note("awake"); }
+    void onEnable() override { note("onEnable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void lateUpdate() override { note("lateUpdate"); }
+    void fixedUpdate() override { note("fixedUpdate"); }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+    void onApplicationFocus(bool f) override { note(f ? "focus" : "unfocus"); }
+    void onApplicationPause(bool p) override { note(p ? "pause" : "resume"); }
+    void onApplicationQuit() override { note("quit"); }
+
+private:
+    void note(const std::string& what) { calls_.push_back(tag_ + "." + what); }
+    std::vector<std::string>& calls_;
+    std::string tag_;
+};
+
+class Thrower : public MonoBehaviour {
+public:
+    void update() override { throw std::runtime_error("boom in update"); }
+};
+
+class EngineLifecycleTest : public ::testing::Test {
+protected:
+    std::vector<std::string> calls;  // outlives the engine, whose teardown still records
+    testsupport::LogCapture log;
+    testsupport::EngineFixture fx{0.02};
+};
+
+TEST_F(EngineLifecycleTest, CreationEnableStartThenFramesInOrder) {
+    GameObject* go = fx.engine().createObject("a");
+    go->addComponent<Recorder>(calls, "r");
+    // Creation and enable run inside addComponent; start waits for the first frame.
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.awake", "r.onEnable"}));
+    fx.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.awake", "r.onEnable", "r.start", "r.fixedUpdate", "r.update",
+                                               "r.lateUpdate"}));
+}
+
+TEST_F(EngineLifecycleTest, DestroyTakesEffectAtEndOfFrame) {
+    GameObject* go = fx.engine().createObject("a");
+    auto* r = go->addComponent<Recorder>(calls, "r");
+    Ref<Recorder> handle(r);
+    fx.frame();
+    calls.clear();
+    fx.engine().destroy(go);
+    EXPECT_TRUE(handle != nullptr) << "destroy waits for the end of the frame";
+    fx.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.fixedUpdate", "r.update", "r.lateUpdate", "r.onDisable", "r.onDestroy"}));
+    EXPECT_TRUE(handle == nullptr);
+    EXPECT_EQ(fx.engine().find("a"), nullptr);
+}
+
+TEST_F(EngineLifecycleTest, DestroyImmediateAndDelayedDestroy) {
+    GameObject* a = fx.engine().createObject("a");
+    GameObject* b = fx.engine().createObject("b");
+    Ref<GameObject> ra(a), rb(b);
+    fx.engine().destroyImmediate(a);
+    EXPECT_TRUE(ra == nullptr);
+    fx.engine().destroy(b, 0.1);
+    fx.frames(4);  // 0.08 s
+    EXPECT_TRUE(rb != nullptr);
+    fx.frames(2);
+    EXPECT_TRUE(rb == nullptr);
+}
+
+TEST_F(EngineLifecycleTest, InactiveObjectDefersCreationUntilActivated) {
+    GameObject* go = fx.engine().createObject("a");
+    go->setActive(false);
+    go->addComponent<Recorder>(calls, "r");
+    fx.frame();
+    EXPECT_TRUE(calls.empty());
+    go->setActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.awake", "r.onEnable"}));
+    go->setActive(false);
+    EXPECT_EQ(calls.back(), "r.onDisable");
+}
+
+TEST_F(EngineLifecycleTest, ParentDeactivationReachesChildren) {
+    GameObject* parent = fx.engine().createObject("p");
+    GameObject* child = fx.engine().createObject("c");
+    child->transform()->setParent(parent->transform());
+    child->addComponent<Recorder>(calls, "c");
+    calls.clear();
+    parent->setActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.onDisable"}));
+    parent->setActive(true);
+    EXPECT_EQ(calls.back(), "c.onEnable");
+}
+
+TEST_F(EngineLifecycleTest, DisabledComponentGetsNoFrames) {
+    GameObject* go = fx.engine().createObject("a");
+    auto* r = go->addComponent<Recorder>(calls, "r");
+    r->setEnabled(false);
+    calls.clear();
+    fx.frame();
+    EXPECT_TRUE(calls.empty());
+    r->setEnabled(true);
+    fx.frame();
+    EXPECT_EQ(calls.front(), "r.onEnable");
+    EXPECT_EQ(calls[1], "r.start");
+}
+
+TEST_F(EngineLifecycleTest, ErrorInHandlerIsLoggedAndCounted) {
+    fx.engine().createObject("t")->addComponent<Thrower>();
+    fx.frames(2);
+    EXPECT_EQ(fx.engine().errorCount(), 2u);
+    EXPECT_EQ(log.count("boom in update"), 2u);
+}
+
+TEST(EngineFixedStepTest, FixedStepsFollowAccumulatedTime) {
+    std::vector<std::string> c;
+    testsupport::EngineFixture f(0.05);
+    f.engine().createObject("a")->addComponent<Recorder>(c, "r");
+    f.frames(2);  // 0.1 s of game time at 0.02 s per step: 5 steps
+    EXPECT_EQ(std::count(c.begin(), c.end(), "r.fixedUpdate"), 5);
+}
+
+TEST_F(EngineLifecycleTest, ApplicationEventsReachActiveBehaviours) {
+    GameObject* go = fx.engine().createObject("a");
+    go->addComponent<Recorder>(calls, "r");
+    fx.frame();
+    calls.clear();
+    fx.engine().setPaused(true);
+    fx.engine().setFocus(false);
+    fx.engine().shutdown();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.pause", "r.unfocus", "r.quit", "r.onDisable", "r.onDestroy"}));
+    EXPECT_EQ(fx.engine().objectCount(), 0u);
+}
+
+TEST_F(EngineLifecycleTest, DestroyedComponentHandleReadsMissing) {
+    GameObject* go = fx.engine().createObject("a");
+    auto* r = go->addComponent<Recorder>(calls, "r");
+    Ref<Recorder> first(r), second(go->getComponent<Recorder>());
+    EXPECT_TRUE(first == second);
+    fx.engine().destroyImmediate(r);
+    EXPECT_TRUE(first == nullptr);
+    EXPECT_EQ(go->getComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(Ref<GameObject>(go) != nullptr);
+}
+
+TEST_F(EngineLifecycleTest, FindByNameAndPath) {
+    GameObject* canvas = fx.engine().createObject("Canvas");
+    GameObject* layer = fx.engine().createObject("layer2");
+    layer->transform()->setParent(canvas->transform());
+    EXPECT_EQ(fx.engine().find("layer2"), layer);
+    EXPECT_EQ(fx.engine().find("Canvas/layer2"), layer);
+    EXPECT_EQ(canvas->transform()->find("layer2"), layer->transform());
+    EXPECT_EQ(canvas->transform()->find("nope"), nullptr);
+    layer->setActive(false);
+    EXPECT_EQ(fx.engine().find("layer2"), nullptr) << "find sees active objects only";
+}
+
+} // namespace
