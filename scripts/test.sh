@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite three ways: an AddressSanitizer +
+# UndefinedBehaviorSanitizer build (with the fuzz targets, each run for a bounded time), a
+# ThreadSanitizer build of the threaded tests, and the normal build, whose CTest summary ends the run.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/install-deps.sh || exit 1
+jobs=$(nproc)
+status=0
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
+  cmake --build "$dir" -j "$jobs" || return 1
+}
+
+echo "== sanitizer build (ASan + UBSan, fuzz targets)"
+if build build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DGC_SANITIZE=ON -DGC_FUZZ=ON -DGC_BENCH=OFF; then
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j "$jobs" --output-on-failure) \
+    > build-asan/ctest.log 2>&1 || { status=1; cat build-asan/ctest.log; }
+  tail -n 3 build-asan/ctest.log
+else
+  status=1
+fi
+
+echo "== thread sanitizer build (threaded tests)"
+if build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGC_TSAN=ON -DGC_BENCH=OFF; then
+  (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$jobs" -L threads --output-on-failure --no-tests=ignore) \
+    > build-tsan/ctest.log 2>&1 || { status=1; cat build-tsan/ctest.log; }
+  tail -n 3 build-tsan/ctest.log
+else
+  status=1
+fi
+
+echo "== normal build"
+if build build -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  (cd build && ctest -j "$jobs" --output-on-failure) || status=1
+else
+  status=1
+fi
+exit $status
