@@ -200,17 +200,22 @@ int rowsNext(lua_State* L) {
     lua_rawgeti(L, lua_upvalueindex(1), next);
     if (lua_isnil(L, -1)) return 0;
     const int row = lua_gettop(L);
-    const auto count = static_cast<int>(lua_objlen(L, row));
+    lua_getfield(L, row, "n");
+    const auto count = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 1);
     for (int i = 1; i <= count; ++i) lua_rawgeti(L, row, i);
     return count;
 }
 
-// Turns the values above `base` into one row appended to the table at `rows`.
+// Turns the values above `base` into one row appended to the table at `rows`. The row keeps its
+// count in "n", as values may be nil.
 void appendRow(lua_State* L, int rows, int base) {
     const int count = lua_gettop(L) - base;
-    lua_createtable(L, count, 0);
+    lua_createtable(L, count, 1);
     lua_insert(L, base + 1);
     for (int i = count; i >= 1; --i) lua_rawseti(L, base + 1, i);
+    lua_pushinteger(L, count);
+    lua_setfield(L, base + 1, "n");
     lua_rawseti(L, rows, static_cast<int>(lua_objlen(L, rows)) + 1);
 }
 
