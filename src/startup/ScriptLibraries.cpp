@@ -5,6 +5,7 @@
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lualibs/pb/PbOpeners.h"
 #include "platform/lualibs/struct/StructLib.h"
 #include "startup/LuaConst.h"
 #include "startup/ScriptLoader.h"
@@ -19,6 +20,9 @@ int luaopen_mime_core(lua_State* L);
 }
 
 void ScriptLibraries::open(lua::LuaState& state) {
+    for (lua_CFunction opener : {luaopen_pb_io, luaopen_pb_conv, luaopen_pb_buffer, luaopen_pb_slice, luaopen_pb}) {
+        state.openLibrary(opener);
+    }
     state.openLibrary(luaopen_struct);
     state.openLibrary(luaopen_lpeg);
     state.openLibrary(luaopen_cjson, "cjson");
