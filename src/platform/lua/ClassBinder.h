@@ -149,8 +149,17 @@ private:
             return handle.klass().name;
         }
     }
+    static bool doneOf(void* object) {
+        if constexpr (requires(const T& t) { { t.isDone() } -> std::convertible_to<bool>; }) {
+            return static_cast<const T*>(object)->isDone();
+        } else {
+            return true;
+        }
+    }
     ClassInfo& registerSelf(const std::string& name, const ClassInfo* base, void* (*toBase)(void*)) {
-        return binder_.registerClass(name, typeKey<T>(), base, toBase, IsEngineObject<T> ? &fromObject : nullptr, &textOf);
+        ClassInfo& info = binder_.registerClass(name, typeKey<T>(), base, toBase, IsEngineObject<T> ? &fromObject : nullptr, &textOf);
+        if constexpr (requires(const T& t) { { t.isDone() } -> std::convertible_to<bool>; }) info.isDone = &doneOf;
+        return info;
     }
 
     Binder& binder_;

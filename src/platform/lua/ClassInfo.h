@@ -33,6 +33,8 @@ struct ClassInfo {
     void* (*fromObject)(engine::Object*) = nullptr;
     // Text form of a live instance; nullptr: the class name.
     std::string (*toString)(const Handle&) = nullptr;
+    // Classes with isDone(): whether the object (a pointer to this class) is done, for waits.
+    bool (*isDone)(void*) = nullptr;
     int depth = 0;  // 0 for a root class
     int tableRef = -1;
     int gettersRef = -1;

@@ -219,6 +219,21 @@ struct Convert<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>
     static bool is(lua_State* L, int i) { return lua_istable(L, i) || lua_isnoneornil(L, i); }
 };
 
+// ---- any value ----
+
+// A parameter that takes any Lua value as it is (the bound function reads it from the stack).
+struct AnyValue {
+    lua_State* L;
+    int index;
+    int type() const { return lua_type(L, index); }
+};
+template <>
+struct Convert<AnyValue> {
+    static void push(lua_State* L, const AnyValue& v) { lua_pushvalue(L, v.index); }
+    static AnyValue check(lua_State* L, int i) { return {L, i}; }
+    static bool is(lua_State*, int) { return true; }
+};
+
 // ---- references ----
 
 template <>

@@ -15,10 +15,8 @@
 #include "platform/engine/Vector3.h"
 #include "platform/engine/Vector4.h"
 
-namespace engine {
-class Object;
-class Component;
-}
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 
 namespace lua::kinds {
 

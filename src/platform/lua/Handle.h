@@ -37,6 +37,12 @@ public:
     // Identity for "==": the engine object, or the plain object at its bound root class.
     const void* identity() const;
 
+    // Metamethods shared by every class table: "__gc" (drops the handle's shares), "__eq" (same
+    // object) and "__tostring" (the object's text form; "null" once an engine object is gone).
+    static int collect(lua_State* L);
+    static int equal(lua_State* L);
+    static int text(lua_State* L);
+
 private:
     std::uint32_t magic_ = Magic;
     const ClassInfo* klass_;

@@ -14,7 +14,7 @@ void pushUInt64(lua_State* L, std::uint64_t value);
 
 // Reads a 64-bit integer at `index`: an int64_t or uint64_t cdata (its bits), or a Lua number
 // with an integral value (truncated toward zero, held to the type's range). Returns false, and
-// leaves *out alone, for anything else. Never raises.
+// leaves *out alone, for anything else. Raises only when memory runs out.
 bool toInt64(lua_State* L, int index, std::int64_t* out);
 bool toUInt64(lua_State* L, int index, std::uint64_t* out);
 

@@ -9,7 +9,7 @@
 #include "platform/lua/LuaTable.h"
 #include "platform/lua/Runtime.h"
 
-struct lua_State;
+#include <lua.hpp>
 
 namespace engine {
 class MonoBehaviour;

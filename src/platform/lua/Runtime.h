@@ -20,6 +20,7 @@ namespace lua {
 
 class RefSlot;
 class DelegateKind;
+class LuaState;
 
 // What the runtime keeps for one Lua state: bound classes, bound-function data, registry
 // references waiting to be freed, shared function references, value-type classes and delegate
@@ -37,6 +38,7 @@ public:
     static Runtime* find(lua_State* L);
 
     lua_State* L() const { return L_; }
+    LuaState* owner = nullptr;  // the LuaState this runtime belongs to
     bool closing() const { return closing_; }
     void setClosing() { closing_ = true; }
 
