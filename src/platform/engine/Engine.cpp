@@ -178,8 +178,8 @@ void Engine::processSceneLoad() {
     }
     guard([&] { buildScene(index); });
     const auto handlers = sceneLoaded_;
-    for (const auto& [id, handler] : handlers) {
-        if (sceneLoaded_.contains(id)) guard([&] { handler(activeScene_, LoadSceneMode::Single); });
+    for (const auto& entry : handlers) {
+        if (sceneLoaded_.contains(entry.first)) guard([&] { entry.second(activeScene_, LoadSceneMode::Single); });
     }
 }
 
@@ -348,7 +348,12 @@ void Engine::componentAdded(Component& component) {
     auto* b = dynamic_cast<MonoBehaviour*>(&component);
     if (!b) return;
     behaviours_.push_back(b);
-    if (component.gameObject()->activeInHierarchy()) behaviourActivityChanged(*b, true);
+    if (!component.gameObject()->activeInHierarchy()) return;
+    // The creation handler runs inside addComponent, and an error in it reaches whoever added the
+    // component; the component stays attached but gets no enable or start.
+    b->awoken_ = true;
+    b->awake();
+    behaviourActivityChanged(*b, true);
 }
 
 void Engine::behaviourActivityChanged(MonoBehaviour& b, bool nowActive) {

@@ -35,6 +35,17 @@ private:
     std::string tag_;
 };
 
+class FailsToAwake : public MonoBehaviour {
+public:
+    explicit FailsToAwake(std::vector<std::string>& calls) : calls_(calls) {}
+    void awake() override { throw std::runtime_error("awake failed"); }
+    void onEnable() override { calls_.push_back("onEnable"); }
+    void start() override { calls_.push_back("start"); }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
 class Thrower : public MonoBehaviour {
 public:
     void update() override { throw std::runtime_error("boom in update"); }
@@ -121,6 +132,14 @@ TEST_F(EngineLifecycleTest, DisabledComponentGetsNoFrames) {
     fx.frame();
     EXPECT_EQ(calls.front(), "r.onEnable");
     EXPECT_EQ(calls[1], "r.start");
+}
+
+TEST_F(EngineLifecycleTest, CreationErrorReachesWhoAddedTheComponent) {
+    GameObject* go = fx.engine().createObject("a");
+    EXPECT_THROW(go->addComponent<FailsToAwake>(calls), std::runtime_error);
+    EXPECT_NE(go->getComponent<FailsToAwake>(), nullptr) << "the component stays attached";
+    fx.frame();
+    EXPECT_TRUE(calls.empty()) << "a component whose creation failed is not enabled or started";
 }
 
 TEST_F(EngineLifecycleTest, ErrorInHandlerIsLoggedAndCounted) {

@@ -1,0 +1,69 @@
+#include "Runner.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "FirstScene.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+// Set by SIGINT/SIGTERM; the frame loop ends at the next frame.
+volatile std::sig_atomic_t gStopRequested = 0;
+
+void onStopSignal(int) { gStopRequested = 1; }
+
+class StopSignals {
+public:
+    StopSignals() {
+        gStopRequested = 0;
+        previousInt_ = std::signal(SIGINT, onStopSignal);
+        previousTerm_ = std::signal(SIGTERM, onStopSignal);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, previousInt_);
+        std::signal(SIGTERM, previousTerm_);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    void (*previousInt_)(int);
+    void (*previousTerm_)(int);
+};
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+int Runner::run() {
+    engine::EngineConfig config;
+    config.persistentDataPath = options_.persistentDir;
+    config.streamingAssetsPath = options_.builtinDir;
+    config.appResourcesPath = options_.appResourcesDir;
+    engine::Engine engine(config);
+    StopSignals signals;
+
+    FirstScene::registerWith(engine);
+    engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });
+
+    auto last = Clock::now();
+    for (long frame = 0; !options_.frames || frame < *options_.frames; ++frame) {
+        if (gStopRequested || engine.application().quitRequested()) break;
+        if (options_.fixedDelta) {
+            engine.step(*options_.fixedDelta);
+            continue;
+        }
+        // Real time: pace frames to the target frame rate and cap a stalled frame's length.
+        const int fps = engine.application().targetFrameRate();
+        if (fps > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
+        const auto now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.step(std::min(elapsed, engine.time().maximumDeltaTime()));
+    }
+    engine.shutdown();
+    return engine.errorCount() > 0 ? 1 : 0;
+}

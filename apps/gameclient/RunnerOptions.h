@@ -1,0 +1,20 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// Command line of the runner:
+//   gameclient --builtin DIR --persistent DIR [--app-resources DIR] [--frames N]
+//              [--fixed-delta SECONDS] [--log FILE]
+struct RunnerOptions {
+    std::string builtinDir;
+    std::string persistentDir;
+    std::string appResourcesDir;
+    std::optional<long> frames;
+    std::optional<double> fixedDelta;
+    std::string logFile;
+
+    // Parses argv; on a bad command line returns nothing and sets `error` to a one-line reason.
+    static std::optional<RunnerOptions> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};

@@ -1,0 +1,44 @@
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Runner.h"
+#include "RunnerOptions.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+int badUsage(const std::string& reason) {
+    std::cerr << "gameclient: " << reason << "\n" << RunnerOptions::usage() << "\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = RunnerOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) return badUsage(error);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(options->builtinDir, ec)) {
+        return badUsage("built-in directory '" + options->builtinDir + "' does not exist");
+    }
+    if (!options->appResourcesDir.empty() && !fs::is_directory(options->appResourcesDir, ec)) {
+        return badUsage("app-resources directory '" + options->appResourcesDir + "' does not exist");
+    }
+    fs::create_directories(options->persistentDir, ec);
+    if (!fs::is_directory(options->persistentDir, ec)) {
+        return badUsage("persistent directory '" + options->persistentDir + "' cannot be created");
+    }
+    if (!options->logFile.empty() && !engine::Log::setFile(options->logFile)) {
+        return badUsage("log file '" + options->logFile + "' cannot be opened");
+    }
+    try {
+        return Runner(std::move(*options)).run();
+    } catch (const std::exception& e) {
+        engine::Log::error(e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,7 @@
+local Words = {}
+
+function Words.text()
+    return "the built-in scripts"
+end
+
+return Words

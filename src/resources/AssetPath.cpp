@@ -1,0 +1,58 @@
+#include "resources/AssetPath.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/FileSystem.h"
+
+std::string AssetPath::persistentRoot() { return engine::Engine::current().application().persistentDataPath(); }
+
+std::string AssetPath::builtinRoot() { return engine::Engine::current().application().streamingAssetsPath(); }
+
+const std::string& AssetPath::streamingAssetsPath() {
+    if (mStreamingAssetsPath.empty()) mStreamingAssetsPath = builtinRoot() + "/";
+    return mStreamingAssetsPath;
+}
+
+const std::string& AssetPath::streamingAssetsBundlePath() {
+    if (mStreamingAssetsBundlePath.empty()) mStreamingAssetsBundlePath = streamingAssetsPath() + "data/";
+    return mStreamingAssetsBundlePath;
+}
+
+const std::string& AssetPath::localPath() {
+    if (mLocalPath.empty()) mLocalPath = "file://" + persistentRoot() + "/";
+    return mLocalPath;
+}
+
+const std::string& AssetPath::localBundlePath() {
+    if (mLocalBundlePath.empty()) mLocalBundlePath = localPath() + "data/";
+    return mLocalBundlePath;
+}
+
+const std::string& AssetPath::localNoWWWPath() {
+    if (mLocalNoWWWPath.empty()) mLocalNoWWWPath = persistentRoot() + "/";
+    return mLocalNoWWWPath;
+}
+
+std::string AssetPath::GetBasePath(int pathType) {
+    switch (static_cast<AssetPathType>(pathType)) {
+    case AssetPathType::Type_StreamingAssets: return streamingAssetsPath();
+    case AssetPathType::Type_StreamingAssetsBundle: return streamingAssetsBundlePath();
+    case AssetPathType::Type_Local: return localPath();
+    case AssetPathType::Type_LocalBundle: return localBundlePath();
+    case AssetPathType::Type_Server: return serverPath();
+    case AssetPathType::Type_LocalNoWWW: return localNoWWWPath();
+    case AssetPathType::Type_RunAssets:
+    default: return {};
+    }
+}
+
+std::string AssetPath::getVersionAndFileListPath(const std::string& filePath) {
+    return (LocalFileExistEx(filePath) ? localPath() : streamingAssetsPath()) + filePath;
+}
+
+bool AssetPath::LocalFileExistEx(const std::string& filePath) const {
+    return engine::FileSystem::fileExists(persistentRoot() + "/" + filePath);
+}
+
+bool AssetPath::LocalFileExist(const std::string& filePath) const {
+    return engine::FileSystem::fileExists(persistentRoot() + "/data/" + filePath);
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <string>
+
+// The script-loading switches and folders. Set from the engine's locations on first use (an engine
+// must be running then); the scripts can read and write every one.
+class LuaConst {
+public:
+    static std::string& luaDir();        // application data path + "/Lua": development scripts
+    static std::string& bindkitDir();    // application data path + the binding runtime's script folder
+    static std::string& protoFileDir();  // the built-in resource directory
+    static bool& zip();                  // true: scripts are read from script bundles
+    static std::string& osDir();         // "Android": folder of the script bundles and name of their manifest
+    static std::string& luaResDir();     // "{persistent}/{osDir}/Lua": the script folder of directory mode
+    static std::string& zbsDir();        // luaResDir + "/mobdebug/": the remote debugger's scripts
+    static bool& openLuaSocket();        // true: LuaSocket is preloaded
+    static bool& openLuaDebugger();      // false: no remote debugger
+
+    // Back to the values of a fresh start (for a new engine in the same process).
+    static void reset();
+
+private:
+    struct Values;
+    static Values& values();
+    static std::optional<Values>& slot();
+};
