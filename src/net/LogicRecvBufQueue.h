@@ -24,6 +24,8 @@ public:
     void Clear();
 
     std::int32_t GetBuffNum() const;
+    // Number of buffers the pool was created with.
+    std::int32_t GetQueueSize() const { return m_iQueueSize; }
     // Sequence number of the next chunk to hand out (how many chunks have left the pool).
     std::int32_t GetUsedPos() const;
 

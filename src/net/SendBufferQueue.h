@@ -17,6 +17,8 @@ public:
     // still sending. Never hands out a buffer whose send is in progress.
     std::shared_ptr<SocketSendBuf> GetBuf();
     std::int32_t GetBuffNum() const { return static_cast<std::int32_t>(m_SendList.size()); }
+    // Number of buffers the pool was created with.
+    std::int32_t GetQueueSize() const { return m_iQueueSize; }
     // The buffers in creation order, for inspection on the main thread.
     const std::vector<std::shared_ptr<SocketSendBuf>>& GetSendList() const { return m_SendList; }
 
