@@ -75,9 +75,9 @@ TEST_F(ExternalInterfaceTest, InstanceMakesItsOwnHostObjectThatSurvivesSceneLoad
     engine::GameObject* host = bridge->gameObject();
     EXPECT_EQ(host->name(), "ExternalInterface");
     EXPECT_TRUE(host->survivesSceneLoads());
-    EXPECT_EQ(host->transform()->localPosition(), engine::Vector3(0, 0, 0));
-    EXPECT_EQ(host->transform()->localEulerAngles(), engine::Vector3(0, 0, 0));
-    EXPECT_EQ(host->transform()->localScale(), engine::Vector3(1, 1, 1));
+    EXPECT_EQ(host->transform()->localPosition(), (engine::Vector3{0, 0, 0}));
+    EXPECT_EQ(host->transform()->localEulerAngles(), (engine::Vector3{0, 0, 0}));
+    EXPECT_EQ(host->transform()->localScale(), (engine::Vector3{1, 1, 1}));
 
     fx.engine().loadScene(1);
     fx.frame();
