@@ -54,11 +54,11 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::parse(std::string bund
 }
 
 std::string AssetBundleManifest::toJson(const std::vector<Entry>& entries) {
-    nlohmann::json list = nlohmann::json::array();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& e : entries) {
         list.push_back({{"name", e.name}, {"dependencies", e.dependencies}, {"allDependencies", e.allDependencies}});
     }
-    return nlohmann::json{{"bundles", list}}.dump(2) + "\n";
+    return nlohmann::ordered_json{{"bundles", list}}.dump(2) + "\n";
 }
 
 std::vector<std::string> AssetBundleManifest::closure(const std::vector<Entry>& entries, const std::string& name) {

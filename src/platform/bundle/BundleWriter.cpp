@@ -39,7 +39,20 @@ void BundleWriter::add(std::string assetName, std::string bytes) {
     assets_.emplace_back(std::move(assetName), std::move(bytes));
 }
 
+namespace {
+// libzip writes nothing for an archive without entries; a bundle without assets is still a bundle:
+// the end-of-central-directory record alone, carrying the comment.
+std::string emptyArchive(const std::string& comment) {
+    std::string out("PK\x05\x06", 4);
+    out.append(16, '\0');
+    out.push_back(static_cast<char>(comment.size() & 0xff));
+    out.push_back(static_cast<char>((comment.size() >> 8) & 0xff));
+    return out + comment;
+}
+} // namespace
+
 std::string BundleWriter::toBytes() const {
+    if (assets_.empty()) return emptyArchive(commentFor(name_));
     zip_error_t zerr;
     zip_error_init(&zerr);
     Source buffer(zip_source_buffer_create(nullptr, 0, 0, &zerr));

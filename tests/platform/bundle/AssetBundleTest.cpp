@@ -116,12 +116,23 @@ TEST_F(AssetBundleTest, RegistryListsLoadedBundlesUntilTheyUnload) {
     EXPECT_EQ(BundleRegistry::instance().find("reg_a"), nullptr);
 }
 
+TEST_F(AssetBundleTest, BundleWithoutAssetsOpens) {
+    auto bundle = AssetBundle::loadFromMemory(BundleWriter("empty").toBytes());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->name(), "empty");
+    EXPECT_TRUE(bundle->assetNames().empty());
+}
+
 TEST_F(AssetBundleTest, FileBundleTakesItsNameFromTheArchiveOrTheFileName) {
     testsupport::TempDir dir;
     dir.write("data/ui_main", sampleBundle("ui_main"));
+    dir.write("data/nameless", std::string("PK\x05\x06", 4) + std::string(18, '\0'));  // a zip without a comment
     auto bundle = AssetBundle::loadFromFile(dir.file("data/ui_main"));
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->name(), "ui_main");
+    auto nameless = AssetBundle::loadFromFile(dir.file("data/nameless"));
+    ASSERT_NE(nameless, nullptr);
+    EXPECT_EQ(nameless->name(), "nameless");
 }
 
 // ---- bad input ----
