@@ -16,6 +16,13 @@ function(gc_test name)
   # Several labels travel as one escaped list, or all but the first would read as property names.
   string(REPLACE ";" "\\;" labels "${ARG_LABELS}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  # The thread-sanitizer run builds only the binaries of tests labelled "threads".
+  if(NOT TARGET threaded_tests)
+    add_custom_target(threaded_tests)
+  endif()
+  if("threads" IN_LIST ARG_LABELS)
+    add_dependencies(threaded_tests ${name})
+  endif()
 endfunction()
 
 # gc_subdirectories(dir...): adds each listed folder that exists, so that a subsystem lands by adding its folder.
