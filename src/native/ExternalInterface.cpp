@@ -11,7 +11,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
+#ifdef GC_HAVE_SCRIPT_HOST
 #include "startup/LuaClient.h"
+#endif
 
 namespace {
 
@@ -25,11 +27,13 @@ void logCall(const char* prefix, const std::string& methodName, const std::strin
 std::string write(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void toScripts(const std::string& text) {
+#ifdef GC_HAVE_SCRIPT_HOST
     if (LuaClient* host = LuaClient::Instance()) {
         host->CallLuaFunc("OnExternalMessage", {ScriptValue(text)});
-    } else {
-        engine::Log::info("OnExternalMessage not called: the script host is not running");
+        return;
     }
+#endif
+    engine::Log::info("OnExternalMessage not called: the script host is not running");
 }
 
 // True exactly when the answer's "code" is 0; anything but an object with an integer "code" is an error.
