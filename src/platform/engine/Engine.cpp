@@ -25,6 +25,9 @@ Engine::~Engine() {
     // Components go first, with their handlers, while the task frames they own can still be stopped.
     for (GameObject* root : rootObjects()) destroyObjectTree(*root);
     compact();
+    // Services go while the engine they may unhook from is still whole.
+    auto services = std::move(services_);
+    services.clear();
     current_ = nullptr;
 }
 

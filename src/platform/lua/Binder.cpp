@@ -1,0 +1,201 @@
+#include "platform/lua/Binder.h"
+
+#include <lua.hpp>
+
+#include "platform/lua/Handle.h"
+#include "platform/lua/LuaError.h"
+#include "platform/lua/LuaState.h"
+
+namespace lua {
+
+Binder::Binder(LuaState& state) : Binder(state.L()) {}
+
+Binder::Binder(lua_State* L) : L_(L), runtime_(&Runtime::of(L)), baseTop_(lua_gettop(L)) {
+    lua_pushvalue(L_, LUA_GLOBALSINDEX);
+}
+
+Binder::~Binder() { lua_settop(L_, baseTop_); }
+
+// ---- modules ----
+
+void Binder::beginModule(const std::string& name) {
+    lua_pushlstring(L_, name.data(), name.size());
+    lua_rawget(L_, -2);
+    if (!lua_istable(L_, -1)) {
+        lua_pop(L_, 1);
+        lua_newtable(L_);
+        lua_pushlstring(L_, name.data(), name.size());
+        lua_pushvalue(L_, -2);
+        lua_rawset(L_, -4);
+    }
+    modules_.push_back(name);
+}
+
+void Binder::endModule() {
+    if (modules_.empty()) throw Error("endModule without beginModule");
+    modules_.pop_back();
+    lua_pop(L_, 1);
+}
+
+std::string Binder::modulePath() const {
+    std::string path;
+    for (const std::string& m : modules_) path += (path.empty() ? "" : ".") + m;
+    return path;
+}
+
+std::string Binder::qualified(const std::string& name) const {
+    const std::string path = modulePath();
+    return path.empty() ? name : path + "." + name;
+}
+
+void Binder::setFunction(int tableIndex, const std::string& name, Bound bound) {
+    const int table = lua_gettop(L_) + tableIndex + 1;
+    lua_pushlstring(L_, name.data(), name.size());
+    lua_pushlightuserdata(L_, bound.data);
+    lua_pushcclosure(L_, bound.function, 1);
+    lua_rawset(L_, table);
+}
+
+void Binder::pushCore(const char* field) {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, runtime_->coreRef);
+    lua_getfield(L_, -1, field);
+    lua_remove(L_, -2);
+}
+
+// ---- classes ----
+
+ClassInfo& Binder::registerClass(const std::string& name, const void* key, const ClassInfo* base, void* (*toBase)(void*),
+                                 void* (*fromObject)(engine::Object*), std::string (*toString)(const Handle&)) {
+    if (runtime_->classOf(key)) throw Error("class " + name + " is bound twice");
+    auto info = std::make_unique<ClassInfo>();
+    info->name = name;
+    info->fullName = qualified(name);
+    info->typeKey = key;
+    info->base = base;
+    info->toBase = toBase;
+    info->fromObject = fromObject;
+    info->toString = toString;
+    info->engineObject = fromObject != nullptr;
+    info->depth = base ? base->depth + 1 : 0;
+
+    // The class table: reuse a module table of that name (a class that is also a module).
+    lua_pushlstring(L_, name.data(), name.size());
+    lua_rawget(L_, -2);
+    if (!lua_istable(L_, -1)) {
+        lua_pop(L_, 1);
+        lua_newtable(L_);
+    }
+    const int cls = lua_gettop(L_);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, runtime_->gcRef);
+    lua_setfield(L_, cls, "__gc");
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, runtime_->tostringRef);
+    lua_setfield(L_, cls, "__tostring");
+    if (info->engineObject) {
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, runtime_->eqRef);
+        lua_setfield(L_, cls, "__eq");
+    }
+    // The class machinery wires index functions and member tables (newClass in the core chunk).
+    pushCore("newClass");
+    lua_pushvalue(L_, cls);
+    if (base) {
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, base->tableRef);
+    } else {
+        lua_pushnil(L_);
+    }
+    lua_pushlstring(L_, info->fullName.data(), info->fullName.size());
+    if (lua_pcall(L_, 3, 4, 0) != 0) {
+        std::string message = lua_tostring(L_, -1);
+        lua_settop(L_, cls - 1);
+        throw Error(message);
+    }
+    info->staticSettersRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    info->staticGettersRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    info->settersRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    info->gettersRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    // Into the module, and keep the table.
+    lua_pushlstring(L_, name.data(), name.size());
+    lua_pushvalue(L_, cls);
+    lua_rawset(L_, cls - 1);
+    info->tableRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    return runtime_->addClass(std::move(info));
+}
+
+void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& name, lua_CFunction function, void* data) {
+    int ref = klass.tableRef;
+    switch (slot) {
+    case Slot::Class: ref = klass.tableRef; break;
+    case Slot::Getters: ref = klass.gettersRef; break;
+    case Slot::Setters: ref = klass.settersRef; break;
+    case Slot::StaticGetters: ref = klass.staticGettersRef; break;
+    case Slot::StaticSetters: ref = klass.staticSettersRef; break;
+    }
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
+    setFunction(-1, name, {function, data});
+    lua_pop(L_, 1);
+}
+
+void Binder::setClassCall(const ClassInfo& klass, lua_CFunction function, void* data) {
+    pushCore("setCall");
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
+    lua_pushlightuserdata(L_, data);
+    lua_pushcclosure(L_, function, 1);
+    lua_call(L_, 2, 0);
+}
+
+void Binder::setIndexer(const ClassInfo& klass, lua_CFunction get, void* getData, lua_CFunction set, void* setData) {
+    pushCore("setIndexer");
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
+    lua_pushlightuserdata(L_, getData);
+    lua_pushcclosure(L_, get, 1);
+    lua_pushlightuserdata(L_, setData);
+    lua_pushcclosure(L_, set, 1);
+    lua_call(L_, 3, 0);
+}
+
+// ---- lazily bound classes ----
+
+namespace {
+struct LazyClass {
+    std::function<void(Binder&)> bind;
+    std::vector<std::string> modules;
+    std::string name;
+};
+
+int openLazyClass(lua_State* L) {
+    auto* lazy = static_cast<LazyClass*>(lua_touserdata(L, lua_upvalueindex(1)));
+    bool failed = false;
+    {
+        try {
+            Binder binder(L);
+            for (const std::string& m : lazy->modules) binder.beginModule(m);
+            lazy->bind(binder);
+        } catch (const std::exception& e) {
+            lua_pushstring(L, e.what());
+            failed = true;
+        }
+    }
+    if (failed) return lua_error(L);
+    // The result of require: the class table, found again through the modules.
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (const std::string& m : lazy->modules) {
+        lua_getfield(L, -1, m.c_str());
+        lua_remove(L, -2);
+    }
+    lua_getfield(L, -1, lazy->name.c_str());
+    return 1;
+}
+} // namespace
+
+void Binder::lazyClass(const std::string& name, std::function<void(Binder&)> bind) {
+    auto* lazy = runtime_->keep(std::make_unique<LazyClass>(LazyClass{std::move(bind), modules_, name}));
+    lua_getglobal(L_, "package");
+    lua_getfield(L_, -1, "preload");
+    const std::string fullName = qualified(name);
+    lua_pushlstring(L_, fullName.data(), fullName.size());
+    lua_pushlightuserdata(L_, lazy);
+    lua_pushcclosure(L_, &openLazyClass, 1);
+    lua_rawset(L_, -3);
+    lua_pop(L_, 2);
+}
+
+} // namespace lua

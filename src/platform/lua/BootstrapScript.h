@@ -1,0 +1,15 @@
+#pragma once
+
+namespace lua {
+
+// The runtime's own Lua sources, embedded.
+class BootstrapScript {
+public:
+    // The class machinery, run when a state is made: returns { newClass, setCall, setIndexer }.
+    static const char* core();
+    // The bootstrap run by LuaState::start(): value classes, beat events, coroutine helpers, IsNull;
+    // returns the table of value classes by name.
+    static const char* bootstrap();
+};
+
+} // namespace lua

@@ -1,0 +1,190 @@
+#include "platform/lua/Convert.h"
+
+#include <lua.hpp>
+
+#include "platform/lua/ByteArray.h"
+#include "platform/lua/DelegateFactory.h"
+#include "platform/lua/Handle.h"
+#include "platform/lua/Runtime.h"
+
+namespace lua {
+
+// ---- messages ----
+
+std::string typeNameAt(lua_State* L, int index) {
+    if (const Handle* handle = Handle::at(L, index)) {
+        return handle->alive() ? handle->klass().name : "destroyed " + handle->klass().name;
+    }
+    return luaL_typename(L, index);
+}
+
+void throwArgError(lua_State* L, int index, const std::string& expected) {
+    throw ArgError(index, expected, typeNameAt(L, index));
+}
+
+// ---- strings and references ----
+
+std::string Convert<std::string>::check(lua_State* L, int i) {
+    switch (lua_type(L, i)) {
+    case LUA_TSTRING: {
+        std::size_t size = 0;
+        const char* text = lua_tolstring(L, i, &size);
+        return std::string(text, size);
+    }
+    case LUA_TNUMBER: {
+        // Converted on a copy: lua_tolstring would turn the argument itself into a string.
+        lua_pushvalue(L, i);
+        std::size_t size = 0;
+        const char* text = lua_tolstring(L, -1, &size);
+        std::string out(text, size);
+        lua_pop(L, 1);
+        return out;
+    }
+    case LUA_TNIL:
+    case LUA_TNONE:
+        return {};
+    default:
+        throwArgError(L, i, "string");
+    }
+}
+
+LuaFunction Convert<LuaFunction>::check(lua_State* L, int i) {
+    if (lua_isfunction(L, i)) return LuaFunction(Runtime::of(L).functionReference(i));
+    if (lua_isnoneornil(L, i)) return {};
+    throwArgError(L, i, "function");
+}
+
+LuaTable Convert<LuaTable>::check(lua_State* L, int i) {
+    if (lua_istable(L, i)) return LuaTable(Runtime::of(L).reference(i));
+    if (lua_isnoneornil(L, i)) return {};
+    throwArgError(L, i, "table");
+}
+
+// ---- byte arrays ----
+
+void pushByteArray(lua_State* L, std::vector<std::uint8_t> bytes) {
+    auto array = std::make_shared<ByteArray>(std::move(bytes));
+    pushPlainObject(L, typeKey<ByteArray>(), array.get(), array);
+}
+
+std::vector<std::uint8_t> checkByteArray(lua_State* L, int index) {
+    if (lua_type(L, index) == LUA_TSTRING) {
+        std::size_t size = 0;
+        const char* text = lua_tolstring(L, index, &size);
+        return std::vector<std::uint8_t>(text, text + size);
+    }
+    if (lua_isnoneornil(L, index)) return {};
+    if (auto* array = static_cast<ByteArray*>(objectAt(L, index, typeKey<ByteArray>()))) return array->bytes();
+    throwArgError(L, index, "ByteArray");
+}
+
+bool isByteArray(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TSTRING || lua_isnoneornil(L, index) || objectAt(L, index, typeKey<ByteArray>());
+}
+
+// ---- value types ----
+
+void pushValueTable(lua_State* L, const char* className, const char* const* fields, const double* values, int count) {
+    lua_createtable(L, 0, count);
+    for (int k = 0; k < count; ++k) {
+        lua_pushstring(L, fields[k]);
+        lua_pushnumber(L, values[k]);
+        lua_rawset(L, -3);
+    }
+    const int meta = Runtime::of(L).valueClass(className);
+    if (meta != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
+        lua_setmetatable(L, -2);
+    }
+}
+
+void checkValueTable(lua_State* L, int index, const char* className, const char* const* fields, double* values, int count) {
+    if (!lua_istable(L, index)) throwArgError(L, index, className);
+    for (int k = 0; k < count; ++k) {
+        lua_getfield(L, index, fields[k]);
+        values[k] = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0;
+        lua_pop(L, 1);
+    }
+}
+
+// ---- handles ----
+
+void pushEngineObject(lua_State* L, engine::Object* object) {
+    if (!object || !object->alive()) {
+        lua_pushnil(L);
+        return;
+    }
+    Runtime& runtime = Runtime::of(L);
+    const ClassInfo* klass = runtime.classForObject(*object);
+    if (!klass) throw Error("no bound class for the engine type " + object->typeName());
+    // One handle per live object: reuse the cached one when it still follows this object's life.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.handleCacheRef);
+    lua_pushlightuserdata(L, object);
+    lua_rawget(L, -2);
+    if (const Handle* cached = Handle::at(L, -1); cached && cached->life() == object->lifeToken()) {
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    Handle::push(L, *klass, klass->fromObject(object), nullptr, object->lifeToken());
+    lua_pushlightuserdata(L, object);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
+}
+
+void pushPlainObject(lua_State* L, const void* key, void* object, std::shared_ptr<void> owner) {
+    const ClassInfo* klass = Runtime::of(L).classOf(key);
+    if (!klass) throw Error("the class of this object is not bound");
+    Handle::push(L, *klass, object, std::move(owner), nullptr);
+}
+
+void* objectAt(lua_State* L, int index, const void* key) {
+    const Handle* handle = Handle::at(L, index);
+    return handle ? handle->as(key) : nullptr;
+}
+
+void* checkObject(lua_State* L, int index, const void* key, bool allowNil) {
+    if (lua_isnoneornil(L, index)) {
+        if (allowNil) return nullptr;
+    } else if (const Handle* handle = Handle::at(L, index)) {
+        if (handle->klass().derivesFrom(key)) {
+            if (handle->alive()) return handle->as(key);
+            if (allowNil) return nullptr;  // a destroyed object counts as missing
+        }
+    }
+    throwArgError(L, index, Runtime::of(L).nameOf(key, "object"));
+}
+
+bool isObject(lua_State* L, int index, const void* key, bool allowNil) {
+    if (lua_isnoneornil(L, index)) return allowNil;
+    const Handle* handle = Handle::at(L, index);
+    return handle && handle->klass().derivesFrom(key);
+}
+
+std::shared_ptr<void> ownerAt(lua_State* L, int index) {
+    const Handle* handle = Handle::at(L, index);
+    return handle ? handle->owner() : nullptr;
+}
+
+// ---- delegates ----
+
+const DelegateKind* findDelegateKind(lua_State* L, std::type_index type) { return Runtime::of(L).delegateKind(type); }
+
+const DelegateKind& delegateKindOf(lua_State* L, std::type_index type, const char* cppName) {
+    if (const DelegateKind* kind = findDelegateKind(L, type)) return *kind;
+    throw Error(DelegateFactory::notRegisteredMessage(cppName));
+}
+
+const void* delegateAt(lua_State* L, int index, const DelegateKind& kind) {
+    const Handle* handle = Handle::at(L, index);
+    if (!handle || &handle->klass() != kind.klass()) return nullptr;
+    return handle->object();
+}
+
+void pushDelegate(lua_State* L, const DelegateKind& kind, std::shared_ptr<void> callback) {
+    void* object = callback.get();
+    Handle::push(L, *kind.klass(), object, std::move(callback), nullptr);
+}
+
+} // namespace lua

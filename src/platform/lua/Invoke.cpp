@@ -1,0 +1,20 @@
+#include "platform/lua/Invoke.h"
+
+namespace lua::detail {
+
+std::string invalidArgumentsMessage(CallKind kind, const std::string& className, const std::string& name) {
+    if (kind == CallKind::Constructor) return "invalid arguments to ctor method: " + className + ".New";
+    return "invalid arguments to method: " + className + "." + name;
+}
+
+std::string argumentCountMessage(int count) {
+    return "no overload for method takes '" + std::to_string(count) + "' arguments";
+}
+
+std::string argErrorMessage(const ArgError& error, const std::string& name) {
+    return "bad argument #" + std::to_string(error.index()) + " to '" + name + "' (" + error.what() + ")";
+}
+
+std::string nilIndexMessage(const std::string& property) { return "attempt to index " + property + " on a nil value"; }
+
+} // namespace lua::detail

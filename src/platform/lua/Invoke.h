@@ -1,0 +1,336 @@
+#pragma once
+// The machinery behind every bound function: callable traits, argument checking by parameter
+// type, result pushing by result type, dispatch among several forms by argument count and then
+// by argument types, and the lua_CFunction trampoline that turns every C++ error into a Lua
+// error raised from a frame that owns nothing.
+#include <lua.hpp>
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "platform/lua/ClassInfo.h"
+#include "platform/lua/ConvertFwd.h"
+#include "platform/lua/LuaError.h"
+
+namespace lua {
+
+void* checkObject(lua_State* L, int index, const void* key, bool allowNil);
+// The live object at `index` as the class with key `key`, or nullptr (never throws).
+void* objectAt(lua_State* L, int index, const void* key);
+
+namespace detail {
+
+// ---- callable traits ----
+
+template <class R, class... A>
+struct Signature {
+    using Result = R;
+    using Params = std::tuple<A...>;
+    static constexpr int paramCount = static_cast<int>(sizeof...(A));
+};
+
+template <class F, class = void>
+struct Callable;
+
+template <class R, class... A>
+struct Callable<R (*)(A...)> : Signature<R, A...> {
+    static constexpr bool member = false;
+};
+template <class R, class... A>
+struct Callable<R (*)(A...) noexcept> : Callable<R (*)(A...)> {};
+
+template <class R, class C, class... A>
+struct Callable<R (C::*)(A...)> : Signature<R, A...> {
+    static constexpr bool member = true;
+    using Self = C;
+};
+template <class R, class C, class... A>
+struct Callable<R (C::*)(A...) const> : Signature<R, A...> {
+    static constexpr bool member = true;
+    using Self = C;
+};
+template <class R, class C, class... A>
+struct Callable<R (C::*)(A...) noexcept> : Callable<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct Callable<R (C::*)(A...) const noexcept> : Callable<R (C::*)(A...) const> {};
+
+template <class M>
+struct CallOperator;
+template <class R, class L, class... A>
+struct CallOperator<R (L::*)(A...) const> : Signature<R, A...> {};
+template <class R, class L, class... A>
+struct CallOperator<R (L::*)(A...)> : Signature<R, A...> {};
+template <class R, class L, class... A>
+struct CallOperator<R (L::*)(A...) const noexcept> : Signature<R, A...> {};
+template <class R, class L, class... A>
+struct CallOperator<R (L::*)(A...) noexcept> : Signature<R, A...> {};
+
+template <class F>
+struct Callable<F, std::void_t<decltype(&F::operator())>> : CallOperator<decltype(&F::operator())> {
+    static constexpr bool member = false;
+};
+
+// Number of Lua arguments a form takes (the object counts for member functions).
+template <class F>
+constexpr int luaArity() {
+    return Callable<F>::paramCount + (Callable<F>::member ? 1 : 0);
+}
+
+// ---- results ----
+
+template <class T>
+concept BoundClass = requires { Convert<T>::boundClass; };
+
+template <class T>
+struct IsTuple : std::false_type {};
+template <class... T>
+struct IsTuple<std::tuple<T...>> : std::true_type {};
+
+template <class R, class Fn>
+int pushResult(lua_State* L, Fn&& fn) {
+    if constexpr (std::is_void_v<R>) {
+        fn();
+        return 0;
+    } else if constexpr (std::is_lvalue_reference_v<R> && BoundClass<Bare<R>>) {
+        auto& object = fn();  // a reference to a bound object: a handle to it, not a copy
+        lua::push(L, &object);
+        return 1;
+    } else if constexpr (IsTuple<Bare<R>>::value) {
+        auto values = fn();
+        std::apply([L](const auto&... v) { (lua::push(L, v), ...); }, values);
+        return static_cast<int>(std::tuple_size_v<Bare<R>>);
+    } else {
+        lua::push(L, fn());
+        return 1;
+    }
+}
+
+// ---- one form ----
+
+template <class F, std::size_t... I>
+int invokeForm(lua_State* L, const F& f, std::index_sequence<I...>) {
+    using C = Callable<F>;
+    using P = typename C::Params;
+    using R = typename C::Result;
+    if constexpr (C::member) {
+        auto& self = lua::check<typename C::Self>(L, 1);
+        std::tuple<decltype(lua::check<std::tuple_element_t<I, P>>(L, 0))...> args{
+            lua::check<std::tuple_element_t<I, P>>(L, static_cast<int>(I) + 2)...};
+        return pushResult<R>(L, [&]() -> decltype(auto) {
+            return (self.*f)(static_cast<std::tuple_element_t<I, P>>(std::get<I>(args))...);
+        });
+    } else {
+        std::tuple<decltype(lua::check<std::tuple_element_t<I, P>>(L, 0))...> args{
+            lua::check<std::tuple_element_t<I, P>>(L, static_cast<int>(I) + 1)...};
+        (void)args;
+        return pushResult<R>(L, [&]() -> decltype(auto) {
+            return f(static_cast<std::tuple_element_t<I, P>>(std::get<I>(args))...);
+        });
+    }
+}
+
+template <class F>
+int invokeForm(lua_State* L, const F& f) {
+    return invokeForm(L, f, std::make_index_sequence<Callable<F>::paramCount>{});
+}
+
+// Whether the Lua arguments fit the form's parameter types (used to choose among forms that take
+// the same number of arguments).
+template <class F, std::size_t... I>
+bool formFits(lua_State* L, std::index_sequence<I...>) {
+    using C = Callable<F>;
+    using P = typename C::Params;
+    if constexpr (C::member) {
+        return lua::is<typename C::Self>(L, 1) && (lua::is<std::tuple_element_t<I, P>>(L, static_cast<int>(I) + 2) && ...);
+    } else {
+        return (lua::is<std::tuple_element_t<I, P>>(L, static_cast<int>(I) + 1) && ...);
+    }
+}
+template <class F>
+bool formFits(lua_State* L) {
+    return formFits<F>(L, std::make_index_sequence<Callable<F>::paramCount>{});
+}
+
+// ---- dispatch among forms ----
+
+enum class CallKind { Method, Static, Constructor };
+
+std::string invalidArgumentsMessage(CallKind kind, const std::string& className, const std::string& name);
+std::string argumentCountMessage(int count);
+std::string argErrorMessage(const ArgError& error, const std::string& name);
+
+template <class... F>
+struct FunctionData {
+    std::tuple<F...> forms;
+    std::string className;
+    std::string name;
+    CallKind kind;
+
+    int call(lua_State* L) const {
+        const int count = lua_gettop(L);
+        if constexpr (sizeof...(F) == 1) {
+            if (luaArity<F...>() != count) {
+                if (kind == CallKind::Constructor) throw Error(invalidArgumentsMessage(kind, className, name));
+                throw Error(argumentCountMessage(count));
+            }
+            return invokeForm(L, std::get<0>(forms));
+        } else {
+            const int sameCount = ((luaArity<F>() == count ? 1 : 0) + ...);
+            int result = -1;
+            if (sameCount == 1) {
+                // One form takes this many arguments: its own checks give the precise error.
+                callFirst(L, count, [](lua_State*) { return true; }, result);
+            } else if (sameCount > 1) {
+                callFirstFitting(L, count, result);
+            }
+            if (result < 0) throw Error(invalidArgumentsMessage(kind, className, name));
+            return result;
+        }
+    }
+
+private:
+    template <class Accept>
+    void callFirst(lua_State* L, int count, Accept accept, int& result) const {
+        std::apply(
+            [&](const auto&... form) {
+                ((result < 0 && luaArity<Bare<decltype(form)>>() == count && accept(L) ? (result = invokeForm(L, form), 0)
+                                                                                       : 0),
+                 ...);
+            },
+            forms);
+    }
+    void callFirstFitting(lua_State* L, int count, int& result) const {
+        std::apply(
+            [&](const auto&... form) {
+                ((result < 0 && luaArity<Bare<decltype(form)>>() == count && formFits<Bare<decltype(form)>>(L)
+                      ? (result = invokeForm(L, form), 0)
+                      : 0),
+                 ...);
+            },
+            forms);
+    }
+};
+
+// ---- properties ----
+
+std::string nilIndexMessage(const std::string& property);
+
+template <class T>
+struct MemberPointer : std::false_type {};
+template <class V, class C>
+struct MemberPointer<V C::*> : std::true_type {
+    using Value = V;
+    using Class = C;
+};
+
+// The object a property accessor works on: the live instance at index 1, or "attempt to index
+// {name} on a nil value".
+template <class C>
+C& propertyTarget(lua_State* L, const std::string& name) {
+    void* object = objectAt(L, 1, typeKey<C>());
+    if (!object) throw Error(nilIndexMessage(name));
+    return *static_cast<C*>(object);
+}
+
+template <class G>
+struct GetterData {
+    G getter;
+    std::string name;
+    int call(lua_State* L) const {
+        if constexpr (std::is_member_object_pointer_v<G>) {
+            using C = typename MemberPointer<G>::Class;
+            C& self = propertyTarget<C>(L, name);
+            lua::push(L, self.*getter);
+            return 1;
+        } else if constexpr (Callable<G>::member) {
+            using C = typename Callable<G>::Self;
+            C& self = propertyTarget<C>(L, name);
+            return pushResult<typename Callable<G>::Result>(L, [&]() -> decltype(auto) { return (self.*getter)(); });
+        } else {
+            using C = Bare<std::tuple_element_t<0, typename Callable<G>::Params>>;
+            C& self = propertyTarget<C>(L, name);
+            return pushResult<typename Callable<G>::Result>(L, [&]() -> decltype(auto) { return getter(self); });
+        }
+    }
+};
+
+template <class S>
+struct SetterData {
+    S setter;
+    std::string name;
+    int call(lua_State* L) const {
+        if constexpr (std::is_member_object_pointer_v<S>) {
+            using C = typename MemberPointer<S>::Class;
+            C& self = propertyTarget<C>(L, name);
+            self.*setter = lua::check<typename MemberPointer<S>::Value>(L, 2);
+        } else if constexpr (Callable<S>::member) {
+            using C = typename Callable<S>::Self;
+            C& self = propertyTarget<C>(L, name);
+            using V = std::tuple_element_t<0, typename Callable<S>::Params>;
+            auto value = lua::check<V>(L, 2);
+            (self.*setter)(static_cast<V>(value));
+        } else {
+            using P = typename Callable<S>::Params;
+            using C = Bare<std::tuple_element_t<0, P>>;
+            using V = std::tuple_element_t<1, P>;
+            C& self = propertyTarget<C>(L, name);
+            auto value = lua::check<V>(L, 2);
+            setter(self, static_cast<V>(value));
+        }
+        return 0;
+    }
+};
+
+template <class G>
+struct StaticGetterData {
+    G getter;
+    std::string name;
+    int call(lua_State* L) const {
+        return pushResult<typename Callable<G>::Result>(L, [&]() -> decltype(auto) { return getter(); });
+    }
+};
+
+template <class S>
+struct StaticSetterData {
+    S setter;
+    std::string name;
+    int call(lua_State* L) const {
+        using V = std::tuple_element_t<0, typename Callable<S>::Params>;
+        auto value = lua::check<V>(L, 1);
+        setter(static_cast<V>(value));
+        return 0;
+    }
+};
+
+// ---- the trampoline ----
+
+// Runs data->call(L) in its own frame; on a C++ error leaves the message on the stack and
+// returns -1. Every C++ object of the call is gone when this returns.
+template <class Data>
+int runGuarded(lua_State* L, const Data* data) {
+    try {
+        return data->call(L);
+    } catch (const ArgError& e) {
+        const std::string message = argErrorMessage(e, data->name);
+        lua_pushlstring(L, message.data(), message.size());
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    }
+    return -1;
+}
+
+// The lua_CFunction of every bound member: its data is upvalue 1 (owned by the Runtime). Lua
+// errors are raised here, where no C++ object is alive.
+template <class Data>
+int trampoline(lua_State* L) {
+    const int results = runGuarded(L, static_cast<const Data*>(lua_touserdata(L, lua_upvalueindex(1))));
+    if (results >= 0) return results;
+    return lua_error(L);
+}
+
+} // namespace detail
+} // namespace lua

@@ -1,0 +1,156 @@
+#include "platform/lua/LuaCoroutine.h"
+
+#include <lua.hpp>
+
+#include <functional>
+
+#include "platform/lua/ClassBinder.h"
+#include "platform/lua/Handle.h"
+#include "platform/lua/LuaState.h"
+
+namespace lua {
+
+namespace {
+
+// A coroutine argument: kept by reference while its task waits.
+struct Thread {
+    LuaRef ref;
+};
+
+} // namespace
+
+template <>
+struct Convert<Thread> {
+    static Thread check(lua_State* L, int i) {
+        if (!lua_isthread(L, i)) throwArgError(L, i, "thread");
+        return {LuaRef(Runtime::of(L).reference(i))};
+    }
+    static bool is(lua_State* L, int i) { return lua_isthread(L, i); }
+};
+
+namespace {
+
+using Wait = LuaCoroutine::Wait;
+using Enumerator = LuaCoroutine::Enumerator;
+
+// ---- the tasks ----
+
+engine::Task resumeAfterSeconds(double seconds, LuaRef thread) {
+    co_await engine::WaitSeconds{seconds};
+    LuaCoroutine::resume(thread);
+}
+engine::Task resumeAfterFixedStep(LuaRef thread) {
+    co_await engine::FixedUpdateStep{};
+    LuaCoroutine::resume(thread);
+}
+engine::Task resumeAtEndOfFrame(LuaRef thread) {
+    co_await engine::EndOfFrame{};
+    LuaCoroutine::resume(thread);
+}
+engine::Task resumeNextFrame(LuaRef thread) {
+    co_await engine::NextFrame{};
+    LuaCoroutine::resume(thread);
+}
+engine::Task resumeWhenDone(std::function<bool()> done, LuaRef thread) {
+    co_await engine::WaitUntil{std::move(done)};
+    LuaCoroutine::resume(thread);
+}
+engine::Task runEnumerator(LuaFunction function) {
+    while (function.invoke<bool>()) co_await engine::NextFrame{};
+}
+
+engine::MonoBehaviour& liveRunner(const engine::Ref<engine::MonoBehaviour>& runner) {
+    if (!runner) throw Error("the component that runs script coroutines is gone");
+    return *runner;
+}
+
+std::shared_ptr<Wait> startOn(const engine::Ref<engine::MonoBehaviour>& runner, engine::Task task) {
+    engine::MonoBehaviour& r = liveRunner(runner);
+    return std::make_shared<Wait>(Wait{r.startTask(std::move(task)), runner});
+}
+
+// When the operation given to Yield is done: wait handles, enumerators, and objects of classes
+// with isDone(). The object is kept alive (plain) or followed (engine) until then.
+std::function<bool()> donePredicate(lua_State* L, int index, const engine::Ref<engine::MonoBehaviour>& runner) {
+    if (auto* wait = static_cast<Wait*>(objectAt(L, index, typeKey<Wait>()))) {
+        auto held = std::shared_ptr<Wait>(ownerAt(L, index), wait);
+        return [held] { return held->isDone(); };
+    }
+    if (auto* enumerator = static_cast<Enumerator*>(objectAt(L, index, typeKey<Enumerator>()))) {
+        auto running = LuaCoroutine::start(*enumerator, liveRunner(runner));
+        return [running] { return running->isDone(); };
+    }
+    const Handle* handle = Handle::at(L, index);
+    if (handle && handle->alive() && handle->klass().isDone) {
+        auto owner = handle->owner();
+        auto life = handle->life();
+        void* object = handle->object();
+        bool (*isDone)(void*) = handle->klass().isDone;
+        return [owner, life, object, isDone] { return (life && !*life) || isDone(object); };
+    }
+    throwArgError(L, index, "operation");
+}
+
+} // namespace
+
+// ---- resuming ----
+
+void LuaCoroutine::resume(const LuaRef& thread) {
+    lua_State* L = thread.state();
+    if (!L) return;  // the state is gone: nothing left to resume
+    thread.push(L);
+    lua_State* co = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    if (!co || lua_status(co) != LUA_YIELD) return;
+    const int status = lua_resume(co, 0);
+    if (status == 0 || status == LUA_YIELD) {
+        lua_settop(co, 0);
+        return;
+    }
+    const char* message = lua_tostring(co, -1);
+    std::string text = message ? message : "error in a Lua coroutine";
+    lua_settop(co, 0);
+    throw Error(text);
+}
+
+std::shared_ptr<Wait> LuaCoroutine::start(Enumerator& enumerator, engine::MonoBehaviour& runner) {
+    if (!enumerator.running) {
+        enumerator.running = startOn(engine::Ref<engine::MonoBehaviour>(&runner), runEnumerator(enumerator.function));
+    }
+    return enumerator.running;
+}
+
+// ---- registration ----
+
+void LuaCoroutine::Register(LuaState& state, engine::MonoBehaviour& runner) {
+    Binder binder(state);
+    if (!state.runtime().classOf(typeKey<Wait>())) {
+        binder.beginModule("LuaRuntime");
+        ClassBinder<Wait>(binder, "Coroutine").property("isDone", &Wait::isDone);
+        ClassBinder<Enumerator>(binder, "LuaEnumerator").property("isDone", &Enumerator::isDone);
+        binder.endModule();
+    }
+    const engine::Ref<engine::MonoBehaviour> on(&runner);
+    binder
+        .function("WaitForSeconds",
+                  [on](double seconds, Thread co) { return startOn(on, resumeAfterSeconds(seconds, std::move(co.ref))); })
+        .function("WaitForFixedUpdate", [on](Thread co) { return startOn(on, resumeAfterFixedStep(std::move(co.ref))); })
+        .function("WaitForEndOfFrame", [on](Thread co) { return startOn(on, resumeAtEndOfFrame(std::move(co.ref))); })
+        .function("Yield",
+                  [on](AnyValue value, Thread co) {
+                      if (value.type() == LUA_TNIL || value.type() == LUA_TNONE || value.type() == LUA_TNUMBER) {
+                          return startOn(on, resumeNextFrame(std::move(co.ref)));
+                      }
+                      return startOn(on, resumeWhenDone(donePredicate(value.L, value.index, on), std::move(co.ref)));
+                  })
+        .function("StopCoroutine",
+                  [](const std::shared_ptr<Wait>& wait) {
+                      if (wait && wait->runner) wait->runner->stopTask(wait->task);
+                  })
+        .function("WrapLuaCoroutine", [](LuaFunction function) {
+            if (!function) throw Error("WrapLuaCoroutine: function expected");
+            return std::make_shared<Enumerator>(Enumerator{std::move(function), nullptr});
+        });
+}
+
+} // namespace lua

@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+
+#include "platform/lua/ConvertFwd.h"
+#include "platform/lua/LuaRef.h"
+
+namespace lua {
+
+// A reference to a Lua function. Calls are protected: a Lua error comes back as lua::Error with
+// the Lua message, and the stack is as before the call either way. Calling an absent (empty,
+// released, state gone) reference is refused with lua::Error and nothing reaches Lua.
+class LuaFunction : public LuaRef {
+public:
+    using LuaRef::LuaRef;
+
+    // Calls with the arguments, each pushed by its standard conversion; results are dropped.
+    template <class... A>
+    void call(const A&... args) const {
+        Frame frame(*this, static_cast<int>(sizeof...(A)));
+        (lua::push(frame.L(), args), ...);
+        frame.run(static_cast<int>(sizeof...(A)), 0);
+    }
+    // Calls and converts the first result to R.
+    template <class R, class... A>
+    R invoke(const A&... args) const {
+        Frame frame(*this, static_cast<int>(sizeof...(A)));
+        (lua::push(frame.L(), args), ...);
+        frame.run(static_cast<int>(sizeof...(A)), 1);
+        return lua::check<R>(frame.L(), -1);
+    }
+
+    // What a refused call reports.
+    static constexpr const char* ReleasedMessage = "attempt to call a released Lua function reference";
+
+    // One protected call in flight: makes room, pushes the function, restores the top at the end.
+    class Frame {
+    public:
+        Frame(const LuaFunction& function, int argCount);
+        ~Frame();
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+        lua_State* L() const { return L_; }
+        // Calls the function pushed with its `argCount` arguments; throws lua::Error on a Lua error.
+        void run(int argCount, int resultCount);
+
+    private:
+        lua_State* L_;
+        int top_;
+    };
+};
+
+} // namespace lua

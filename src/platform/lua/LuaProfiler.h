@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace lua {
+
+class Binder;
+
+// The scripts' profiler front: sample names, and samples that do nothing in this build.
+class LuaProfiler {
+public:
+    static std::vector<std::string>& list();
+    // Empties `list`.
+    static void Clear();
+    // Appends `name` to `list` (also when it is there already) and returns its index from 0.
+    static int GetID(const std::string& name);
+    static void BeginSample(int id);
+    static void EndSample();
+
+    // Binds the static library `LuaProfiler` into the binder's current module.
+    static void Register(Binder& binder);
+};
+
+} // namespace lua

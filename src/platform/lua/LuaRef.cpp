@@ -1,0 +1,20 @@
+#include "platform/lua/LuaRef.h"
+
+#include <lua.hpp>
+
+namespace lua {
+
+void LuaRef::push(lua_State* L) const {
+    if (valid()) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, slot_->ref());
+    } else {
+        lua_pushnil(L);
+    }
+}
+
+lua_State* LuaRef::state() const {
+    Runtime* runtime = slot_ ? slot_->runtime() : nullptr;
+    return runtime ? runtime->L() : nullptr;
+}
+
+} // namespace lua

@@ -1,0 +1,296 @@
+#include "platform/lua/LuaState.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+
+#include "platform/engine/Log.h"
+#include "platform/lua/BootstrapScript.h"
+#include "platform/lua/ByteArray.h"
+#include "platform/lua/ClassBinder.h"
+#include "platform/lua/Handle.h"
+#include "platform/lua/LuaCoroutine.h"
+#include "platform/lua/StackRestore.h"
+
+namespace lua {
+
+namespace {
+
+// print(...): the arguments' text forms joined by tabs, to the engine log (information).
+int printToLog(lua_State* L) {
+    const int count = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    for (int i = 1; i <= count; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        if (!lua_isstring(L, -1)) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1) luaL_addchar(&buffer, '\t');
+        luaL_addvalue(&buffer);
+    }
+    luaL_pushresult(&buffer);
+    std::size_t size = 0;
+    const char* text = lua_tolstring(L, -1, &size);
+    engine::Log::info(std::string_view(text, size));
+    return 0;
+}
+
+// IsNull(v): true for nil, for a handle whose engine object is destroyed, and for an empty handle.
+int isNull(lua_State* L) {
+    bool null = lua_isnoneornil(L, 1);
+    if (!null) {
+        const Handle* handle = Handle::at(L, 1);
+        null = handle && !handle->alive();
+    }
+    lua_pushboolean(L, null);
+    return 1;
+}
+
+// The `require` searcher's work: leaves the loaded chunk (1), the loader's message for a missing
+// script (1), or a compile error (-1) on the stack. Owns every C++ object of the search.
+int searchGuarded(lua_State* L, const char* moduleName) {
+    LuaState* state = LuaState::from(L);
+    std::string name = moduleName;
+    for (char& c : name) {
+        if (c == '.') c = '/';
+    }
+    std::optional<std::string> bytes;
+    std::string failure;
+    if (state && state->scriptLoader().read) {
+        try {
+            bytes = state->scriptLoader().read(name);
+            if (!bytes && state->scriptLoader().errorText) failure = state->scriptLoader().errorText(name);
+        } catch (const std::exception& e) {
+            failure = std::string("\n\t") + e.what();
+        }
+    } else {
+        failure = "\n\tno script loader";
+    }
+    if (!bytes) {
+        lua_pushlstring(L, failure.data(), failure.size());
+        return 1;
+    }
+    const std::string chunkName = "@" + name;
+    return luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName.c_str()) == 0 ? 1 : -1;
+}
+
+// The `require` searcher: "." becomes "/", the script comes through the loader.
+int searchThroughLoader(lua_State* L) {
+    const int result = searchGuarded(L, luaL_checkstring(L, 1));
+    if (result < 0) return lua_error(L);
+    return result;
+}
+
+std::string messageAtTop(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    return message ? message : "error object is not a string";
+}
+
+} // namespace
+
+LuaState::LuaState() : L_(luaL_newstate()) {
+    if (!L_) throw Error("cannot create a Lua state: out of memory");
+    runtime_ = std::make_shared<Runtime>(L_);
+    runtime_->owner = this;
+    luaL_openlibs(L_);
+    installCore();
+    installSearcher();
+}
+
+LuaState::~LuaState() {
+    runtime_->setClosing();
+    if (runtime_->liveReferences() > 0) {
+        engine::Log::info("Lua state disposed with " + std::to_string(runtime_->liveReferences()) + " references still held");
+    }
+    lua_close(L_);
+    runtime_.reset();
+}
+
+LuaState* LuaState::from(lua_State* L) {
+    Runtime* runtime = Runtime::find(L);
+    return runtime ? runtime->owner : nullptr;
+}
+
+void LuaState::installCore() {
+    StackRestore restore(L_);
+    lua_register(L_, "print", &printToLog);
+    lua_register(L_, "IsNull", &isNull);
+
+    auto keep = [this](lua_CFunction f) {
+        lua_pushcfunction(L_, f);
+        return luaL_ref(L_, LUA_REGISTRYINDEX);
+    };
+    runtime_->gcRef = keep(&Handle::collect);
+    runtime_->eqRef = keep(&Handle::equal);
+    runtime_->tostringRef = keep(&Handle::text);
+
+    lua_newtable(L_);
+    lua_newtable(L_);
+    lua_pushstring(L_, "v");
+    lua_setfield(L_, -2, "__mode");
+    lua_setmetatable(L_, -2);
+    runtime_->handleCacheRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    lua_newtable(L_);
+    runtime_->functionMapRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+
+    const char* core = BootstrapScript::core();
+    if (luaL_loadbuffer(L_, core, std::strlen(core), "=core") != 0 || lua_pcall(L_, 0, 1, 0) != 0) {
+        throw Error(messageAtTop(L_));
+    }
+    runtime_->coreRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+
+    Binder binder(L_);
+    binder.beginModule("System");
+    ByteArray::Register(binder);
+}
+
+void LuaState::installSearcher() {
+    StackRestore restore(L_);
+    // Our searcher goes right after the preload searcher, before the file searchers.
+    lua_getglobal(L_, "package");
+    lua_getfield(L_, -1, "loaders");
+    const int loaders = lua_gettop(L_);
+    const int count = static_cast<int>(lua_objlen(L_, loaders));
+    for (int i = count; i >= 2; --i) {
+        lua_rawgeti(L_, loaders, i);
+        lua_rawseti(L_, loaders, i + 1);
+    }
+    lua_pushcfunction(L_, &searchThroughLoader);
+    lua_rawseti(L_, loaders, 2);
+}
+
+// ---- libraries ----
+
+void LuaState::openLibrary(lua_CFunction opener) {
+    StackRestore restore(L_);
+    lua_pushcfunction(L_, opener);
+    pcall(0, 0);
+}
+
+void LuaState::openLibrary(lua_CFunction opener, const std::string& name) {
+    StackRestore restore(L_);
+    pushLoaded();
+    lua_pushcfunction(L_, opener);
+    lua_pushlstring(L_, name.data(), name.size());
+    pcall(1, 1);
+    lua_setfield(L_, -2, name.c_str());
+}
+
+void LuaState::pushLoaded() { lua_getfield(L_, LUA_REGISTRYINDEX, "_LOADED"); }
+
+void LuaState::setLoaded(const std::string& name) {
+    pushLoaded();
+    lua_insert(L_, -2);
+    lua_setfield(L_, -2, name.c_str());
+    lua_pop(L_, 1);
+}
+
+void LuaState::getLoaded(const std::string& name) {
+    pushLoaded();
+    lua_getfield(L_, -1, name.c_str());
+    lua_remove(L_, -2);
+}
+
+void LuaState::preload(const std::string& name, lua_CFunction opener) {
+    StackRestore restore(L_);
+    lua_getglobal(L_, "package");
+    lua_getfield(L_, -1, "preload");
+    lua_pushcfunction(L_, opener);
+    lua_setfield(L_, -2, name.c_str());
+}
+
+void LuaState::clearStack() { lua_settop(L_, 0); }
+
+int LuaState::top() const { return lua_gettop(L_); }
+
+// ---- scripts ----
+
+void LuaState::setScriptLoader(ScriptLoader loader) { loader_ = std::move(loader); }
+
+void LuaState::start() {
+    engine::Log::info("LuaState start");
+    StackRestore restore(L_);
+    const char* source = BootstrapScript::bootstrap();
+    if (luaL_loadbuffer(L_, source, std::strlen(source), "@bootstrap.lua") != 0) throw Error(messageAtTop(L_));
+    pcall(0, 1);
+    const int classes = lua_gettop(L_);
+    lua_pushnil(L_);
+    while (lua_next(L_, classes) != 0) {
+        const std::string name = lua_tostring(L_, -2);
+        runtime_->setValueClass(name, luaL_ref(L_, LUA_REGISTRYINDEX));
+    }
+    started_ = true;
+}
+
+void LuaState::doFile(const std::string& name) {
+    std::optional<std::string> bytes = loader_.read ? loader_.read(name) : std::nullopt;
+    if (!bytes) {
+        throw Error("cannot open " + name + ": No such file or directory" + (loader_.errorText ? loader_.errorText(name) : ""));
+    }
+    doString(*bytes, "@" + name);
+}
+
+void LuaState::doString(std::string_view source, const std::string& chunkName) {
+    StackRestore restore(L_);
+    if (luaL_loadbuffer(L_, source.data(), source.size(), chunkName.c_str()) != 0) throw Error(messageAtTop(L_));
+    pcall(0, 0);
+}
+
+void LuaState::pcall(int argCount, int resultCount) {
+    const int base = lua_gettop(L_) - argCount - 1;
+    if (lua_pcall(L_, argCount, resultCount, 0) != 0) {
+        std::string message = messageAtTop(L_);
+        lua_settop(L_, base);
+        throw Error(message);
+    }
+}
+
+// ---- lookups ----
+
+namespace {
+// Pushes the value of a dotted global name ("a.b.f"), or nil when a part is missing.
+void pushDotted(lua_State* L, const std::string& name) {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = name.find('.', start);
+        const std::string part = name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+            return;
+        }
+        lua_pushlstring(L, part.data(), part.size());
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        if (dot == std::string::npos) return;
+        start = dot + 1;
+    }
+}
+} // namespace
+
+LuaFunction LuaState::getFunction(const std::string& name, bool logMiss) const {
+    StackRestore restore(L_);
+    pushDotted(L_, name);
+    if (!lua_isfunction(L_, -1)) {
+        if (logMiss) engine::Log::info("Lua function " + name + " not exists");
+        return {};
+    }
+    return LuaFunction(runtime_->functionReference(-1));
+}
+
+LuaTable LuaState::getTable(const std::string& name, bool logMiss) const {
+    StackRestore restore(L_);
+    pushDotted(L_, name);
+    if (!lua_istable(L_, -1)) {
+        if (logMiss) engine::Log::info("Lua table " + name + " not exists");
+        return {};
+    }
+    return LuaTable(runtime_->reference(-1));
+}
+
+void LuaState::registerWaitFunctions(engine::MonoBehaviour& runner) { LuaCoroutine::Register(*this, runner); }
+
+} // namespace lua

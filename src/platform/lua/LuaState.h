@@ -1,0 +1,126 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/lua/LuaFunction.h"
+#include "platform/lua/LuaTable.h"
+#include "platform/lua/Runtime.h"
+
+#include <lua.hpp>
+
+namespace engine {
+class MonoBehaviour;
+}
+
+namespace lua {
+
+// Where scripts come from. `read` gives a script's bytes by name ("Main.lua", "net/proto/Login")
+// or nothing; `errorText` gives the places looked at, appended to the "cannot open" message.
+struct ScriptLoader {
+    std::function<std::optional<std::string>(const std::string& name)> read;
+    std::function<std::string(const std::string& name)> errorText;
+};
+
+// One Lua state (LuaJIT) with the binding runtime on it. Creating it opens Lua's standard
+// libraries and installs the runtime's class machinery and its `require` searcher (which turns
+// "." into "/" and reads through the script loader). Destroying it closes the state; references
+// and callbacks that outlive it count as absent. Main thread only.
+class LuaState {
+public:
+    LuaState();
+    ~LuaState();
+    LuaState(const LuaState&) = delete;
+    LuaState& operator=(const LuaState&) = delete;
+
+    lua_State* L() const { return L_; }
+    Runtime& runtime() const { return *runtime_; }
+    // The LuaState that owns `L` (or a coroutine of it); nullptr when none.
+    static LuaState* from(lua_State* L);
+
+    // ---- libraries ----
+    // Runs a native library opener (protected); what it returns is dropped. Throws lua::Error.
+    void openLibrary(lua_CFunction opener);
+    // Runs an opener and stores its module in the loaded-modules table under `name`, so that
+    // `require(name)` returns it.
+    void openLibrary(lua_CFunction opener, const std::string& name);
+    // Pushes the registry's loaded-modules table ("_LOADED").
+    void pushLoaded();
+    // _LOADED[name] = the value on top of the stack (popped).
+    void setLoaded(const std::string& name);
+    // Pushes _LOADED[name].
+    void getLoaded(const std::string& name);
+    // package.preload[name] = opener: `require(name)` runs it on first use.
+    void preload(const std::string& name, lua_CFunction opener);
+    // Drops everything on the stack.
+    void clearStack();
+    int top() const;
+
+    // ---- scripts ----
+    void setScriptLoader(ScriptLoader loader);
+    const ScriptLoader& scriptLoader() const { return loader_; }
+    // Logs "LuaState start", runs the bootstrap script (value classes, beat events, coroutine
+    // helpers, IsNull) and remembers its value classes for conversions.
+    void start();
+    bool started() const { return started_; }
+    // Runs the script `name` read through the loader (chunk name "@" + name). A missing script
+    // raises "cannot open {name}: No such file or directory" followed by the loader's error text.
+    void doFile(const std::string& name);
+    // Runs Lua source; results dropped. Throws lua::Error with the Lua message.
+    void doString(std::string_view source, const std::string& chunkName = "=chunk");
+    // Runs Lua source and converts its first result.
+    template <class R>
+    R eval(std::string_view source, const std::string& chunkName = "=eval");
+
+    // ---- lookups ----
+    // The global function with this name ("a.b.f" looks f up in the nested global tables). When
+    // there is none: absent, and "Lua function {name} not exists" logged (information) if logMiss.
+    LuaFunction getFunction(const std::string& name, bool logMiss = true) const;
+    // The global table with this name; "Lua table {name} not exists" logged if logMiss.
+    LuaTable getTable(const std::string& name, bool logMiss = true) const;
+    // Calls the global function `name` with the arguments (a miss is logged and nothing happens).
+    template <class... A>
+    void call(const std::string& name, const A&... args) {
+        if (LuaFunction f = getFunction(name)) f.call(args...);
+    }
+    // Calls what lies below `argCount` pushed arguments, protected; leaves `resultCount` results.
+    // On a Lua error the function and arguments are popped and lua::Error carries the message.
+    void pcall(int argCount, int resultCount);
+
+    // ---- references ----
+    // Frees released references: all (max 0) or at most `max` of them.
+    std::size_t collectReferences(std::size_t max = 0) { return runtime_->collect(max); }
+    // After a scene load: drops delegate-map entries whose references are gone.
+    void refreshDelegateMap() { runtime_->refreshFunctionMap(); }
+
+    // ---- script wait functions ----
+    // Registers WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, Yield, StopCoroutine and
+    // WrapLuaCoroutine as globals; the tasks they start run on `runner`.
+    void registerWaitFunctions(engine::MonoBehaviour& runner);
+
+private:
+    void installCore();
+    void installSearcher();
+
+    lua_State* L_ = nullptr;
+    std::shared_ptr<Runtime> runtime_;
+    ScriptLoader loader_;
+    bool started_ = false;
+};
+
+} // namespace lua
+
+#include "platform/lua/Convert.h"
+
+template <class R>
+R lua::LuaState::eval(std::string_view source, const std::string& chunkName) {
+    StackRestore restore(L_);
+    if (luaL_loadbuffer(L_, source.data(), source.size(), chunkName.c_str()) != 0) {
+        std::string message = lua_tostring(L_, -1) ? lua_tostring(L_, -1) : "error";
+        throw Error(message);
+    }
+    pcall(0, 1);
+    return lua::check<R>(L_, -1);
+}

@@ -1,0 +1,178 @@
+#include "platform/lua/Runtime.h"
+
+#include <lua.hpp>
+
+#include <typeinfo>
+
+#include "platform/engine/Object.h"
+#include "platform/lua/DelegateKind.h"
+#include "platform/lua/LuaError.h"
+
+namespace lua {
+
+namespace {
+// Address used as the registry key of the runtime pointer.
+const char runtimeKey = 0;
+
+int absolute(lua_State* L, int index) { return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1; }
+} // namespace
+
+Runtime::Runtime(lua_State* L) : L_(L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&runtimeKey));
+    lua_pushlightuserdata(L, this);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+Runtime::~Runtime() = default;
+
+Runtime* Runtime::find(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&runtimeKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    auto* runtime = static_cast<Runtime*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return runtime;
+}
+
+Runtime& Runtime::of(lua_State* L) {
+    Runtime* runtime = find(L);
+    if (!runtime) throw Error("this Lua state has no binding runtime");
+    return *runtime;
+}
+
+// ---- classes ----
+
+ClassInfo& Runtime::addClass(std::unique_ptr<ClassInfo> info) {
+    ClassInfo& added = *info;
+    byKey_[added.typeKey] = &added;
+    classes_.push_back(std::move(info));
+    byRuntimeType_.clear();  // a new class may be a better match for objects seen before
+    return added;
+}
+
+const ClassInfo* Runtime::classOf(const void* key) const {
+    auto it = byKey_.find(key);
+    return it == byKey_.end() ? nullptr : it->second;
+}
+
+const ClassInfo* Runtime::classForObject(engine::Object& object) {
+    const std::type_index type(typeid(object));
+    if (auto it = byRuntimeType_.find(type); it != byRuntimeType_.end()) return it->second;
+    const ClassInfo* best = nullptr;
+    for (const auto& info : classes_) {
+        if (info->engineObject && info->fromObject(&object) && (!best || info->depth > best->depth)) best = info.get();
+    }
+    byRuntimeType_[type] = best;
+    return best;
+}
+
+std::string Runtime::nameOf(const void* key, const std::string& fallback) const {
+    const ClassInfo* info = classOf(key);
+    return info ? info->name : fallback;
+}
+
+// ---- references ----
+
+std::shared_ptr<RefSlot> Runtime::reference(int index) {
+    lua_pushvalue(L_, index);
+    const int ref = luaL_ref(L_, LUA_REGISTRYINDEX);
+    ++liveRefs_;
+    return std::make_shared<RefSlot>(weak_from_this(), ref, false);
+}
+
+std::shared_ptr<RefSlot> Runtime::functionReference(int index) {
+    index = absolute(L_, index);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, functionMapRef);
+    lua_pushvalue(L_, index);
+    lua_rawget(L_, -2);
+    if (lua_isnumber(L_, -1)) {
+        const int ref = static_cast<int>(lua_tointeger(L_, -1));
+        if (auto it = sharedFunctions_.find(ref); it != sharedFunctions_.end()) {
+            if (auto slot = it->second.lock()) {
+                lua_pop(L_, 2);
+                return slot;
+            }
+        }
+    }
+    lua_pop(L_, 1);
+    lua_pushvalue(L_, index);
+    const int ref = luaL_ref(L_, LUA_REGISTRYINDEX);
+    lua_pushvalue(L_, index);
+    lua_pushinteger(L_, ref);
+    lua_rawset(L_, -3);
+    lua_pop(L_, 1);
+    ++liveRefs_;
+    auto slot = std::make_shared<RefSlot>(weak_from_this(), ref, true);
+    sharedFunctions_[ref] = slot;
+    return slot;
+}
+
+void Runtime::releaseLater(int ref, bool sharedFunction) {
+    if (liveRefs_ > 0) --liveRefs_;
+    if (!closing_) pending_.push_back({ref, sharedFunction});
+}
+
+std::size_t Runtime::collect(std::size_t max) {
+    const std::size_t count = max == 0 || max > pending_.size() ? pending_.size() : max;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Pending p = pending_[i];
+        if (p.sharedFunction) {
+            // Forget function -> ref only when it still names this reference.
+            lua_rawgeti(L_, LUA_REGISTRYINDEX, functionMapRef);
+            lua_rawgeti(L_, LUA_REGISTRYINDEX, p.ref);
+            lua_pushvalue(L_, -1);
+            lua_rawget(L_, -3);
+            const bool same = lua_isnumber(L_, -1) && lua_tointeger(L_, -1) == p.ref;
+            lua_pop(L_, 1);
+            if (same) {
+                lua_pushnil(L_);
+                lua_rawset(L_, -3);
+            } else {
+                lua_pop(L_, 1);
+            }
+            lua_pop(L_, 1);
+            sharedFunctions_.erase(p.ref);
+        }
+        luaL_unref(L_, LUA_REGISTRYINDEX, p.ref);
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+    return count;
+}
+
+void Runtime::refreshFunctionMap() {
+    std::erase_if(sharedFunctions_, [](const auto& entry) { return entry.second.expired(); });
+}
+
+// ---- value types and delegate kinds ----
+
+int Runtime::valueClass(const std::string& name) const {
+    auto it = valueClasses_.find(name);
+    return it == valueClasses_.end() ? LUA_NOREF : it->second;
+}
+
+void Runtime::addDelegateKind(std::type_index type, std::shared_ptr<DelegateKind> kind) {
+    kindsByName_[kind->name()] = kind;
+    kinds_[type] = std::move(kind);
+}
+
+const DelegateKind* Runtime::delegateKind(std::type_index type) const {
+    auto it = kinds_.find(type);
+    return it == kinds_.end() ? nullptr : it->second.get();
+}
+
+const DelegateKind* Runtime::delegateKind(const std::string& name) const {
+    auto it = kindsByName_.find(name);
+    return it == kindsByName_.end() ? nullptr : it->second.get();
+}
+
+// ---- slots ----
+
+RefSlot::~RefSlot() {
+    if (auto runtime = runtime_.lock()) runtime->releaseLater(ref_, sharedFunction_);
+}
+
+Runtime* RefSlot::runtime() const {
+    auto runtime = runtime_.lock();
+    return runtime && !runtime->closing() ? runtime.get() : nullptr;
+}
+
+} // namespace lua

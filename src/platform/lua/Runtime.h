@@ -1,0 +1,130 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/lua/ClassInfo.h"
+
+struct lua_State;
+
+namespace engine {
+class Object;
+}
+
+namespace lua {
+
+class RefSlot;
+class DelegateKind;
+class LuaState;
+
+// What the runtime keeps for one Lua state: bound classes, bound-function data, registry
+// references waiting to be freed, shared function references, value-type classes and delegate
+// kinds. Made and owned by LuaState; references hold it weakly, so they outlive it safely.
+// Main thread only.
+class Runtime : public std::enable_shared_from_this<Runtime> {
+public:
+    explicit Runtime(lua_State* L);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime of the state that `L` (or a coroutine of it) belongs to; throws when there is none.
+    static Runtime& of(lua_State* L);
+    static Runtime* find(lua_State* L);
+
+    lua_State* L() const { return L_; }
+    LuaState* owner = nullptr;  // the LuaState this runtime belongs to
+    bool closing() const { return closing_; }
+    void setClosing() { closing_ = true; }
+
+    // ---- classes ----
+    ClassInfo& addClass(std::unique_ptr<ClassInfo> info);
+    const ClassInfo* classOf(const void* key) const;
+    // The most derived bound class of an engine object (searched once per C++ type, then cached).
+    const ClassInfo* classForObject(engine::Object& object);
+    // The bound name of the class with this key, or `fallback` when it is not bound.
+    std::string nameOf(const void* key, const std::string& fallback) const;
+
+    // Keeps data that bound functions point at (their upvalue) for the state's life.
+    template <class T>
+    T* keep(std::unique_ptr<T> data) {
+        T* raw = data.get();
+        kept_.push_back(std::shared_ptr<void>(std::move(data)));
+        return raw;
+    }
+
+    // ---- references ----
+    // A new reference to the value at `index`.
+    std::shared_ptr<RefSlot> reference(int index);
+    // A reference to the function at `index`, shared with every live reference to the same function.
+    std::shared_ptr<RefSlot> functionReference(int index);
+    // Called by a dying slot: the reference is freed at the next collection.
+    void releaseLater(int ref, bool sharedFunction);
+    // Frees released references: all of them (max 0) or at most `max`. Returns how many were freed.
+    std::size_t collect(std::size_t max = 0);
+    std::size_t pendingReleases() const { return pending_.size(); }
+    std::size_t liveReferences() const { return liveRefs_; }
+    // Drops entries of the shared-function map whose references are gone.
+    void refreshFunctionMap();
+
+    // ---- value types (classes of the bootstrap script) ----
+    void setValueClass(const std::string& name, int ref) { valueClasses_[name] = ref; }
+    int valueClass(const std::string& name) const;
+
+    // ---- delegate kinds ----
+    void addDelegateKind(std::type_index type, std::shared_ptr<DelegateKind> kind);
+    const DelegateKind* delegateKind(std::type_index type) const;
+    const DelegateKind* delegateKind(const std::string& name) const;
+
+    // ---- registry slots of the runtime's own helpers ----
+    int coreRef = -1;          // the class machinery chunk's table
+    int handleCacheRef = -1;   // weak-valued table: engine object address -> handle
+    int functionMapRef = -1;   // function -> reference number, for shared function references
+    int int64NewRef = -1;      // FFI helpers for 64-bit integers (made on first use)
+    int int64KindRef = -1;
+    int gcRef = -1, eqRef = -1, tostringRef = -1;
+
+private:
+    lua_State* L_;
+    bool closing_ = false;
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::unordered_map<const void*, const ClassInfo*> byKey_;
+    std::unordered_map<std::type_index, const ClassInfo*> byRuntimeType_;
+    std::vector<std::shared_ptr<void>> kept_;
+    struct Pending {
+        int ref;
+        bool sharedFunction;
+    };
+    std::vector<Pending> pending_;
+    std::unordered_map<int, std::weak_ptr<RefSlot>> sharedFunctions_;
+    std::size_t liveRefs_ = 0;
+    std::unordered_map<std::string, int> valueClasses_;
+    std::unordered_map<std::type_index, std::shared_ptr<DelegateKind>> kinds_;
+    std::unordered_map<std::string, std::shared_ptr<DelegateKind>> kindsByName_;
+};
+
+// One registry reference: freed (later, by the runtime's collection) when the last holder drops it.
+class RefSlot {
+public:
+    RefSlot(std::weak_ptr<Runtime> runtime, int ref, bool sharedFunction)
+        : runtime_(std::move(runtime)), ref_(ref), sharedFunction_(sharedFunction) {}
+    ~RefSlot();
+    RefSlot(const RefSlot&) = delete;
+    RefSlot& operator=(const RefSlot&) = delete;
+
+    int ref() const { return ref_; }
+    // The runtime while its state is open; nullptr once the state is gone or closing.
+    Runtime* runtime() const;
+
+private:
+    std::weak_ptr<Runtime> runtime_;
+    int ref_;
+    bool sharedFunction_;
+};
+
+} // namespace lua
