@@ -1,5 +1,7 @@
 #include "ScriptHostFixture.h"
 
+#include <filesystem>
+
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/lua/LuaState.h"

@@ -52,7 +52,10 @@ TEST_F(ScriptHostTest, MissingMainLuaEndsCreationWithTheLoadersText) {
         host.addHost();
         FAIL() << "creation should fail";
     } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot open Main.lua: No such file or directory\n\tno file 'Main.lua' in lua.bundle");
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("cannot open Main.lua: No such file or directory\n\tno file './Main.lua'", 0), 0u) << what;
+        const std::string last = "\n\tno file 'Main.lua' in lua.bundle";
+        EXPECT_EQ(what.substr(what.size() - last.size()), last) << what;
     }
     LuaClient* client = LuaClient::Instance();
     ASSERT_NE(client, nullptr) << "Instance stays set";

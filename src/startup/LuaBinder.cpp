@@ -1,0 +1,38 @@
+#include "startup/LuaBinder.h"
+
+#include <chrono>
+
+#include "platform/engine/Log.h"
+#include "platform/lua/Binder.h"
+#include "platform/lua/DelegateFactory.h"
+#include "platform/lua/EngineBindings.h"
+#include "platform/lua/LuaDebugger.h"
+#include "platform/lua/LuaProfiler.h"
+#include "platform/lua/LuaState.h"
+#include "resources/AssetManagerWrap.h"
+#include "resources/AssetPathWrap.h"
+#include "startup/StartupWrap.h"
+
+// The engine's module is bound first, so that the framework's components find their base classes
+// (MonoBehaviour) bound; the modules and names scripts see are the same in either order.
+void LuaBinder::Bind(lua::LuaState& state) {
+    const auto begin = std::chrono::steady_clock::now();
+    {
+        lua::Binder binder(state);
+        binder.beginModule(lua::EngineBindings::ModuleName);
+        lua::EngineBindings::Register(binder);
+        binder.endModule();
+
+        StartupWrap::RegisterLuaConst(binder);
+        StartupWrap::RegisterUtil(binder);
+        AssetManagerWrap::Register(binder);
+        AssetPathWrap::Register(binder);
+        lua::LuaDebugger::Register(binder);
+        lua::LuaProfiler::Register(binder);
+        AssetPathWrap::RegisterSingleton(binder);
+        AssetManagerWrap::RegisterDelegates(binder);
+    }
+    lua::DelegateFactory::Init(state);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    engine::Log::info("Register lua type cost time: " + std::to_string(seconds));
+}
