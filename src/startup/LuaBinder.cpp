@@ -9,6 +9,8 @@
 #include "platform/lua/LuaDebugger.h"
 #include "platform/lua/LuaProfiler.h"
 #include "platform/lua/LuaState.h"
+#include "net/ByteBufferWrap.h"
+#include "net/NetClientWrap.h"
 #include "resources/AssetManagerWrap.h"
 #include "resources/AssetPathWrap.h"
 #include "startup/StartupWrap.h"
@@ -25,12 +27,18 @@ void LuaBinder::Bind(lua::LuaState& state) {
 
         StartupWrap::RegisterLuaConst(binder);
         StartupWrap::RegisterUtil(binder);
+        ByteBufferWrap::Register(binder);
         AssetManagerWrap::Register(binder);
         AssetPathWrap::Register(binder);
         lua::LuaDebugger::Register(binder);
         lua::LuaProfiler::Register(binder);
+        NetClientWrap::RegisterSingleton(binder);
         AssetPathWrap::RegisterSingleton(binder);
         AssetManagerWrap::RegisterDelegates(binder);
+
+        binder.beginModule("ZeRedido");
+        NetClientWrap::Register(binder);
+        binder.endModule();
     }
     lua::DelegateFactory::Init(state);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
