@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -15,8 +16,12 @@
 #include <lua.hpp>
 
 #include "net/ByteBuffer.h"
+#include "net/ByteBufferWrap.h"
 #include "net/LogicRecvHandler.h"
 #include "net/NetClient.h"
+#include "platform/engine/Log.h"
+#include "platform/lua/Binder.h"
+#include "platform/lua/LuaState.h"
 #include "platform/lualibs/struct/StructLib.h"
 
 using namespace ZeRedido;
@@ -184,6 +189,39 @@ void BM_StructMixedPacketPackUnpackFromLua(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPerCall);
 }
 BENCHMARK(BM_StructMixedPacketPackUnpackFromLua);
+
+// The same packet built and read by a script through the ByteBuffer bindings.
+void BM_ByteBufferMixedPacketWriteReadFromLua(benchmark::State& state) {
+    engine::Log::setConsole(false);
+    lua::LuaState lua;
+    lua.setScriptLoader({[](const std::string&) -> std::optional<std::string> { return std::nullopt; },
+                         [](const std::string&) { return std::string(); }});
+    lua.start();
+    {
+        lua::Binder binder(lua);
+        ByteBufferWrap::Register(binder);
+    }
+    lua.doString(
+        "function mixed(n)\n"
+        "  for i = 1, n do\n"
+        "    local out = ByteBuffer.New()\n"
+        "    out:WriteShort(40) out:WriteShort(7) out:WriteInt(123456) out:WriteLong(1234567890123)\n"
+        "    out:WriteFloat(1.5) out:WriteDouble(2.25) out:WriteString('hello world')\n"
+        "    local r = ByteBuffer.New(out:ToBytes())\n"
+        "    local a, b, c, d = r:ReadShort(), r:ReadShort(), r:ReadInt(), r:ReadLong()\n"
+        "    local e, f, t = r:ReadFloat(), r:ReadDouble(), r:ReadString()\n"
+        "  end\n"
+        "end");
+    constexpr int kPerCall = 1000;
+    for (auto _ : state) {
+        lua_getglobal(lua.L(), "mixed");
+        lua_pushinteger(lua.L(), kPerCall);
+        if (lua_pcall(lua.L(), 1, 0, 0) != 0) throw std::runtime_error(lua_tostring(lua.L(), -1));
+    }
+    state.SetItemsProcessed(state.iterations() * kPerCall);
+    engine::Log::setConsole(true);
+}
+BENCHMARK(BM_ByteBufferMixedPacketWriteReadFromLua);
 
 // ---- end to end: loopback bytes per frame ----
 
