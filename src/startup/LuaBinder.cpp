@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#include "http/HttpUtilWrap.h"
+#include "native/ExternalInterfaceWrap.h"
+#include "net/ByteBufferWrap.h"
+#include "net/NetClientWrap.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/Binder.h"
 #include "platform/lua/DelegateFactory.h"
@@ -9,8 +13,6 @@
 #include "platform/lua/LuaDebugger.h"
 #include "platform/lua/LuaProfiler.h"
 #include "platform/lua/LuaState.h"
-#include "http/HttpUtilWrap.h"
-#include "native/ExternalInterfaceWrap.h"
 #include "resources/AssetManagerWrap.h"
 #include "resources/AssetPathWrap.h"
 #include "startup/StartupWrap.h"
@@ -26,6 +28,7 @@ void LuaBinder::Bind(lua::LuaState& state) {
         binder.endModule();
 
         HttpUtilWrap::Register(binder);
+        ByteBufferWrap::Register(binder);
         StartupWrap::RegisterLuaConst(binder);
         StartupWrap::RegisterUtil(binder);
         AssetManagerWrap::Register(binder);
@@ -33,8 +36,13 @@ void LuaBinder::Bind(lua::LuaState& state) {
         ExternalInterfaceWrap::Register(binder);
         lua::LuaDebugger::Register(binder);
         lua::LuaProfiler::Register(binder);
+        NetClientWrap::RegisterSingleton(binder);
         AssetPathWrap::RegisterSingleton(binder);
         AssetManagerWrap::RegisterDelegates(binder);
+
+        binder.beginModule("ZeRedido");
+        NetClientWrap::Register(binder);
+        binder.endModule();
     }
     lua::DelegateFactory::Init(state);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
