@@ -22,7 +22,7 @@ if build build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAK
      -DGC_SANITIZE=ON -DGC_FUZZ=ON -DGC_BENCH=OFF; then
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j "$jobs" --output-on-failure) \
     > build-asan/ctest.log 2>&1 || { status=1; cat build-asan/ctest.log; }
-  tail -n 3 build-asan/ctest.log
+  grep -E "tests passed|tests failed" build-asan/ctest.log
 else
   status=1
 fi
@@ -31,7 +31,7 @@ echo "== thread sanitizer build (threaded tests)"
 if build build-tsan --target threaded_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGC_TSAN=ON -DGC_BENCH=OFF; then
   (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$jobs" -L threads --output-on-failure --no-tests=ignore) \
     > build-tsan/ctest.log 2>&1 || { status=1; cat build-tsan/ctest.log; }
-  tail -n 3 build-tsan/ctest.log
+  grep -E "tests passed|tests failed|No tests were found" build-tsan/ctest.log
 else
   status=1
 fi
