@@ -9,6 +9,8 @@
 #include "platform/lua/LuaDebugger.h"
 #include "platform/lua/LuaProfiler.h"
 #include "platform/lua/LuaState.h"
+#include "http/HttpUtilWrap.h"
+#include "native/ExternalInterfaceWrap.h"
 #include "net/ByteBufferWrap.h"
 #include "net/NetClientWrap.h"
 #include "resources/AssetManagerWrap.h"
@@ -25,11 +27,13 @@ void LuaBinder::Bind(lua::LuaState& state) {
         lua::EngineBindings::Register(binder);
         binder.endModule();
 
+        HttpUtilWrap::Register(binder);
         StartupWrap::RegisterLuaConst(binder);
         StartupWrap::RegisterUtil(binder);
         ByteBufferWrap::Register(binder);
         AssetManagerWrap::Register(binder);
         AssetPathWrap::Register(binder);
+        ExternalInterfaceWrap::Register(binder);
         lua::LuaDebugger::Register(binder);
         lua::LuaProfiler::Register(binder);
         NetClientWrap::RegisterSingleton(binder);
