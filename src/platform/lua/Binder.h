@@ -77,6 +77,7 @@ public:
 private:
     void setFunction(int tableIndex, const std::string& name, Bound bound);
     void pushCore(const char* field);
+    void pushClosure(lua_CFunction function, void* data);
 
     lua_State* L_;
     Runtime* runtime_;

@@ -15,6 +15,7 @@
 #include "platform/lua/ClassInfo.h"
 #include "platform/lua/ConvertFwd.h"
 #include "platform/lua/LuaError.h"
+#include "platform/lua/Runtime.h"
 
 namespace lua {
 
@@ -311,7 +312,9 @@ struct StaticSetterData {
 // Runs data->call(L) in its own frame; on a C++ error leaves the message on the stack and
 // returns -1. Every C++ object of the call is gone when this returns.
 template <class Data>
-int runGuarded(lua_State* L, const Data* data) {
+int runGuarded(lua_State* L, const Data* data, Runtime* runtime) {
+    // Framework code called from here calls back into Lua on this thread (a coroutine, maybe).
+    const Runtime::ActiveThread active(*runtime, L);
     try {
         return data->call(L);
     } catch (const ArgError& e) {
@@ -323,11 +326,12 @@ int runGuarded(lua_State* L, const Data* data) {
     return -1;
 }
 
-// The lua_CFunction of every bound member: its data is upvalue 1 (owned by the Runtime). Lua
-// errors are raised here, where no C++ object is alive.
+// The lua_CFunction of every bound member: its data is upvalue 1 and the runtime upvalue 2 (both
+// owned by the Runtime). Lua errors are raised here, where no C++ object is alive.
 template <class Data>
 int trampoline(lua_State* L) {
-    const int results = runGuarded(L, static_cast<const Data*>(lua_touserdata(L, lua_upvalueindex(1))));
+    const int results = runGuarded(L, static_cast<const Data*>(lua_touserdata(L, lua_upvalueindex(1))),
+                                   static_cast<Runtime*>(lua_touserdata(L, lua_upvalueindex(2))));
     if (results >= 0) return results;
     return lua_error(L);
 }

@@ -278,7 +278,7 @@ LuaFunction LuaState::getFunction(const std::string& name, bool logMiss) const {
         if (logMiss) engine::Log::info("Lua function " + name + " not exists");
         return {};
     }
-    return LuaFunction(runtime_->functionReference(-1));
+    return LuaFunction(runtime_->functionReference(L_, -1));
 }
 
 LuaTable LuaState::getTable(const std::string& name, bool logMiss) const {
@@ -288,7 +288,7 @@ LuaTable LuaState::getTable(const std::string& name, bool logMiss) const {
         if (logMiss) engine::Log::info("Lua table " + name + " not exists");
         return {};
     }
-    return LuaTable(runtime_->reference(-1));
+    return LuaTable(runtime_->reference(L_, -1));
 }
 
 void LuaState::registerWaitFunctions(engine::MonoBehaviour& runner) { LuaCoroutine::Register(*this, runner); }
