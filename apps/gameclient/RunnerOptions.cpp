@@ -22,7 +22,7 @@ bool parseDouble(const std::string& text, double& out) {
 
 const char* RunnerOptions::usage() {
     return "usage: gameclient --builtin DIR --persistent DIR [--app-resources DIR] [--frames N] "
-           "[--fixed-delta SECONDS] [--log FILE]";
+           "[--fixed-delta SECONDS] [--log FILE] [--script-key PEMFILE]";
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -42,6 +42,8 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.appResourcesDir = value;
         } else if (flag == "--log") {
             o.logFile = value;
+        } else if (flag == "--script-key") {
+            o.scriptKeyFile = value;
         } else if (flag == "--frames") {
             long n = 0;
             if (!parseLong(value, n) || n < 0) {

@@ -5,7 +5,9 @@
 
 #include "Runner.h"
 #include "RunnerOptions.h"
+#include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
+#include "startup/ScriptSignature.h"
 
 namespace {
 
@@ -34,6 +36,11 @@ int main(int argc, char** argv) {
     }
     if (!options->logFile.empty() && !engine::Log::setFile(options->logFile)) {
         return badUsage("log file '" + options->logFile + "' cannot be opened");
+    }
+    if (!options->scriptKeyFile.empty()) {
+        auto key = engine::FileSystem::tryReadFile(options->scriptKeyFile);
+        if (!key) return badUsage("script key file '" + options->scriptKeyFile + "' cannot be read");
+        ScriptSignature::setPublicKey(*key);
     }
     try {
         return Runner(std::move(*options)).run();

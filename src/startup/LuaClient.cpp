@@ -1,11 +1,253 @@
 #include "startup/LuaClient.h"
 
+#include <lua.hpp>
+
+#include <filesystem>
 #include <stdexcept>
 
-// The script host itself is not built yet: no instance is ever made, so callers that reach for
-// LuaClient::Instance() find none and skip their calls.
-LuaClient* LuaClient::Instance() { return nullptr; }
+#include "platform/bundle/AssetBundle.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/lua/LuaLooper.h"
+#include "platform/lua/LuaState.h"
+#include "platform/lua/StackRestore.h"
+#include "platform/web/WebFetch.h"
+#include "resources/AssetManager.h"
+#include "resources/AssetPath.h"
+#include "startup/LuaBinder.h"
+#include "startup/LuaConst.h"
+#include "startup/ScriptBundleOpener.h"
+#include "startup/ScriptLibraries.h"
+#include "startup/ScriptLoader.h"
 
-void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>&) {
-    throw std::logic_error("the script host cannot call " + funcName + " yet");
+namespace {
+LuaClient* gInstance = nullptr;  // LuaClient.Instance: the one host of the application
+
+const char* trueFalse(bool value) { return value ? "True" : "False"; }
+
+void pushScriptValue(lua_State* L, const ScriptValue& value) {
+    std::visit(
+        [L](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                lua_pushnil(L);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                lua_pushboolean(L, v);
+            } else if constexpr (std::is_same_v<T, std::int32_t> || std::is_same_v<T, double>) {
+                lua_pushnumber(L, static_cast<lua_Number>(v));
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                lua_pushlstring(L, v.data(), v.size());
+            } else if constexpr (std::is_same_v<T, ScriptBytes>) {
+                lua_pushlstring(L, v.bytes.data(), v.bytes.size());
+            } else {
+                lua::push(L, v.get());
+            }
+        },
+        value);
+}
+} // namespace
+
+// The state and what it holds open: the script manifest bundle, closed when the state goes.
+struct LuaClient::HostedState {
+    std::unique_ptr<lua::LuaState> lua = std::make_unique<lua::LuaState>();
+    std::shared_ptr<bundle::AssetBundle> scriptManifest;
+    ~HostedState() {
+        lua.reset();
+        if (scriptManifest) scriptManifest->unload(true);
+    }
+};
+
+LuaClient::LuaClient() = default;
+LuaClient::~LuaClient() {
+    if (gInstance == this) gInstance = nullptr;
+}
+
+LuaClient* LuaClient::Instance() { return gInstance; }
+
+lua::LuaState* LuaClient::GetMainState() { return gInstance ? gInstance->luaState() : nullptr; }
+
+lua::LuaState* LuaClient::luaState() const { return state_ ? state_->lua.get() : nullptr; }
+
+lua::LuaLooper* LuaClient::GetLooper() const { return loop_.get(); }
+
+// ---- creation ----
+
+void LuaClient::awake() {
+    gInstance = this;
+    Init();
+    bInited_ = true;
+    sceneSubscription_ = gameObject()->engine().subscribeSceneLoaded(
+        [this](const engine::Scene& scene, engine::LoadSceneMode) { OnSceneLoaded(scene); });
+}
+
+void LuaClient::Init() {
+    InitLoader();
+    CreateState();
+    OpenLibs();
+    state_->lua->clearStack();
+    Bind();
+    LoadLuaFiles();
+}
+
+void LuaClient::InitLoader() { ScriptLoader::obtain(); }
+
+// A new state registers the script bundles with the loader, and all script loading goes through it.
+void LuaClient::CreateState() {
+    state_ = std::make_unique<HostedState>();
+    lua::LuaState& lua = *state_->lua;
+    ScriptLoader& loader = ScriptLoader::obtain();
+    const std::string packagePath = lua.eval<std::string>("return package.path");
+    std::size_t from = 0;
+    while (from <= packagePath.size()) {
+        const std::size_t semi = std::min(packagePath.find(';', from), packagePath.size());
+        std::string entry = packagePath.substr(from, semi - from);
+        for (char& c : entry) if (c == '\\') c = '/';
+        if (!entry.empty()) loader.addSearchPath(entry);
+        from = semi + 1;
+    }
+    lua.doString("package.path = ''");
+    if (LuaConst::zip()) {
+        state_->scriptManifest = ScriptBundleOpener(loader).open();
+    } else {
+        std::string dir = LuaConst::luaResDir();
+        for (char& c : dir) if (c == '\\') c = '/';
+        if (!std::filesystem::path(dir).is_absolute()) throw std::runtime_error(dir + " is not a full path");
+        if (dir.back() != '/') dir += '/';
+        loader.addSearchPath(dir + "?.lua");
+    }
+    lua.setScriptLoader({[](const std::string& name) { return ScriptLoader::obtain().read(name); },
+                         [](const std::string& name) { return ScriptLoader::obtain().errorText(name); }});
+}
+
+void LuaClient::OpenLibs() { ScriptLibraries::open(*state_->lua); }
+
+void LuaClient::Bind() {
+    LuaBinder::Bind(*state_->lua);
+    state_->lua->registerWaitFunctions(*this);
+}
+
+void LuaClient::LoadLuaFiles() { OnLoadFinished(); }
+
+void LuaClient::OnLoadFinished() {
+    state_->lua->start();
+    StartLooper();
+    StartMain();
+}
+
+void LuaClient::StartLooper() {
+    auto* looper = gameObject()->addComponent<lua::LuaLooper>();
+    looper->setState(state_->lua.get());
+    loop_ = looper;
+}
+
+void LuaClient::StartMain() {
+    state_->lua->doFile("Main.lua");
+    levelLoaded_ = state_->lua->getFunction("OnLevelWasLoaded", true);
+    CallMain();
+}
+
+void LuaClient::CallMain() {
+    engine::Log::info("callMain ");
+    lua::LuaFunction main = state_->lua->getFunction("Main", true);
+    if (!main) throw std::runtime_error("Lua function Main not exists");
+    main.call();
+    main.release();
+}
+
+// ---- calls into Lua ----
+
+void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args) {
+    lua::LuaState* lua = luaState();
+    if (!lua) {
+        if (restarting_ && !restartCallWarned_) {
+            restartCallWarned_ = true;
+            engine::Log::warning("scripts are restarting: call of " + funcName + " ignored, and others until they run again");
+        }
+        return;
+    }
+    lua::LuaFunction function = lua->getFunction(funcName, true);
+    if (!function) return;
+    lua_State* L = lua->L();
+    const int count = static_cast<int>(args.size());
+    if (!lua_checkstack(L, count + 6)) throw std::runtime_error("stack overflow");
+    lua::LuaFunction::Frame frame(function, count);
+    for (const ScriptValue& arg : args) pushScriptValue(frame.L(), arg);
+    frame.run(count, 0);
+}
+
+// ---- restart ----
+
+void LuaClient::Restart() {
+    if (restarting_) return;
+    restarting_ = true;
+    restartCallWarned_ = false;
+    startTask(RestartTask());
+}
+
+engine::Task LuaClient::RestartTask() {
+    co_await engine::EndOfFrame{};
+    ScriptLoader::dispose();
+    if (lua::LuaLooper* looper = loop_.get()) looper->stop();
+    loop_ = nullptr;
+    state_.reset();
+    co_await engine::EndOfFrame{};
+    AssetManager& assets = AssetManager::instance();
+    assets.Init();
+    co_await assets.WaitInit();
+    co_await LoadResourceText("version.txt", AssetManager::instance().versionStr);
+    co_await LoadResourceText("files.txt", AssetManager::instance().fileListStr);
+    restarting_ = false;
+    Init();
+}
+
+engine::Task LuaClient::LoadResourceText(std::string fileName, std::string& target) {
+    const std::string url = AssetPath::GetInstance().getVersionAndFileListPath(fileName);
+    engine::Log::info(url);
+    auto fetch = web::WebFetch::start(url);
+    co_await fetch;
+    target = fetch->text();
+}
+
+// ---- life events ----
+
+void LuaClient::onApplicationFocus(bool hasFocus) {
+    engine::Log::info(std::string("OnApplicationFocus ") + trueFalse(hasFocus));
+    if (bInited_) CallLuaFunc(hasFocus ? "OnApplicationForeground" : "OnApplicationBackground");
+}
+
+void LuaClient::onApplicationPause(bool paused) {
+    engine::Log::info(std::string("OnApplicationPause ") + trueFalse(paused));
+    if (bInited_ && paused) CallLuaFunc("OnApplicationBackground");
+}
+
+void LuaClient::onApplicationQuit() {
+    engine::Log::info("OnApplicationQuit ");
+    Destroy();
+}
+
+void LuaClient::OnSceneLoaded(const engine::Scene& scene) {
+    if (levelLoaded_) levelLoaded_.call(static_cast<double>(scene.buildIndex));
+    if (lua::LuaState* lua = luaState()) lua->refreshDelegateMap();
+}
+
+void LuaClient::onDestroy() { Destroy(); }
+
+// ---- teardown ----
+
+void LuaClient::Destroy() {
+    if (!state_) return;
+    gameObject()->engine().unsubscribeSceneLoaded(sceneSubscription_);
+    // A failing OnApplicationQuit must not keep the state alive: the teardown goes on after it.
+    try {
+        if (lua::LuaFunction quit = state_->lua->getFunction("OnApplicationQuit", false)) quit.call();
+    } catch (const std::exception& e) {
+        engine::Log::error(e.what());
+    }
+    std::unique_ptr<HostedState> state = std::move(state_);
+    levelLoaded_.release();
+    if (lua::LuaLooper* looper = loop_.get()) looper->stop();
+    loop_ = nullptr;
+    bInited_ = false;
+    state.reset();
+    if (gInstance == this) gInstance = nullptr;
 }

@@ -1,25 +1,85 @@
 #pragma once
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Scene.h"
+#include "platform/lua/LuaFunction.h"
 #include "startup/ScriptValue.h"
 
-// The script host: owns the one Lua state and is the one way framework code calls a global Lua
-// function by name. Other subsystems use only Instance() and CallLuaFunc().
-//
-// (The state, its creation sequence, restart and life events land with the script host; until
-// then no instance exists and Instance() returns nullptr.)
+namespace bundle {
+class AssetBundle;
+}
+namespace lua {
+class LuaState;
+class LuaLooper;
+}
+
+// The script host: owns the one Lua state in which the game's scripts run. Its creation builds the
+// state (native libraries, bindings, script bundles), starts the beat driver, runs "Main.lua" and
+// calls the script's Main; afterwards it forwards the application's life events to Lua, offers
+// CallLuaFunc, and restarts the scripts on request.
 class LuaClient : public engine::MonoBehaviour {
 public:
+    LuaClient();
+    ~LuaClient() override;
+    std::string typeName() const override { return "LuaClient"; }
+
     // The host, or nullptr before it is created and after it is destroyed.
     static LuaClient* Instance();
+    // Instance()'s running state, or nullptr.
+    static lua::LuaState* GetMainState();
 
     // Calls the global Lua function `funcName` ("a.b.f" selects f inside nested global tables) with
     // `args`. A name that is not a Lua function is logged ("Lua function {0} not exists") and
-    // nothing else happens. An error raised by the Lua function leaves here as std::runtime_error
-    // carrying the Lua message; the Lua stack is restored either way.
+    // nothing else happens. An error raised by the Lua function leaves here as an error carrying the
+    // Lua message; the Lua stack is restored either way. While a restart has no state, calls are
+    // ignored (one warning per restart).
     void CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args = {});
+    // Starts the restart task and returns at once; a restart asked for while one runs is ignored.
+    void Restart();
+    // Tears the host down: OnApplicationQuit, then the state goes. Does nothing without a state.
+    void Destroy();
 
-    std::string typeName() const override { return "LuaClient"; }
+    lua::LuaLooper* GetLooper() const;
+    lua::LuaState* luaState() const;
+    bool bInited() const { return bInited_; }
+    bool restarting() const { return restarting_; }
+
+protected:
+    // The creation sequence's steps, in the order they run.
+    virtual void InitLoader();
+    virtual void OpenLibs();
+    virtual void Bind();
+    virtual void LoadLuaFiles();
+    virtual void OnLoadFinished();
+    virtual void StartMain();
+    virtual void CallMain();
+
+    void awake() override;
+    void onDestroy() override;
+    void onApplicationFocus(bool hasFocus) override;
+    void onApplicationPause(bool paused) override;
+    void onApplicationQuit() override;
+
+private:
+    struct HostedState;
+
+    void Init();
+    void CreateState();
+    void StartLooper();
+    void OnSceneLoaded(const engine::Scene& scene);
+    void DisposeState();
+    engine::Task RestartTask();
+    engine::Task LoadResourceText(std::string fileName, std::string& target);
+
+    std::unique_ptr<HostedState> state_;
+    engine::Ref<lua::LuaLooper> loop_;
+    lua::LuaFunction levelLoaded_;
+    bool bInited_ = false;
+    bool restarting_ = false;
+    bool restartCallWarned_ = false;
+    std::size_t sceneSubscription_ = 0;
 };

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "startup/LuaClient.h"
+
 
 namespace {
 
@@ -46,5 +48,8 @@ std::string Util::md5file(const std::string& file) {
     return out;
 }
 
-// The script host is not part of the build yet; until it is, a restart has nothing to restart.
-void Util::ReStart() { throw std::runtime_error("Util.ReStart needs a running script host (LuaClient.Instance is not set)"); }
+void Util::ReStart() {
+    LuaClient* host = LuaClient::Instance();
+    if (!host) throw std::runtime_error("Util.ReStart needs a running script host (LuaClient.Instance is not set)");
+    host->Restart();
+}

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -55,13 +56,13 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
     EXPECT_DOUBLE_EQ(*ok->fixedDelta, 0.016);
 }
 
-TEST(GameClientTest, RunsFixedFramesAndCreatesThePersistentDirectory) {
+TEST(GameClientTest, BuiltInDirectoryWithoutScriptsEndsWithAnError) {
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.file("builtin"));
-    const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p/x") +
-                                   " --frames 5 --fixed-delta 0.016 --log " + dir.file("log.txt"));
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file("p/x")));
+    const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") +
+                                   " --frames 5 --fixed-delta 0.016");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot open the script manifest"), std::string::npos) << r.output;
 }
 
 TEST(GameClientTest, MissingDirectoryOrBadArgumentsExitWithTwo) {
@@ -72,6 +73,74 @@ TEST(GameClientTest, MissingDirectoryOrBadArgumentsExitWithTwo) {
     r = runGameClient("--persistent " + dir.file("p"));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("usage: gameclient"), std::string::npos) << r.output;
+}
+
+// The hello example built into a built-in directory, as the content pipeline ships it.
+class HelloGameTest : public ::testing::Test {
+protected:
+    HelloGameTest() {
+        build(std::string(GC_SOURCE_DIR) + "/examples/hello", dir.file("builtin"));
+    }
+    static void build(const std::string& source, const std::string& out) {
+        const Result r = run(std::string(BUNDLETOOL_EXE) + " build " + source + " " + out + " --version 1.0.0");
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    static Result run(const std::string& command) {
+        FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+        Result r;
+        std::array<char, 512> buf{};
+        while (pipe && std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+        const int raw = pipe ? ::pclose(pipe) : -1;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return r;
+    }
+    Result runHello() {
+        return runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("persistent"));
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(HelloGameTest, MainLogsRequiresItsModuleAndQuits) {
+    const Result r = runHello();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO hello from Main.lua: the built-in scripts"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("INFO OnApplicationQuit "), std::string::npos) << r.output;
+}
+
+TEST_F(HelloGameTest, FixedFramesExitZeroAndThePersistentDirectoryIsCreated) {
+    const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p/x") +
+                                   " --frames 5 --fixed-delta 0.016 --log " + dir.file("log.txt"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("p/x")));
+    const auto log = engine::FileSystem::tryReadFile(dir.file("log.txt"));
+    ASSERT_TRUE(log.has_value());
+    EXPECT_NE(log->find("INFO callMain \n"), std::string::npos) << *log;
+}
+
+TEST_F(HelloGameTest, NewerScriptBundleInThePersistentDirectoryWins) {
+    // A newer copy of the greeting module's bundle, as a script update would download it.
+    const std::string source = dir.file("newer");
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello", source, std::filesystem::copy_options::recursive);
+    dir.write("newer/lua/greeting/Words.lua", "return { text = function() return 'the updated scripts' end }\n");
+    build(source, dir.file("newer-out"));
+    std::filesystem::create_directories(dir.file("persistent/Android/lua"));
+    std::filesystem::copy_file(dir.file("newer-out/Android/lua/lua_greeting.bundle"),
+                               dir.file("persistent/Android/lua/lua_greeting.bundle"));
+    const Result r = runHello();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO hello from Main.lua: the updated scripts"), std::string::npos) << r.output;
+}
+
+TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
+    const std::string source = dir.file("broken");
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello", source, std::filesystem::copy_options::recursive);
+    dir.write("broken/lua/Main.lua", "function Main() error('broken main') end\n");
+    build(source, dir.file("builtin"));
+    const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("persistent") +
+                                   " --frames 10 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("ERROR "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("broken main"), std::string::npos) << r.output;
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(UtilTest, Md5MatchesRfc1321Vectors) {
 TEST(UtilTest, Md5AgreesWithMd5sumOnLargeBinaryFile) {
     testsupport::TempDir dir;
     std::string content;
-    for (int i = 0; i < 300000; ++i) content.push_back(static_cast<char>((i * 7919) & 0xFF));
+    for (unsigned i = 0; i < 300000; ++i) content.push_back(static_cast<char>((i * 7919u) & 0xFFu));
     dir.write("big.bin", content);
     const std::string expected = run("md5sum '" + dir.file("big.bin") + "'").substr(0, 32);
     const std::string digest = Util::md5file(dir.file("big.bin"));

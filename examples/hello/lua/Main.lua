@@ -3,5 +3,5 @@ local greeting = require "greeting.Words"
 
 function Main()
     print("hello from Main.lua: " .. greeting.text())
-    UnityEngine.Application.Quit()
+    Engine.Application.Quit()
 end

@@ -25,6 +25,9 @@ Engine::~Engine() {
     // Components go first, with their handlers, while the task frames they own can still be stopped.
     for (GameObject* root : rootObjects()) destroyObjectTree(*root);
     compact();
+    // Services go while the engine they may unhook from is still whole.
+    auto services = std::move(services_);
+    services.clear();
     current_ = nullptr;
 }
 
@@ -175,8 +178,8 @@ void Engine::processSceneLoad() {
     }
     guard([&] { buildScene(index); });
     const auto handlers = sceneLoaded_;
-    for (const auto& [id, handler] : handlers) {
-        if (sceneLoaded_.contains(id)) guard([&] { handler(activeScene_, LoadSceneMode::Single); });
+    for (const auto& entry : handlers) {
+        if (sceneLoaded_.contains(entry.first)) guard([&] { entry.second(activeScene_, LoadSceneMode::Single); });
     }
 }
 
@@ -345,7 +348,12 @@ void Engine::componentAdded(Component& component) {
     auto* b = dynamic_cast<MonoBehaviour*>(&component);
     if (!b) return;
     behaviours_.push_back(b);
-    if (component.gameObject()->activeInHierarchy()) behaviourActivityChanged(*b, true);
+    if (!component.gameObject()->activeInHierarchy()) return;
+    // The creation handler runs inside addComponent, and an error in it reaches whoever added the
+    // component; the component stays attached but gets no enable or start.
+    b->awoken_ = true;
+    b->awake();
+    behaviourActivityChanged(*b, true);
 }
 
 void Engine::behaviourActivityChanged(MonoBehaviour& b, bool nowActive) {

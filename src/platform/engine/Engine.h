@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -110,6 +111,19 @@ public:
         }
     }
 
+    // ---- attached services ----
+    // A service that lives exactly as long as this engine (such as a transfer driver): its owner
+    // makes it on first use and attaches it; the engine destroys it after the scene objects.
+    template <class T>
+    std::shared_ptr<T> findService() const {
+        const auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
+    template <class T>
+    void attachService(std::shared_ptr<T> service) {
+        services_[std::type_index(typeid(T))] = std::move(service);
+    }
+
     // ---- hooks for GameObject ----
     void componentAdded(Component& component);
     void behaviourActivityChanged(MonoBehaviour& behaviour, bool nowActive);
@@ -159,6 +173,7 @@ private:
 
     std::size_t errorCount_ = 0;
     bool shutDown_ = false;
+    std::map<std::type_index, std::shared_ptr<void>> services_;
 };
 
 } // namespace engine

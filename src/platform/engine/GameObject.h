@@ -37,7 +37,8 @@ public:
     void setLayer(int layer) { layer_ = layer; }
     bool survivesSceneLoads() const { return survivesSceneLoads_; }
 
-    // Adds a component; its creation handler runs at once when the object is active.
+    // Adds a component; its creation handler runs at once when the object is active, and an error
+    // it raises leaves here.
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);

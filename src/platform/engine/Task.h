@@ -21,7 +21,11 @@ struct FixedUpdateStep {};  // resume after the next fixed step's handlers
 struct WaitSeconds {        // resume once this much game time has passed (scaled; stands still at scale 0)
     double seconds;
 };
-struct WaitUntil {  // resume on the first frame on which the predicate holds; tested once per frame
+// Resume on the first frame on which the predicate holds; tested once per frame.
+// Name the predicate before awaiting when it captures by value anything with a destructor
+// (`auto ready = [s] {...}; co_await WaitUntil{ready};`): g++ 12 destroys a closure temporary that
+// is written inside the awaited expression twice.
+struct WaitUntil {
     std::function<bool()> predicate;
 };
 

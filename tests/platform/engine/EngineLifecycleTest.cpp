@@ -35,6 +35,17 @@ private:
     std::string tag_;
 };
 
+class FailsToAwake : public MonoBehaviour {
+public:
+    explicit FailsToAwake(std::vector<std::string>& calls) : calls_(calls) {}
+    void awake() override { throw std::runtime_error("awake failed"); }
+    void onEnable() override { calls_.push_back("onEnable"); }
+    void start() override { calls_.push_back("start"); }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
 class Thrower : public MonoBehaviour {
 public:
     void update() override { throw std::runtime_error("boom in update"); }
@@ -123,6 +134,14 @@ TEST_F(EngineLifecycleTest, DisabledComponentGetsNoFrames) {
     EXPECT_EQ(calls[1], "r.start");
 }
 
+TEST_F(EngineLifecycleTest, CreationErrorReachesWhoAddedTheComponent) {
+    GameObject* go = fx.engine().createObject("a");
+    EXPECT_THROW(go->addComponent<FailsToAwake>(calls), std::runtime_error);
+    EXPECT_NE(go->getComponent<FailsToAwake>(), nullptr) << "the component stays attached";
+    fx.frame();
+    EXPECT_TRUE(calls.empty()) << "a component whose creation failed is not enabled or started";
+}
+
 TEST_F(EngineLifecycleTest, ErrorInHandlerIsLoggedAndCounted) {
     fx.engine().createObject("t")->addComponent<Thrower>();
     fx.frames(2);
@@ -171,6 +190,39 @@ TEST_F(EngineLifecycleTest, FindByNameAndPath) {
     EXPECT_EQ(canvas->transform()->find("nope"), nullptr);
     layer->setActive(false);
     EXPECT_EQ(fx.engine().find("layer2"), nullptr) << "find sees active objects only";
+}
+
+// A service that unhooks a frame pump from its engine when it goes, as a transfer driver does.
+struct PumpService {
+    explicit PumpService(Engine& e, int& pumped, bool& destroyed)
+        : engine(e), destroyedFlag(destroyed), id(e.addFramePump([&pumped] { ++pumped; })) {}
+    ~PumpService() {
+        engine.removeFramePump(id);
+        destroyedFlag = true;
+    }
+    Engine& engine;
+    bool& destroyedFlag;
+    std::size_t id;
+};
+
+TEST(EngineServiceTest, ServiceLivesAsLongAsItsEngine) {
+    int pumped = 0;
+    bool destroyed = false;
+    std::weak_ptr<PumpService> weak;
+    {
+        testsupport::EngineFixture fx;
+        EXPECT_EQ(fx.engine().findService<PumpService>(), nullptr);
+        auto service = std::make_shared<PumpService>(fx.engine(), pumped, destroyed);
+        fx.engine().attachService(service);
+        weak = service;
+        service.reset();
+        fx.frames(2);
+        EXPECT_EQ(pumped, 2);
+        EXPECT_EQ(fx.engine().findService<PumpService>(), weak.lock());
+        EXPECT_FALSE(destroyed);
+    }
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(weak.expired());
 }
 
 } // namespace

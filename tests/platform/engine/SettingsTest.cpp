@@ -53,17 +53,20 @@ TEST(SettingsTest, DamagedFileStartsEmptyWithWarning) {
     EXPECT_TRUE(log.contains("stored settings unreadable"));
 }
 
-TEST(SettingsTest, SaveIntoUnwritableFolderThrowsAndKeepsOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+TEST(SettingsTest, SaveThatCannotWriteThrowsAndLeavesTheOldFile) {
     testsupport::TempDir dir;
     Settings s(dir.file("settings.json"));
     s.setInt("a", 1);
     s.save();
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // A folder where the file must go makes the rename fail, whoever runs the test.
+    std::filesystem::rename(dir.file("settings.json"), dir.file("kept.json"));
+    std::filesystem::create_directories(dir.file("settings.json/occupied"));
     s.setInt("a", 2);
     EXPECT_THROW(s.save(), std::runtime_error);
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(Settings(dir.file("settings.json")).getInt("a"), 1);
+    EXPECT_EQ(Settings(dir.file("kept.json")).getInt("a"), 1);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "temporary file left behind";
+    }
 }
 
 } // namespace

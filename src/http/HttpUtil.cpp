@@ -1,0 +1,91 @@
+#include "http/HttpUtil.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/web/WebRequest.h"
+
+namespace {
+
+double checkedSeconds(double seconds, const char* what) {
+    if (!std::isfinite(seconds) || seconds < 0) {
+        throw std::invalid_argument(std::string("HttpUtil.") + what + " must be 0 or more seconds");
+    }
+    return seconds;
+}
+
+void logFailure(const std::string& error) { engine::Log::info("http 请求错误:" + error); }
+
+// The handler is moved out first, so that it is dropped after its one call even when it throws.
+void answer(HttpUtil::Callback callback, const std::string& text) {
+    HttpUtil::Callback once = std::move(callback);
+    if (once) once(text);
+}
+
+std::string withoutByteOrderMark(std::string text) {
+    if (std::string_view(text).starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return text;
+}
+
+} // namespace
+
+// ---- the component and its settings ----
+
+void HttpUtil::awake() { Instance = this; }
+
+void HttpUtil::setConnectTimeout(double seconds) { connectTimeout_ = checkedSeconds(seconds, "connectTimeout"); }
+
+void HttpUtil::setStallTimeout(double seconds) { stallTimeout_ = checkedSeconds(seconds, "stallTimeout"); }
+
+void HttpUtil::applyTimeouts(web::WebRequest& request) const {
+    request.setConnectTimeout(connectTimeout_);
+    request.setStallTimeout(stallTimeout_);
+}
+
+// ---- blocking POST ----
+
+std::string HttpUtil::SendPost(const std::string& url, const std::string& content) {
+    // The body is sent as the bytes it is, so its content length is its UTF-8 byte count.
+    return withoutByteOrderMark(
+        web::WebRequest::postBlocking(url, "application/json", content, {connectTimeout_, stallTimeout_}));
+}
+
+// ---- non-blocking requests ----
+
+void HttpUtil::sendRequest(const std::string& url, const std::string& message, Callback callback) {
+    startTask(postTask(url, message, std::move(callback)));
+}
+
+void HttpUtil::sendGet(const std::string& url, Callback callback) { startTask(getTask(url, std::move(callback))); }
+
+engine::Task HttpUtil::postTask(std::string url, std::string message, Callback callback) {
+    web::WebRequest request(std::move(url), "POST");
+    request.setUploadBody(std::move(message));
+    request.setRequestHeader("Content-Type", "application/json;charset=utf-8");
+    request.setDownloadToMemory(true);
+    applyTimeouts(request);
+    request.send(gameObject()->engine());
+    co_await request;
+    if (request.isNetworkError()) {
+        logFailure(request.error());
+        co_return;
+    }
+    answer(std::move(callback), std::string(request.downloadText()));
+}
+
+engine::Task HttpUtil::getTask(std::string url, Callback callback) {
+    web::WebRequest request(std::move(url), "GET");
+    applyTimeouts(request);
+    request.send(gameObject()->engine());
+    co_await request;
+    // As a web fetch does: a network error or an error status is an error.
+    if (const std::string error = request.error(); !error.empty()) {
+        logFailure(error);
+        co_return;
+    }
+    answer(std::move(callback), request.downloadBytes());
+}

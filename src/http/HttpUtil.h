@@ -1,0 +1,63 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Task.h"
+
+namespace web {
+class WebRequest;
+}
+
+// The scripts' HTTP client: a blocking JSON POST (SendPost) and a non-blocking JSON POST
+// (sendRequest) and GET (sendGet) whose answers reach a callback on the main thread a few frames
+// later. Network failures of the non-blocking forms are only logged ("http 请求错误:" + error).
+//
+// Every request gives up when it cannot connect within connectTimeout() seconds or when no byte
+// moves for stallTimeout() seconds; that counts as a network error. HTTPS always verifies the
+// server's certificate and host name.
+class HttpUtil : public engine::MonoBehaviour {
+public:
+    // The answer handler of one request: called at most once, on the main thread, then dropped
+    // together with what it holds (for scripts, the Lua function reference).
+    using Callback = std::function<void(const std::string& answer)>;
+
+    static constexpr double defaultConnectTimeout = 15;
+    static constexpr double defaultStallTimeout = 30;
+
+    // The component made at start-up; scripts read it and may replace it. Empty once destroyed.
+    static HttpUtil* GetInstance() { return Instance.get(); }
+    static void SetInstance(HttpUtil* instance) { Instance = instance; }
+
+    // Time limits in seconds for every request from now on; 0 turns a limit off. A negative or
+    // non-finite value raises std::invalid_argument.
+    static double connectTimeout() { return connectTimeout_; }
+    static void setConnectTimeout(double seconds);
+    static double stallTimeout() { return stallTimeout_; }
+    static void setStallTimeout(double seconds);
+
+    // POSTs content (UTF-8, content type "application/json") and waits, blocking the main thread
+    // and with it the game, for the answer's text. A network error or an error status raises
+    // std::runtime_error with its text.
+    static std::string SendPost(const std::string& url, const std::string& content);
+
+    // POSTs message with "Content-Type: application/json;charset=utf-8"; the answer's text, of any
+    // status, goes to callback (when set).
+    void sendRequest(const std::string& url, const std::string& message, Callback callback);
+    // GETs url; the answer's bytes, unchanged, go to callback (when set). An error status counts
+    // as a failure here, as for any web fetch.
+    void sendGet(const std::string& url, Callback callback);
+
+    void awake() override;
+    std::string typeName() const override { return "HttpUtil"; }
+
+private:
+    static inline engine::Ref<HttpUtil> Instance;
+    static inline double connectTimeout_ = defaultConnectTimeout;
+    static inline double stallTimeout_ = defaultStallTimeout;
+
+    void applyTimeouts(web::WebRequest& request) const;
+    engine::Task postTask(std::string url, std::string message, Callback callback);
+    engine::Task getTask(std::string url, Callback callback);
+};

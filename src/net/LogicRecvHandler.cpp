@@ -1,0 +1,100 @@
+#include "net/LogicRecvHandler.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "net/TNetConfig.h"
+#include "net/TSocket.h"
+
+namespace ZeRedido {
+
+namespace {
+std::int16_t ReadInt16LE(const std::uint8_t* at) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+}
+} // namespace
+
+LogicRecvHandler::LogicRecvHandler(TSocket* socket, LuaFuncCaller callLuaFunc)
+    : m_Socket(socket),
+      m_CallLuaFunc(std::move(callLuaFunc)),
+      m_LogicRecvBufQueue(std::make_shared<LogicRecvBufQueue>(TNetConfig::DEFAULT_LOGIC_RECV_QUEUE_SIZE)) {}
+
+bool LogicRecvHandler::Fill() { return m_Socket ? m_Socket->RecvFromSocketBuf(this) : false; }
+
+std::shared_ptr<LogicRecvBufQueue> LogicRecvHandler::GetLogicRecvBufQueue() const {
+    std::lock_guard lock(m_LockerForQueue);
+    return m_LogicRecvBufQueue;
+}
+
+void LogicRecvHandler::Clear() {
+    std::shared_ptr<LogicRecvBufQueue> fresh = std::make_shared<LogicRecvBufQueue>(TNetConfig::DEFAULT_LOGIC_RECV_QUEUE_SIZE);
+    std::shared_ptr<LogicRecvBufQueue> old;
+    {
+        std::lock_guard lock(m_LockerForQueue);
+        old = std::exchange(m_LogicRecvBufQueue, std::move(fresh));
+    }
+    if (old) old->Clear();
+    m_LogicRemainingBuf = MemoryStream();
+}
+
+// ---- processing one chunk ----
+
+bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
+    std::shared_ptr<LogicRecvBufQueue> pool = GetLogicRecvBufQueue();
+    if (!pool) return false;
+    std::shared_ptr<LogicRecvBuffer> chunkBuffer = pool->GetUsedBuf();
+    if (!chunkBuffer) return true;
+    MemoryStream& chunk = chunkBuffer->GetMemoryStream();
+    if (m_LogicRemainingBuf.Length() > 0) PrependTail(chunk);
+
+    const std::uint8_t* bytes = chunk.GetBuffer();
+    const std::size_t total = chunk.Length();
+    std::size_t offset = 0;
+    while (total - offset >= 2) {
+        const std::int32_t length = ReadInt16LE(bytes + offset);
+        // A packet not yet complete waits for the next chunk (also a bad length that short).
+        if (static_cast<std::int64_t>(total - offset) < std::int64_t{length} + 2) break;
+        if (length < 2) {
+            // The rest of the chunk cannot be framed any more and is dropped. The buffer goes back
+            // to the pool at once rather than staying taken until the next disconnect.
+            chunkBuffer->SetUsedFlag(false);
+            if (m_CallLuaFunc) m_CallLuaFunc("onServerMessage", {ScriptValue(FRAMING_ERROR)});
+            return true;
+        }
+        DeliverPacket(ReadInt16LE(bytes + offset + 2), bytes + offset + 4, static_cast<std::size_t>(length - 2));
+        offset += static_cast<std::size_t>(length) + 2;
+    }
+    if (offset < total) {
+        // Bytes after the last whole packet wait for the next chunk.
+        m_LogicRemainingBuf.Seek(m_LogicRemainingBuf.Length());
+        m_LogicRemainingBuf.Write(bytes + offset, total - offset);
+    }
+    chunkBuffer->SetUsedFlag(false);
+    return true;
+}
+
+void LogicRecvHandler::PrependTail(MemoryStream& chunk) {
+    m_LogicRemainingBuf.Seek(m_LogicRemainingBuf.Length());
+    m_LogicRemainingBuf.Write(chunk.Content());
+    chunk.Zero();
+    chunk.Seek(0);
+    chunk.Write(m_LogicRemainingBuf.Content());
+    chunk.Seek(0);
+    m_LogicRemainingBuf.Zero();
+    m_LogicRemainingBuf.SetLength(0);
+    m_LogicRemainingBuf.Seek(0);
+}
+
+void LogicRecvHandler::DeliverPacket(std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize) {
+    if (!m_CallLuaFunc) return;
+    ScriptBytes packetBody{std::string(reinterpret_cast<const char*>(body), bodySize)};
+    try {
+        m_CallLuaFunc("onServerMessage", {ScriptValue(std::int32_t{messageId}), ScriptValue(std::move(packetBody))});
+    } catch (const std::exception& e) {
+        // One faulty handler must not cost the packets after it.
+        std::cout << e.what() << std::endl;
+    }
+}
+
+} // namespace ZeRedido

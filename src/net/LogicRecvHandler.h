@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "net/LogicRecvBufQueue.h"
+#include "net/LuaFuncCaller.h"
+#include "net/MemoryStream.h"
+
+namespace ZeRedido {
+
+class TSocket;
+
+// The packet reassembler. Server packets are a signed 16-bit little-endian length (bytes that
+// follow: message id and body, 2 to 32767), a signed 16-bit little-endian message id, then the
+// body. Each frame it takes at most one received chunk, puts the incomplete tail of the previous
+// chunk in front of it, and hands every complete packet to Lua's onServerMessage(id, body);
+// a length below 2 is a framing error, reported as onServerMessage(-9999). Main thread only; the
+// only data it shares with the completion threads is the logic pool.
+class LogicRecvHandler {
+public:
+    static constexpr std::int32_t FRAMING_ERROR = -9999;
+
+    explicit LogicRecvHandler(TSocket* socket, LuaFuncCaller callLuaFunc = DefaultLuaFuncCaller());
+    LogicRecvHandler(const LogicRecvHandler&) = delete;
+    LogicRecvHandler& operator=(const LogicRecvHandler&) = delete;
+
+    // Posts a receive when none is posted.
+    bool Fill();
+    // Processes at most one chunk. An error raised by a packet's Lua call is written to standard
+    // output and the next packet is still delivered; one raised by the framing-error call passes
+    // to the caller. `serverMsgIndex` is neither read nor changed. False only without a pool.
+    bool ProcessPacket(std::uint8_t& serverMsgIndex);
+    // The current pool; safe from any thread (a completion thread fills it).
+    std::shared_ptr<LogicRecvBufQueue> GetLogicRecvBufQueue() const;
+    // Discards received chunks and any tail, with a fresh pool.
+    void Clear();
+
+    void SetLuaFuncCaller(LuaFuncCaller callLuaFunc) { m_CallLuaFunc = std::move(callLuaFunc); }
+    std::size_t GetRemainingSize() const { return m_LogicRemainingBuf.Length(); }
+
+private:
+    void PrependTail(MemoryStream& chunk);
+    void DeliverPacket(std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize);
+
+    TSocket* m_Socket;
+    LuaFuncCaller m_CallLuaFunc;
+    std::shared_ptr<LogicRecvBufQueue> m_LogicRecvBufQueue;
+    mutable std::mutex m_LockerForQueue;  // guards the pool pointer only; held for the copy
+    MemoryStream m_LogicRemainingBuf;
+};
+
+} // namespace ZeRedido

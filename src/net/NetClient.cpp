@@ -1,0 +1,93 @@
+#include "net/NetClient.h"
+
+#include <exception>
+
+#include "net/ByteBuffer.h"
+#include "net/TNetConfig.h"
+#include "startup/DebugUtil.h"
+
+namespace ZeRedido {
+
+NetClient::NetClient() : NetClient(DefaultLuaFuncCaller()) {}
+
+NetClient::NetClient(LuaFuncCaller callLuaFunc) : mCallLuaFunc(std::move(callLuaFunc)) {
+    if (!mNetManager) mNetManager = std::make_unique<NetManager>(mCallLuaFunc);
+    mNetManager->initCallback([this] { OnConnectSuccessed(); }, [this] { OnConnectFailed(); });
+}
+
+void NetClient::SetLuaFuncCaller(LuaFuncCaller callLuaFunc) {
+    mCallLuaFunc = std::move(callLuaFunc);
+    if (mNetManager) mNetManager->SetLuaFuncCaller(mCallLuaFunc);
+}
+
+// ---- connecting ----
+
+bool NetClient::ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed) {
+    DebugUtil::LogWarning("开始链接服务器");
+    mStrHostName = hostName;
+    mPortID = port;
+    OnSuccessedCallBack = std::move(successed);
+    OnFailedCallBack = std::move(failed);
+    try {
+        return mNetManager->Connect(hostName, port);
+    } catch (const std::exception& e) {
+        // The address in this text is fixed, whatever was asked for; log readers search for it.
+        DebugUtil::LogWarning("[Connect 127.0.0.1:10000 is failed!] Reason:=[" + std::string(e.what()) + "]");
+        return false;
+    }
+}
+
+void NetClient::OnConnectSuccessed() {
+    DebugUtil::Log("连接成功了");
+    // Taken out before the call: the callback may start a new connect with new functions.
+    if (LuaCallback successed = std::exchange(OnSuccessedCallBack, nullptr)) successed();
+}
+
+void NetClient::OnConnectFailed() {
+    const std::int32_t previous = m_iTryCnt++;
+    if (previous <= TNetConfig::DEFAULT_SOCKET_CONNECT_RETRY_CNT) {
+        ConnectService(mStrHostName, mPortID, OnSuccessedCallBack, OnFailedCallBack);
+        return;
+    }
+    m_iTryCnt = 0;
+    if (LuaCallback failed = std::exchange(OnFailedCallBack, nullptr)) failed();
+}
+
+// ---- the frame ----
+
+void NetClient::Update(float) {
+    // A server-side close seen on a completion thread is carried out here, on the main thread.
+    if (IsSingleInstance() && s_bDisconnectRequested.exchange(false)) Disconnect();
+    if (mNetManager) mNetManager->Update();
+    if (disConnect) {
+        if (mCallLuaFunc) mCallLuaFunc("disconnectFromServer", {});
+        disConnect = false;
+    }
+}
+
+void NetClient::Disconnect() {
+    disConnect = true;
+    if (mNetManager) mNetManager->Disconnect();
+}
+
+void NetClient::RequestDisconnect() { s_bDisconnectRequested.store(true); }
+
+bool NetClient::IsSingleInstance() const { return HasInstance() && &GetInstance() == this; }
+
+// ---- the rest of the script interface ----
+
+void NetClient::SendMessage(const ByteBuffer& buffer) {
+    if (mNetManager) mNetManager->Send(buffer);
+}
+
+void NetClient::OnReadMessage(const ByteBuffer&) {}
+
+bool NetClient::IsConnected() const { return mNetManager && mNetManager->IsConnected(); }
+
+std::int32_t NetClient::GetSocketError() const { return mNetManager ? mNetManager->GetSocketError() : 0; }
+
+void NetClient::account(std::optional<std::string> value) {
+    if (value) mAccount = std::move(*value);
+}
+
+} // namespace ZeRedido

@@ -1,0 +1,81 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "net/LuaFuncCaller.h"
+#include "net/NetManager.h"
+#include "startup/Singleton.h"
+
+class ByteBuffer;
+
+namespace ZeRedido {
+
+// The scripts' server connection. The single instance (Singleton<NetClient>) is pumped once per
+// frame by the start-up component; a client made directly is independent and pumped only by its
+// owner's Update calls. Main thread only, except RequestDisconnect.
+class NetClient : public Singleton<NetClient> {
+public:
+    // A script callback; the Lua binding wraps a Lua function reference in it, and dropping the
+    // function releases the reference.
+    using LuaCallback = std::function<void()>;
+
+    NetClient();
+    explicit NetClient(LuaFuncCaller callLuaFunc);
+    NetClient(const NetClient&) = delete;
+    NetClient& operator=(const NetClient&) = delete;
+
+    // Starts a connection; true when the connect was started. `successed` is called once when it
+    // succeeds; a failed connect is retried (see m_iTryCnt) before `failed` is called once. A false
+    // result calls neither, and the stored host, port and functions are replaced all the same.
+    bool ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed);
+    // Closes the connection and discards what is pending; Lua's disconnectFromServer follows on
+    // the next Update. Harmless without a connection.
+    void Disconnect();
+    // One frame of the connection: connect outcome, receive, flush, at most one received chunk,
+    // then disconnectFromServer when a disconnect happened. Harmless without a connection.
+    void Update(float deltaTime);
+    // Queues the buffer's bytes for the next frame's flush.
+    void SendMessage(const ByteBuffer& buffer);
+    void OnReadMessage(const ByteBuffer& buffer);
+    bool IsConnected() const;
+    std::int32_t GetSocketError() const;
+
+    const std::string& account() const { return mAccount; }
+    // No value (a script's nil) keeps the stored account.
+    void account(std::optional<std::string> value);
+
+    // Records that the server side closed the connection (from a completion thread). The single
+    // instance disconnects at the start of its next Update, on the main thread.
+    static void RequestDisconnect();
+
+    // How this client calls disconnectFromServer and onServerMessage (the script host by default).
+    void SetLuaFuncCaller(LuaFuncCaller callLuaFunc);
+    NetManager* GetNetManager() { return mNetManager.get(); }
+    const std::string& GetHostName() const { return mStrHostName; }
+    std::int32_t GetPort() const { return mPortID; }
+
+    // Consecutive reconnect count, shared by all clients.
+    static inline std::int32_t m_iTryCnt = 0;
+
+private:
+    void OnConnectSuccessed();
+    void OnConnectFailed();
+    bool IsSingleInstance() const;
+
+    std::string mStrHostName;
+    std::int32_t mPortID = 0;
+    LuaCallback OnSuccessedCallBack;
+    LuaCallback OnFailedCallBack;
+    LuaFuncCaller mCallLuaFunc;
+    std::unique_ptr<NetManager> mNetManager;
+    std::string mAccount;
+    bool disConnect = false;
+
+    static inline std::atomic<bool> s_bDisconnectRequested{false};
+};
+
+} // namespace ZeRedido

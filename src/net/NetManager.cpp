@@ -1,0 +1,90 @@
+#include "net/NetManager.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace ZeRedido {
+
+NetManager::NetManager(LuaFuncCaller callLuaFunc)
+    : m_Socket(std::make_unique<TSocket>()),
+      m_LogicRecvHandler(std::make_unique<LogicRecvHandler>(m_Socket.get(), std::move(callLuaFunc))),
+      m_LogicSendHandler(std::make_unique<LogicSendHandler>(m_Socket.get())) {}
+
+NetManager::~NetManager() { ClearUp(); }
+
+void NetManager::initCallback(OnConnectCallback successed, OnConnectCallback failed) {
+    m_OnConnectSuccessed = std::move(successed);
+    m_OnConnectFailed = std::move(failed);
+}
+
+void NetManager::SetLuaFuncCaller(LuaFuncCaller callLuaFunc) {
+    if (m_LogicRecvHandler) m_LogicRecvHandler->SetLuaFuncCaller(std::move(callLuaFunc));
+}
+
+bool NetManager::Connect(const std::string& ip, std::int32_t port) {
+    if (!m_Socket) return false;
+    try {
+        return m_Socket->Connect(ip, port);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(e.what());
+    }
+}
+
+void NetManager::Disconnect() {
+    if (m_Socket) m_Socket->Close();
+    if (m_LogicRecvHandler) m_LogicRecvHandler->Clear();
+    if (m_LogicSendHandler) m_LogicSendHandler->ClearUp();
+}
+
+void NetManager::Send(const ByteBuffer& buffer) {
+    if (m_LogicSendHandler) m_LogicSendHandler->WritePacket(buffer);
+}
+
+// ---- one frame ----
+
+void NetManager::Update() {
+    CheckConnect();
+    ProcessInput();
+    ProcessOutput();
+    ProcessCommand();
+}
+
+void NetManager::CheckConnect() {
+    if (!m_Socket) return;
+    switch (m_Socket->netStatus()) {
+        case NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED:
+            // Set first, so that a callback starting a new connect finds the state already moved on.
+            m_Socket->netStatus(NetStatus::SOCKET_TYEP_GAMING);
+            if (m_OnConnectSuccessed) m_OnConnectSuccessed();
+            break;
+        case NetStatus::SOCKET_TYEP_CONNECT_FAILED:
+            m_Socket->netStatus(NetStatus::SOCKET_TYEP_INIT);
+            if (m_OnConnectFailed) m_OnConnectFailed();
+            break;
+        default:
+            break;
+    }
+}
+
+bool NetManager::ProcessInput() { return m_LogicRecvHandler ? m_LogicRecvHandler->Fill() : false; }
+
+bool NetManager::ProcessOutput() { return m_LogicSendHandler ? m_LogicSendHandler->Flush() : false; }
+
+bool NetManager::ProcessCommand() {
+    return m_LogicRecvHandler ? m_LogicRecvHandler->ProcessPacket(m_serverMsgIndex) : false;
+}
+
+bool NetManager::IsConnected() const { return m_Socket ? m_Socket->IsConnected() : false; }
+
+std::int32_t NetManager::GetSocketError() const { return m_Socket ? m_Socket->GetSocketError() : 0; }
+
+void NetManager::ClearUp() {
+    Disconnect();
+    m_serverMsgIndex = 0;
+    // The transport goes first: its completion threads are joined before the handlers they name.
+    m_Socket.reset();
+    m_LogicRecvHandler.reset();
+    m_LogicSendHandler.reset();
+}
+
+} // namespace ZeRedido

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/LogicRecvHandler.h"
+#include "net/LogicSendHandler.h"
+#include "net/LuaFuncCaller.h"
+#include "net/TSocket.h"
+
+class ByteBuffer;
+
+namespace ZeRedido {
+
+using OnConnectCallback = std::function<void()>;
+
+// Owns a transport and its two handlers and runs one pump step per frame. Main thread only.
+class NetManager {
+public:
+    explicit NetManager(LuaFuncCaller callLuaFunc = DefaultLuaFuncCaller());
+    ~NetManager();
+    NetManager(const NetManager&) = delete;
+    NetManager& operator=(const NetManager&) = delete;
+
+    void initCallback(OnConnectCallback successed, OnConnectCallback failed);
+    // The transport's connect; a failure raised there is raised again carrying its text.
+    bool Connect(const std::string& ip, std::int32_t port);
+    // Closes the transport and discards received chunks, any partial packet and unflushed bytes.
+    void Disconnect();
+    // Queues the buffer's bytes for the next flush.
+    void Send(const ByteBuffer& buffer);
+    // One pump step: connect outcome, post a receive, flush, process at most one chunk.
+    void Update();
+    // Turns a completed connect into its callback; the state changes before the callback runs.
+    void CheckConnect();
+    bool ProcessInput();
+    bool ProcessOutput();
+    bool ProcessCommand();
+    bool IsConnected() const;
+    std::int32_t GetSocketError() const;
+    TSocket* getTSocket() { return m_Socket.get(); }
+    LogicRecvHandler* GetLogicRecvHandler() { return m_LogicRecvHandler.get(); }
+    LogicSendHandler* GetLogicSendHandler() { return m_LogicSendHandler.get(); }
+    // Disconnect, then drop the transport and both handlers.
+    void ClearUp();
+
+    void SetLuaFuncCaller(LuaFuncCaller callLuaFunc);
+
+private:
+    std::unique_ptr<TSocket> m_Socket;
+    std::unique_ptr<LogicRecvHandler> m_LogicRecvHandler;
+    std::unique_ptr<LogicSendHandler> m_LogicSendHandler;
+    OnConnectCallback m_OnConnectSuccessed;
+    OnConnectCallback m_OnConnectFailed;
+    std::uint8_t m_serverMsgIndex = 0;
+};
+
+} // namespace ZeRedido

@@ -1,0 +1,311 @@
+#include "net/TSocket.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include <asio/connect.hpp>
+#include <asio/error.hpp>
+#include <asio/ip/address.hpp>
+
+#include "net/LogicRecvHandler.h"
+#include "net/LogicSendHandler.h"
+#include "net/NetClient.h"
+#include "net/TNetConfig.h"
+#include "startup/DebugUtil.h"
+
+namespace ZeRedido {
+
+namespace {
+void LogFailure(const std::string& text) { DebugUtil::LogWarning("ex:=[" + text + "]"); }
+} // namespace
+
+TSocket::TSocket()
+    : m_SocketSendBufQueue(std::make_unique<SendBufferQueue>(TNetConfig::DEFAULT_SOCKET_SEND_QUEUE_SIZE)),
+      m_SocketRecvBufQueue(std::make_unique<SocketRecvBufQueue>()) {}
+
+TSocket::~TSocket() {
+    Close();
+    {
+        // Whatever is still pending (a connect in progress) is aborted, and its completion finds
+        // neither the socket nor the session any more.
+        std::lock_guard lock(m_LockerForSocket);
+        ++m_iSession;
+        ++m_iSocketId;
+        if (m_Socket) {
+            std::error_code ignored;
+            m_Socket->close(ignored);
+            m_Socket.reset();
+        }
+    }
+    m_Threads.Stop();
+}
+
+// ---- connect ----
+
+bool TSocket::Connect(const std::string& ip, std::int32_t port) {
+    try {
+        return Connect(ip, port, TNetConfig::DEFAULT_SOCKET_CONNECT_RETRY_CNT,
+                       TNetConfig::DEFAULT_SOCKET_CONNECT_OVERTIME_MILLSEC);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(e.what());
+    }
+}
+
+bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t retryCnt, std::int32_t) {
+    const NetStatus state = netStatus();
+    if (state == NetStatus::SOCKET_TYEP_CONNECTING || state == NetStatus::SOCKET_TYEP_GAMING) return false;
+    netStatus(NetStatus::SOCKET_TYEP_CONNECTING);
+
+    // A failure while preparing leaves the state at connecting; the next Close returns it to init.
+    try {
+        const asio::ip::address address = ResolveAddress(ip);
+        if (port < 0 || port > 65535) throw std::out_of_range("port " + std::to_string(port) + " is out of range");
+        m_IPAndPoint = asio::ip::tcp::endpoint(address, static_cast<unsigned short>(port));
+        DisposeOldSocket();
+        CreateSocket();
+        m_SocketSendBufQueue = std::make_unique<SendBufferQueue>(TNetConfig::DEFAULT_SOCKET_SEND_QUEUE_SIZE);
+        m_SocketRecvBufQueue = std::make_unique<SocketRecvBufQueue>();
+    } catch (const std::exception& e) {
+        LogFailure(e.what());
+        return false;
+    }
+
+    for (std::int32_t attempt = 0;;) {
+        Reset();
+        try {
+            BeginConnect();
+            return true;
+        } catch (const std::exception& e) {
+            if (++attempt >= retryCnt) throw std::runtime_error(e.what());
+        }
+    }
+}
+
+asio::ip::address TSocket::ResolveAddress(const std::string& ip) {
+    std::error_code notNumeric;
+    asio::ip::address address = asio::ip::make_address(ip, notNumeric);
+    if (!notNumeric) return address;
+    asio::ip::tcp::resolver resolver(m_Threads.context());
+    const auto results = resolver.resolve(ip, "");
+    if (results.empty()) throw std::runtime_error("no address is known for " + ip);
+    return results.begin()->endpoint().address();
+}
+
+void TSocket::DisposeOldSocket() {
+    std::lock_guard lock(m_LockerForSocket);
+    if (!m_Socket) return;
+    DebugUtil::Log("m_Socket 不为null，new对象时清理");
+    ++m_iSocketId;
+    ++m_iSession;
+    std::error_code error;
+    m_Socket->shutdown(asio::ip::tcp::socket::shutdown_both, error);
+    if (error) DebugUtil::LogWarning(error.message());
+    m_Socket->close(error);
+    if (error) DebugUtil::LogWarning(error.message());
+    m_Socket.reset();
+}
+
+void TSocket::CreateSocket() {
+    std::lock_guard lock(m_LockerForSocket);
+    ++m_iSocketId;
+    ++m_iSession;
+    m_Socket = std::make_unique<asio::ip::tcp::socket>(m_Threads.context());
+    m_Socket->open(m_IPAndPoint.protocol());
+}
+
+void TSocket::BeginConnect() {
+    std::lock_guard lock(m_LockerForSocket);
+    // The platform always completes on a completion thread, never inside this call.
+    m_Socket->async_connect(m_IPAndPoint, [this, socketId = m_iSocketId](const std::error_code& error) {
+        OnConnect(this, socketId, error);
+    });
+}
+
+void TSocket::OnConnect(TSocket* token, std::uint64_t socketId, const std::error_code& error) {
+    if (!token) return;
+    std::lock_guard lock(token->m_LockerForSocket);
+    // A socket replaced by a later connect reports its abort here; that is not this connect's outcome.
+    if (socketId != token->m_iSocketId) return;
+    token->m_bConnectedFlag.store(!error);
+    token->netStatus(error ? NetStatus::SOCKET_TYEP_CONNECT_FAILED : NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED);
+    token->SetSocketError(error.value());
+}
+
+// ---- close ----
+
+void TSocket::Close() {
+    {
+        std::lock_guard lock(m_LockerForSocket);
+        // Sends and receives of this session that complete from now on are our close's leftovers.
+        ++m_iSession;
+        if (IsConnectedLocked()) {
+            std::error_code ignored;
+            m_Socket->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+            m_Socket->close(ignored);
+            m_Socket.reset();
+        }
+    }
+    m_bConnectedFlag.store(false);
+    netStatus(NetStatus::SOCKET_TYEP_INIT);
+}
+
+void TSocket::Reset() {
+    if (IsConnected()) Close();
+}
+
+bool TSocket::IsConnected() const {
+    std::lock_guard lock(m_LockerForSocket);
+    return IsConnectedLocked();
+}
+
+bool TSocket::IsConnectedLocked() const {
+    if (!m_Socket || !m_Socket->is_open() || !m_bConnectedFlag.load()) return false;
+    std::error_code notConnected;
+    m_Socket->remote_endpoint(notConnected);
+    return !notConnected;
+}
+
+void TSocket::SetConnectFlag(bool bConnectFlag) {
+    m_bConnectedFlag.store(bConnectFlag);
+    netStatus(bConnectFlag ? NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED : NetStatus::SOCKET_TYEP_CONNECT_FAILED);
+}
+
+// ---- flush and send ----
+
+bool TSocket::SendToSocketBuf(LogicSendHandler* logicSendHandler) {
+    if (!logicSendHandler) return false;
+    // Bytes written while the connection is not up wait in the framer for the first flush after it is.
+    if (!IsConnected() || logicSendHandler->SendBufSize() == 0) return true;
+    std::shared_ptr<SocketSendBuf> sendBuff = m_SocketSendBufQueue->GetBuf();
+    try {
+        sendBuff->GetMemoryStream().Write(logicSendHandler->GetLogicSendBuf().Content());
+    } catch (const std::exception& e) {
+        LogFailure(e.what());
+        return false;
+    }
+    sendBuff->SetEmptyFlag(false);
+    logicSendHandler->ClearUp();
+    return Send(sendBuff, m_iSession);
+}
+
+bool TSocket::Send(const std::shared_ptr<SocketSendBuf>& sendBuff, std::uint64_t session) {
+    if (!sendBuff) return false;
+    if (sendBuff->GetMemoryStream().Length() == 0 || sendBuff->IsFinished()) return true;
+    auto token = std::make_shared<OnSendObj>();
+    token->m_SendBuffer = sendBuff;
+    token->m_TSocket = this;
+    token->m_iSession = session;
+    try {
+        const auto content = sendBuff->GetMemoryStream().Content();
+        token->m_Bytes.assign(content.begin() + sendBuff->GetTransferByteNum(), content.end());
+    } catch (const std::exception& e) {
+        LogFailure(e.what());
+        return false;
+    }
+    try {
+        std::lock_guard lock(m_LockerForSocket);
+        // The connection this buffer was meant for is gone: its remaining bytes are dropped with it.
+        if (session != m_iSession || !m_Socket) return true;
+        m_Socket->async_write_some(asio::buffer(token->m_Bytes), [token](const std::error_code& error, std::size_t bytes) {
+            OnSend(token, error, bytes);
+        });
+    } catch (const std::exception& e) {
+        LogFailure(e.what());
+    }
+    return true;
+}
+
+void TSocket::OnSend(const std::shared_ptr<OnSendObj>& token, const std::error_code& error, std::size_t bytes) {
+    // A failed send leaves its buffer in use; the pool grows past it on the next flush.
+    if (error || !token || !token->m_SendBuffer || !token->m_TSocket) return;
+    if (bytes == 0) return;
+    SocketSendBuf& buffer = *token->m_SendBuffer;
+    buffer.AddTransferByteNum(static_cast<std::int32_t>(bytes));
+    if (buffer.IsFinished()) {
+        buffer.SetEmptyFlag(true);
+    } else {
+        // Only the bytes not yet transferred go out again.
+        token->m_TSocket->Send(token->m_SendBuffer, token->m_iSession);
+    }
+}
+
+// ---- receive ----
+
+bool TSocket::RecvFromSocketBuf(LogicRecvHandler* recvHandler) {
+    if (!recvHandler) return false;
+    if (!IsConnected()) return true;
+    std::shared_ptr<SocketRecvBuf> recvBuff = m_SocketRecvBufQueue->GetRecvBuf();
+    if (!recvBuff) return true;  // the one receive is still posted
+    MemoryStream& stream = recvBuff->GetMemoryStream();
+    constexpr auto kReceiveSize = static_cast<std::size_t>(TNetConfig::DEFAULT_SOCKET_RECV_BUFFERSIZE);
+    if (stream.Length() < kReceiveSize || stream.Capacity() < kReceiveSize) {
+        stream.SetLength(kReceiveSize);
+        stream.Zero();
+    }
+    recvBuff->SetUsedFlag(true);
+    auto token = std::make_shared<OnRecvObj>();
+    token->m_RecvBuffer = recvBuff;
+    token->m_LogicRecvHandler = recvHandler;
+    token->m_TSocket = this;
+    token->m_iSession = m_iSession;
+    m_RecvData = token;
+    try {
+        std::lock_guard lock(m_LockerForSocket);
+        m_Socket->async_read_some(asio::buffer(stream.GetBuffer(), stream.Length()),
+                                  [token](const std::error_code& error, std::size_t bytes) { OnReceive(token, error, bytes); });
+    } catch (const std::exception& e) {
+        LogFailure(e.what());
+        return false;
+    }
+    return true;
+}
+
+void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::error_code& error, std::size_t bytes) {
+    if (!token || !token->m_TSocket) return;
+    TSocket& self = *token->m_TSocket;
+    std::lock_guard lock(self.m_LockerForSocket);
+    // Completions that our own close caused (or that belong to a connection since closed) are ignored.
+    if (token->m_iSession != self.m_iSession || error == asio::error::operation_aborted) return;
+    try {
+        // The platform reports the server's orderly close as end-of-file with no bytes.
+        const bool serverClosed = error == asio::error::eof || (!error && bytes == 0);
+        if (error && !serverClosed) {
+            // A dead connection (reset, for example) is reported like a server close, so the scripts
+            // hear of it through disconnectFromServer.
+            DebugUtil::LogWarning("ex:=[" + error.message() + "]");
+            if (token->m_RecvBuffer) token->m_RecvBuffer->SetUsedFlag(false);
+            NetClient::RequestDisconnect();
+            return;
+        }
+        const auto count = static_cast<std::int32_t>(bytes);
+        if (count < 0) {
+            DebugUtil::LogWarning("recive error byte =" + std::to_string(count));
+            return;
+        }
+        if (!token->m_RecvBuffer || !token->m_LogicRecvHandler || !token->m_LogicRecvHandler->GetLogicRecvBufQueue()) return;
+        if (serverClosed) {
+            token->m_RecvBuffer->SetUsedFlag(false);
+            DebugUtil::Log("Server DisConnect!!!");
+            // Carried out by the pump at the start of the next frame, on the main thread.
+            NetClient::RequestDisconnect();
+            return;
+        }
+        self.HandOverReceived(*token, bytes);
+    } catch (const std::exception& e) {
+        LogFailure(e.what());
+    }
+}
+
+void TSocket::HandOverReceived(const OnRecvObj& token, std::size_t bytes) {
+    std::shared_ptr<LogicRecvBufQueue> pool = token.m_LogicRecvHandler->GetLogicRecvBufQueue();
+    std::shared_ptr<LogicRecvBuffer> chunk = pool->GetEmptyBuf();
+    MemoryStream& stream = chunk->GetMemoryStream();
+    stream.Seek(0);
+    stream.Write(token.m_RecvBuffer->GetMemoryStream().GetBuffer(), bytes);
+    stream.Seek(0);
+    // The flags hand the bytes over: the chunk to the main thread, the receive buffer back to the pump.
+    chunk->SetUsedFlag(true);
+    token.m_RecvBuffer->SetUsedFlag(false);
+}
+
+} // namespace ZeRedido

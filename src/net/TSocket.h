@@ -1,0 +1,104 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include <asio/ip/tcp.hpp>
+
+#include "net/CompletionThreadPool.h"
+#include "net/NetStatus.h"
+#include "net/OnRecvObj.h"
+#include "net/OnSendObj.h"
+#include "net/SendBufferQueue.h"
+#include "net/SocketRecvBufQueue.h"
+
+namespace ZeRedido {
+
+class LogicSendHandler;
+class LogicRecvHandler;
+
+// The one TCP connection to the game server. Everything but the completion handlers runs on the
+// main thread; the handlers run on the completion threads and only set the state, count sent
+// bytes, move received bytes into the reassembler's logic pool and write log lines.
+//
+// Locks: m_LockerForSocket guards the socket object, its identity and the session number; a
+// receive completion holds it while it hands its bytes over, so that once Close has returned no
+// completion of the closed session touches the pools any more. It is taken before a pool's list
+// lock and before a buffer's flag lock, never after them.
+class TSocket {
+public:
+    TSocket();
+    ~TSocket();
+    TSocket(const TSocket&) = delete;
+    TSocket& operator=(const TSocket&) = delete;
+
+    // Connect with DEFAULT_SOCKET_CONNECT_RETRY_CNT attempts; a failure raised inside is raised
+    // again carrying its text.
+    bool Connect(const std::string& ip, std::int32_t port);
+    // Starts a connect; false while connecting or connected, or when the address or socket cannot be
+    // made (logged). The outcome is recorded in netStatus() by the connect completion.
+    // overTimeMillSec has no effect: no time-out is applied to a connect.
+    bool Connect(const std::string& ip, std::int32_t port, std::int32_t retryCnt, std::int32_t overTimeMillSec);
+    // Closes a connected socket; in every case back to SOCKET_TYEP_INIT. A connect still in
+    // progress is not cancelled. Idempotent.
+    void Close();
+    void DisConnect() { Close(); }
+    // Close, but only while connected.
+    void Reset();
+
+    bool IsConnected() const;
+    std::int32_t GetSocketError() const { return m_SocketError.load(); }
+    asio::ip::tcp::socket* GetSocket() { return m_Socket.get(); }
+    const asio::ip::tcp::endpoint& GetIPEndPoint() const { return m_IPAndPoint; }
+    NetStatus netStatus() const { return mSocketType.load(); }
+    void netStatus(NetStatus status) { mSocketType.store(status); }
+    void SetConnectFlag(bool bConnectFlag);
+
+    // Moves the framer's pending bytes into one send buffer and starts sending it; while the
+    // connection is not up the bytes stay in the framer.
+    bool SendToSocketBuf(LogicSendHandler* logicSendHandler);
+    // Posts one receive when none is posted.
+    bool RecvFromSocketBuf(LogicRecvHandler* recvHandler);
+
+    SendBufferQueue& GetSendBufQueue() { return *m_SocketSendBufQueue; }
+    SocketRecvBufQueue& GetRecvBufQueue() { return *m_SocketRecvBufQueue; }
+
+    // ---- completion handlers (completion threads) ----
+    static void OnConnect(TSocket* token, std::uint64_t socketId, const std::error_code& error);
+    static void OnSend(const std::shared_ptr<OnSendObj>& token, const std::error_code& error, std::size_t bytes);
+    static void OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::error_code& error, std::size_t bytes);
+
+private:
+    void SetSocketError(std::int32_t error) { m_SocketError.store(error); }
+    bool IsConnectedLocked() const;
+    asio::ip::address ResolveAddress(const std::string& ip);
+    void DisposeOldSocket();
+    void CreateSocket();
+    void BeginConnect();
+    bool Send(const std::shared_ptr<SocketSendBuf>& sendBuff, std::uint64_t session);
+    void HandOverReceived(const OnRecvObj& token, std::size_t bytes);
+
+    // Declared first so that it goes last: the socket must be gone before its I/O context.
+    CompletionThreadPool m_Threads;
+
+    asio::ip::tcp::endpoint m_IPAndPoint;
+    std::unique_ptr<asio::ip::tcp::socket> m_Socket;
+    std::shared_ptr<OnRecvObj> m_RecvData;
+    std::atomic<bool> m_bConnectedFlag{false};
+    std::atomic<std::int32_t> m_SocketError{0};
+    std::atomic<NetStatus> mSocketType{NetStatus::SOCKET_TYEP_INIT};
+    std::unique_ptr<SendBufferQueue> m_SocketSendBufQueue;
+    std::unique_ptr<SocketRecvBufQueue> m_SocketRecvBufQueue;
+
+    mutable std::mutex m_LockerForSocket;
+    // Identity of the current socket: a connect completion of a replaced socket is ignored.
+    std::uint64_t m_iSocketId = 0;
+    // Session number, advanced by every Close and Connect: completions of sends and receives
+    // started before are our own close's leftovers and are ignored.
+    std::uint64_t m_iSession = 0;
+};
+
+} // namespace ZeRedido

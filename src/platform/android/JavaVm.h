@@ -1,0 +1,33 @@
+#pragma once
+#include <jni.h>
+
+#include <string>
+#include <vector>
+
+namespace android {
+
+struct JavaVmOptions {
+    std::vector<std::string> classPath;  // jars and class folders
+    std::vector<std::string> extra;      // further JVM options, such as "-Xmx64m"
+};
+
+// The process's Java VM. On Android the system hands it over (adopt() from JNI_OnLoad); a desktop
+// process starts one itself through JNI. JNI allows one VM per process and never a new one after it
+// ended, so the VM, once there, stays for the life of the process.
+class JavaVm {
+public:
+    // Starts a VM with these options, or takes the one already running (whose options stay).
+    // Returns false, with the reason logged, when none can be started: no libjvm, or JNI refused.
+    static bool start(const JavaVmOptions& options);
+    static void adopt(JavaVM* vm);
+    static bool running();
+
+    // The calling thread's JNI environment, attaching the thread (as a daemon) when needed.
+    // Raises JavaError when no VM runs.
+    static JNIEnv* env();
+
+    // Where libjvm is looked for: $JAVA_HOME, the JDK found at build time, then /usr/lib/jvm.
+    static std::vector<std::string> libraryCandidates();
+};
+
+} // namespace android

@@ -1,0 +1,38 @@
+#include "platform/bundle/Asset.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace bundle {
+
+namespace {
+std::string lowerExtension(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    std::string ext(name.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+} // namespace
+
+AssetKind Asset::kindForName(std::string_view assetName) {
+    if (assetName == "AssetBundleManifest") return AssetKind::Manifest;
+    const std::string ext = lowerExtension(assetName);
+    if (ext == "prefab") return AssetKind::Template;
+    if (ext == "png") return AssetKind::Sprite;
+    if (ext == "wav" || ext == "ogg") return AssetKind::AudioClip;
+    return AssetKind::Text;
+}
+
+const char* Asset::kindName(AssetKind kind) {
+    switch (kind) {
+    case AssetKind::Text: return "TextAsset";
+    case AssetKind::Template: return "ObjectTemplate";
+    case AssetKind::Sprite: return "Sprite";
+    case AssetKind::AudioClip: return "AudioClip";
+    case AssetKind::Manifest: return "AssetBundleManifest";
+    }
+    return "Asset";
+}
+
+} // namespace bundle

@@ -1,0 +1,111 @@
+#include "platform/bundle/AssetBundleManifest.h"
+
+#include <set>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace bundle {
+
+namespace {
+
+std::vector<std::string> stringList(const nlohmann::json& entry, const char* key, const std::string& owner) {
+    std::vector<std::string> out;
+    const auto it = entry.find(key);
+    if (it == entry.end()) return out;
+    if (!it->is_array()) throw std::runtime_error("manifest entry " + owner + ": \"" + key + "\" is not a list");
+    for (const auto& v : *it) {
+        if (!v.is_string()) throw std::runtime_error("manifest entry " + owner + ": \"" + key + "\" holds a non-string");
+        out.push_back(v.get<std::string>());
+    }
+    return out;
+}
+
+} // namespace
+
+AssetBundleManifest::AssetBundleManifest(std::string bundleName, std::vector<Entry> entries)
+    : Asset(assetName, AssetKind::Manifest, std::move(bundleName)), entries_(std::move(entries)) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].name, i);
+    for (auto& e : entries_) {
+        if (e.allDependencies.empty() && !e.dependencies.empty()) e.allDependencies = closure(entries_, e.name);
+    }
+}
+
+std::shared_ptr<AssetBundleManifest> AssetBundleManifest::parse(std::string bundleName, const std::string& json) {
+    const auto doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded()) throw std::runtime_error("manifest is not valid JSON");
+    if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array()) {
+        throw std::runtime_error("manifest has no \"bundles\" list");
+    }
+    std::vector<Entry> entries;
+    std::set<std::string> seen;
+    for (const auto& item : doc["bundles"]) {
+        if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) {
+            throw std::runtime_error("manifest entry without a name");
+        }
+        Entry e;
+        e.name = item["name"].get<std::string>();
+        if (!seen.insert(e.name).second) throw std::runtime_error("manifest lists " + e.name + " twice");
+        e.dependencies = stringList(item, "dependencies", e.name);
+        e.allDependencies = stringList(item, "allDependencies", e.name);
+        entries.push_back(std::move(e));
+    }
+    return std::make_shared<AssetBundleManifest>(std::move(bundleName), std::move(entries));
+}
+
+std::string AssetBundleManifest::toJson(const std::vector<Entry>& entries) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& e : entries) {
+        list.push_back({{"name", e.name}, {"dependencies", e.dependencies}, {"allDependencies", e.allDependencies}});
+    }
+    return nlohmann::ordered_json{{"bundles", list}}.dump(2) + "\n";
+}
+
+std::vector<std::string> AssetBundleManifest::closure(const std::vector<Entry>& entries, const std::string& name) {
+    std::map<std::string, const Entry*> byName;
+    for (const auto& e : entries) byName.emplace(e.name, &e);
+    std::set<std::string> reached;
+    std::vector<std::string> unknown;  // named as a dependency but not listed: kept, after the listed ones
+    std::vector<std::string> stack{name};
+    while (!stack.empty()) {
+        const std::string current = std::move(stack.back());
+        stack.pop_back();
+        const auto it = byName.find(current);
+        if (it == byName.end()) continue;
+        for (const auto& dep : it->second->dependencies) {
+            if (dep == name || !reached.insert(dep).second) continue;
+            if (!byName.contains(dep)) unknown.push_back(dep);
+            stack.push_back(dep);
+        }
+    }
+    std::vector<std::string> out;
+    for (const auto& e : entries) {
+        if (reached.contains(e.name)) out.push_back(e.name);
+    }
+    out.insert(out.end(), unknown.begin(), unknown.end());
+    return out;
+}
+
+const AssetBundleManifest::Entry* AssetBundleManifest::find(const std::string& name) const {
+    const auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+std::vector<std::string> AssetBundleManifest::getAllAssetBundles() const {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (const auto& e : entries_) out.push_back(e.name);
+    return out;
+}
+
+std::vector<std::string> AssetBundleManifest::getAllDependencies(const std::string& name) const {
+    const Entry* e = find(name);
+    return e ? e->allDependencies : std::vector<std::string>{};
+}
+
+std::vector<std::string> AssetBundleManifest::getDirectDependencies(const std::string& name) const {
+    const Entry* e = find(name);
+    return e ? e->dependencies : std::vector<std::string>{};
+}
+
+} // namespace bundle

@@ -1,0 +1,40 @@
+#include "platform/bundle/AssetResolver.h"
+
+#include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/BundleRegistry.h"
+
+namespace bundle {
+
+bool AssetResolver::isReference(const nlohmann::json& value) {
+    if (!value.is_object()) return false;
+    const auto asset = value.find("asset");
+    if (asset == value.end() || !asset->is_string()) return false;
+    const auto bundle = value.find("bundle");
+    return bundle == value.end() || bundle->is_string();
+}
+
+std::string AssetResolver::bundleOf(const nlohmann::json& reference) const {
+    const auto bundle = reference.find("bundle");
+    return bundle == reference.end() ? ownBundle_ : bundle->get<std::string>();
+}
+
+std::string AssetResolver::describe(const nlohmann::json& reference) const {
+    if (!isReference(reference)) return reference.dump();
+    return bundleOf(reference) + "/" + reference.at("asset").get<std::string>();
+}
+
+std::shared_ptr<Asset> AssetResolver::resolve(const nlohmann::json& reference) const {
+    if (!isReference(reference)) {
+        throw std::runtime_error("not an asset reference: " + reference.dump() + " (expected {\"bundle\", \"asset\"})");
+    }
+    const std::string bundleName = bundleOf(reference);
+    const auto assetName = reference.at("asset").get<std::string>();
+    const auto bundle = BundleRegistry::instance().find(bundleName);
+    if (!bundle) throw std::runtime_error("asset reference " + describe(reference) + ": bundle " + bundleName + " is not loaded");
+    std::string why;
+    auto asset = bundle->loadAsset(assetName, &why);
+    if (!asset) throw std::runtime_error("asset reference " + describe(reference) + ": " + why);
+    return asset;
+}
+
+} // namespace bundle

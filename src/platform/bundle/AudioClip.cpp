@@ -1,0 +1,146 @@
+#include "platform/bundle/AudioClip.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cctype>
+#include <cstring>
+#include <stdexcept>
+
+namespace bundle {
+
+namespace {
+
+std::runtime_error notPlayable(const std::string& name, const std::string& why) {
+    return std::runtime_error("audio clip " + name + " cannot be read: " + why);
+}
+
+std::uint32_t readLe(const std::string& b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+bool endsWithIgnoringCase(const std::string& s, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    if (s.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+    }
+    return true;
+}
+
+// ---- Ogg Vorbis read from memory ----
+
+struct MemoryStream {
+    const std::string* bytes;
+    std::size_t at = 0;
+};
+
+std::size_t readStream(void* out, std::size_t size, std::size_t count, void* source) {
+    auto* s = static_cast<MemoryStream*>(source);
+    const std::size_t want = size * count;
+    const std::size_t left = s->bytes->size() - s->at;
+    const std::size_t n = want < left ? want : left;
+    std::memcpy(out, s->bytes->data() + s->at, n);
+    s->at += n;
+    return size ? n / size : 0;
+}
+
+int seekStream(void* source, ogg_int64_t offset, int whence) {
+    auto* s = static_cast<MemoryStream*>(source);
+    const auto size = static_cast<ogg_int64_t>(s->bytes->size());
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s->at);
+    if (whence == SEEK_END) base = size;
+    const ogg_int64_t target = base + offset;
+    if (target < 0 || target > size) return -1;
+    s->at = static_cast<std::size_t>(target);
+    return 0;
+}
+
+long tellStream(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->at); }
+
+struct VorbisFile {
+    OggVorbis_File file{};
+    bool open = false;
+    ~VorbisFile() {
+        if (open) ov_clear(&file);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<AudioClip> AudioClip::decode(std::string name, std::string bundleName, std::string bytes) {
+    if (endsWithIgnoringCase(name, ".ogg")) return decodeVorbis(std::move(name), std::move(bundleName), std::move(bytes));
+    return decodeWav(std::move(name), std::move(bundleName), std::move(bytes));
+}
+
+// ---- WAV: RIFF chunks, "fmt " before "data" ----
+
+std::shared_ptr<AudioClip> AudioClip::decodeWav(std::string name, std::string bundleName, std::string bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+        throw notPlayable(name, "no RIFF/WAVE header");
+    }
+    int format = 0, channels = 0, rate = 0, blockAlign = 0, bits = 0;
+    bool haveFormat = false;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::string id = bytes.substr(at, 4);
+        const std::size_t size = readLe(bytes, at + 4, 4);
+        const std::size_t body = at + 8;
+        if (size > bytes.size() - body) {
+            // Writers that stream may leave the data size unset; take what is there.
+            if (id != "data") throw notPlayable(name, "chunk '" + id + "' runs past the end");
+        }
+        if (id == "fmt ") {
+            if (size < 16) throw notPlayable(name, "format chunk too short");
+            format = static_cast<int>(readLe(bytes, body, 2));
+            channels = static_cast<int>(readLe(bytes, body + 2, 2));
+            rate = static_cast<int>(readLe(bytes, body + 4, 4));
+            blockAlign = static_cast<int>(readLe(bytes, body + 12, 2));
+            bits = static_cast<int>(readLe(bytes, body + 14, 2));
+            if (format == 0xFFFE && size >= 26) format = static_cast<int>(readLe(bytes, body + 24, 2));
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat) throw notPlayable(name, "data before format");
+            if (format != 1 && format != 3) throw notPlayable(name, "format " + std::to_string(format) + " is not PCM");
+            if (channels <= 0 || rate <= 0 || blockAlign <= 0 || bits <= 0 || blockAlign != channels * ((bits + 7) / 8)) {
+                throw notPlayable(name, "inconsistent format values");
+            }
+            const std::size_t dataBytes = size < bytes.size() - body ? size : bytes.size() - body;
+            const auto samples = static_cast<std::int64_t>(dataBytes / static_cast<std::size_t>(blockAlign));
+            return std::make_shared<AudioClip>(std::move(name), std::move(bundleName), Encoding::Wav, channels, rate,
+                                               samples, std::move(bytes));
+        }
+        at = body + size + (size & 1);  // chunks are padded to even sizes
+        if (at < body) break;           // size so large it wrapped
+    }
+    throw notPlayable(name, haveFormat ? "no data chunk" : "no format chunk");
+}
+
+// ---- Ogg Vorbis ----
+
+std::shared_ptr<AudioClip> AudioClip::decodeVorbis(std::string name, std::string bundleName, std::string bytes) {
+    int channels = 0;
+    int rate = 0;
+    ogg_int64_t samples = -1;
+    {
+        MemoryStream stream{&bytes};
+        VorbisFile vf;
+        const ov_callbacks callbacks{readStream, seekStream, nullptr, tellStream};
+        if (ov_open_callbacks(&stream, &vf.file, nullptr, 0, callbacks) != 0) {
+            throw notPlayable(name, "no Ogg Vorbis stream");
+        }
+        vf.open = true;
+        if (const vorbis_info* info = ov_info(&vf.file, -1)) {
+            channels = info->channels;
+            rate = static_cast<int>(info->rate);
+        }
+        samples = ov_pcm_total(&vf.file, -1);
+    }
+    if (channels <= 0 || rate <= 0 || samples < 0) throw notPlayable(name, "no length or format");
+    return std::make_shared<AudioClip>(std::move(name), std::move(bundleName), Encoding::Vorbis, channels, rate,
+                                       static_cast<std::int64_t>(samples), std::move(bytes));
+}
+
+} // namespace bundle

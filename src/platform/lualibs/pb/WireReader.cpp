@@ -1,0 +1,91 @@
+#include "platform/lualibs/pb/WireReader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/lualibs/pb/WireError.h"
+
+namespace pb {
+
+void WireReader::fail(const char* what, std::size_t at) const {
+    throw WireError(what, at);
+}
+
+std::optional<std::uint64_t> WireReader::varint() {
+    if (pos_ == end_) return std::nullopt;
+    const std::size_t start = pos_;
+    std::uint64_t value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (pos_ == end_) fail("truncated varint", start);
+        const auto byte = static_cast<unsigned char>(bytes_[pos_++]);
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            // The tenth byte may carry only the top bit of a 64-bit value.
+            if (shift == 63 && byte > 1) fail("varint too long", start);
+            return value;
+        }
+    }
+    fail("varint too long", start);
+}
+
+std::optional<std::uint32_t> WireReader::fixed32() {
+    if (pos_ == end_) return std::nullopt;
+    if (remaining() < 4) fail("truncated fixed32", pos_);
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
+    pos_ += 4;
+    return value;
+}
+
+std::optional<std::uint64_t> WireReader::fixed64() {
+    if (pos_ == end_) return std::nullopt;
+    if (remaining() < 8) fail("truncated fixed64", pos_);
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
+    pos_ += 8;
+    return value;
+}
+
+std::optional<std::string_view> WireReader::lengthDelimited() {
+    const std::size_t start = pos_;
+    const std::optional<std::uint64_t> length = varint();
+    if (!length) return std::nullopt;
+    if (*length > remaining()) fail("length runs past the end of the data", start);
+    const std::string_view run = bytes_.substr(pos_, static_cast<std::size_t>(*length));
+    pos_ += run.size();
+    return run;
+}
+
+std::optional<std::string_view> WireReader::raw(std::size_t count) {
+    if (pos_ == end_) return std::nullopt;
+    const std::string_view run = bytes_.substr(pos_, std::min(count, remaining()));
+    pos_ += run.size();
+    return run;
+}
+
+bool WireReader::enter() {
+    const std::size_t start = pos_;
+    const std::optional<std::uint64_t> length = varint();
+    if (!length) return false;
+    if (*length > remaining()) fail("length runs past the end of the data", start);
+    outer_.emplace_back(start_, end_);
+    start_ = pos_;
+    end_ = pos_ + static_cast<std::size_t>(*length);
+    return true;
+}
+
+bool WireReader::leave() {
+    if (outer_.empty()) return false;
+    pos_ = end_;
+    start_ = outer_.back().first;
+    end_ = outer_.back().second;
+    outer_.pop_back();
+    return true;
+}
+
+void WireReader::seek(std::size_t offset) {
+    if (offset < start_ || offset > end_) fail("position outside the current view", offset);
+    pos_ = offset;
+}
+
+} // namespace pb

@@ -1,0 +1,168 @@
+#include "platform/web/Transfer.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/web/HttpStatus.h"
+#include "platform/web/TransferDriver.h"
+
+namespace web {
+
+void Transfer::ensureCurlReady() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl cannot start");
+    });
+}
+
+namespace {
+
+CURL* newEasy() {
+    Transfer::ensureCurlReady();
+    CURL* easy = curl_easy_init();
+    if (!easy) throw std::runtime_error("libcurl cannot make a transfer");
+    return easy;
+}
+
+bool iequalsPrefix(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+} // namespace
+
+Transfer::Transfer(Request request)
+    : request_(std::move(request)), easy_(newEasy(), &curl_easy_cleanup), headerList_(nullptr, &curl_slist_free_all) {}
+
+Transfer::~Transfer() {
+    if (auto driver = driver_.lock(); driver && !done_) driver->remove(*this);
+}
+
+// ---- setting up the handle ----
+
+void Transfer::configure() {
+    CURL* h = easy_.get();
+    errorBuffer_.assign(CURL_ERROR_SIZE, '\0');
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer_.data());
+    curl_easy_setopt(h, CURLOPT_URL, request_.url.c_str());
+    // Only the web is spoken, also where a redirect points: a server must not make us read files.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+
+    const std::string& method = request_.method;
+    if (method == "GET" && !request_.hasBody) {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    } else {
+        // POSTFIELDS sends the body as it is; CUSTOMREQUEST names any other method.
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request_.body.data());
+        if (method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    curl_slist* list = nullptr;
+    bool hasContentType = false;
+    for (const auto& [name, value] : request_.headers) {
+        list = curl_slist_append(list, (name + ": " + value).c_str());
+        hasContentType = hasContentType || iequalsPrefix(name, "content-type");
+    }
+    // Without these, libcurl waits for "100 Continue" on larger bodies and labels bodies as forms.
+    list = curl_slist_append(list, "Expect:");
+    if (!hasContentType) list = curl_slist_append(list, "Content-Type:");
+    headerList_.reset(list);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList_.get());
+
+    if (request_.timeouts.connectSeconds > 0) {
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.timeouts.connectSeconds * 1000));
+    }
+    if (request_.timeouts.stallSeconds > 0) {
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request_.timeouts.stallSeconds)));
+    }
+}
+
+// ---- receiving ----
+
+std::size_t Transfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    const std::size_t n = size * count;
+    if (!t->request_.keepBody) return n;
+    if (t->body_.size() + n > maxResponseBytes) {
+        t->tooLarge_ = true;
+        return 0;  // ends the transfer with a write error
+    }
+    t->body_.append(data, n);
+    return n;
+}
+
+std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    const std::size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        // A new status line (after a redirect or "100 Continue") replaces the last one.
+        t->statusReason_.clear();
+        const auto codeAt = line.find(' ');
+        const auto reasonAt = codeAt == std::string_view::npos ? codeAt : line.find(' ', codeAt + 1);
+        if (reasonAt != std::string_view::npos) {
+            std::string_view reason = line.substr(reasonAt + 1);
+            while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.remove_suffix(1);
+            t->statusReason_ = reason;
+        }
+    }
+    return n;
+}
+
+void Transfer::finish(int curlCode) {
+    done_ = true;
+    if (curlCode == CURLE_OK) {
+        curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &responseCode_);
+        return;
+    }
+    if (tooLarge_) {
+        networkError_ = "response larger than " + std::to_string(maxResponseBytes) + " bytes";
+    } else if (!errorBuffer_.empty() && errorBuffer_[0] != '\0') {
+        networkError_ = errorBuffer_.c_str();
+    } else {
+        networkError_ = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    }
+}
+
+void Transfer::abort(const std::string& reason) {
+    done_ = true;
+    networkError_ = reason;
+}
+
+void Transfer::cancel(const std::string& reason) {
+    if (done_) return;
+    if (auto driver = driver_.lock()) driver->remove(*this);
+    abort(reason);
+}
+
+void Transfer::performBlocking() {
+    configure();
+    finish(curl_easy_perform(easy_.get()));
+}
+
+std::string Transfer::errorText() const {
+    if (!networkError_.empty()) return networkError_;
+    if (responseCode_ >= 400) return HttpStatus::describe(responseCode_, statusReason_);
+    return {};
+}
+
+} // namespace web

@@ -1,0 +1,87 @@
+#include "platform/web/TransferDriver.h"
+
+#include <curl/curl.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/web/Transfer.h"
+
+namespace web {
+
+std::shared_ptr<TransferDriver> TransferDriver::of(engine::Engine& engine) {
+    if (auto driver = engine.findService<TransferDriver>()) return driver;
+    auto driver = std::make_shared<TransferDriver>(Key{}, engine);
+    engine.attachService(driver);
+    return driver;
+}
+
+TransferDriver::TransferDriver(Key, engine::Engine& engine)
+    : engine_(engine), multi_(nullptr), pumpId_(engine.addFramePump([this] { pump(); })) {
+    Transfer::ensureCurlReady();
+    multi_ = curl_multi_init();
+    if (!multi_) {
+        engine_.removeFramePump(pumpId_);
+        throw std::runtime_error("libcurl cannot make a transfer driver");
+    }
+}
+
+TransferDriver::~TransferDriver() {
+    engine_.removeFramePump(pumpId_);
+    // Transfers still running end now; their owners may outlive the engine and must see an end.
+    auto running = std::move(running_);
+    for (auto& [easy, transfer] : running) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+        transfer->abort("transfer aborted: the engine stopped");
+        if (transfer->onDone_) transfer->onDone_();
+    }
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void TransferDriver::add(Transfer& transfer, std::function<void()> done) {
+    transfer.configure();
+    transfer.onDone_ = std::move(done);
+    transfer.driver_ = weak_from_this();
+    CURL* easy = transfer.easy_.get();
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        transfer.abort("transfer cannot start");
+        if (transfer.onDone_) transfer.onDone_();
+        return;
+    }
+    running_[easy] = &transfer;
+}
+
+void TransferDriver::remove(Transfer& transfer) {
+    CURL* easy = transfer.easy_.get();
+    if (running_.erase(easy) > 0) curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+}
+
+void TransferDriver::nextPump(std::function<void()> work) { nextPump_.push_back(std::move(work)); }
+
+void TransferDriver::waitForActivity(std::chrono::milliseconds limit) {
+    if (running_.empty()) return;
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(limit.count()), nullptr);
+}
+
+void TransferDriver::pump() {
+    // Work queued while this pump runs waits for the next one.
+    auto due = std::move(nextPump_);
+    nextPump_.clear();
+    for (auto& work : due) engine_.guard(work);
+
+    if (running_.empty()) return;
+    auto* multi = static_cast<CURLM*>(multi_);
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        const auto it = running_.find(message->easy_handle);
+        if (it == running_.end()) continue;
+        Transfer* transfer = it->second;
+        running_.erase(it);
+        curl_multi_remove_handle(multi, message->easy_handle);
+        transfer->finish(message->data.result);
+        if (transfer->onDone_) engine_.guard(transfer->onDone_);
+    }
+}
+
+} // namespace web

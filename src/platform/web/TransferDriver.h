@@ -1,0 +1,58 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace web {
+
+class Transfer;
+
+// Drives the HTTP transfers and file reads of one engine, once per frame, from the engine's frame
+// pump: one libcurl multi handle, no thread per request. Made on first use and owned by the
+// engine, so it never outlives it; transfers still running when it goes end with an error.
+class TransferDriver : public std::enable_shared_from_this<TransferDriver> {
+public:
+    struct Key {
+    private:
+        friend class TransferDriver;
+        Key() = default;
+    };
+
+    static std::shared_ptr<TransferDriver> of(engine::Engine& engine);
+
+    TransferDriver(Key, engine::Engine& engine);
+    ~TransferDriver();
+    TransferDriver(const TransferDriver&) = delete;
+    TransferDriver& operator=(const TransferDriver&) = delete;
+
+    // Starts moving the transfer's bytes on the following pumps; `done` runs on the main thread
+    // in the pump that sees it finish.
+    void add(Transfer& transfer, std::function<void()> done);
+    // Stops a transfer that has not finished (its owner is going away).
+    void remove(Transfer& transfer);
+    // Runs `work` in the next frame's pump (how a file read completes, a frame after it began).
+    void nextPump(std::function<void()> work);
+
+    // Blocks until a running transfer's socket has news or `limit` passes: lets a loop that waits
+    // for an answer wait on the network instead of spinning frames.
+    void waitForActivity(std::chrono::milliseconds limit);
+    std::size_t runningCount() const { return running_.size(); }
+
+    void pump();
+
+private:
+    engine::Engine& engine_;
+    void* multi_;
+    std::size_t pumpId_;
+    std::map<void*, Transfer*> running_;
+    std::vector<std::function<void()>> nextPump_;
+};
+
+} // namespace web

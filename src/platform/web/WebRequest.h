@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/web/Transfer.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace web {
+
+// An HTTP request object (what engines call UnityWebRequest): method, URL, raw upload body,
+// headers and a memory download buffer. send() starts it on the current engine's driver; a task
+// waits for it with `co_await request;` (or through a shared_ptr).
+//
+// A network error (no connection, the name did not resolve, a time-out) is kept apart from HTTP
+// error statuses, whose body is still delivered.
+class WebRequest {
+public:
+    explicit WebRequest(std::string url, std::string method = "GET");
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    const std::string& url() const { return request_.url; }
+    const std::string& method() const { return request_.method; }
+    void setMethod(std::string method) { request_.method = std::move(method); }
+    void setUploadBody(std::string bytes);
+    void setRequestHeader(std::string name, std::string value);
+    // Whether the answer's body is kept (on by default).
+    void setDownloadToMemory(bool keep) { keepDownload_ = keep; }
+    void setConnectTimeout(double seconds) { request_.timeouts.connectSeconds = seconds; }
+    // Gives up when no byte moves for this long.
+    void setStallTimeout(double seconds) { request_.timeouts.stallSeconds = seconds; }
+
+    // Starts the request; a second call does nothing. Throws std::logic_error when no engine runs.
+    void send();
+    void send(engine::Engine& engine);
+    void abort();
+
+    bool isDone() const;
+    bool isNetworkError() const;
+    bool isHttpError() const { return isDone() && !isNetworkError() && responseCode() >= 400; }
+    long responseCode() const;
+    // The network error's text, or the status text of an error status, or empty.
+    std::string error() const;
+    std::string_view downloadText() const;
+    const std::string& downloadBytes() const;
+
+    // A blocking POST of `body` with this content type; returns the answer's text. Throws
+    // std::runtime_error with the error text on a network error or an error status. Unless told
+    // otherwise it gives up after 30 s without a connection or 60 s without a byte.
+    static std::string postBlocking(const std::string& url, const std::string& contentType, const std::string& body,
+                                    WebTimeouts timeouts = {30, 60});
+
+private:
+    Transfer::Request request_;
+    bool keepDownload_ = true;
+    std::unique_ptr<Transfer> transfer_;
+};
+
+} // namespace web

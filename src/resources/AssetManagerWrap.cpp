@@ -1,0 +1,73 @@
+#include "resources/AssetManagerWrap.h"
+
+#include "platform/bundle/Asset.h"
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/lua/ClassBinder.h"
+#include "platform/lua/Convert.h"
+#include "platform/lua/ConvertDelegate.h"
+#include "platform/lua/ConvertObject.h"
+#include "platform/lua/DelegateFactory.h"
+#include "resources/AssetManager.h"
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+AssetPathType pathKind(int value) { return static_cast<AssetPathType>(value); }
+AssetType assetKind(int value) { return static_cast<AssetType>(value); }
+
+// The sprite callback calls the script function while its reference is live, with the sprite's
+// engine-object handle (nil when the atlas holds no asset of that name).
+AssetManager::SpriteLoaded spriteCallback(lua::LuaFunction func) {
+    return [func = std::move(func)](std::shared_ptr<bundle::Asset> sprite) {
+        if (func.valid()) func.call(static_cast<engine::Object*>(sprite.get()));
+    };
+}
+
+} // namespace
+
+void AssetManagerWrap::Register(lua::Binder& binder) {
+    lua::ClassBinder<KaAsset>(binder, "KaAsset");
+    lua::ClassBinder<BatchAsset>(binder, "BatchAsset");
+    lua::ClassBinder<AssetManager>(binder, "AssetManager", lua::base<engine::MonoBehaviour>())
+        .function("Init", &AssetManager::Init)
+        .function("checkLocalPath", &AssetManager::checkLocalPath)
+        .function("ReadConfig", &AssetManager::ReadConfig)
+        .function("GetAllDependencies", &AssetManager::GetAllDependencies)
+        .function(
+            "LoadAsset",
+            [](AssetManager& m, std::string path, int pathType) { return m.LoadAsset(path, pathKind(pathType)); },
+            [](AssetManager& m, std::string path, int pathType, AssetComplete done) {
+                return m.LoadAsset(path, pathKind(pathType), done);
+            },
+            [](AssetManager& m, std::string path, int pathType, AssetComplete done, int assetType) {
+                return m.LoadAsset(path, pathKind(pathType), done, assetKind(assetType));
+            })
+        .function(
+            "LoadBatchAsset",
+            [](AssetManager& m, Paths paths, int pathType) { return m.LoadBatchAsset(paths, pathKind(pathType)); },
+            [](AssetManager& m, Paths paths, int pathType, BatchComplete done) {
+                return m.LoadBatchAsset(paths, pathKind(pathType), done);
+            },
+            [](AssetManager& m, Paths paths, int pathType, BatchComplete done, int assetType) {
+                return m.LoadBatchAsset(paths, pathKind(pathType), done, assetKind(assetType));
+            })
+        .function("WriteFile",
+                  [](AssetManager& m, std::string path, lua::RawBytes bytes) { m.WriteFile(path, bytes.bytes); })
+        .function("FileCopy", &AssetManager::FileCopy)
+        .function("LoadAssetSpriteSync", [](AssetManager&, std::string) { return nullptr; })
+        .function("LoadAssetSpriteAsync",
+                  [](AssetManager& m, std::string atlas, std::string sprite, lua::LuaFunction func) {
+                      m.LoadAssetSpriteAsync(atlas, sprite, spriteCallback(std::move(func)));
+                  })
+        .function("SetNativeSize", &AssetManager::SetNativeSize)
+        .function("DestroyLoadedAsset", &AssetManager::DestroyLoadedAsset)
+        .property("fileListStr", &AssetManager::fileListStr)
+        .property("versionStr", &AssetManager::versionStr)
+        .staticProperty("instance", [] { return &AssetManager::instance(); });
+}
+
+void AssetManagerWrap::RegisterDelegates(lua::Binder& binder) {
+    lua::DelegateFactory::Register<AssetComplete>(binder, "AssetComplete");
+    lua::DelegateFactory::Register<BatchComplete>(binder, "BatchComplete");
+}

@@ -1,0 +1,35 @@
+#include "resources/AssetPathWrap.h"
+
+#include "platform/lua/ClassBinder.h"
+#include "platform/lua/Convert.h"
+#include "platform/lua/ConvertObject.h"
+#include "resources/AssetPath.h"
+
+namespace {
+// The single instance is held by Singleton<AssetPath>; scripts get a handle that does not own it.
+AssetPath* sharedInstance() { return &AssetPath::GetInstance(); }
+} // namespace
+
+void AssetPathWrap::Register(lua::Binder& binder) {
+    lua::ClassBinder<AssetPath>(binder, "AssetPath")
+        .constructor([] { return std::make_shared<AssetPath>(); })
+        .function("GetBasePath", [](AssetPath& p, int pathType) { return p.GetBasePath(pathType); })
+        .function("getVersionAndFileListPath", &AssetPath::getVersionAndFileListPath)
+        .function("LocalFileExistEx", &AssetPath::LocalFileExistEx)
+        .function("LocalFileExist", &AssetPath::LocalFileExist)
+        .property("streamingAssetsPath", [](AssetPath& p) { return p.streamingAssetsPath(); })
+        .property("streamingAssetsBundlePath", [](AssetPath& p) { return p.streamingAssetsBundlePath(); })
+        .property("localBundlePath", [](AssetPath& p) { return p.localBundlePath(); })
+        .property("localPath", [](AssetPath& p) { return p.localPath(); })
+        .property("serverPath", [](AssetPath& p) { return p.serverPath(); })
+        .property("localNoWWWPath", [](AssetPath& p) { return p.localNoWWWPath(); });
+}
+
+void AssetPathWrap::RegisterSingleton(lua::Binder& binder) {
+    lua::ClassBinder<Singleton<AssetPath>>(binder, "Singleton_AssetPath")
+        .constructor([] { return std::shared_ptr<Singleton<AssetPath>>(std::make_shared<AssetPath>()); })
+        .staticFunction("GetInstance", sharedInstance)
+        .staticFunction("CreateInstance", [] { AssetPath::CreateInstance(); })
+        .staticFunction("DestroyInstance", [] { AssetPath::DestroyInstance(); })
+        .staticProperty("Instance", sharedInstance);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace lua {
+class Binder;
+}
+
+// Script bindings of AssetPath (a plain class with "New") and of its single instance's class
+// Singleton_AssetPath.
+class AssetPathWrap {
+public:
+    static void Register(lua::Binder& binder);
+    static void RegisterSingleton(lua::Binder& binder);
+};

@@ -1,0 +1,104 @@
+#include "resources/KaAsset.h"
+
+#include "platform/bundle/AssetBundle.h"
+#include "platform/web/WebFetch.h"
+#include "resources/AssetManager.h"
+#include "resources/AssetPath.h"
+
+KaAsset::KaAsset(std::string assetUrl, AssetPathType pathType, engine::Ref<AssetManager> scheduler)
+    : assetUrl_(std::move(assetUrl)), pathType_(pathType), scheduler_(std::move(scheduler)) {}
+
+KaAsset::~KaAsset() = default;
+
+std::string KaAsset::Error() const { return www_ ? www_->error() : std::string(); }
+
+std::shared_ptr<bundle::AssetBundle> KaAsset::AssetBundle() const {
+    if (!www_ || !www_->isDone() || !www_->error().empty()) return nullptr;
+    auto bundle = www_->assetBundle();
+    return bundle && bundle->isLoaded() ? bundle : nullptr;
+}
+
+std::shared_ptr<const KaAsset::Objects> KaAsset::LoadAll() {
+    if (loaded_) return loadedObjs_;
+    const auto bundle = AssetBundle();
+    if (!bundle) return nullptr;
+    loadedObjs_ = std::make_shared<const Objects>(bundle->loadAllAssets());
+    loaded_ = true;
+    return loadedObjs_;
+}
+
+void KaAsset::UnLoad(bool unloadAllLoadedObjects) {
+    if (const auto bundle = AssetBundle()) bundle->unload(unloadAllLoadedObjects);
+}
+
+void KaAsset::Clear() {
+    UnLoad(unloadAll_);
+    if (www_) www_->dispose();
+    refCount_ = 0;
+    unloadAll_ = false;
+    isDone_ = false;
+    allowDelete_ = false;
+}
+
+void KaAsset::Dispose() {
+    if (www_) www_->dispose();
+}
+
+// ---- load ----
+
+std::string KaAsset::loadUrl() const {
+    AssetPath& paths = AssetPath::GetInstance();
+    AssetPathType from = pathType_;
+    if (from == AssetPathType::Type_RunAssets) {
+        // A bundle placed in the persistent copy wins over the shipped one, file by file.
+        from = paths.LocalFileExist(assetUrl_) ? AssetPathType::Type_LocalBundle
+                                               : AssetPathType::Type_StreamingAssetsBundle;
+    }
+    return paths.GetBasePath(from) + assetUrl_;
+}
+
+engine::Task KaAsset::BeginLoad() { return loadTask(shared_from_this()); }
+
+engine::Task KaAsset::loadTask(std::shared_ptr<KaAsset> self) {
+    if (self->www_) {
+        self->UnLoad(false);
+        self->www_.reset();
+    }
+    auto fetch = web::WebFetch::start(self->loadUrl());
+    self->www_ = fetch;
+    co_await fetch;
+    self->assetResult_ = fetch->error().empty() ? AssetResult::SUCCESS : AssetResult::FAILED;
+    self->isDone_ = true;
+    self->callHandlers();
+    co_await engine::WaitSeconds{1};
+    self->allowDelete_ = true;
+    self->DestoryAssets();
+}
+
+void KaAsset::callHandlers() {
+    // The handlers run once; taking them out first lets go of them even when one of them fails,
+    // and an error then ends the load task before the unload schedule.
+    const AssetComplete handlers = std::move(completeHandler);
+    completeHandler.clear();
+    handlers(shared_from_this());
+}
+
+// ---- unload ----
+
+void KaAsset::DestoryAssets() {
+    if (refCount_ > 0 || !allowDelete_ || destroying_) return;
+    if (AssetManager* scheduler = scheduler_.get()) scheduler->startTask(DelayDestoryAssets());
+}
+
+engine::Task KaAsset::DelayDestoryAssets() { return unloadTask(shared_from_this()); }
+
+engine::Task KaAsset::unloadTask(std::shared_ptr<KaAsset> self) {
+    self->destroying_ = true;
+    co_await engine::WaitSeconds{1};
+    if (self->refCount_ <= 0 && self->allowDelete_) {
+        if (AssetManager* scheduler = self->scheduler_.get()) scheduler->DestroyLoadedAsset(self);
+        self->Clear();
+    } else {
+        self->destroying_ = false;
+    }
+}

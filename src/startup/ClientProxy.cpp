@@ -1,0 +1,60 @@
+#include "startup/ClientProxy.h"
+
+#include "http/HttpUtil.h"
+#include "native/ExternalInterface.h"
+#include "net/NetClient.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Screen.h"
+#include "platform/web/WebFetch.h"
+#include "resources/AssetManager.h"
+#include "resources/AssetPath.h"
+#include "startup/LuaClient.h"
+
+void ClientProxy::start() { startTask(Init()); }
+
+// From the first frame on, also before any script exists.
+void ClientProxy::update() {
+    ZeRedido::NetClient::GetInstance().Update(static_cast<float>(gameObject()->engine().time().deltaTime()));
+}
+
+void ClientProxy::onDestroy() { ZeRedido::NetClient::GetInstance().Disconnect(); }
+
+engine::Task ClientProxy::Init() {
+    engine::Engine& engine = gameObject()->engine();
+    engine.application().setTargetFrameRate(60);
+    engine.screen().setSleepTimeout(engine::Screen::NeverSleep);
+    // The window manager and its canvas come first; they land with the UI subsystem, which this
+    // build does not have yet, so there is nothing to create here.
+    AssetManager& assets = AssetManager::instance();
+    co_await startTask(assets.WaitInit());
+    co_await StartLoadVersionAndFileList();
+    // Each component's creation runs inside addComponent: the scripts start in the second one, and
+    // an error there ends this task before the native bridge is added.
+    gameObject()->addComponent<HttpUtil>();
+    gameObject()->addComponent<LuaClient>();
+    gameObject()->addComponent<ExternalInterface>();
+}
+
+engine::Task ClientProxy::StartLoadVersionAndFileList() {
+    startTask(StartLoadVersionConf());
+    startTask(StartLoadFileListStr());
+    while (!(fileOk && versionOk)) co_await engine::NextFrame{};
+}
+
+engine::Task ClientProxy::StartLoadVersionConf() {
+    return LoadText("version.txt", AssetManager::instance().versionStr, versionOk);
+}
+
+engine::Task ClientProxy::StartLoadFileListStr() {
+    return LoadText("files.txt", AssetManager::instance().fileListStr, fileOk);
+}
+
+engine::Task ClientProxy::LoadText(std::string fileName, std::string& target, bool& done) {
+    const std::string url = AssetPath::GetInstance().getVersionAndFileListPath(fileName);
+    engine::Log::info(url);
+    auto fetch = web::WebFetch::start(url);
+    co_await fetch;
+    target = fetch->text();
+    done = true;
+}

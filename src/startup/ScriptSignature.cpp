@@ -1,0 +1,16 @@
+#include "startup/ScriptSignature.h"
+
+namespace {
+std::string& keySlot() {
+#ifdef GC_SCRIPT_PUBLIC_KEY
+    static std::string key = GC_SCRIPT_PUBLIC_KEY;
+#else
+    static std::string key;
+#endif
+    return key;
+}
+} // namespace
+
+const std::string& ScriptSignature::publicKey() { return keySlot(); }
+
+void ScriptSignature::setPublicKey(std::string pem) { keySlot() = std::move(pem); }

@@ -1,0 +1,37 @@
+#include "startup/StartupWrap.h"
+
+#include "platform/lua/ClassBinder.h"
+#include "platform/lua/Convert.h"
+#include "startup/LuaConst.h"
+#include "startup/Util.h"
+
+namespace {
+// A static property that reads and writes one of LuaConst's fields.
+template <class T>
+auto getter(T& (*field)()) {
+    return [field] { return field(); };
+}
+template <class T>
+auto setter(T& (*field)()) {
+    return [field](T value) { field() = std::move(value); };
+}
+} // namespace
+
+void StartupWrap::RegisterLuaConst(lua::Binder& binder) {
+    lua::ClassBinder<LuaConst>(binder, "LuaConst")
+        .staticProperty("luaDir", getter(&LuaConst::luaDir), setter(&LuaConst::luaDir))
+        .staticProperty("bindkitDir", getter(&LuaConst::bindkitDir), setter(&LuaConst::bindkitDir))
+        .staticProperty("protoFileDir", getter(&LuaConst::protoFileDir), setter(&LuaConst::protoFileDir))
+        .staticProperty("zip", getter(&LuaConst::zip), setter(&LuaConst::zip))
+        .staticProperty("osDir", getter(&LuaConst::osDir), setter(&LuaConst::osDir))
+        .staticProperty("luaResDir", getter(&LuaConst::luaResDir), setter(&LuaConst::luaResDir))
+        .staticProperty("zbsDir", getter(&LuaConst::zbsDir), setter(&LuaConst::zbsDir))
+        .staticProperty("openLuaSocket", getter(&LuaConst::openLuaSocket), setter(&LuaConst::openLuaSocket))
+        .staticProperty("openLuaDebugger", getter(&LuaConst::openLuaDebugger), setter(&LuaConst::openLuaDebugger));
+}
+
+void StartupWrap::RegisterUtil(lua::Binder& binder) {
+    lua::ClassBinder<Util>(binder, "Util")
+        .staticFunction("md5file", &Util::md5file)
+        .staticFunction("ReStart", &Util::ReStart);
+}

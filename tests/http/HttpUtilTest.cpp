@@ -1,0 +1,214 @@
+#include "http/HttpUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "http/TestHttpServer.h"
+#include "platform/engine/GameObject.h"
+#include "platform/web/TransferDriver.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using testsupport::TestHttpServer;
+
+// An HttpUtil on the start-up object and a real server on 127.0.0.1. Time-outs are restored.
+class HttpUtilTest : public ::testing::Test {
+protected:
+    ~HttpUtilTest() override {
+        HttpUtil::setConnectTimeout(HttpUtil::defaultConnectTimeout);
+        HttpUtil::setStallTimeout(HttpUtil::defaultStallTimeout);
+    }
+
+    // Collects the answers a callback receives.
+    HttpUtil::Callback collect() {
+        return [this](const std::string& text) { answers.push_back(text); };
+    }
+
+    // The server answers in real time: frames are stepped, waiting on the network in between,
+    // until the condition holds or a wall-clock deadline passes.
+    bool framesUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            fx.frame();
+            web::TransferDriver::of(fx.engine())->waitForActivity(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    bool failureLogged() { return log.contains("http 请求错误:"); }
+
+    testsupport::LogCapture log;
+    TestHttpServer server;
+    testsupport::EngineFixture fx;
+    HttpUtil* http = fx.engine().createObject("ClientProxy")->addComponent<HttpUtil>();
+    std::vector<std::string> answers;
+};
+
+// ---- the component ----
+
+TEST_F(HttpUtilTest, InstanceIsSetWhenTheComponentIsCreatedAndClearedWhenDestroyed) {
+    EXPECT_EQ(HttpUtil::GetInstance(), http);
+    fx.engine().destroy(http);
+    fx.frame();
+    EXPECT_EQ(HttpUtil::GetInstance(), nullptr);
+}
+
+TEST_F(HttpUtilTest, TimeoutsTakeZeroOrMoreSeconds) {
+    HttpUtil::setConnectTimeout(0);
+    HttpUtil::setStallTimeout(2.5);
+    EXPECT_EQ(HttpUtil::connectTimeout(), 0);
+    EXPECT_EQ(HttpUtil::stallTimeout(), 2.5);
+    for (double bad : {-1.0, std::nan(""), HUGE_VAL}) {
+        EXPECT_THROW(HttpUtil::setConnectTimeout(bad), std::invalid_argument);
+        EXPECT_THROW(HttpUtil::setStallTimeout(bad), std::invalid_argument);
+    }
+    EXPECT_EQ(HttpUtil::stallTimeout(), 2.5);
+}
+
+// ---- sendRequest ----
+
+TEST_F(HttpUtilTest, SendRequestPostsJsonAndHandsTheAnswerOver) {
+    http->sendRequest(server.url("/echo"), R"({"name":"张三"})", collect());
+    EXPECT_TRUE(answers.empty()) << "the answer comes on a later frame";
+    ASSERT_TRUE(framesUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<std::string>{R"({"name":"张三"})"});
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].contentType, "application/json;charset=utf-8");
+    EXPECT_EQ(seen[0].body, R"({"name":"张三"})");
+}
+
+TEST_F(HttpUtilTest, SendRequestHandsTheBodyOfAnErrorStatusToTheCallback) {
+    http->sendRequest(server.url("/fail"), "{}", collect());
+    ASSERT_TRUE(framesUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<std::string>{"server says no"});
+    EXPECT_FALSE(failureLogged());
+}
+
+TEST_F(HttpUtilTest, AnEmptyMessageIsAnEmptyPostWithTheJsonContentType) {
+    http->sendRequest(server.url("/echo"), "", collect());
+    ASSERT_TRUE(framesUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<std::string>{""});
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].contentType, "application/json;charset=utf-8");
+    EXPECT_EQ(seen[0].contentLength, "0");
+    EXPECT_EQ(seen[0].body, "");
+}
+
+TEST_F(HttpUtilTest, WithoutCallbackTheRequestIsStillMade) {
+    http->sendRequest(server.url("/echo"), "dropped answer", nullptr);
+    ASSERT_TRUE(framesUntil([&] { return server.seen().size() == 1; }));
+    fx.frames(3);
+    EXPECT_FALSE(failureLogged());
+}
+
+// ---- sendGet ----
+
+TEST_F(HttpUtilTest, SendGetHandsOverTheExactBytesZerosIncluded) {
+    http->sendGet(server.url("/binary"), collect());
+    ASSERT_TRUE(framesUntil([&] { return !answers.empty(); }));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].size(), TestHttpServer::binaryBody().size());
+    EXPECT_EQ(answers[0], TestHttpServer::binaryBody());
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "GET");
+    EXPECT_EQ(seen[0].contentType, "") << "a GET sends no headers of its own";
+}
+
+TEST_F(HttpUtilTest, FailuresAreLoggedOnceAndNeverCallBack) {
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/";
+    struct Case {
+        const char* name;
+        std::function<void(HttpUtil::Callback)> send;
+    } cases[] = {
+        {"GET of a closed port", [&](HttpUtil::Callback cb) { http->sendGet(unreachable, std::move(cb)); }},
+        {"POST to a closed port", [&](HttpUtil::Callback cb) { http->sendRequest(unreachable, "{}", std::move(cb)); }},
+        {"GET answered 404", [&](HttpUtil::Callback cb) { http->sendGet(server.url("/missing"), std::move(cb)); }},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        c.send(collect());
+        ASSERT_TRUE(framesUntil([&] { return failureLogged(); })) << c.name;
+        fx.frames(5);
+        EXPECT_EQ(log.countContaining("http 请求错误:"), 1u) << c.name;
+        EXPECT_TRUE(answers.empty()) << c.name;
+    }
+    const auto entries = log.entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().level, engine::LogLevel::Info);
+    EXPECT_EQ(entries.back().message, "http 请求错误:404 Not Found");
+}
+
+TEST_F(HttpUtilTest, AStallingServerTripsTheStallTimeout) {
+    HttpUtil::setStallTimeout(1);
+    http->sendGet(server.url("/stall"), collect());
+    http->sendRequest(server.url("/stall"), "{}", collect());
+    ASSERT_TRUE(framesUntil([&] { return log.countContaining("http 请求错误:") == 2; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(answers.empty());
+}
+
+// ---- callbacks ----
+
+TEST_F(HttpUtilTest, CallbacksAreReleasedAfterTheirOneCallOrWhenTheRequestFails) {
+    auto answered = std::make_shared<int>(0);
+    auto failed = std::make_shared<int>(0);
+    http->sendRequest(server.url("/echo"), "x", [answered](const std::string&) { ++*answered; });
+    http->sendGet("http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/", [failed](const std::string&) { ++*failed; });
+    ASSERT_TRUE(framesUntil([&] { return answered.use_count() == 1 && failed.use_count() == 1; }))
+        << "the requests still hold their callbacks";
+    EXPECT_EQ(*answered, 1);
+    EXPECT_EQ(*failed, 0);
+}
+
+TEST_F(HttpUtilTest, AnErrorInTheCallbackEndsTheTaskAndReachesTheEngine) {
+    auto held = std::make_shared<int>(0);
+    http->sendRequest(server.url("/echo"), "x", [held](const std::string&) { throw std::runtime_error("callback broke"); });
+    ASSERT_TRUE(framesUntil([&] { return fx.engine().errorCount() > 0; }));
+    EXPECT_TRUE(log.contains("callback broke"));
+    EXPECT_EQ(held.use_count(), 1);
+}
+
+TEST_F(HttpUtilTest, ADestroyedComponentEndsItsRequestsWithoutCallingBack) {
+    auto held = std::make_shared<int>(0);
+    http->sendGet(server.url("/stall"), [held](const std::string&) { ++*held; });
+    ASSERT_TRUE(framesUntil([&] { return server.seen().size() == 1; }));
+    fx.engine().destroy(http);
+    fx.frames(2);
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_EQ(*held, 0);
+}
+
+// ---- SendPost ----
+
+TEST_F(HttpUtilTest, SendPostSendsUtf8WithItsByteCountAndReturnsTheAnswer) {
+    const std::string content = R"({"msg":"你好, wörld 😀"})";
+    EXPECT_EQ(HttpUtil::SendPost(server.url("/echo"), content), content);
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].contentType, "application/json");
+    EXPECT_EQ(seen[0].contentLength, std::to_string(content.size()));
+    EXPECT_EQ(seen[0].body, content);
+    EXPECT_FALSE(failureLogged());
+}
+
+TEST_F(HttpUtilTest, SendPostRaisesOnErrorsAndLogsNothing) {
+    HttpUtil::setStallTimeout(1);
+    const std::string urls[] = {server.url("/fail"),
+                                "http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/",
+                                server.url("/stall")};
+    for (const std::string& url : urls) {
+        EXPECT_THROW(HttpUtil::SendPost(url, "{}"), std::runtime_error) << url;
+    }
+    EXPECT_FALSE(failureLogged());
+}
+
+} // namespace

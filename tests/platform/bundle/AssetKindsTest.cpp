@@ -1,0 +1,97 @@
+#include "platform/bundle/AudioClip.h"
+
+#include <gtest/gtest.h>
+
+#include "TestMedia.h"
+#include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/BundleWriter.h"
+#include "platform/bundle/Sprite.h"
+#include "support/LogCapture.h"
+
+using namespace bundle;
+
+namespace {
+
+TEST(AssetKindTest, KindFollowsTheName) {
+    const struct {
+        const char* name;
+        AssetKind kind;
+    } cases[] = {
+        {"AssetBundleManifest", AssetKind::Manifest}, {"Panel.prefab", AssetKind::Template}, {"a.PNG", AssetKind::Sprite},
+        {"click.wav", AssetKind::AudioClip},          {"bgm.ogg", AssetKind::AudioClip},     {"Main.lua.bytes", AssetKind::Text},
+        {"prefab", AssetKind::Text},                  {"x.json", AssetKind::Text},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Asset::kindForName(c.name), c.kind) << c.name;
+}
+
+TEST(SpriteTest, DecodesPixelSizeAndColour) {
+    auto sprite = Sprite::decodePng("icon_gold.png", "atlas_main", testmedia::png(7, 3, 0x11223344u));
+    EXPECT_EQ(sprite->width(), 7);
+    EXPECT_EQ(sprite->height(), 3);
+    EXPECT_EQ(sprite->textureName(), "atlas_main");
+    ASSERT_EQ(sprite->pixels().size(), 7u * 3u * 4u);
+    EXPECT_EQ(sprite->pixels()[0], 0x11);
+    EXPECT_EQ(sprite->pixels()[3], 0x44);
+}
+
+TEST(SpriteTest, RefusesBytesThatAreNoPng) {
+    EXPECT_THROW(Sprite::decodePng("x.png", "b", "GIF89a...."), std::runtime_error);
+    EXPECT_THROW(Sprite::decodePng("x.png", "b", ""), std::runtime_error);
+}
+
+TEST(AudioClipTest, WavGivesLengthChannelsAndFrequency) {
+    auto clip = AudioClip::decode("click.wav", "sound_click", testmedia::wav(2, 22050, 11025));
+    EXPECT_EQ(clip->encoding(), AudioClip::Encoding::Wav);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->samples(), 11025);
+    EXPECT_DOUBLE_EQ(clip->lengthSeconds(), 0.5);
+}
+
+TEST(AudioClipTest, OggGivesLengthChannelsAndFrequency) {
+    auto clip = AudioClip::decode("bgm.ogg", "bgm_main", testmedia::ogg(1, 44100, 44100));
+    EXPECT_EQ(clip->encoding(), AudioClip::Encoding::Vorbis);
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_EQ(clip->frequency(), 44100);
+    EXPECT_NEAR(clip->lengthSeconds(), 1.0, 0.01);
+}
+
+TEST(AudioClipTest, BrokenSoundsAreRefusedWithTheirName) {
+    const std::string wav = testmedia::wav(1, 8000, 100);
+    std::string noData = wav.substr(0, 36);
+    std::string badFormat = wav;
+    badFormat[20] = 2;  // ADPCM
+    std::string zeroChannels = wav;
+    zeroChannels[22] = 0;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a.wav", ""},       {"a.wav", "RIFF"},      {"a.wav", noData}, {"a.wav", badFormat},
+        {"a.wav", zeroChannels}, {"a.ogg", "OggS garbage"}, {"a.ogg", testmedia::ogg(1, 8000, 800).substr(0, 50)},
+    };
+    for (const auto& c : cases) {
+        try {
+            AudioClip::decode(c.name, "b", c.bytes);
+            ADD_FAILURE() << "accepted " << c.name << " of " << c.bytes.size() << " bytes";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(AudioClipTest, ClipsLoadFromABundle) {
+    testsupport::LogCapture log;
+    BundleWriter writer("sounds");
+    writer.add("click.wav", testmedia::wav(1, 16000, 1600));
+    writer.add("bgm.ogg", testmedia::ogg(2, 22050, 22050));
+    auto bundle = AssetBundle::loadFromMemory(writer.toBytes());
+    auto click = bundle->loadAsset<AudioClip>("click");
+    auto bgm = bundle->loadAsset<AudioClip>("bgm");
+    ASSERT_NE(click, nullptr);
+    ASSERT_NE(bgm, nullptr);
+    EXPECT_DOUBLE_EQ(click->lengthSeconds(), 0.1);
+    EXPECT_EQ(bgm->channels(), 2);
+}
+
+} // namespace

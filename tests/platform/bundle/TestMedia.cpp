@@ -1,0 +1,121 @@
+#include "TestMedia.h"
+
+#include <png.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+namespace testmedia {
+
+std::string png(int width, int height, std::uint32_t rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = static_cast<std::uint8_t>(rgba >> 24);
+        pixels[i + 1] = static_cast<std::uint8_t>(rgba >> 16);
+        pixels[i + 2] = static_cast<std::uint8_t>(rgba >> 8);
+        pixels[i + 3] = static_cast<std::uint8_t>(rgba);
+    }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) throw std::runtime_error("png size");
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) throw std::runtime_error("png write");
+    out.resize(size);
+    return out;
+}
+
+namespace {
+void le(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+} // namespace
+
+std::string wav(int channels, int frequency, int frames) {
+    const auto dataBytes = static_cast<std::uint32_t>(frames * channels * 2);
+    std::string out = "RIFF";
+    le(out, 36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    le(out, 16, 4);
+    le(out, 1, 2);
+    le(out, static_cast<std::uint32_t>(channels), 2);
+    le(out, static_cast<std::uint32_t>(frequency), 4);
+    le(out, static_cast<std::uint32_t>(frequency * channels * 2), 4);
+    le(out, static_cast<std::uint32_t>(channels * 2), 2);
+    le(out, 16, 2);
+    out += "data";
+    le(out, dataBytes, 4);
+    out.append(dataBytes, '\0');
+    return out;
+}
+
+std::string ogg(int channels, int frequency, int frames) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, channels, frequency, 0.1f) != 0) throw std::runtime_error("vorbis init");
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+
+    std::string out;
+    ogg_page page;
+    const auto writePage = [&] { out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
+                                 out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len)); };
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    while (ogg_stream_flush(&stream, &page) != 0) writePage();
+
+    int written = 0;
+    bool eos = false;
+    while (!eos) {
+        const int chunk = std::min(1024, frames - written);
+        if (chunk > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, chunk);
+            for (int i = 0; i < chunk; ++i) {
+                for (int c = 0; c < channels; ++c) buffer[c][i] = 0.1f * std::sin(static_cast<float>(written + i) * 0.05f);
+            }
+            vorbis_analysis_wrote(&dsp, chunk);
+            written += chunk;
+        } else {
+            vorbis_analysis_wrote(&dsp, 0);
+        }
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                while (!eos && ogg_stream_pageout(&stream, &page) != 0) {
+                    writePage();
+                    if (ogg_page_eos(&page)) eos = true;
+                }
+            }
+        }
+        if (chunk <= 0 && !eos) {
+            while (ogg_stream_flush(&stream, &page) != 0) writePage();
+            eos = true;
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+} // namespace testmedia

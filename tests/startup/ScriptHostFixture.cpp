@@ -1,0 +1,53 @@
+#include "ScriptHostFixture.h"
+
+#include <filesystem>
+
+#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleWriter.h"
+#include "platform/lua/LuaState.h"
+#include "resources/AssetPath.h"
+#include "startup/LuaClient.h"
+#include "startup/LuaConst.h"
+#include "startup/ScriptLoader.h"
+#include "startup/ScriptSignature.h"
+
+namespace {
+void resetSingletons() {
+    ScriptLoader::dispose();
+    AssetPath::DestroyInstance();
+    LuaConst::reset();
+    ScriptSignature::setPublicKey("");
+}
+} // namespace
+
+ScriptHostFixture::ScriptHostFixture() {
+    resetSingletons();
+    fx.builtin().write("version.txt", "1.0.0\n");
+    fx.builtin().write("files.txt", "data/data|abc|10\n");
+    bundle::BundleWriter manifest("data");
+    manifest.add(bundle::AssetBundleManifest::assetName, bundle::AssetBundleManifest::toJson({}));
+    std::filesystem::create_directories(fx.builtin().path() + "/data");
+    manifest.writeFile(fx.builtin().path() + "/data/data");
+}
+
+ScriptHostFixture::~ScriptHostFixture() {
+    // The host goes with the engine; the process-wide singletons are reset for the next test.
+    resetSingletons();
+}
+
+void ScriptHostFixture::builtinScripts(const ScriptTree& tree) { tree.write(fx.builtin().path()); }
+
+void ScriptHostFixture::persistentScripts(const ScriptTree& tree, const std::vector<std::string>& only) {
+    tree.write(fx.persistent().path(), true, only);
+}
+
+LuaClient& ScriptHostFixture::addHost() {
+    if (!hostObject) hostObject = fx.engine().createObject("GameManager");
+    return *hostObject->addComponent<LuaClient>();
+}
+
+std::string ScriptHostFixture::eval(const std::string& expression) const {
+    lua::LuaState* state = LuaClient::GetMainState();
+    if (!state) return "<no state>";
+    return state->eval<std::string>("return tostring(" + expression + ")");
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "ScriptTree.h"
+#include "platform/engine/GameObject.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+class LuaClient;
+
+// An engine whose built-in directory holds the resource texts, an empty dependency manifest and
+// the given scripts, with a clean slate of the host's singletons around each test.
+class ScriptHostFixture {
+public:
+    ScriptHostFixture();
+    ~ScriptHostFixture();
+
+    // Writes the built-in scripts (key "lua" holds Main.lua.bytes and the top-level modules).
+    void builtinScripts(const ScriptTree& tree);
+    void persistentScripts(const ScriptTree& tree, const std::vector<std::string>& only = {});
+    // Adds the host to a scene object; its creation runs the scripts (errors leave here).
+    LuaClient& addHost();
+    // The value of a Lua expression in the running state, as text ("nil" for nil).
+    std::string eval(const std::string& expression) const;
+
+    testsupport::LogCapture log;
+    testsupport::EngineFixture fx;
+    engine::GameObject* hostObject = nullptr;
+};

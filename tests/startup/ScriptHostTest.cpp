@@ -1,0 +1,200 @@
+#include "startup/LuaClient.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "ScriptHostFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/lua/LuaState.h"
+#include "startup/Util.h"
+
+namespace {
+
+// Scripts that record what reaches them in the global list `events`.
+const char* kRecordingMain = R"(
+events = {}
+local function note(what) events[#events + 1] = what end
+function Main() note("Main") end
+function OnApplicationForeground() note("fg") end
+function OnApplicationBackground() note("bg") end
+function OnApplicationQuit() note("quit"); quitCalls = (quitCalls or 0) + 1 end
+function OnLevelWasLoaded(index) note("level" .. index) end
+function add(a, b) return a + b end
+function fails(msg) error("failed: " .. msg, 0) end
+function echo(...) last = {...}; lastCount = select('#', ...) end
+)";
+
+class ScriptHostTest : public ::testing::Test {
+protected:
+    ScriptHostFixture host;
+    ScriptTree scripts;
+    void useMain(const std::string& source) {
+        scripts.script("lua", "Main.lua.bytes", source);
+        host.builtinScripts(scripts);
+    }
+    std::string events() const { return host.eval("table.concat(events, ',')"); }
+};
+
+TEST_F(ScriptHostTest, CreationRunsMainLuaAndCallsMain) {
+    useMain(kRecordingMain);
+    LuaClient& client = host.addHost();
+    EXPECT_EQ(LuaClient::Instance(), &client);
+    EXPECT_TRUE(client.bInited());
+    EXPECT_EQ(events(), "Main");
+    EXPECT_EQ(host.log.count("callMain "), 1u);
+    EXPECT_NE(client.GetLooper(), nullptr);
+}
+
+TEST_F(ScriptHostTest, MissingMainLuaEndsCreationWithTheLoadersText) {
+    scripts.script("lua", "Other.lua.bytes", "x = 1");
+    host.builtinScripts(scripts);
+    try {
+        host.addHost();
+        FAIL() << "creation should fail";
+    } catch (const std::exception& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("cannot open Main.lua: No such file or directory\n\tno file './Main.lua'", 0), 0u) << what;
+        const std::string last = "\n\tno file 'Main.lua' in lua.bundle";
+        EXPECT_EQ(what.substr(what.size() - last.size()), last) << what;
+    }
+    LuaClient* client = LuaClient::Instance();
+    ASSERT_NE(client, nullptr) << "Instance stays set";
+    EXPECT_FALSE(client->bInited());
+    EXPECT_NE(client->luaState(), nullptr);
+    host.fx.engine().setFocus(false);
+    EXPECT_EQ(host.log.count("OnApplicationFocus False"), 1u) << "life events are logged, not forwarded";
+}
+
+TEST_F(ScriptHostTest, MissingMainFunctionIsLoggedAndEndsCreation) {
+    useMain("x = 1");
+    EXPECT_THROW(host.addHost(), std::runtime_error);
+    EXPECT_EQ(host.log.count("Lua function Main not exists"), 1u);
+    EXPECT_FALSE(LuaClient::Instance()->bInited());
+}
+
+TEST_F(ScriptHostTest, RequireReadsModulesThroughTheLoaderAndReportsMisses) {
+    scripts.script("lua_net_proto", "Login.lua.bytes", "return { name = 'login' }");
+    useMain(R"(
+        function Main()
+            loginName = require("net.proto.Login").name
+            local ok, err = pcall(require, "net.Missing")
+            missing = err
+        end)");
+    host.addHost();
+    EXPECT_EQ(host.eval("loginName"), "login");
+    const std::string missing = host.eval("missing");
+    EXPECT_NE(missing.find("module 'net.Missing' not found"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("no file 'Missing.lua' in lua_net.bundle"), std::string::npos) << missing;
+}
+
+TEST_F(ScriptHostTest, MainLuaComesFromThePersistentCopyWhenItIsThere) {
+    scripts.script("lua", "Main.lua.bytes", "function Main() origin = 'built-in' end").script("lua_ui", "A.lua.bytes", "return 'ui built-in'");
+    host.builtinScripts(scripts);
+    ScriptTree update;
+    update.script("lua", "Main.lua.bytes", "function Main() origin = 'persistent'; ui = require('ui.A') end").script("lua_ui", "A.lua.bytes", "x");
+    host.persistentScripts(update, {"lua"});
+    host.addHost();
+    EXPECT_EQ(host.eval("origin"), "persistent");
+    EXPECT_EQ(host.eval("ui"), "ui built-in") << "each file is chosen on its own";
+}
+
+TEST_F(ScriptHostTest, LifeEventsReachTheirLuaFunctions) {
+    useMain(kRecordingMain);
+    host.addHost();
+    host.fx.frame();
+    host.fx.engine().setPaused(true);
+    host.fx.engine().setFocus(false);
+    host.fx.engine().setPaused(false);
+    host.fx.engine().setFocus(true);
+    EXPECT_EQ(events(), "Main,bg,bg,fg");
+    EXPECT_EQ(host.log.count("OnApplicationPause True"), 1u);
+    EXPECT_EQ(host.log.count("OnApplicationFocus True"), 1u);
+}
+
+TEST_F(ScriptHostTest, QuitCallsOnApplicationQuitOnceAndTearsDown) {
+    useMain("function Main() end function OnApplicationQuit() print('quit reached') end");
+    host.addHost();
+    host.fx.frame();
+    // The quit event tears the host down; the component's destruction afterwards finds no state.
+    host.fx.engine().shutdown();
+    EXPECT_EQ(host.log.count("quit reached"), 1u);
+    EXPECT_EQ(host.log.count("OnApplicationQuit "), 1u);
+    EXPECT_EQ(LuaClient::Instance(), nullptr);
+}
+
+TEST_F(ScriptHostTest, SceneLoadsAfterTheFirstAreReported) {
+    useMain(kRecordingMain);
+    host.fx.engine().registerScene(0, "First", [](engine::Engine&) {});
+    host.fx.engine().registerScene(3, "Third", [](engine::Engine&) {});
+    host.fx.engine().startFirstScene(0);
+    host.fx.engine().dontDestroyOnLoad(host.fx.engine().createObject("GameManager"));
+    host.hostObject = host.fx.engine().find("GameManager");
+    host.addHost();
+    host.fx.frame();
+    host.fx.engine().loadScene(3);
+    host.fx.frame();
+    EXPECT_EQ(events(), "Main,level3");
+}
+
+TEST_F(ScriptHostTest, CallLuaFuncPassesArgumentsAndRestoresTheStack) {
+    useMain(kRecordingMain);
+    LuaClient& client = host.addHost();
+    lua_State* L = LuaClient::GetMainState()->L();
+    const int top = lua_gettop(L);
+    client.CallLuaFunc("echo", {ScriptValue(std::int32_t{-7}), ScriptValue(std::string("text")),
+                                ScriptValue(ScriptBytes{std::string("a\0b", 3)}), ScriptValue(true), ScriptValue()});
+    EXPECT_EQ(host.eval("lastCount"), "5");
+    EXPECT_EQ(host.eval("last[1]"), "-7");
+    EXPECT_EQ(host.eval("#last[3]"), "3");
+    EXPECT_EQ(host.eval("last[4]"), "true");
+    EXPECT_EQ(lua_gettop(L), top);
+
+    client.CallLuaFunc("notDefined");
+    EXPECT_EQ(host.log.count("Lua function notDefined not exists"), 1u);
+    try {
+        client.CallLuaFunc("fails", {ScriptValue(std::string("why"))});
+        FAIL() << "the Lua error should leave CallLuaFunc";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "failed: why");
+    }
+    EXPECT_EQ(lua_gettop(L), top);
+    client.CallLuaFunc("echo", {ScriptValue(1.5)});
+    EXPECT_EQ(host.eval("last[1]"), "1.5");
+}
+
+TEST_F(ScriptHostTest, RestartPicksUpAReplacedScriptBundle) {
+    useMain(kRecordingMain);
+    LuaClient& client = host.addHost();
+    host.fx.frame();
+    ScriptTree update;
+    update.script("lua", "Main.lua.bytes", "function Main() version = 'after restart' end");
+    host.persistentScripts(update);
+    Util::ReStart();
+    client.Restart();  // a second request while one runs is ignored
+    ASSERT_TRUE(host.fx.runUntil([&] { return client.luaState() && !client.restarting(); }, 120));
+    EXPECT_EQ(host.eval("version"), "after restart");
+    EXPECT_EQ(host.log.count("callMain "), 2u);
+}
+
+TEST_F(ScriptHostTest, CallsDuringARestartAreIgnoredWithOneWarning) {
+    useMain(kRecordingMain);
+    LuaClient& client = host.addHost();
+    client.Restart();
+    host.fx.frame();  // the old state goes at the end of this frame
+    ASSERT_EQ(client.luaState(), nullptr);
+    client.CallLuaFunc("onServerMessage");
+    client.CallLuaFunc("disconnectFromServer");
+    EXPECT_EQ(host.log.countContaining("scripts are restarting"), 1u);
+    ASSERT_TRUE(host.fx.runUntil([&] { return client.luaState() != nullptr; }, 120));
+}
+
+TEST_F(ScriptHostTest, MissingBeatTableIsAnError) {
+    useMain("function Main() LateUpdateBeat = nil end");
+    LuaClient& client = host.addHost();
+    host.fx.frame();
+    EXPECT_EQ(host.log.count("Lua table LateUpdateBeat not exists"), 1u);
+    host.fx.frame();
+    EXPECT_EQ(client.GetLooper(), nullptr) << "the beat driver removes itself";
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+#include "BundleBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "BuildError.h"
+#include "Commands.h"
+#include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/AudioClip.h"
+#include "platform/bundle/AssetResolver.h"
+#include "platform/bundle/ComponentFactoryRegistry.h"
+#include "platform/bundle/Digest.h"
+#include "platform/bundle/ObjectTemplate.h"
+#include "platform/bundle/SignedFileList.h"
+#include "platform/bundle/Sprite.h"
+#include "platform/bundle/TextAsset.h"
+#include "platform/engine/FileSystem.h"
+#include "platform/engine/MonoBehaviour.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using bundletool::BundleBuilder;
+
+namespace {
+
+using Names = std::vector<std::string>;
+const std::string demo = std::string(GC_SOURCE_DIR) + "/examples/demo";
+
+std::string read(const std::string& path) { return engine::FileSystem::readFile(path); }
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class BundleToolTest : public ::testing::Test {
+protected:
+    std::string out() const { return outDir.file("res"); }
+    void buildDemo() { BundleBuilder(demo, out(), "1.2.3").run(); }
+    std::shared_ptr<bundle::AssetBundle> open(const std::string& relative) {
+        auto b = bundle::AssetBundle::loadFromFile(out() + "/" + relative);
+        EXPECT_NE(b, nullptr) << relative;
+        return b;
+    }
+
+    testsupport::LogCapture log;
+    testsupport::TempDir outDir;
+};
+
+// ---- the demo tree ----
+
+TEST_F(BundleToolTest, DemoBuildsTheResourceLayout) {
+    buildDemo();
+    Names files;
+    for (const auto& e : fs::recursive_directory_iterator(out())) {
+        if (e.is_regular_file()) files.push_back(fs::relative(e.path(), out()).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (Names{"Android/Android", "Android/lua/lua.bundle", "Android/lua/lua_net_proto.bundle",
+                            "Android/lua/lua_ui.bundle", "data/atlas_main", "data/bgm_main", "data/common", "data/data",
+                            "data/shoppanel", "data/sound_click", "data/ui_main", "files.txt", "version.txt"}));
+    EXPECT_EQ(read(out() + "/version.txt"), "1.2.3\n");
+}
+
+TEST_F(BundleToolTest, FileListNamesEveryFileWithItsDigestAndSize) {
+    buildDemo();
+    const auto list = lines(read(out() + "/files.txt"));
+    ASSERT_EQ(list.size(), 11u);
+    for (const auto& line : list) {
+        const auto first = line.find('|');
+        const auto second = line.find('|', first + 1);
+        ASSERT_NE(second, std::string::npos) << line;
+        const std::string bytes = read(out() + "/" + line.substr(0, first));
+        EXPECT_EQ(line.substr(first + 1, second - first - 1), bundle::Digest::md5Hex(bytes)) << line;
+        EXPECT_EQ(line.substr(second + 1), std::to_string(bytes.size())) << line;
+    }
+    EXPECT_EQ(read(out() + "/files.txt").find('\r'), std::string::npos);
+}
+
+TEST_F(BundleToolTest, RebuildingGivesByteIdenticalOutput) {
+    buildDemo();
+    const std::string second = outDir.file("again");
+    BundleBuilder(demo, second, "1.2.3").run();
+    BundleBuilder(demo, out(), "1.2.3").run();  // over an earlier build
+    for (const auto& e : fs::recursive_directory_iterator(out())) {
+        if (!e.is_regular_file()) continue;
+        const std::string relative = fs::relative(e.path(), out()).string();
+        EXPECT_EQ(read(e.path().string()), read(second + "/" + relative)) << relative;
+    }
+}
+
+TEST_F(BundleToolTest, ManifestListsDependenciesDeclaredAndInferred) {
+    buildDemo();
+    auto data = open("data/data");
+    auto manifest = data->loadAsset<bundle::AssetBundleManifest>("AssetBundleManifest");
+    ASSERT_NE(manifest, nullptr);
+    EXPECT_EQ(manifest->getAllAssetBundles().size(), 6u);
+    EXPECT_EQ(manifest->getDirectDependencies("ui_main"), (Names{"atlas_main", "common"}));
+    EXPECT_EQ(manifest->getAllDependencies("shoppanel"), (Names{"ui_main", "atlas_main", "common"}));
+    EXPECT_EQ(manifest->getAllDependencies("sound_click"), Names{});
+}
+
+// Instantiating needs the widget types, which other layers bring; stand-ins do here.
+class Widget : public engine::MonoBehaviour {
+public:
+    std::string type;
+    std::shared_ptr<bundle::Asset> asset;
+};
+
+TEST_F(BundleToolTest, WindowTemplateFindsItsSpritesInTheBundlesLoadedBeforeIt) {
+    buildDemo();
+    testsupport::EngineFixture fx;
+    bundle::ComponentFactoryRegistry registry;
+    for (const char* type : {"Image", "Text", "Outline", "Button", "WidgetForDrag", "Toggle", "AudioSource"}) {
+        registry.addComponent(type, [type](engine::GameObject& go, const nlohmann::json& s, const bundle::AssetResolver& r) {
+            auto* w = go.addComponent<Widget>();
+            w->type = type;
+            if (s.contains("sprite")) w->asset = r.resolve(s["sprite"]);
+            if (s.contains("clip")) w->asset = r.resolve(s["clip"]);
+        });
+    }
+    registry.addTransform("RectTransform", [](const nlohmann::json&, const bundle::AssetResolver&) {
+        return std::make_unique<engine::Transform>();
+    });
+
+    auto manifest = open("data/data")->loadAsset<bundle::AssetBundleManifest>("AssetBundleManifest");
+    std::vector<std::shared_ptr<bundle::AssetBundle>> loaded;
+    for (const auto& dep : manifest->getAllDependencies("ui_main")) loaded.push_back(open("data/" + dep));
+    auto window = open("data/ui_main");
+    auto tmpl = window->loadAsset<bundle::ObjectTemplate>(window->assetNames().front());
+    ASSERT_NE(tmpl, nullptr);
+    engine::GameObject* panel = tmpl->instantiate(fx.engine(), registry);
+    engine::Transform* icon = panel->transform()->find("GoldIcon");
+    ASSERT_NE(icon, nullptr);
+    auto sprite = std::dynamic_pointer_cast<bundle::Sprite>(icon->gameObject()->getComponent<Widget>()->asset);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->width(), 32);
+    EXPECT_EQ(sprite->textureName(), "atlas_main");
+
+    auto sound = open("data/sound_click");
+    EXPECT_EQ(sound->assetNames().front(), "sound_click.prefab") << "a sound's template comes first";
+    engine::GameObject* click = sound->loadAsset<bundle::ObjectTemplate>("sound_click")->instantiate(fx.engine(), registry);
+    auto clip = std::dynamic_pointer_cast<bundle::AudioClip>(click->getComponent<Widget>()->asset);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_DOUBLE_EQ(clip->lengthSeconds(), 0.1);
+}
+
+TEST_F(BundleToolTest, ScriptBundlesFollowTheLoaderKeys) {
+    buildDemo();
+    auto manifest = open("Android/Android")->loadAsset<bundle::AssetBundleManifest>("AssetBundleManifest");
+    ASSERT_NE(manifest, nullptr);
+    EXPECT_EQ(manifest->getAllAssetBundles(), (Names{"lua/lua.bundle", "lua/lua_net_proto.bundle", "lua/lua_ui.bundle"}));
+    EXPECT_EQ(open("Android/lua/lua.bundle")->assetNames(), Names{"Main.lua.bytes"});
+    auto proto = open("Android/lua/lua_net_proto.bundle");
+    EXPECT_EQ(proto->assetNames(), Names{"Login.lua.bytes"});
+    auto login = proto->loadAsset<bundle::TextAsset>("Login.lua");
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->bytes(), read(demo + "/lua/net/proto/Login.lua"));
+    EXPECT_EQ(bundletool::SourceTree::scriptKey("UI/Login.lua"), "lua_ui");
+    EXPECT_EQ(bundletool::SourceTree::scriptKey("Main.lua"), "lua");
+}
+
+TEST_F(BundleToolTest, AnyZipToolListsABundle) {
+    buildDemo();
+    const std::string command = "unzip -l '" + out() + "/data/sound_click' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listing;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) listing += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << listing;
+    EXPECT_NE(listing.find("sound_click.prefab"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("click.wav"), std::string::npos) << listing;
+}
+
+// ---- faults of the input ----
+
+TEST_F(BundleToolTest, FaultyInputIsRefusedWithAClearError) {
+    const struct {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* expected;
+    } cases[] = {
+        {"cycle",
+         {{"a/x.txt", "x"}, {"a/bundle.json", R"({"dependencies": ["b"]})"}, {"b/y.txt", "y"},
+          {"b/bundle.json", R"({"dependencies": ["c"]})"}, {"c/bundle.json", R"({"dependencies": ["a"]})"}, {"c/z.txt", "z"}},
+         "dependency cycle: a -> b -> c -> a"},
+        {"self dependency", {{"a/bundle.json", R"({"dependencies": ["a"]})"}}, "dependency cycle: a -> a"},
+        {"unknown dependency", {{"a/bundle.json", R"({"dependencies": ["ghost"]})"}}, "a depends on unknown bundle ghost"},
+        {"scripts sharing key and name", {{"lua/UI/Login.lua", "a"}, {"lua/ui/Login.lua", "b"}}, "both become Login.lua.bytes in bundle lua_ui"},
+        {"reference to a missing bundle", {{"w/W.prefab", R"({"name": "W", "components": [{"type": "Image", "sprite": {"bundle": "nope", "asset": "x"}}]})"}},
+         "refers to nope/x: no bundle nope"},
+        {"reference to a missing asset", {{"w/W.prefab", R"({"name": "W", "components": [{"type": "Image", "sprite": {"asset": "x"}}]})"}},
+         "refers to w/x, which bundle w does not hold"},
+        {"malformed template", {{"w/W.prefab", R"({"name": )"}}, "not valid JSON"},
+        {"malformed settings", {{"w/bundle.json", "[1]"}}, "is not a JSON object"},
+        {"order names a missing file", {{"w/bundle.json", R"({"order": ["gone.txt"]})"}}, "orders gone.txt"},
+        {"reserved name", {{"data/x.txt", "x"}}, "the name data is the manifest's"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir src;
+        for (const auto& [path, content] : c.files) src.write(path, content);
+        try {
+            BundleBuilder(src.path(), outDir.file(std::string("out-") + c.label), "1.0.0").run();
+            ADD_FAILURE() << c.label << " was built";
+        } catch (const bundletool::BuildError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.label << ": " << e.what();
+        }
+    }
+}
+
+TEST_F(BundleToolTest, MissingSourceBadVersionAndForeignOutputAreRefused) {
+    EXPECT_THROW(BundleBuilder(outDir.file("nothing"), out(), "1.0.0").run(), bundletool::BuildError);
+    for (const char* version : {"1.0", "1.0.x", "", "1..2", "-1.0.0", "1.0.0.0"}) {
+        EXPECT_THROW(BundleBuilder(demo, out(), version).run(), bundletool::BuildError) << version;
+    }
+    outDir.write("foreign/notes.txt", "mine");
+    EXPECT_THROW(BundleBuilder(demo, outDir.file("foreign"), "1.0.0").run(), bundletool::BuildError);
+    EXPECT_EQ(read(outDir.file("foreign/notes.txt")), "mine");
+}
+
+// ---- commands ----
+
+int runTool(const Names& args, std::string& output, std::string& errors) {
+    std::ostringstream out, err;
+    const int status = bundletool::Commands::run(args, out, err);
+    output = out.str();
+    errors = err.str();
+    return status;
+}
+
+TEST_F(BundleToolTest, CommandsListAssetsAndDependencies) {
+    std::string output, errors;
+    ASSERT_EQ(runTool({"build", demo, out(), "--version", "2.0.1"}, output, errors), 0) << errors;
+    ASSERT_EQ(runTool({"ls", out() + "/data/sound_click"}, output, errors), 0) << errors;
+    EXPECT_EQ(output, "sound_click.prefab\tObjectTemplate\t" + std::to_string(read(demo + "/sound_click/sound_click.prefab").size()) +
+                          "\nclick.wav\tAudioClip\t4454\n");
+    ASSERT_EQ(runTool({"deps", out(), "ui_main"}, output, errors), 0) << errors;
+    EXPECT_EQ(output, "dependencies: atlas_main common\nall dependencies: atlas_main common\n");
+    EXPECT_EQ(runTool({"deps", out(), "ghost"}, output, errors), 1);
+    EXPECT_NE(errors.find("lists no bundle ghost"), std::string::npos);
+    EXPECT_EQ(runTool({"ls", out() + "/files.txt"}, output, errors), 1);
+    EXPECT_NE(errors.find("cannot be opened"), std::string::npos);
+    EXPECT_EQ(runTool({"build", demo}, output, errors), 2);
+    EXPECT_NE(errors.find("usage"), std::string::npos);
+}
+
+TEST_F(BundleToolTest, SignedScriptsVerifyAndTamperingShows) {
+    std::string output, errors;
+    const std::string priv = outDir.file("key.pem"), pub = outDir.file("key.pub.pem");
+    ASSERT_EQ(runTool({"keygen", priv, pub}, output, errors), 0) << errors;
+    EXPECT_EQ(fs::status(priv).permissions() & fs::perms::group_all, fs::perms::none) << "private key for its owner only";
+    EXPECT_EQ(runTool({"keygen", priv, pub}, output, errors), 1) << "keys are never overwritten";
+    ASSERT_EQ(runTool({"build", demo, out()}, output, errors), 0) << errors;
+    ASSERT_EQ(runTool({"sign", out(), "--key", priv}, output, errors), 0) << errors;
+
+    std::string why;
+    auto list = bundle::SignedFileList::loadFromDirectory(out() + "/Android", read(pub), &why);
+    ASSERT_TRUE(list) << why;
+    EXPECT_EQ(list->digests().size(), 4u);
+    EXPECT_TRUE(list->holds("Android", read(out() + "/Android/Android")));
+    EXPECT_TRUE(list->holds("lua/lua_ui.bundle", read(out() + "/Android/lua/lua_ui.bundle")));
+    EXPECT_FALSE(list->holds("lua/lua_ui.bundle", read(out() + "/Android/lua/lua.bundle")));
+    const std::string files = read(out() + "/files.txt");
+    EXPECT_NE(files.find("Android/signed_files.txt|"), std::string::npos) << "the signed list travels with updates";
+    EXPECT_NE(files.find("Android/signed_files.sig|"), std::string::npos);
+    EXPECT_EQ(runTool({"sign", out(), "--key", pub}, output, errors), 1) << "a public key cannot sign";
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "BundleBuilder.h"
+
+#include <algorithm>
+
+#include "BuildError.h"
+#include "DependencyOrder.h"
+#include "ResourceIndex.h"
+#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleWriter.h"
+#include "platform/engine/FileSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace bundletool {
+
+BundleBuilder::BundleBuilder(fs::path source, fs::path output, std::string version)
+    : source_(std::move(source)), output_(std::move(output)), version_(std::move(version)) {}
+
+void BundleBuilder::run() {
+    ResourceIndex::checkVersion(version_);
+    const SourceTree tree = SourceTree::scan(source_);
+    prepareOutput();
+    writeAssetBundles(tree);
+    writeManifest(tree);
+    writeScripts(tree);
+    // The list comes after every file it names, the version after the list.
+    ResourceIndex::writeFileList(output_);
+    ResourceIndex::writeVersion(output_, version_);
+}
+
+// An earlier build's bundles are replaced whole, so none of them lingers in the new file list.
+// A folder that holds other things and no earlier build is left alone.
+void BundleBuilder::prepareOutput() const {
+    if (fs::exists(output_) && !fs::is_directory(output_)) throw BuildError("output " + output_.string() + " is not a folder");
+    if (fs::is_directory(output_) && !fs::is_empty(output_) && !fs::exists(output_ / "files.txt")) {
+        throw BuildError("output folder " + output_.string() + " is not empty and holds no earlier build");
+    }
+    // An output inside the source would be read as a bundle folder by the next build.
+    const fs::path source = fs::weakly_canonical(source_);
+    const fs::path output = fs::weakly_canonical(output_);
+    const auto [sourceEnd, outputAt] = std::mismatch(source.begin(), source.end(), output.begin(), output.end());
+    if (sourceEnd == source.end()) throw BuildError("output folder " + output_.string() + " lies inside the source folder");
+    fs::remove_all(output_ / "data");
+    fs::remove_all(output_ / "Android");
+    fs::create_directories(output_ / "data");
+    fs::create_directories(output_ / "Android" / "lua");
+}
+
+void BundleBuilder::writeAssetBundles(const SourceTree& tree) const {
+    for (const auto& [name, bundle] : tree.bundles()) {
+        bundle::BundleWriter writer(name);
+        for (const auto& asset : bundle.assets) writer.add(asset.name, engine::FileSystem::readFile(asset.file.string()));
+        writer.writeFile((output_ / "data" / name).string());
+    }
+}
+
+void BundleBuilder::writeManifest(const SourceTree& tree) const {
+    std::map<std::string, std::set<std::string>> deps;
+    for (const auto& [name, bundle] : tree.bundles()) deps[name] = bundle.dependencies;
+    const std::vector<std::string> order = DependencyOrder::of(deps);
+
+    std::vector<bundle::AssetBundleManifest::Entry> entries;
+    for (const auto& name : order) {
+        bundle::AssetBundleManifest::Entry entry{name, {}, {}};
+        // Direct dependencies in manifest order too.
+        for (const auto& other : order) {
+            if (deps[name].contains(other)) entry.dependencies.push_back(other);
+        }
+        entries.push_back(std::move(entry));
+    }
+    for (auto& entry : entries) entry.allDependencies = bundle::AssetBundleManifest::closure(entries, entry.name);
+
+    bundle::BundleWriter writer("data");
+    writer.add(bundle::AssetBundleManifest::assetName, bundle::AssetBundleManifest::toJson(entries));
+    writer.writeFile((output_ / "data" / "data").string());
+}
+
+void BundleBuilder::writeScripts(const SourceTree& tree) const {
+    std::vector<bundle::AssetBundleManifest::Entry> entries;
+    for (const auto& [key, scripts] : tree.scripts()) {
+        const std::string listed = "lua/" + key + ".bundle";
+        bundle::BundleWriter writer(listed);
+        for (const auto& script : scripts) writer.add(script.asset, engine::FileSystem::readFile(script.file.string()));
+        writer.writeFile((output_ / "Android" / listed).string());
+        entries.push_back({listed, {}, {}});
+    }
+    bundle::BundleWriter manifest("Android");
+    manifest.add(bundle::AssetBundleManifest::assetName, bundle::AssetBundleManifest::toJson(entries));
+    manifest.writeFile((output_ / "Android" / "Android").string());
+}
+
+} // namespace bundletool

@@ -1,0 +1,34 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "SourceTree.h"
+
+namespace bundletool {
+
+// `bundletool build SRC OUT`: writes the resource folder layout.
+//
+//   OUT/data/<bundle>            one asset bundle per source folder
+//   OUT/data/data                the dependency manifest bundle
+//   OUT/Android/lua/<key>.bundle one script bundle per key
+//   OUT/Android/Android          the script manifest bundle
+//   OUT/files.txt, OUT/version.txt
+//
+// The same input gives byte-identical output.
+class BundleBuilder {
+public:
+    BundleBuilder(std::filesystem::path source, std::filesystem::path output, std::string version);
+    void run();
+
+private:
+    void prepareOutput() const;
+    void writeAssetBundles(const SourceTree& tree) const;
+    void writeManifest(const SourceTree& tree) const;
+    void writeScripts(const SourceTree& tree) const;
+
+    std::filesystem::path source_;
+    std::filesystem::path output_;
+    std::string version_;
+};
+
+} // namespace bundletool

@@ -1,0 +1,89 @@
+#include "Commands.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "BuildError.h"
+#include "BundleBuilder.h"
+#include "ScriptSigner.h"
+#include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/engine/Log.h"
+
+namespace bundletool {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& n : names) text += (text.empty() ? "" : " ") + n;
+    return text;
+}
+
+} // namespace
+
+void Commands::usage(std::ostream& err) {
+    err << "usage:\n"
+           "  bundletool build SRC OUT [--version X.Y.Z]   write the resource folder\n"
+           "  bundletool ls BUNDLE                         list a bundle's assets\n"
+           "  bundletool deps OUT NAME                     what the manifest lists for a bundle\n"
+           "  bundletool sign OUT --key PRIVATE.pem        sign the script bundles\n"
+           "  bundletool keygen PRIVATE.pem PUBLIC.pem     make an Ed25519 key pair\n";
+}
+
+int Commands::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // The bundle layer logs its failures; here they reach the user as errors instead.
+    engine::Log::setConsole(false);
+    const std::string command = args.empty() ? "" : args[0];
+    const std::size_t n = args.size();
+    try {
+        if (command == "build" && (n == 3 || (n == 5 && args[3] == "--version"))) {
+            BundleBuilder(args[1], args[2], n == 5 ? args[4] : "1.0.0").run();
+            out << "built " << args[2] << "\n";
+            return 0;
+        }
+        if (command == "ls" && n == 2) return list(args[1], out);
+        if (command == "deps" && n == 3) return dependencies(args[1], args[2], out);
+        if (command == "sign" && n == 4 && args[2] == "--key") {
+            ScriptSigner::sign(args[1], args[3]);
+            out << "signed " << args[1] << "/Android\n";
+            return 0;
+        }
+        if (command == "keygen" && n == 3) {
+            ScriptSigner::keygen(args[1], args[2]);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        err << "bundletool: " << e.what() << "\n";
+        return 1;
+    }
+    usage(err);
+    return 2;
+}
+
+int Commands::list(const std::string& bundlePath, std::ostream& out) {
+    std::string why;
+    auto bundle = bundle::AssetBundle::loadFromFile(bundlePath, &why);
+    if (!bundle) throw BuildError(why);
+    for (const auto& name : bundle->assetNames()) {
+        bundle::AssetKind kind{};
+        std::size_t size = 0;
+        bundle->describe(name, kind, size);
+        out << name << "\t" << bundle::Asset::kindName(kind) << "\t" << size << "\n";
+    }
+    return 0;
+}
+
+int Commands::dependencies(const std::string& output, const std::string& name, std::ostream& out) {
+    std::string why;
+    auto bundle = bundle::AssetBundle::loadFromFile(output + "/data/data", &why);
+    auto manifest = bundle ? bundle->loadAsset<bundle::AssetBundleManifest>(bundle::AssetBundleManifest::assetName, &why) : nullptr;
+    if (!manifest) throw BuildError(why);
+    const auto all = manifest->getAllAssetBundles();
+    if (std::find(all.begin(), all.end(), name) == all.end()) throw BuildError("the manifest lists no bundle " + name);
+    out << "dependencies: " << joined(manifest->getDirectDependencies(name)) << "\n";
+    out << "all dependencies: " << joined(manifest->getAllDependencies(name)) << "\n";
+    return 0;
+}
+
+} // namespace bundletool

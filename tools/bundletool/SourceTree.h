@@ -1,0 +1,53 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace bundletool {
+
+// The content a build reads: one folder per asset bundle and a lua/ tree of scripts.
+//
+// A bundle folder holds its assets (files in subfolders count under their own file name) and may
+// hold "bundle.json": {"dependencies": ["common"], "order": ["Panel.prefab"]}. Dependencies are
+// also taken from the asset references of its templates.
+class SourceTree {
+public:
+    struct Asset {
+        std::string name;
+        std::filesystem::path file;
+    };
+    struct Bundle {
+        std::string name;  // the folder name, lower-cased
+        std::vector<Asset> assets;  // in the order the bundle stores them
+        std::set<std::string> dependencies;
+    };
+    struct Script {
+        std::string relativePath;  // under lua/, with "/" between folders
+        std::string asset;         // Login.lua.bytes
+        std::filesystem::path file;
+    };
+
+    // Reads and checks the tree; throws BuildError for a missing folder, malformed settings or
+    // templates, references to unknown bundles or assets, and scripts that share a key and name.
+    static SourceTree scan(const std::filesystem::path& root);
+
+    const std::map<std::string, Bundle>& bundles() const { return bundles_; }
+    // Scripts by bundle key ("lua", "lua_net_proto"), each key's scripts sorted by asset name.
+    const std::map<std::string, std::vector<Script>>& scripts() const { return scripts_; }
+
+    // The bundle key of a script path under lua/ ("net/proto/Login.lua" → "lua_net_proto").
+    static std::string scriptKey(const std::string& relativePath);
+
+private:
+    void scanBundle(const std::filesystem::path& folder);
+    void scanScripts(const std::filesystem::path& folder);
+    void readSettings(Bundle& bundle, const std::filesystem::path& file, std::vector<std::string>& order) const;
+    void inferReferences();
+
+    std::map<std::string, Bundle> bundles_;
+    std::map<std::string, std::vector<Script>> scripts_;
+};
+
+} // namespace bundletool
