@@ -57,8 +57,7 @@ void Binder::setFunction(int tableIndex, const std::string& name, Bound bound) {
 
 void Binder::pushClosure(lua_CFunction function, void* data) {
     lua_pushlightuserdata(L_, data);
-    lua_pushlightuserdata(L_, runtime_);
-    lua_pushcclosure(L_, function, 2);
+    lua_pushcclosure(L_, function, 1);
 }
 
 void Binder::pushCore(const char* field) {
@@ -137,6 +136,11 @@ void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& nam
     lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
     setFunction(-1, name, {function, data});
     lua_pop(L_, 1);
+    if (slot == Slot::Getters) {
+        pushCore("useGetters");
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
+        lua_call(L_, 1, 0);
+    }
 }
 
 void Binder::setClassCall(const ClassInfo& klass, lua_CFunction function, void* data) {
