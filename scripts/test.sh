@@ -9,10 +9,12 @@ scripts/install-deps.sh || exit 1
 jobs=$(nproc)
 status=0
 
-build() {  # build DIR [cmake options...]
+build() {  # build DIR [--target T] [cmake options...]
   local dir=$1; shift
+  local target=()
+  if [ "${1:-}" = "--target" ]; then target=(--target "$2"); shift 2; fi
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
-  cmake --build "$dir" -j "$jobs" || return 1
+  cmake --build "$dir" -j "$jobs" "${target[@]}" || return 1
 }
 
 echo "== sanitizer build (ASan + UBSan, fuzz targets)"
@@ -26,7 +28,7 @@ else
 fi
 
 echo "== thread sanitizer build (threaded tests)"
-if build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGC_TSAN=ON -DGC_BENCH=OFF; then
+if build build-tsan --target threaded_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGC_TSAN=ON -DGC_BENCH=OFF; then
   (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$jobs" -L threads --output-on-failure --no-tests=ignore) \
     > build-tsan/ctest.log 2>&1 || { status=1; cat build-tsan/ctest.log; }
   tail -n 3 build-tsan/ctest.log

@@ -27,9 +27,9 @@ std::string write(const Json& value) { return value.dump(-1, ' ', false, Json::e
 void toScripts(const std::string& text) {
     if (LuaClient* host = LuaClient::Instance()) {
         host->CallLuaFunc("OnExternalMessage", {ScriptValue(text)});
-    } else {
-        engine::Log::info("OnExternalMessage not called: the script host is not running");
+        return;
     }
+    engine::Log::info("OnExternalMessage not called: the script host is not running");
 }
 
 // True exactly when the answer's "code" is 0; anything but an object with an integer "code" is an error.

@@ -10,6 +10,8 @@
 namespace ZeRedido {
 
 namespace {
+const std::string kOnServerMessage = "onServerMessage";
+
 std::int16_t ReadInt16LE(const std::uint8_t* at) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
 }
@@ -59,7 +61,7 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
             // The rest of the chunk cannot be framed any more and is dropped. The buffer goes back
             // to the pool at once rather than staying taken until the next disconnect.
             chunkBuffer->SetUsedFlag(false);
-            if (m_CallLuaFunc) m_CallLuaFunc("onServerMessage", {ScriptValue(FRAMING_ERROR)});
+            if (m_CallLuaFunc) m_CallLuaFunc(kOnServerMessage, {ScriptValue(FRAMING_ERROR)});
             return true;
         }
         DeliverPacket(ReadInt16LE(bytes + offset + 2), bytes + offset + 4, static_cast<std::size_t>(length - 2));
@@ -88,9 +90,12 @@ void LogicRecvHandler::PrependTail(MemoryStream& chunk) {
 
 void LogicRecvHandler::DeliverPacket(std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize) {
     if (!m_CallLuaFunc) return;
-    ScriptBytes packetBody{std::string(reinterpret_cast<const char*>(body), bodySize)};
+    // The argument list is reused from packet to packet: the body's string keeps its capacity, so
+    // a steady stream of packets costs no allocation here.
+    std::get<std::int32_t>(m_PacketArgs[0]) = messageId;
+    std::get<ScriptBytes>(m_PacketArgs[1]).bytes.assign(reinterpret_cast<const char*>(body), bodySize);
     try {
-        m_CallLuaFunc("onServerMessage", {ScriptValue(std::int32_t{messageId}), ScriptValue(std::move(packetBody))});
+        m_CallLuaFunc(kOnServerMessage, m_PacketArgs);
     } catch (const std::exception& e) {
         // One faulty handler must not cost the packets after it.
         std::cout << e.what() << std::endl;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "net/LogicRecvBufQueue.h"
 #include "net/LuaFuncCaller.h"
@@ -48,6 +49,7 @@ private:
     std::shared_ptr<LogicRecvBufQueue> m_LogicRecvBufQueue;
     mutable std::mutex m_LockerForQueue;  // guards the pool pointer only; held for the copy
     MemoryStream m_LogicRemainingBuf;
+    std::vector<ScriptValue> m_PacketArgs{ScriptValue(std::int32_t{0}), ScriptValue(ScriptBytes{})};
 };
 
 } // namespace ZeRedido

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#include "http/HttpUtilWrap.h"
+#include "native/ExternalInterfaceWrap.h"
+#include "net/ByteBufferWrap.h"
+#include "net/NetClientWrap.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/Binder.h"
 #include "platform/lua/DelegateFactory.h"
@@ -23,14 +27,22 @@ void LuaBinder::Bind(lua::LuaState& state) {
         lua::EngineBindings::Register(binder);
         binder.endModule();
 
+        HttpUtilWrap::Register(binder);
+        ByteBufferWrap::Register(binder);
         StartupWrap::RegisterLuaConst(binder);
         StartupWrap::RegisterUtil(binder);
         AssetManagerWrap::Register(binder);
         AssetPathWrap::Register(binder);
+        ExternalInterfaceWrap::Register(binder);
         lua::LuaDebugger::Register(binder);
         lua::LuaProfiler::Register(binder);
+        NetClientWrap::RegisterSingleton(binder);
         AssetPathWrap::RegisterSingleton(binder);
         AssetManagerWrap::RegisterDelegates(binder);
+
+        binder.beginModule("ZeRedido");
+        NetClientWrap::Register(binder);
+        binder.endModule();
     }
     lua::DelegateFactory::Init(state);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "ScriptHostFixture.h"
+#include "native/ExternalInterface.h"
 #include "platform/engine/Engine.h"
 #include "platform/lua/LuaState.h"
 #include "startup/Util.h"
@@ -195,6 +196,27 @@ TEST_F(ScriptHostTest, MissingBeatTableIsAnError) {
     EXPECT_EQ(host.log.count("Lua table LateUpdateBeat not exists"), 1u);
     host.fx.frame();
     EXPECT_EQ(client.GetLooper(), nullptr) << "the beat driver removes itself";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptHostNativeMessageTest, NativeMessagesReachOnExternalMessageUnchanged) {
+    ScriptHostFixture host;
+    ScriptTree scripts;
+    scripts.script("lua", "Main.lua.bytes", R"(
+        received = {}
+        function Main() end
+        function OnExternalMessage(text) received[#received + 1] = "[" .. text .. "]" end)");
+    host.builtinScripts(scripts);
+    host.addHost();
+    host.fx.engine().createObject("ExternalInterface")->addComponent<ExternalInterface>();
+    // The native layer addresses the bridge's host object by name, from any thread.
+    host.fx.engine().sendMessage("ExternalInterface", "OnSdkMessage", "{\"event\":\"login\",\"ok\":true}");
+    host.fx.engine().sendMessage("ExternalInterface", "OnSdkMessage", "");
+    host.fx.frame();
+    EXPECT_EQ(host.eval("table.concat(received, ',')"), "[{\"event\":\"login\",\"ok\":true}],[]");
 }
 
 } // namespace

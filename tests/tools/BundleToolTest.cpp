@@ -222,9 +222,21 @@ TEST_F(BundleToolTest, MissingSourceBadVersionAndForeignOutputAreRefused) {
     for (const char* version : {"1.0", "1.0.x", "", "1..2", "-1.0.0", "1.0.0.0"}) {
         EXPECT_THROW(BundleBuilder(demo, out(), version).run(), bundletool::BuildError) << version;
     }
+    EXPECT_THROW(BundleBuilder(outDir.path(), outDir.path(), "1.0.0").run(), bundletool::BuildError) << "output is the source";
     outDir.write("foreign/notes.txt", "mine");
     EXPECT_THROW(BundleBuilder(demo, outDir.file("foreign"), "1.0.0").run(), bundletool::BuildError);
     EXPECT_EQ(read(outDir.file("foreign/notes.txt")), "mine");
+}
+
+TEST_F(BundleToolTest, OutputInsideTheSourceIsNoBundleFolder) {
+    testsupport::TempDir src;
+    src.write("lua/Main.lua", "print(1)");
+    src.write("common/a.txt", "a");
+    const std::string output = src.file("builtin");
+    BundleBuilder(src.path(), output, "1.0.0").run();
+    BundleBuilder(src.path(), output, "1.0.0").run();  // the second run sees the first one's output
+    auto manifest = bundle::AssetBundle::loadFromFile(output + "/data/data")->loadAsset<bundle::AssetBundleManifest>("AssetBundleManifest");
+    EXPECT_EQ(manifest->getAllAssetBundles(), Names{"common"});
 }
 
 // ---- commands ----

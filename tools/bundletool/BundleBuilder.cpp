@@ -18,7 +18,7 @@ BundleBuilder::BundleBuilder(fs::path source, fs::path output, std::string versi
 
 void BundleBuilder::run() {
     ResourceIndex::checkVersion(version_);
-    const SourceTree tree = SourceTree::scan(source_);
+    const SourceTree tree = SourceTree::scan(source_, output_);
     prepareOutput();
     writeAssetBundles(tree);
     writeManifest(tree);
@@ -35,11 +35,11 @@ void BundleBuilder::prepareOutput() const {
     if (fs::is_directory(output_) && !fs::is_empty(output_) && !fs::exists(output_ / "files.txt")) {
         throw BuildError("output folder " + output_.string() + " is not empty and holds no earlier build");
     }
-    // An output inside the source would be read as a bundle folder by the next build.
+    // Replacing the output's folders must never remove source content.
     const fs::path source = fs::weakly_canonical(source_);
     const fs::path output = fs::weakly_canonical(output_);
-    const auto [sourceEnd, outputAt] = std::mismatch(source.begin(), source.end(), output.begin(), output.end());
-    if (sourceEnd == source.end()) throw BuildError("output folder " + output_.string() + " lies inside the source folder");
+    const auto [outputEnd, sourceAt] = std::mismatch(output.begin(), output.end(), source.begin(), source.end());
+    if (outputEnd == output.end()) throw BuildError("the source folder " + source_.string() + " lies inside the output folder");
     fs::remove_all(output_ / "data");
     fs::remove_all(output_ / "Android");
     fs::create_directories(output_ / "data");

@@ -14,7 +14,8 @@ namespace bundletool {
 //   OUT/Android/Android          the script manifest bundle
 //   OUT/files.txt, OUT/version.txt
 //
-// The same input gives byte-identical output.
+// The same input gives byte-identical output. The output may lie inside the source folder (it is
+// then no bundle folder), but not the other way round.
 class BundleBuilder {
 public:
     BundleBuilder(std::filesystem::path source, std::filesystem::path output, std::string version);

@@ -66,12 +66,15 @@ std::string SourceTree::scriptKey(const std::string& relativePath) {
     return key;
 }
 
-SourceTree SourceTree::scan(const fs::path& root) {
+SourceTree SourceTree::scan(const fs::path& root, const fs::path& skip) {
     if (!fs::is_directory(root)) throw BuildError("source folder " + root.string() + " does not exist");
     SourceTree tree;
     std::vector<fs::path> folders;
+    const fs::path skipped = skip.empty() ? fs::path() : fs::weakly_canonical(skip);
     for (const auto& entry : fs::directory_iterator(root)) {
-        if (entry.is_directory() && !hidden(entry.path())) folders.push_back(entry.path());
+        if (!entry.is_directory() || hidden(entry.path())) continue;
+        if (!skipped.empty() && fs::weakly_canonical(entry.path()) == skipped) continue;
+        folders.push_back(entry.path());
     }
     std::sort(folders.begin(), folders.end());
     for (const auto& folder : folders) {

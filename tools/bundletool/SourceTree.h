@@ -31,7 +31,8 @@ public:
 
     // Reads and checks the tree; throws BuildError for a missing folder, malformed settings or
     // templates, references to unknown bundles or assets, and scripts that share a key and name.
-    static SourceTree scan(const std::filesystem::path& root);
+    // A folder of the tree that is the build's own output (`skip`) is not content.
+    static SourceTree scan(const std::filesystem::path& root, const std::filesystem::path& skip = {});
 
     const std::map<std::string, Bundle>& bundles() const { return bundles_; }
     // Scripts by bundle key ("lua", "lua_net_proto"), each key's scripts sorted by asset name.

@@ -26,7 +26,7 @@ std::unique_ptr<ZipReader> ZipReader::open(std::string bytes, std::string* error
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_buffer_create(reader->bytes_.data(), reader->bytes_.size(), 0, &zerr);
     if (!source) return report("not a zip archive: " + zipErrorText(zerr));
-    reader->archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    reader->archive_ = zip_open_from_source(source, ZIP_RDONLY, &zerr);
     if (!reader->archive_) {
         zip_source_free(source);  // the archive owns the source only once it opened
         return report("not a zip archive: " + zipErrorText(zerr));

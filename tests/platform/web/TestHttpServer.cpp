@@ -13,6 +13,11 @@
 namespace webtest {
 
 TestHttpServer::TestHttpServer() {
+    // One worker, one request per connection: requests are served one after another, and the
+    // server's own threads never share its state (its library is not built for ThreadSanitizer,
+    // which then cannot see how its threads hand work to each other).
+    server_.new_task_queue = [] { return new httplib::ThreadPool(1); };  // the server owns its queue
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("test server cannot bind 127.0.0.1");
 }

@@ -1,0 +1,63 @@
+#include "net/NetClientWrap.h"
+
+#include <optional>
+
+#include "net/ByteBuffer.h"
+#include "net/NetClient.h"
+#include "platform/lua/ClassBinder.h"
+#include "platform/lua/Convert.h"
+#include "platform/lua/LuaFunction.h"
+
+using ZeRedido::NetClient;
+
+namespace {
+
+// The single instance is held by Singleton<NetClient>; scripts get a handle that does not own it.
+NetClient* sharedInstance() { return &NetClient::GetInstance(); }
+
+// The client keeps the function until it calls it once or replaces it; dropping the callback
+// releases the reference. A reference whose state has gone counts as absent.
+NetClient::LuaCallback callbackOf(lua::LuaFunction function) {
+    if (!function.valid()) return nullptr;
+    return [function = std::move(function)] {
+        if (function.valid()) function.call();
+    };
+}
+
+bool connectService(NetClient& client, std::string hostName, std::int32_t port, lua::LuaFunction successed,
+                    lua::LuaFunction failed) {
+    return client.ConnectService(hostName, port, callbackOf(std::move(successed)), callbackOf(std::move(failed)));
+}
+
+// A missing buffer is ignored, as scripts expect of a missing object.
+void sendMessage(NetClient& client, ByteBuffer* buffer) {
+    if (buffer) client.SendMessage(*buffer);
+}
+void onReadMessage(NetClient& client, ByteBuffer* buffer) {
+    if (buffer) client.OnReadMessage(*buffer);
+}
+
+} // namespace
+
+void NetClientWrap::RegisterSingleton(lua::Binder& binder) {
+    lua::ClassBinder<Singleton<NetClient>>(binder, "Singleton_ZeRedido_NetClient")
+        .constructor([] { return std::shared_ptr<Singleton<NetClient>>(std::make_shared<NetClient>()); })
+        .staticFunction("GetInstance", sharedInstance)
+        .staticFunction("CreateInstance", [] { NetClient::CreateInstance(); })
+        .staticFunction("DestroyInstance", [] { NetClient::DestroyInstance(); })
+        .staticProperty("Instance", sharedInstance);
+}
+
+void NetClientWrap::Register(lua::Binder& binder) {
+    lua::ClassBinder<NetClient>(binder, "NetClient", lua::base<Singleton<NetClient>>())
+        .constructor([] { return std::make_shared<NetClient>(); })
+        .function("IsConnected", &NetClient::IsConnected)
+        .function("GetSocketError", &NetClient::GetSocketError)
+        .function("ConnectService", connectService)
+        .function("Disconnect", &NetClient::Disconnect)
+        .function("Update", [](NetClient& client, float deltaTime) { client.Update(deltaTime); })
+        .function("SendMessage", sendMessage)
+        .function("OnReadMessage", onReadMessage)
+        .property("account", [](NetClient& client) { return client.account(); },
+                  [](NetClient& client, std::optional<std::string> value) { client.account(std::move(value)); });
+}

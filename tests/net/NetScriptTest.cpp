@@ -1,0 +1,205 @@
+// The bindings as the game's scripts use them: the real script host runs Main.lua, the scripts
+// build packets with ByteBuffer and talk to a loopback server through the single NetClient.
+#include "net/NetClientWrap.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "net/ByteBufferWrap.h"
+#include "net/LoopbackServer.h"
+#include "net/NetClient.h"
+#include "platform/lua/LuaState.h"
+#include "startup/LuaClient.h"
+#include "startup/ScriptHostFixture.h"
+
+using namespace std::chrono_literals;
+using nettest::LoopbackServer;
+using ZeRedido::NetClient;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+const char* kMain = R"(
+events = {}
+local function note(what) events[#events + 1] = what end
+function Main() end
+function onServerMessage(id, body)
+  if body == "boom" then error("handler failed on purpose", 0) end
+  note(id .. ":" .. tostring(body))
+end
+function disconnectFromServer() note("disconnect") end
+function hex(s) return (s:gsub(".", function(c) return string.format("%02x", c:byte()) end)) end
+function connect(port)
+  local client = Singleton_ZeRedido_NetClient.GetInstance()
+  return client:ConnectService("127.0.0.1", port,
+    function()
+      note("ok")
+      local b = ByteBuffer.New()
+      b:WriteShort(4) b:WriteShort(77) b:WriteShort(-1)
+      client:SendMessage(b)
+      client:SendMessage(nil)
+    end,
+    function() note("failed") end)
+end
+)";
+
+class NetScriptTest : public ::testing::Test {
+protected:
+    NetScriptTest() {
+        NetClient::m_iTryCnt = 0;
+        NetClient::DestroyInstance();
+        scripts.script("lua", "Main.lua.bytes", kMain);
+        host.builtinScripts(scripts);
+        host.addHost();
+    }
+    ~NetScriptTest() override {
+        // The client goes before the host, with the Lua functions it still holds.
+        NetClient::DestroyInstance();
+        NetClient::m_iTryCnt = 0;
+    }
+
+    void run(const std::string& code) { LuaClient::GetMainState()->doString(code, "=test"); }
+    std::string errorOf(const std::string& code) {
+        try {
+            run(code);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "<no error>";
+    }
+    std::string eval(const std::string& expression) { return host.eval(expression); }
+    std::string events() { return eval("table.concat(events, ',')"); }
+
+    // The start-up component's pump, until the condition holds or the deadline passes.
+    bool pumpUntil(const std::function<bool()>& condition, const std::string& what) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << "timed out waiting for " << what << "; events: " << events();
+                return false;
+            }
+            NetClient::GetInstance().Update(1.0f / 60.0f);
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    ScriptHostFixture host;
+    ScriptTree scripts;
+};
+
+// ---- ByteBuffer ----
+
+TEST_F(NetScriptTest, ByteBufferWritesTheDocumentedBytes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"b:WriteShort(6) b:WriteShort(5) b:WriteString('AB')", "060005000200" "4142"},
+        {"b:WriteShort(-1)", "ffff"},
+        {"b:WriteByte(1.9) b:WriteByte(-1)", "01ff"},
+        {"b:WriteInt(-1.9) b:WriteInt(3e9)", "ffffffff" "ffffff7f"},
+        {"b:WriteFloat(1.0) b:WriteDouble(1.0)", "3f800000" "3ff0000000000000"},
+        {"b:WriteLong(-2) b:WriteLong(0x0102030405060708LL)", "feffffffffffffff" "0807060504030201"},
+        {"b:WriteString('') b:WriteString('\\228\\184\\173')", "0000" "0300e4b8ad"},
+        {"b:WriteBytes('\1\2') b:WriteBuffer(ByteBuffer.New():ToBytes()) b:WriteBuffer('AB')", "0102" "4142"},
+    };
+    for (const auto& [code, expected] : cases) {
+        run(std::string("b = ByteBuffer.New() ") + code);
+        EXPECT_EQ(eval("hex(b:ToBytes():ToLuaString())"), expected) << code;
+    }
+}
+
+TEST_F(NetScriptTest, ByteBufferReadsWhatItIsGiven) {
+    run("r = ByteBuffer.New('\\1\\0\\0\\0\\65\\255\\255\\2\\0\\0\\0AB\\2\\0hi')");
+    EXPECT_EQ(eval("r:ReadInt()"), "1");
+    EXPECT_EQ(eval("r:ReadByte()"), "65");
+    EXPECT_EQ(eval("r:ReadShort()"), "65535");
+    run("bytes = r:ReadBytes()");
+    EXPECT_EQ(eval("bytes.Length"), "2") << "ReadBytes gives a byte array";
+    EXPECT_EQ(eval("r:ReadString()"), "hi");
+    EXPECT_NE(errorOf("r:ReadByte()").find("end of data"), std::string::npos);
+
+    run("w = ByteBuffer.New() w:WriteLong(1234567890123LL) w:WriteDouble(-2.5) w:WriteInt(5) w:WriteBuffer('xyz')");
+    run("r2 = ByteBuffer.New(w:ToBytes())");
+    EXPECT_EQ(eval("r2:ReadLong() == 1234567890123LL"), "true") << "ReadLong gives a 64-bit integer";
+    EXPECT_EQ(eval("r2:ReadDouble()"), "-2.5");
+    EXPECT_EQ(eval("type(r2:ReadBuffer())"), "string");
+}
+
+TEST_F(NetScriptTest, ByteBufferMisuseRaisesLuaErrors) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ByteBuffer.New('x'):WriteInt(1)", "ByteBuffer.WriteInt: the buffer was made for reading"},
+        {"ByteBuffer.New():ReadInt()", "ByteBuffer.ReadInt: the buffer was made for writing"},
+        {"ByteBuffer.New('x'):ToBytes()", "ByteBuffer.ToBytes: the buffer was made for reading"},
+        {"ByteBuffer.New('\\255\\255\\255\\255'):ReadBytes()", "ByteBuffer.ReadBytes: negative count -1"},
+        {"local b = ByteBuffer.New() b:Close() b:WriteByte(1)", "ByteBuffer.WriteByte: the buffer is closed"},
+        {"ByteBuffer.New():WriteString(string.rep('x', 65536))", "does not fit its 16-bit count"},
+        {"ByteBuffer.New(1, 2)", "invalid arguments to ctor method: ByteBuffer.New"},
+        {"ByteBuffer.New():WriteBytes(true)", "expected"},
+    };
+    for (const auto& [code, message] : cases) {
+        const std::string error = errorOf(code);
+        EXPECT_NE(error.find(message), std::string::npos) << code << " raised: " << error;
+    }
+    EXPECT_EQ(errorOf("ByteBuffer.New(nil):WriteByte(1)"), "<no error>") << "nil makes a writing buffer";
+}
+
+// ---- NetClient ----
+
+TEST_F(NetScriptTest, SingleClientIsTheSameObjectEverywhere) {
+    run("c = Singleton_ZeRedido_NetClient.GetInstance() c.account = 'hero' c.account = nil");
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance.account"), "hero");
+    EXPECT_EQ(NetClient::GetInstance().account(), "hero");
+    run("other = ZeRedido.NetClient.New()");
+    EXPECT_EQ(eval("other.account"), "") << "a client made with New is separate";
+    EXPECT_EQ(eval("other:IsConnected()"), "false");
+    EXPECT_EQ(eval("other:GetSocketError()"), "0");
+}
+
+TEST_F(NetScriptTest, ScriptsConnectSendAndReceive) {
+    LoopbackServer server;
+    EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
+    ASSERT_TRUE(server.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the success function");
+    EXPECT_EQ(server.receive(6), (Bytes{0x04, 0x00, 0x4D, 0x00, 0xFF, 0xFF})) << "sent in the success frame";
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:IsConnected()"), "true");
+
+    ASSERT_TRUE(server.send({0x06, 0x00, 0x05, 0x00, 'A', 'B', 'C', 'D', 0x02, 0x00, 0xFF, 0xFF}));
+    pumpUntil([&] { return events() == "ok,5:ABCD,-1:"; }, "two packets");
+    ASSERT_TRUE(server.send({0x01, 0x00, 0x41}));
+    pumpUntil([&] { return events() == "ok,5:ABCD,-1:,-9999:nil"; }, "the framing error");
+    server.closeClient();
+    pumpUntil([&] { return events() == "ok,5:ABCD,-1:,-9999:nil,disconnect"; }, "disconnectFromServer");
+}
+
+TEST_F(NetScriptTest, AFailingPacketHandlerDoesNotStopTheNextPacket) {
+    LoopbackServer server;
+    EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
+    ASSERT_TRUE(server.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the success function");
+    ASSERT_TRUE(server.send({0x06, 0x00, 0x01, 0x00, 'b', 'o', 'o', 'm', 0x03, 0x00, 0x02, 0x00, 'z'}));
+    testing::internal::CaptureStdout();
+    pumpUntil([&] { return events() == "ok,2:z"; }, "the packet after the failing one");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("handler failed on purpose"), std::string::npos) << out;
+}
+
+TEST_F(NetScriptTest, RefusedConnectCallsTheFailureFunctionOnce) {
+    const int port = LoopbackServer::refusedPort();
+    EXPECT_EQ(eval("connect(" + std::to_string(port) + ")"), "true");
+    pumpUntil([&] { return events() == "failed"; }, "the failure function");
+    for (int i = 0; i < 5; ++i) NetClient::GetInstance().Update(0);
+    EXPECT_EQ(events(), "failed");
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:GetSocketError()"), std::to_string(ECONNREFUSED));
+}
+
+TEST_F(NetScriptTest, DisconnectFromAScriptIsReportedOnTheNextUpdate) {
+    run("Singleton_ZeRedido_NetClient.Instance:Disconnect()");
+    EXPECT_EQ(events(), "");
+    run("Singleton_ZeRedido_NetClient.Instance:Update(0.016)");
+    run("Singleton_ZeRedido_NetClient.Instance:Update(0.016)");
+    EXPECT_EQ(events(), "disconnect");
+}
+
+} // namespace

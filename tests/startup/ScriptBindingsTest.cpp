@@ -1,0 +1,93 @@
+// The framework's classes driven from scripts through the real loader and bindings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ScriptHostFixture.h"
+#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleWriter.h"
+#include "startup/LuaClient.h"
+
+namespace {
+
+class ScriptBindingsTest : public ::testing::Test {
+protected:
+    ScriptBindingsTest() {
+        writeBundle("ui_main");
+        writeBundle("common");
+        bundle::BundleWriter manifest("data");
+        manifest.add(bundle::AssetBundleManifest::assetName,
+                     bundle::AssetBundleManifest::toJson({{"common", {}, {}}, {"ui_main", {"common"}, {}}}));
+        manifest.writeFile(host.fx.builtin().path() + "/data/data");
+    }
+    void writeBundle(const std::string& name) {
+        std::filesystem::create_directories(host.fx.builtin().path() + "/data");
+        bundle::BundleWriter writer(name);
+        writer.add("readme.txt", "bundle " + name);
+        writer.writeFile(host.fx.builtin().path() + "/data/" + name);
+    }
+    void run(const std::string& main) {
+        ScriptTree scripts;
+        scripts.script("lua", "Main.lua.bytes", main);
+        host.builtinScripts(scripts);
+        host.addHost();
+    }
+    ScriptHostFixture host;
+};
+
+TEST_F(ScriptBindingsTest, AssetManagerLoadsFromScriptsWithLuaCompletionFunctions) {
+    run(R"(
+        results = {}
+        function Main()
+            local am = AssetManager.instance
+            local ok, err = pcall(am.GetAllDependencies, am, "ui_main")
+            early = err
+            am:LoadAsset("ui_main", 5, function(asset) results[#results + 1] = "asset " .. tostring(asset ~= nil) end)
+            am:LoadBatchAsset({"ui_main", "common"}, 5, function(batch) results[#results + 1] = "batch " .. tostring(batch ~= nil) end)
+            ok, err = pcall(am.LoadAsset, am)
+            wrongForm = err
+        end)");
+    const bool finished = host.fx.runUntil([&] { return host.eval("#results") == "2"; }, 120);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(host.eval("table.concat(results, ',')"), "asset true,batch true");
+    EXPECT_NE(host.eval("early").find("manifest"), std::string::npos) << host.eval("early");
+    EXPECT_NE(host.eval("wrongForm").find("AssetManager.LoadAsset"), std::string::npos) << host.eval("wrongForm");
+    EXPECT_EQ(host.eval("table.concat(AssetManager.instance:GetAllDependencies('ui_main'), ',')"), "ui_main,common");
+}
+
+TEST_F(ScriptBindingsTest, FileOperationsFailInTheCallingScript) {
+    run(R"(
+        function Main()
+            local ok, err = pcall(function() AssetManager.instance:FileCopy("/nonexistent/a", "/nonexistent/b") end)
+            copyError = err
+        end)");
+    EXPECT_NE(host.eval("copyError"), "nil");
+    EXPECT_NE(host.eval("copyError").find("/nonexistent/a"), std::string::npos) << host.eval("copyError");
+}
+
+TEST_F(ScriptBindingsTest, ByteBufferAndStaticLibrariesFromScripts) {
+    run(R"(
+        function Main()
+            local b = ByteBuffer.New()
+            b:WriteShort(6) b:WriteShort(5) b:WriteString("AB")
+            local bytes = b:ToBytes()
+            hex = ""
+            for i = 0, bytes.Length - 1 do hex = hex .. string.format("%02x", bytes[i]) end
+            local r = ByteBuffer.New("\1\0\0\0A")
+            readBack = r:ReadInt() .. "/" .. r:ReadByte()
+            local ok, err = pcall(r.ReadByte, r)
+            pastEnd = ok
+            zip = tostring(LuaConst.zip)
+            osDir = LuaConst.osDir
+            local ok2, err2 = pcall(Util.md5file, "/nonexistent/file")
+            md5Error = err2
+        end)");
+    EXPECT_EQ(host.eval("hex"), "0600050002004142");
+    EXPECT_EQ(host.eval("readBack"), "1/65");
+    EXPECT_EQ(host.eval("pastEnd"), "false");
+    EXPECT_EQ(host.eval("zip"), "true");
+    EXPECT_EQ(host.eval("osDir"), "Android");
+    EXPECT_EQ(host.eval("md5Error").find("md5file() fail, error:"), 0u) << host.eval("md5Error");
+}
+
+} // namespace
