@@ -51,9 +51,13 @@ std::string Binder::qualified(const std::string& name) const {
 void Binder::setFunction(int tableIndex, const std::string& name, Bound bound) {
     const int table = lua_gettop(L_) + tableIndex + 1;
     lua_pushlstring(L_, name.data(), name.size());
-    lua_pushlightuserdata(L_, bound.data);
-    lua_pushcclosure(L_, bound.function, 1);
+    pushClosure(bound.function, bound.data);
     lua_rawset(L_, table);
+}
+
+void Binder::pushClosure(lua_CFunction function, void* data) {
+    lua_pushlightuserdata(L_, data);
+    lua_pushcclosure(L_, function, 1);
 }
 
 void Binder::pushCore(const char* field) {
@@ -132,23 +136,25 @@ void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& nam
     lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
     setFunction(-1, name, {function, data});
     lua_pop(L_, 1);
+    if (slot == Slot::Getters) {
+        pushCore("useGetters");
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
+        lua_call(L_, 1, 0);
+    }
 }
 
 void Binder::setClassCall(const ClassInfo& klass, lua_CFunction function, void* data) {
     pushCore("setCall");
     lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
-    lua_pushlightuserdata(L_, data);
-    lua_pushcclosure(L_, function, 1);
+    pushClosure(function, data);
     lua_call(L_, 2, 0);
 }
 
 void Binder::setIndexer(const ClassInfo& klass, lua_CFunction get, void* getData, lua_CFunction set, void* setData) {
     pushCore("setIndexer");
     lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
-    lua_pushlightuserdata(L_, getData);
-    lua_pushcclosure(L_, get, 1);
-    lua_pushlightuserdata(L_, setData);
-    lua_pushcclosure(L_, set, 1);
+    pushClosure(get, getData);
+    pushClosure(set, setData);
     lua_call(L_, 3, 0);
 }
 

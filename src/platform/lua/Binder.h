@@ -66,17 +66,19 @@ public:
     template <class... F>
     Bound makeFunction(detail::CallKind kind, const std::string& className, const std::string& name, F... forms) {
         using Data = detail::FunctionData<F...>;
-        auto data = std::make_unique<Data>(Data{std::tuple<F...>(std::move(forms)...), className, name, kind});
+        auto data = std::make_unique<Data>(Data{std::tuple<F...>(std::move(forms)...), className, name, kind, runtime_});
         return {&detail::trampoline<Data>, runtime_->keep(std::move(data))};
     }
     template <class Data>
     Bound keep(Data data) {
+        data.runtime = runtime_;
         return {&detail::trampoline<Data>, runtime_->keep(std::make_unique<Data>(std::move(data)))};
     }
 
 private:
     void setFunction(int tableIndex, const std::string& name, Bound bound);
     void pushCore(const char* field);
+    void pushClosure(lua_CFunction function, void* data);
 
     lua_State* L_;
     Runtime* runtime_;

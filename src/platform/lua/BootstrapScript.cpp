@@ -4,23 +4,35 @@ namespace lua {
 
 const char* BootstrapScript::core() {
     return R"lua(
-local rawget, rawset, setmetatable, getmetatable, type, error, tostring =
-      rawget, rawset, setmetatable, getmetatable, type, error, tostring
+local rawget, rawset, setmetatable, getmetatable, type, error, tostring, pairs =
+      rawget, rawset, setmetatable, getmetatable, type, error, tostring, pairs
 local info = {}
 local core = {}
 
 -- Wires a class table made by the runtime: instance lookups go to getters first (properties),
 -- then to the class table, whose own metatable finds static properties and inherited members.
+-- A class without properties or indexer anywhere in its chain looks members up through the
+-- class table itself, which costs no function call.
+local function useGetters(cls)
+  local i = info[cls]
+  if i.slow then return end
+  i.slow = true
+  cls.__index = i.index
+  for child in pairs(i.children) do useGetters(child) end
+end
+
 function core.newClass(cls, base, name)
   local get, set, sget, sset, ix = {}, {}, {}, {}, {}
-  if base ~= nil then
-    local b = info[base]
+  local b = base ~= nil and info[base] or nil
+  if b ~= nil then
     setmetatable(get, {__index = b.get})
     setmetatable(set, {__index = b.set})
     setmetatable(ix, {__index = b.ix})
   end
-  info[cls] = {get = get, set = set, ix = ix}
-  cls.__index = function(self, k)
+  local i = {get = get, set = set, ix = ix, children = {}, slow = false}
+  info[cls] = i
+  if b ~= nil then b.children[cls] = true end
+  i.index = function(self, k)
     local g = get[k]
     if g ~= nil then return g(self) end
     if type(k) == "number" then
@@ -29,6 +41,8 @@ function core.newClass(cls, base, name)
     end
     return cls[k]
   end
+  cls.__index = cls
+  if b ~= nil and b.slow then useGetters(cls) end
   cls.__newindex = function(self, k, v)
     local s = set[k]
     if s ~= nil then return s(self, v) end
@@ -62,6 +76,8 @@ function core.newClass(cls, base, name)
   return get, set, sget, sset
 end
 
+core.useGetters = useGetters
+
 function core.setCall(cls, f)
   getmetatable(cls).__call = function(_, ...) return f(...) end
 end
@@ -69,6 +85,7 @@ end
 function core.setIndexer(cls, g, s)
   local ix = info[cls].ix
   ix.get, ix.set = g, s
+  useGetters(cls)
 end
 
 return core

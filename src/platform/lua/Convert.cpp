@@ -49,13 +49,13 @@ std::string Convert<std::string>::check(lua_State* L, int i) {
 }
 
 LuaFunction Convert<LuaFunction>::check(lua_State* L, int i) {
-    if (lua_isfunction(L, i)) return LuaFunction(Runtime::of(L).functionReference(i));
+    if (lua_isfunction(L, i)) return LuaFunction(Runtime::of(L).functionReference(L, i));
     if (lua_isnoneornil(L, i)) return {};
     throwArgError(L, i, "function");
 }
 
 LuaTable Convert<LuaTable>::check(lua_State* L, int i) {
-    if (lua_istable(L, i)) return LuaTable(Runtime::of(L).reference(i));
+    if (lua_istable(L, i)) return LuaTable(Runtime::of(L).reference(L, i));
     if (lua_isnoneornil(L, i)) return {};
     throwArgError(L, i, "table");
 }

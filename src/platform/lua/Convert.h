@@ -80,8 +80,8 @@ template <class T>
 struct Convert<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !IsWideInteger<T>>> {
     static void push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
     static T check(lua_State* L, int i) {
-        if (!lua_isnumber(L, i)) throwArgError(L, i, "number");
         const lua_Number n = lua_tonumber(L, i);
+        if (n == 0 && !lua_isnumber(L, i)) throwArgError(L, i, "number");
         if constexpr (std::is_integral_v<T>) {
             return integerFrom<T>(n);
         } else {

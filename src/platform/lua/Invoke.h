@@ -15,6 +15,7 @@
 #include "platform/lua/ClassInfo.h"
 #include "platform/lua/ConvertFwd.h"
 #include "platform/lua/LuaError.h"
+#include "platform/lua/Runtime.h"
 
 namespace lua {
 
@@ -169,6 +170,7 @@ struct FunctionData {
     std::string className;
     std::string name;
     CallKind kind;
+    Runtime* runtime = nullptr;
 
     int call(lua_State* L) const {
         const int count = lua_gettop(L);
@@ -240,6 +242,7 @@ template <class G>
 struct GetterData {
     G getter;
     std::string name;
+    Runtime* runtime = nullptr;
     int call(lua_State* L) const {
         if constexpr (std::is_member_object_pointer_v<G>) {
             using C = typename MemberPointer<G>::Class;
@@ -262,6 +265,7 @@ template <class S>
 struct SetterData {
     S setter;
     std::string name;
+    Runtime* runtime = nullptr;
     int call(lua_State* L) const {
         if constexpr (std::is_member_object_pointer_v<S>) {
             using C = typename MemberPointer<S>::Class;
@@ -289,6 +293,7 @@ template <class G>
 struct StaticGetterData {
     G getter;
     std::string name;
+    Runtime* runtime = nullptr;
     int call(lua_State* L) const {
         return pushResult<typename Callable<G>::Result>(L, [&]() -> decltype(auto) { return getter(); });
     }
@@ -298,6 +303,7 @@ template <class S>
 struct StaticSetterData {
     S setter;
     std::string name;
+    Runtime* runtime = nullptr;
     int call(lua_State* L) const {
         using V = std::tuple_element_t<0, typename Callable<S>::Params>;
         auto value = lua::check<V>(L, 1);
@@ -312,6 +318,8 @@ struct StaticSetterData {
 // returns -1. Every C++ object of the call is gone when this returns.
 template <class Data>
 int runGuarded(lua_State* L, const Data* data) {
+    // Framework code called from here calls back into Lua on this thread (a coroutine, maybe).
+    const Runtime::ActiveThread active(*data->runtime, L);
     try {
         return data->call(L);
     } catch (const ArgError& e) {
@@ -323,7 +331,7 @@ int runGuarded(lua_State* L, const Data* data) {
     return -1;
 }
 
-// The lua_CFunction of every bound member: its data is upvalue 1 (owned by the Runtime). Lua
+// The lua_CFunction of every bound member: its data (owned by the Runtime) is upvalue 1. Lua
 // errors are raised here, where no C++ object is alive.
 template <class Data>
 int trampoline(lua_State* L) {

@@ -23,7 +23,7 @@ template <>
 struct Convert<Thread> {
     static Thread check(lua_State* L, int i) {
         if (!lua_isthread(L, i)) throwArgError(L, i, "thread");
-        return {LuaRef(Runtime::of(L).reference(i))};
+        return {LuaRef(Runtime::of(L).reference(L, i))};
     }
     static bool is(lua_State* L, int i) { return lua_isthread(L, i); }
 };
@@ -52,7 +52,7 @@ engine::Task resumeNextFrame(LuaRef thread) {
     LuaCoroutine::resume(thread);
 }
 engine::Task resumeWhenDone(std::function<bool()> done, LuaRef thread) {
-    co_await engine::WaitUntil{std::move(done)};
+    while (!done()) co_await engine::NextFrame{};
     LuaCoroutine::resume(thread);
 }
 engine::Task runEnumerator(LuaFunction function) {

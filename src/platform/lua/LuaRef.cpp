@@ -14,7 +14,7 @@ void LuaRef::push(lua_State* L) const {
 
 lua_State* LuaRef::state() const {
     Runtime* runtime = slot_ ? slot_->runtime() : nullptr;
-    return runtime ? runtime->L() : nullptr;
+    return runtime ? runtime->callThread() : nullptr;
 }
 
 } // namespace lua

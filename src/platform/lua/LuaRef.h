@@ -27,7 +27,8 @@ public:
     }
     // Pushes the value, or nil when absent.
     void push(lua_State* L) const;
-    // The main state of the reference, or nullptr when absent.
+    // The thread calls through this reference use (the main state, or the coroutine of the bound
+    // call in progress), or nullptr when absent.
     lua_State* state() const;
     // What makes two references the same Lua value for delegate removal (shared function slots).
     const std::shared_ptr<RefSlot>& slot() const { return slot_; }

@@ -238,11 +238,11 @@ void LuaState::doString(std::string_view source, const std::string& chunkName) {
     pcall(0, 0);
 }
 
-void LuaState::pcall(int argCount, int resultCount) {
-    const int base = lua_gettop(L_) - argCount - 1;
-    if (lua_pcall(L_, argCount, resultCount, 0) != 0) {
-        std::string message = messageAtTop(L_);
-        lua_settop(L_, base);
+void LuaState::pcallOn(lua_State* L, int argCount, int resultCount) {
+    const int base = lua_gettop(L) - argCount - 1;
+    if (lua_pcall(L, argCount, resultCount, 0) != 0) {
+        std::string message = messageAtTop(L);
+        lua_settop(L, base);
         throw Error(message);
     }
 }
@@ -252,6 +252,11 @@ void LuaState::pcall(int argCount, int resultCount) {
 namespace {
 // Pushes the value of a dotted global name ("a.b.f"), or nil when a part is missing.
 void pushDotted(lua_State* L, const std::string& name) {
+    if (name.find('.') == std::string::npos) {
+        lua_pushlstring(L, name.data(), name.size());
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        return;
+    }
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     std::size_t start = 0;
     while (true) {
@@ -278,7 +283,15 @@ LuaFunction LuaState::getFunction(const std::string& name, bool logMiss) const {
         if (logMiss) engine::Log::info("Lua function " + name + " not exists");
         return {};
     }
-    return LuaFunction(runtime_->functionReference(-1));
+    return LuaFunction(runtime_->functionReference(L_, -1));
+}
+
+bool LuaState::pushFunction(lua_State* L, const std::string& name, bool logMiss) const {
+    pushDotted(L, name);
+    if (lua_isfunction(L, -1)) return true;
+    lua_pop(L, 1);
+    if (logMiss) engine::Log::info("Lua function " + name + " not exists");
+    return false;
 }
 
 LuaTable LuaState::getTable(const std::string& name, bool logMiss) const {
@@ -288,7 +301,7 @@ LuaTable LuaState::getTable(const std::string& name, bool logMiss) const {
         if (logMiss) engine::Log::info("Lua table " + name + " not exists");
         return {};
     }
-    return LuaTable(runtime_->reference(-1));
+    return LuaTable(runtime_->reference(L_, -1));
 }
 
 void LuaState::registerWaitFunctions(engine::MonoBehaviour& runner) { LuaCoroutine::Register(*this, runner); }

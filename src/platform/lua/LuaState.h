@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lua/LuaError.h"
 #include "platform/lua/LuaFunction.h"
+#include "platform/lua/StackRestore.h"
 #include "platform/lua/LuaTable.h"
 #include "platform/lua/Runtime.h"
 
@@ -80,14 +82,26 @@ public:
     LuaFunction getFunction(const std::string& name, bool logMiss = true) const;
     // The global table with this name; "Lua table {name} not exists" logged if logMiss.
     LuaTable getTable(const std::string& name, bool logMiss = true) const;
-    // Calls the global function `name` with the arguments (a miss is logged and nothing happens).
+    // Calls the global function `name` ("a.b.f" as for getFunction) with the arguments, each
+    // pushed by its standard conversion, in protected mode; results dropped, stack restored. A
+    // miss is logged ("Lua function {name} not exists") and returns false; a Lua error is thrown
+    // as lua::Error. No reference is made: this is the cheap way to call by name.
     template <class... A>
-    void call(const std::string& name, const A&... args) {
-        if (LuaFunction f = getFunction(name)) f.call(args...);
+    bool call(const std::string& name, const A&... args) {
+        lua_State* L = runtime_->callThread();
+        StackRestore restore(L);
+        if (!pushFunction(L, name, true)) return false;
+        if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 6)) throw Error("stack overflow");
+        (lua::push(L, args), ...);
+        pcallOn(L, static_cast<int>(sizeof...(A)), 0);
+        return true;
     }
+    // Pushes the global function `name`; on a miss pushes nothing, logs when asked, returns false.
+    bool pushFunction(lua_State* L, const std::string& name, bool logMiss) const;
     // Calls what lies below `argCount` pushed arguments, protected; leaves `resultCount` results.
     // On a Lua error the function and arguments are popped and lua::Error carries the message.
-    void pcall(int argCount, int resultCount);
+    void pcall(int argCount, int resultCount) { pcallOn(L_, argCount, resultCount); }
+    static void pcallOn(lua_State* L, int argCount, int resultCount);
 
     // ---- references ----
     // Frees released references: all (max 0) or at most `max` of them.

@@ -32,7 +32,7 @@ LuaFunction LuaTable::getFunction(const std::string& key) const {
     StackRestore restore(L);
     pushField(L, key);
     if (!lua_isfunction(L, -1)) return {};
-    return LuaFunction(Runtime::of(L).functionReference(-1));
+    return LuaFunction(Runtime::of(L).functionReference(L, -1));
 }
 
 LuaFunction LuaTable::asFunction() const { return LuaFunction(slot_); }

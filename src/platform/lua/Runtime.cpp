@@ -72,34 +72,34 @@ std::string Runtime::nameOf(const void* key, const std::string& fallback) const 
 
 // ---- references ----
 
-std::shared_ptr<RefSlot> Runtime::reference(int index) {
-    lua_pushvalue(L_, index);
-    const int ref = luaL_ref(L_, LUA_REGISTRYINDEX);
+std::shared_ptr<RefSlot> Runtime::reference(lua_State* L, int index) {
+    lua_pushvalue(L, index);
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     ++liveRefs_;
     return std::make_shared<RefSlot>(weak_from_this(), ref, false);
 }
 
-std::shared_ptr<RefSlot> Runtime::functionReference(int index) {
-    index = absolute(L_, index);
-    lua_rawgeti(L_, LUA_REGISTRYINDEX, functionMapRef);
-    lua_pushvalue(L_, index);
-    lua_rawget(L_, -2);
-    if (lua_isnumber(L_, -1)) {
-        const int ref = static_cast<int>(lua_tointeger(L_, -1));
+std::shared_ptr<RefSlot> Runtime::functionReference(lua_State* L, int index) {
+    index = absolute(L, index);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, functionMapRef);
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    if (lua_isnumber(L, -1)) {
+        const int ref = static_cast<int>(lua_tointeger(L, -1));
         if (auto it = sharedFunctions_.find(ref); it != sharedFunctions_.end()) {
             if (auto slot = it->second.lock()) {
-                lua_pop(L_, 2);
+                lua_pop(L, 2);
                 return slot;
             }
         }
     }
-    lua_pop(L_, 1);
-    lua_pushvalue(L_, index);
-    const int ref = luaL_ref(L_, LUA_REGISTRYINDEX);
-    lua_pushvalue(L_, index);
-    lua_pushinteger(L_, ref);
-    lua_rawset(L_, -3);
-    lua_pop(L_, 1);
+    lua_pop(L, 1);
+    lua_pushvalue(L, index);
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushvalue(L, index);
+    lua_pushinteger(L, ref);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
     ++liveRefs_;
     auto slot = std::make_shared<RefSlot>(weak_from_this(), ref, true);
     sharedFunctions_[ref] = slot;

@@ -38,6 +38,21 @@ public:
     static Runtime* find(lua_State* L);
 
     lua_State* L() const { return L_; }
+    // The thread calls into Lua go to: the thread of the bound call in progress (a coroutine,
+    // maybe), else the main state.
+    lua_State* callThread() const { return active_ ? active_ : L_; }
+    // Marks `L` as the thread of the bound call in progress for the scope.
+    class ActiveThread {
+    public:
+        ActiveThread(Runtime& runtime, lua_State* L) : runtime_(runtime), previous_(runtime.active_) { runtime.active_ = L; }
+        ~ActiveThread() { runtime_.active_ = previous_; }
+        ActiveThread(const ActiveThread&) = delete;
+        ActiveThread& operator=(const ActiveThread&) = delete;
+
+    private:
+        Runtime& runtime_;
+        lua_State* previous_;
+    };
     LuaState* owner = nullptr;  // the LuaState this runtime belongs to
     bool closing() const { return closing_; }
     void setClosing() { closing_ = true; }
@@ -59,10 +74,10 @@ public:
     }
 
     // ---- references ----
-    // A new reference to the value at `index`.
-    std::shared_ptr<RefSlot> reference(int index);
+    // A new reference to the value at `index` of L's stack (the main state or one of its coroutines).
+    std::shared_ptr<RefSlot> reference(lua_State* L, int index);
     // A reference to the function at `index`, shared with every live reference to the same function.
-    std::shared_ptr<RefSlot> functionReference(int index);
+    std::shared_ptr<RefSlot> functionReference(lua_State* L, int index);
     // Called by a dying slot: the reference is freed at the next collection.
     void releaseLater(int ref, bool sharedFunction);
     // Frees released references: all of them (max 0) or at most `max`. Returns how many were freed.
@@ -91,6 +106,7 @@ public:
 
 private:
     lua_State* L_;
+    lua_State* active_ = nullptr;
     bool closing_ = false;
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::unordered_map<const void*, const ClassInfo*> byKey_;

@@ -1,0 +1,66 @@
+#include "platform/lua/EngineBindings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/Log.h"
+#include "platform/lua/Lua.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+class EngineBindingsTest : public ::testing::Test {
+protected:
+    EngineBindingsTest() {
+        {
+            lua::Binder binder(state);
+            binder.beginModule(lua::EngineBindings::ModuleName);
+            lua::EngineBindings::Register(binder);
+        }
+        lua::DelegateFactory::Init(state);
+        state.start();
+    }
+    std::string error(const std::string& source) {
+        try {
+            state.doString(source);
+        } catch (const lua::Error& e) {
+            return e.what();
+        }
+        return "<no error>";
+    }
+
+    testsupport::LogCapture log;
+    testsupport::EngineFixture fixture;
+    lua::LuaState state;
+};
+
+TEST_F(EngineBindingsTest, EngineTypesForScripts) {
+    fixture.appResources().write("config.txt", "a=1");
+    fixture.engine().createObject("root");
+    state.doString("go = Engine.GameObject.Find('root') child = Engine.GameObject.New('child') "
+                   "child.transform:SetParent(go.transform) child.transform.localPosition = Vector3.New(1, 2, 3) "
+                   "Engine.PlayerPrefs.SetInt('voice', 1) Engine.Application.targetFrameRate = 30 "
+                   "Engine.Screen.sleepTimeout = Engine.SleepTimeout.NeverSleep");
+    EXPECT_EQ(state.eval<int>("return go.transform.childCount"), 1);
+    EXPECT_EQ(state.eval<std::string>("return go.transform:GetChild(0).gameObject.name"), "child");
+    EXPECT_EQ(state.eval<engine::Vector3>("return child.transform.position"), (engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(fixture.engine().settings().getInt("voice"), 1);
+    EXPECT_EQ(fixture.engine().application().targetFrameRate(), 30);
+    EXPECT_EQ(fixture.engine().screen().sleepTimeout(), -1);
+    EXPECT_EQ(state.eval<std::string>("return Engine.Resources.Load('config').text"), "a=1");
+    EXPECT_TRUE(state.eval<bool>("return Engine.Resources.Load('missing') == nil"));
+    EXPECT_NE(error("Engine.GameObject.Find('root'):AddComponent('X')").find("attempt to call method 'AddComponent'"),
+              std::string::npos) << "members our engine lacks are missing, not silent";
+}
+
+TEST_F(EngineBindingsTest, LogCallbackReachesScripts) {
+    state.doString("seen = {} Engine.Application.logMessageReceived = Engine.Application.LogCallback("
+                   "function(text, trace, kind) seen[#seen + 1] = text .. ':' .. kind end)");
+    engine::Log::warning("careful");
+    EXPECT_EQ(state.eval<std::string>("return seen[#seen]"), "careful:2");
+    state.doString("Engine.Application.logMessageReceived = nil");
+    engine::Log::warning("again");
+    EXPECT_EQ(state.eval<std::string>("return seen[#seen]"), "careful:2");
+}
+
+} // namespace
