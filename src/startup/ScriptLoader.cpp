@@ -4,14 +4,18 @@
 #include <cctype>
 
 #include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/TextAsset.h"
 #include "platform/engine/FileSystem.h"
 #include "startup/LuaConst.h"
 
 namespace {
 
-// The loader is one object of the runtime, made on demand and dropped at a restart.
+// The loader is one object of the runtime, made on demand and dropped at a restart. It lives to
+// the process's end (the application's end does not dispose it), and its bundles unregister from
+// the registry of loaded bundles then: the registry is made first so that it is destroyed last.
 std::unique_ptr<ScriptLoader>& loaderSlot() {
+    bundle::BundleRegistry::instance();
     static std::unique_ptr<ScriptLoader> loader;
     return loader;
 }

@@ -81,7 +81,7 @@ TEST(GameClientTest, MissingDirectoryOrBadArgumentsExitWithTwo) {
 class HelloGameTest : public ::testing::Test {
 protected:
     HelloGameTest() {
-        build(std::string(GC_SOURCE_DIR) + "/examples/hello", dir.file("builtin"));
+        build(std::string(GC_SOURCE_DIR) + "/examples/hello/content", dir.file("builtin"));
     }
     static void build(const std::string& source, const std::string& out) {
         const Result r = runCommand(std::string(BUNDLETOOL_EXE) + " build " + source + " " + out + " --version 1.0.0");
@@ -110,10 +110,28 @@ TEST_F(HelloGameTest, FixedFramesExitZeroAndThePersistentDirectoryIsCreated) {
     EXPECT_NE(log->find("INFO callMain \n"), std::string::npos) << *log;
 }
 
+// The committed built-in directory is what the pipeline makes of the example's sources today.
+TEST_F(HelloGameTest, CommittedBuiltInDirectoryMatchesAFreshBuild) {
+    const std::string committed = std::string(GC_SOURCE_DIR) + "/examples/hello/builtin";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("builtin"))) {
+        if (!entry.is_regular_file()) continue;
+        const std::string relative = std::filesystem::relative(entry.path(), dir.file("builtin")).string();
+        EXPECT_EQ(engine::FileSystem::tryReadFile(committed + "/" + relative), engine::FileSystem::tryReadFile(entry.path().string()))
+            << relative << " is stale: rebuild with bundletool build examples/hello/content examples/hello/builtin";
+    }
+}
+
+TEST_F(HelloGameTest, RunsFromTheSourceTreeWithRelativePaths) {
+    const Result r = runCommand("cd " + std::string(GC_SOURCE_DIR) + " && " + GAMECLIENT_EXE +
+                                " --builtin examples/hello/builtin --persistent " + dir.file("x") + " --frames 5 --fixed-delta 0.016");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO hello from Main.lua"), std::string::npos) << r.output;
+}
+
 TEST_F(HelloGameTest, NewerScriptBundleInThePersistentDirectoryWins) {
     // A newer copy of the greeting module's bundle, as a script update would download it.
     const std::string source = dir.file("newer");
-    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello", source, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
     dir.write("newer/lua/greeting/Words.lua", "return { text = function() return 'the updated scripts' end }\n");
     build(source, dir.file("newer-out"));
     std::filesystem::create_directories(dir.file("persistent/Android/lua"));
@@ -126,7 +144,7 @@ TEST_F(HelloGameTest, NewerScriptBundleInThePersistentDirectoryWins) {
 
 TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
     const std::string source = dir.file("broken");
-    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello", source, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
     dir.write("broken/lua/Main.lua", "function Main() error('broken main') end\n");
     build(source, dir.file("builtin"));
     const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("persistent") +
