@@ -12,8 +12,8 @@ using ZeRedido::NetClient;
 
 namespace {
 
-// The single instance is held by Singleton<NetClient>; scripts get a handle that does not own it.
-NetClient* sharedInstance() { return &NetClient::GetInstance(); }
+// Scripts share the single instance with Singleton<NetClient>: a handle keeps it alive.
+std::shared_ptr<NetClient> sharedInstance() { return NetClient::SharedInstance(); }
 
 // The client keeps the function until it calls it once or replaces it; dropping the callback
 // releases the reference. A reference whose state has gone counts as absent.

@@ -6,8 +6,8 @@
 #include "resources/AssetPath.h"
 
 namespace {
-// The single instance is held by Singleton<AssetPath>; scripts get a handle that does not own it.
-AssetPath* sharedInstance() { return &AssetPath::GetInstance(); }
+// Scripts share the single instance with Singleton<AssetPath>: a handle keeps it alive.
+std::shared_ptr<AssetPath> sharedInstance() { return AssetPath::SharedInstance(); }
 } // namespace
 
 void AssetPathWrap::Register(lua::Binder& binder) {

@@ -3,19 +3,22 @@
 
 // The lazily created single instance of a plain class. T derives from Singleton<T>; an object
 // made directly is a separate object, never the single instance. Main thread only: no lock.
+// The instance is shared: scripts' handles to it keep it alive after DestroyInstance, so a handle
+// kept across a DestroyInstance still names a live (if no longer single) object.
 template <class T>
 class Singleton {
 public:
-    static T& GetInstance() {
+    static T& GetInstance() { return *SharedInstance(); }
+    static std::shared_ptr<T> SharedInstance() {
         if (!_Instance) {
             // A failing constructor leaves the slot empty and passes its error on.
-            _Instance = std::make_unique<T>();
+            _Instance = std::make_shared<T>();
         }
-        return *_Instance;
+        return _Instance;
     }
     static T& Instance() { return GetInstance(); }
     static void CreateInstance() {
-        if (!_Instance) _Instance = std::make_unique<T>();
+        if (!_Instance) _Instance = std::make_shared<T>();
     }
     // Drops the instance; the next GetInstance() creates a new one.
     static void DestroyInstance() { _Instance.reset(); }
@@ -25,5 +28,5 @@ protected:
     Singleton() = default;
 
 private:
-    static inline std::unique_ptr<T> _Instance;
+    static inline std::shared_ptr<T> _Instance;
 };

@@ -19,9 +19,9 @@ struct Result {
     std::string output;
 };
 
-Result runGameClient(const std::string& args) {
-    const std::string command = std::string(GAMECLIENT_EXE) + " " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
+// Runs a command with its standard error joined to its output.
+Result runCommand(const std::string& command) {
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     Result r;
     std::array<char, 512> buf{};
     while (pipe && std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
@@ -29,6 +29,8 @@ Result runGameClient(const std::string& args) {
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
 }
+
+Result runGameClient(const std::string& args) { return runCommand(std::string(GAMECLIENT_EXE) + " " + args); }
 
 TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
     struct Case {
@@ -82,17 +84,8 @@ protected:
         build(std::string(GC_SOURCE_DIR) + "/examples/hello", dir.file("builtin"));
     }
     static void build(const std::string& source, const std::string& out) {
-        const Result r = run(std::string(BUNDLETOOL_EXE) + " build " + source + " " + out + " --version 1.0.0");
+        const Result r = runCommand(std::string(BUNDLETOOL_EXE) + " build " + source + " " + out + " --version 1.0.0");
         ASSERT_EQ(r.status, 0) << r.output;
-    }
-    static Result run(const std::string& command) {
-        FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-        Result r;
-        std::array<char, 512> buf{};
-        while (pipe && std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-        const int raw = pipe ? ::pclose(pipe) : -1;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return r;
     }
     Result runHello() {
         return runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("persistent"));

@@ -123,4 +123,19 @@ TEST_F(ScriptBindingsTest, ByteBufferAndStaticLibrariesFromScripts) {
     EXPECT_EQ(host.eval("md5Error").find("md5file() fail, error:"), 0u) << host.eval("md5Error");
 }
 
+TEST_F(ScriptBindingsTest, SingletonHandleOutlivesDestroyInstance) {
+    run(R"(
+        function Main()
+            local client = Singleton_ZeRedido_NetClient.GetInstance()
+            local paths = Singleton_AssetPath.Instance
+            Singleton_ZeRedido_NetClient.DestroyInstance()
+            Singleton_AssetPath.DestroyInstance()
+            collectgarbage()
+            stillUsable = tostring(client:IsConnected()) .. " " .. tostring(paths:GetBasePath(7) == "")
+            fresh = tostring(Singleton_ZeRedido_NetClient.GetInstance() ~= client)
+        end)");
+    EXPECT_EQ(host.eval("stillUsable"), "false true");
+    EXPECT_EQ(host.eval("fresh"), "true");
+}
+
 } // namespace

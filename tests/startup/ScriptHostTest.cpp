@@ -189,6 +189,27 @@ TEST_F(ScriptHostTest, CallsDuringARestartAreIgnoredWithOneWarning) {
     ASSERT_TRUE(host.fx.runUntil([&] { return client.luaState() != nullptr; }, 120));
 }
 
+TEST_F(ScriptHostTest, NativeLibrariesAreOpenForTheScripts) {
+    useMain(R"(
+        function Main()
+            local cjson, safe = require "cjson", require "cjson.safe"
+            local socket, mime = require "socket.l", require "mime.core"
+            local pb, pbio = require "pb", require "pb.io"
+            results = table.concat({
+                cjson.encode({1, 2}),
+                tostring(safe.decode("{bad") == nil),
+                tostring(lpeg.match(lpeg.P("ab"), "abc")),
+                tostring(type(socket.gettime) == "function"),
+                tostring(type(mime.b64) == "function"),
+                tostring(#struct.pack("<hi", 1, 2)),
+                tostring(type(pb.encode) == "function" and type(pbio.read) == "function"),
+                tostring(package.path),
+            }, " ")
+        end)");
+    host.addHost();
+    EXPECT_EQ(host.eval("results"), "[1,2] true 3 true true 6 true ");
+}
+
 TEST_F(ScriptHostTest, MissingBeatTableIsAnError) {
     useMain("function Main() LateUpdateBeat = nil end");
     LuaClient& client = host.addHost();

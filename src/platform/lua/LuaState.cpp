@@ -14,10 +14,7 @@
 
 namespace lua {
 
-namespace {
-
-// print(...): the arguments' text forms joined by tabs, to the engine log (information).
-int printToLog(lua_State* L) {
+const char* argumentText(lua_State* L, std::size_t* size) {
     const int count = lua_gettop(L);
     lua_getglobal(L, "tostring");
     luaL_Buffer buffer;
@@ -26,13 +23,20 @@ int printToLog(lua_State* L) {
         lua_pushvalue(L, -1);
         lua_pushvalue(L, i);
         lua_call(L, 1, 1);
-        if (!lua_isstring(L, -1)) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (!lua_isstring(L, -1)) luaL_error(L, "'tostring' must return a string to 'print'");
         if (i > 1) luaL_addchar(&buffer, '\t');
         luaL_addvalue(&buffer);
     }
     luaL_pushresult(&buffer);
+    return lua_tolstring(L, -1, size);
+}
+
+namespace {
+
+// print(...): the arguments' text forms joined by tabs, to the engine log (information).
+int printToLog(lua_State* L) {
     std::size_t size = 0;
-    const char* text = lua_tolstring(L, -1, &size);
+    const char* text = lua::argumentText(L, &size);
     engine::Log::info(std::string_view(text, size));
     return 0;
 }

@@ -26,6 +26,10 @@ struct ScriptLoader {
     std::function<std::string(const std::string& name)> errorText;
 };
 
+// Pushes the text forms of the values on the stack joined by tabs (as print writes them) and
+// returns that text; raises a Lua error when a value's tostring gives no string. Lua-side only.
+const char* argumentText(lua_State* L, std::size_t* size);
+
 // One Lua state (LuaJIT) with the binding runtime on it. Creating it opens Lua's standard
 // libraries and installs the runtime's class machinery and its `require` searcher (which turns
 // "." into "/" and reads through the script loader). Destroying it closes the state; references
