@@ -33,6 +33,7 @@ void AssetManagerWrap::Register(lua::Binder& binder) {
         .function("Init", &AssetManager::Init)
         .function("checkLocalPath", &AssetManager::checkLocalPath)
         .function("ReadConfig", &AssetManager::ReadConfig)
+        .function("WaitInit", &AssetManager::WaitInit)
         .function("GetAllDependencies", &AssetManager::GetAllDependencies)
         .function(
             "LoadAsset",

@@ -32,6 +32,22 @@ protected:
         host.builtinScripts(scripts);
         host.addHost();
     }
+    // Main starts a coroutine that waits on AssetManager:WaitInit() and then asks the manifest.
+    void waitInitFromScript() {
+        run(R"(
+            function Main()
+                local am = AssetManager.instance
+                coroutine.start(function()
+                    local task = am:WaitInit()
+                    taskText = tostring(task)
+                    coroutine.www(task)
+                    local ok, deps = pcall(am.GetAllDependencies, am, "ui_main")
+                    after = ok and table.concat(deps, ",") or ("failed: " .. tostring(deps))
+                end)
+            end)");
+        ASSERT_TRUE(host.fx.runUntil([&] { return host.eval("after") != "nil"; }, 120))
+            << "the script never went on after WaitInit";
+    }
     ScriptHostFixture host;
 };
 
@@ -53,6 +69,23 @@ TEST_F(ScriptBindingsTest, AssetManagerLoadsFromScriptsWithLuaCompletionFunction
     EXPECT_NE(host.eval("early").find("manifest"), std::string::npos) << host.eval("early");
     EXPECT_NE(host.eval("wrongForm").find("AssetManager.LoadAsset"), std::string::npos) << host.eval("wrongForm");
     EXPECT_EQ(host.eval("table.concat(AssetManager.instance:GetAllDependencies('ui_main'), ',')"), "ui_main,common");
+}
+
+// Scripts run the task WaitInit hands them; they go on once the manifest has loaded or failed to.
+// The text `after` holds is what GetAllDependencies("ui_main") gave then.
+TEST_F(ScriptBindingsTest, ScriptsGoOnAfterWaitInitOnceTheManifestIsLoaded) {
+    waitInitFromScript();
+    EXPECT_EQ(host.eval("taskText"), "Task (not started)");
+    EXPECT_EQ(host.eval("after"), "ui_main,common");
+    EXPECT_EQ(host.eval("AssetManager.instance:WaitInit():Start(AssetManager.instance).isDone"), "true")
+        << "once the manifest is loaded the task ends as it starts";
+}
+
+TEST_F(ScriptBindingsTest, ScriptsGoOnAfterWaitInitWhenTheManifestFailsToLoad) {
+    std::filesystem::remove(host.fx.builtin().path() + "/data/data");
+    waitInitFromScript();
+    EXPECT_EQ(host.eval("after").find("failed: "), 0u) << host.eval("after");
+    EXPECT_NE(host.eval("after").find("manifest"), std::string::npos) << host.eval("after");
 }
 
 TEST_F(ScriptBindingsTest, FileOperationsFailInTheCallingScript) {

@@ -109,28 +109,46 @@ void checkValueTable(lua_State* L, int index, const char* className, const char*
 
 // ---- handles ----
 
+namespace {
+
+// The one handle of a live engine object, made when there is none; left on the stack.
+Handle* pushObjectHandle(lua_State* L, engine::Object& object) {
+    Runtime& runtime = Runtime::of(L);
+    const ClassInfo* klass = runtime.classForObject(object);
+    if (!klass) throw Error("no bound class for the engine type " + object.typeName());
+    // One handle per live object: reuse the cached one when it still follows this object's life.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.handleCacheRef);
+    lua_pushlightuserdata(L, &object);
+    lua_rawget(L, -2);
+    if (Handle* cached = Handle::at(L, -1); cached && cached->life() == object.lifeToken()) {
+        lua_remove(L, -2);
+        return cached;
+    }
+    lua_pop(L, 1);
+    Handle* handle = Handle::push(L, *klass, klass->fromObject(&object), nullptr, object.lifeToken());
+    lua_pushlightuserdata(L, &object);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
+    return handle;
+}
+
+} // namespace
+
 void pushEngineObject(lua_State* L, engine::Object* object) {
     if (!object || !object->alive()) {
         lua_pushnil(L);
         return;
     }
-    Runtime& runtime = Runtime::of(L);
-    const ClassInfo* klass = runtime.classForObject(*object);
-    if (!klass) throw Error("no bound class for the engine type " + object->typeName());
-    // One handle per live object: reuse the cached one when it still follows this object's life.
-    lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.handleCacheRef);
-    lua_pushlightuserdata(L, object);
-    lua_rawget(L, -2);
-    if (const Handle* cached = Handle::at(L, -1); cached && cached->life() == object->lifeToken()) {
-        lua_remove(L, -2);
+    pushObjectHandle(L, *object);
+}
+
+void pushSharedEngineObject(lua_State* L, engine::Object* object, std::shared_ptr<void> owner) {
+    if (!object || !object->alive()) {
+        lua_pushnil(L);
         return;
     }
-    lua_pop(L, 1);
-    Handle::push(L, *klass, klass->fromObject(object), nullptr, object->lifeToken());
-    lua_pushlightuserdata(L, object);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, -4);
-    lua_remove(L, -2);
+    pushObjectHandle(L, *object)->shareOwnership(std::move(owner));
 }
 
 void pushPlainObject(lua_State* L, const void* key, void* object, std::shared_ptr<void> owner) {

@@ -13,7 +13,8 @@
 //  - std::optional<T>: nil <-> nullopt.
 //  - LuaFunction / LuaTable: a function / table or nil (absent reference).
 //  - engine value types (Vector2/3/4, Quaternion, Color, Rect): the bootstrap script's classes.
-//  - bound classes: see ConvertObject.h; delegates: see ConvertDelegate.h.
+//  - bound classes: see ConvertObject.h; delegates: see ConvertDelegate.h; engine tasks handed
+//    to scripts: see ConvertTask.h.
 #include <lua.hpp>
 
 #include <cmath>
@@ -254,4 +255,5 @@ struct Convert<LuaTable> {
 
 #include "platform/lua/ConvertDelegate.h"
 #include "platform/lua/ConvertObject.h"
+#include "platform/lua/ConvertTask.h"
 #include "platform/lua/ConvertValue.h"

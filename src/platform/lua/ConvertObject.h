@@ -8,6 +8,9 @@
 //  - T& (parameter) / T (by-value result of a plain class): check: like T* but nil is refused;
 //    push of a value: a handle owning a copy.
 //  - std::shared_ptr<T>: a handle that owns (shares) the object; freed when Lua collects it.
+//    For an engine object (an asset, a bundle) the one handle of the object shares it, so the
+//    object lives while Lua holds it and still reads as missing once it is destroyed (unloaded).
+//    Engine objects are pushed this way only: parameters take them as T* or T&.
 //  - engine::Ref<T>: like T*.
 #include <lua.hpp>
 
@@ -28,6 +31,8 @@ inline constexpr bool IsEngineObject = std::is_base_of_v<engine::Object, T>;
 
 // Pushes the handle of an engine object (nil for nullptr or a destroyed object).
 void pushEngineObject(lua_State* L, engine::Object* object);
+// The same, and the handle shares `owner` from now on (see std::shared_ptr<T> above).
+void pushSharedEngineObject(lua_State* L, engine::Object* object, std::shared_ptr<void> owner);
 // Pushes a handle to a plain object of the class with key `key`; `owner` keeps it alive (or is
 // empty for a handle that does not own). Throws lua::Error when the class is not bound.
 void pushPlainObject(lua_State* L, const void* key, void* object, std::shared_ptr<void> owner);
@@ -55,16 +60,20 @@ struct Convert<T*, std::enable_if_t<std::is_class_v<T>>> {
 
 template <class T>
 struct Convert<std::shared_ptr<T>> {
-    static_assert(!IsEngineObject<T>, "engine objects are owned by the engine; push them as pointers");
     static void push(lua_State* L, const std::shared_ptr<T>& object) {
         if (!object) {
             lua_pushnil(L);
             return;
         }
-        pushPlainObject(L, typeKey<T>(), const_cast<std::remove_const_t<T>*>(object.get()),
-                        std::const_pointer_cast<void>(std::shared_ptr<const void>(object)));
+        auto owner = std::const_pointer_cast<void>(std::shared_ptr<const void>(object));
+        if constexpr (IsEngineObject<T>) {
+            pushSharedEngineObject(L, const_cast<std::remove_const_t<T>*>(object.get()), std::move(owner));
+        } else {
+            pushPlainObject(L, typeKey<T>(), const_cast<std::remove_const_t<T>*>(object.get()), std::move(owner));
+        }
     }
     static std::shared_ptr<T> check(lua_State* L, int i) {
+        static_assert(!IsEngineObject<T>, "engine objects are taken as T* or T&, not shared from Lua");
         T* raw = static_cast<T*>(checkObject(L, i, typeKey<T>(), true));
         if (!raw) return nullptr;
         return std::shared_ptr<T>(ownerAt(L, i), raw);  // shares the handle's ownership, if any

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/bundle/TextAsset.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -10,21 +11,17 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Transform.h"
+#include "platform/lua/BundleBindings.h"
 #include "platform/lua/DelegateKinds.h"
 #include "platform/lua/Lua.h"
+#include "platform/lua/ScriptTask.h"
+#include "platform/lua/WebBindings.h"
 
 namespace lua {
 
 namespace {
 
 engine::Engine& eng() { return engine::Engine::current(); }
-
-// A packed text resource as scripts get it from Resources.Load.
-struct TextAsset {
-    std::string name;
-    std::string text;
-    std::string toString() const { return name + " (TextAsset)"; }
-};
 
 // The first component of `object` whose type name (or a base's bound name) is `type`.
 engine::Component* componentNamed(const engine::GameObject& object, const std::string& type) {
@@ -219,16 +216,12 @@ void bindApplication(Binder& binder) {
         .staticFunction("DeleteAll", [] { eng().settings().deleteAll(); })
         .staticFunction("Save", [] { eng().settings().save(); });
 
-    ClassBinder<TextAsset>(binder, "TextAsset")
-        .property("name", &TextAsset::name)
-        .property("text", &TextAsset::text)
-        .property("bytes", [](const TextAsset& t) { return RawBytes{t.text}; });
-
+    // A packed text resource is a TextAsset of no bundle, as bundles' text assets are bound.
     ClassBinder<engine::Resources>(binder, "Resources")
-        .staticFunction("Load", [](const std::string& name) -> std::shared_ptr<TextAsset> {
+        .staticFunction("Load", [](const std::string& name) -> std::shared_ptr<bundle::TextAsset> {
             std::optional<std::string> text = eng().resources().loadText(name);
             if (!text) return nullptr;
-            return std::make_shared<TextAsset>(TextAsset{name, std::move(*text)});
+            return std::make_shared<bundle::TextAsset>(name, std::string(), std::move(*text));
         });
 }
 
@@ -236,7 +229,10 @@ void bindApplication(Binder& binder) {
 
 void EngineBindings::Register(Binder& binder) {
     bindObjects(binder);
+    BundleBindings::Register(binder);
     bindApplication(binder);
+    WebBindings::Register(binder);
+    ScriptTask::Register(binder);
 }
 
 } // namespace lua

@@ -34,6 +34,11 @@ public:
     void* object() const { return alive() ? object_ : nullptr; }
     const std::shared_ptr<void>& owner() const { return owner_; }
     const std::shared_ptr<engine::Object*>& life() const { return life_; }
+    // Makes a handle that did not own its object a co-owner (an engine object that the framework
+    // handed to Lua by shared pointer stays alive while Lua holds the handle).
+    void shareOwnership(std::shared_ptr<void> owner) {
+        if (!owner_) owner_ = std::move(owner);
+    }
     // Identity for "==": the engine object, or the plain object at its bound root class.
     const void* identity() const;
 

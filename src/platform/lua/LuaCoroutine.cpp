@@ -7,6 +7,7 @@
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua/ScriptTask.h"
 
 namespace lua {
 
@@ -80,6 +81,10 @@ std::function<bool()> donePredicate(lua_State* L, int index, const engine::Ref<e
         auto running = LuaCoroutine::start(*enumerator, liveRunner(runner));
         return [running] { return running->isDone(); };
     }
+    if (auto* task = static_cast<ScriptTask*>(objectAt(L, index, typeKey<ScriptTask>()))) {
+        auto running = task->started() ? task->running() : task->start(liveRunner(runner));
+        return [running] { return running->isDone(); };
+    }
     const Handle* handle = Handle::at(L, index);
     if (handle && handle->alive() && handle->klass().isDone) {
         auto owner = handle->owner();
@@ -122,14 +127,13 @@ std::shared_ptr<Wait> LuaCoroutine::start(Enumerator& enumerator, engine::MonoBe
 
 // ---- registration ----
 
+void LuaCoroutine::RegisterHandles(Binder& binder) {
+    ClassBinder<Wait>(binder, "Coroutine").property("isDone", &Wait::isDone);
+    ClassBinder<Enumerator>(binder, "LuaEnumerator").property("isDone", &Enumerator::isDone);
+}
+
 void LuaCoroutine::Register(LuaState& state, engine::MonoBehaviour& runner) {
     Binder binder(state);
-    if (!state.runtime().classOf(typeKey<Wait>())) {
-        binder.beginModule("LuaRuntime");
-        ClassBinder<Wait>(binder, "Coroutine").property("isDone", &Wait::isDone);
-        ClassBinder<Enumerator>(binder, "LuaEnumerator").property("isDone", &Enumerator::isDone);
-        binder.endModule();
-    }
     const engine::Ref<engine::MonoBehaviour> on(&runner);
     binder
         .function("WaitForSeconds",

@@ -8,6 +8,7 @@
 
 namespace lua {
 
+class Binder;
 class LuaState;
 
 // The script wait functions, globals that resume a Lua coroutine from a per-frame task of one
@@ -16,7 +17,8 @@ class LuaState;
 //   WaitForFixedUpdate(co)       after the next fixed step
 //   WaitForEndOfFrame(co)        at the end of the frame
 //   Yield(value, co)             nil or a number: next frame; an operation with isDone, a wait
-//                                handle or a wrapped coroutine: when it is done
+//                                handle or a wrapped coroutine: when it is done; an Engine.Task:
+//                                started on the runner unless it was, then when it has ended
 //   StopCoroutine(handle)        stops the task behind a handle the functions above returned
 //   WrapLuaCoroutine(func)       an enumerator: a task that calls func once per frame while it
 //                                returns true (wait on it with Yield)
@@ -40,6 +42,9 @@ public:
     };
 
     static void Register(LuaState& state, engine::MonoBehaviour& runner);
+    // Binds the handle classes (Coroutine, LuaEnumerator) into the binder's current module; every
+    // state has them, so that tasks started by scripts give handles before a runner exists.
+    static void RegisterHandles(Binder& binder);
 
     // Resumes the coroutine held by `thread` when it is suspended; a Lua error is thrown as lua::Error.
     static void resume(const LuaRef& thread);

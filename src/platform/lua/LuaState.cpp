@@ -148,6 +148,9 @@ void LuaState::installCore() {
     Binder binder(L_);
     binder.beginModule("System");
     ByteArray::Register(binder);
+    binder.endModule();
+    binder.beginModule("LuaRuntime");
+    LuaCoroutine::RegisterHandles(binder);
 }
 
 void LuaState::installSearcher() {

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace lua {
+
+class Binder;
+
+// Binds the asset bundle store into the binder's current module (the engine module):
+// AssetBundle and the asset kinds our bundles hold (TextAsset, Sprite, AudioClip, ObjectTemplate,
+// AssetBundleManifest). Bundles and assets handed to scripts live while a script holds them.
+class BundleBindings {
+public:
+    static void Register(Binder& binder);
+};
+
+} // namespace lua

@@ -1,0 +1,137 @@
+#include "platform/lua/BundleBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "LuaTestState.h"
+#include "TestMedia.h"
+#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleRegistry.h"
+#include "platform/bundle/BundleWriter.h"
+#include "platform/lua/EngineBindings.h"
+
+namespace {
+
+using luatest::LuaTestState;
+
+// A bundle file "ui_shop" with one asset of every kind, and the engine module bound.
+class BundleBindingsTest : public ::testing::Test {
+protected:
+    BundleBindingsTest() {
+        bundle::BundleWriter writer("ui_shop");
+        writer.add("readme.txt", "hello bundle");
+        writer.add("icon.png", testmedia::png(24, 16));
+        writer.add("click.wav", testmedia::wav(2, 22050, 11025));
+        writer.add("ShopPanel.prefab", R"({"name": "ShopPanel", "children": [{"name": "Title"}]})");
+        writer.add(bundle::AssetBundleManifest::assetName,
+                   bundle::AssetBundleManifest::toJson({{"base", {}, {}}, {"common", {"base"}, {}}, {"ui_shop", {"common"}, {}}}));
+        path = t.fixture().builtin().path() + "/ui_shop";
+        writer.writeFile(path);
+        {
+            lua::Binder binder(t.state());
+            binder.beginModule(lua::EngineBindings::ModuleName);
+            lua::EngineBindings::Register(binder);
+        }
+        t.run("path = '" + path + "'");
+    }
+    static bool registered(const std::string& name) {
+        const auto names = bundle::BundleRegistry::instance().loadedNames();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    std::string text(const std::string& expression) { return t.eval<std::string>("tostring(" + expression + ")"); }
+
+    LuaTestState t;
+    std::string path;
+};
+
+TEST_F(BundleBindingsTest, ScriptOpensListsAndLoadsABundle) {
+    t.run("b = Engine.AssetBundle.LoadFromFile(path) names = table.concat(b:GetAllAssetNames(), ',') "
+          "readme = b:LoadAsset('readme.txt') all = b:LoadAllAssets()");
+    EXPECT_EQ(text("names"), "readme.txt,icon.png,click.wav,ShopPanel.prefab,AssetBundleManifest");
+    EXPECT_EQ(text("readme.text"), "hello bundle");
+    EXPECT_EQ(text("readme.bytes"), "hello bundle");
+    EXPECT_EQ(text("readme.name"), "readme.txt");
+    EXPECT_EQ(text("readme"), "readme.txt (TextAsset)");
+    EXPECT_EQ(text("#all"), "5");
+    EXPECT_TRUE(t.eval<bool>("all[1] == readme")) << "one handle per asset, also through LoadAllAssets";
+    EXPECT_TRUE(t.eval<bool>("b:LoadAsset('readme') == readme")) << "a name matches without its extension";
+    EXPECT_TRUE(t.eval<bool>("b:LoadAsset('nothing.txt') == nil"));
+    EXPECT_TRUE(t.eval<bool>("Engine.AssetBundle.LoadFromFile(path .. '.missing') == nil"));
+}
+
+TEST_F(BundleBindingsTest, AssetKindsShowTheirProperties) {
+    t.run("b = Engine.AssetBundle.LoadFromFile(path) parent = Engine.GameObject.New('parent')");
+    const struct {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"b:LoadAsset('icon.png').width", "24"},
+        {"b:LoadAsset('icon.png').height", "16"},
+        {"b:LoadAsset('icon.png').rect.width", "24"},
+        {"b:LoadAsset('icon.png')", "icon.png (Sprite)"},
+        {"b:LoadAsset('click.wav').length", "0.5"},
+        {"b:LoadAsset('click.wav').channels", "2"},
+        {"b:LoadAsset('click.wav').frequency", "22050"},
+        {"b:LoadAsset('click.wav').samples", "11025"},
+        {"b:LoadAsset('ShopPanel.prefab'):Instantiate(parent.transform).transform.parent == parent.transform", "true"},
+        {"b:LoadAsset('ShopPanel.prefab'):Instantiate(parent).transform:GetChild(0).gameObject.name", "Title"},
+        {"b:LoadAsset('ShopPanel.prefab'):Instantiate().transform.parent", "nil"},
+        {"parent.transform.childCount", "2"},
+        {"table.concat(b:LoadAsset('AssetBundleManifest'):GetAllAssetBundles(), ',')", "base,common,ui_shop"},
+        {"table.concat(b:LoadAsset('AssetBundleManifest'):GetAllDependencies('ui_shop'), ',')", "base,common"},
+        {"table.concat(b:LoadAsset('AssetBundleManifest'):GetDirectDependencies('ui_shop'), ',')", "common"},
+        {"#b:LoadAsset('AssetBundleManifest'):GetAllDependencies('unknown')", "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text(c.expression), c.expected) << c.expression;
+    }
+}
+
+// Unload(false) keeps the assets a script took; Unload(true) destroys them with the bundle.
+TEST_F(BundleBindingsTest, UnloadKeepsOrDestroysTheLoadedAssets) {
+    const struct {
+        bool unloadAll;
+        bool assetKept;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unloadAll ? "Unload(true)" : "Unload(false)");
+        t.run(std::string("b = Engine.AssetBundle.LoadFromFile(path) readme = b:LoadAsset('readme.txt') b:Unload(") +
+              (c.unloadAll ? "true" : "false") + ") b = nil collectgarbage()");
+        EXPECT_FALSE(registered("ui_shop"));
+        EXPECT_EQ(t.eval<bool>("not IsNull(readme)"), c.assetKept);
+        if (c.assetKept) {
+            EXPECT_EQ(text("readme.text"), "hello bundle");
+        } else {
+            EXPECT_EQ(text("readme"), "null");
+            EXPECT_EQ(t.errorOf("return readme.text"), "attempt to index text on a nil value");
+        }
+    }
+}
+
+TEST_F(BundleBindingsTest, AnOpenedBundleLivesWhileAScriptHoldsIt) {
+    t.run("b = Engine.AssetBundle.LoadFromFile(path) collectgarbage()");
+    EXPECT_TRUE(registered("ui_shop"));
+    EXPECT_EQ(text("b:LoadAsset('readme.txt').text"), "hello bundle");
+    t.run("b = nil collectgarbage() collectgarbage()");
+    EXPECT_FALSE(registered("ui_shop")) << "the script's handle was the only owner";
+}
+
+TEST_F(BundleBindingsTest, MembersWeDoNotOfferAreMissingNotSilent) {
+    t.run("b = Engine.AssetBundle.LoadFromFile(path)");
+    const struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"b:LoadAssetAsync('readme.txt')", "attempt to call method 'LoadAssetAsync' (a nil value)"},
+        {"Engine.AssetBundle.LoadFromFileAsync(path)", "attempt to call field 'LoadFromFileAsync' (a nil value)"},
+        {"b:LoadAsset('icon.png'):GetPixels()", "attempt to call method 'GetPixels' (a nil value)"},
+        {"local x = Engine.AsyncOperation.isDone", "attempt to index field 'AsyncOperation' (a nil value)"},
+        {"b:Unload()", "no overload for method takes '1' arguments"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(t.errorOf(c.source).find(c.error), std::string::npos) << c.source << " -> " << t.errorOf(c.source);
+    }
+}
+
+} // namespace
