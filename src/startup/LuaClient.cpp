@@ -230,7 +230,11 @@ void LuaClient::OnSceneLoaded(const engine::Scene& scene) {
     if (lua::LuaState* lua = luaState()) lua->refreshDelegateMap();
 }
 
-void LuaClient::onDestroy() { Destroy(); }
+void LuaClient::onDestroy() {
+    Destroy();
+    // Also when there was no state to tear down (in the middle of a restart).
+    if (gInstance == this) gInstance = nullptr;
+}
 
 // ---- teardown ----
 

@@ -210,6 +210,17 @@ TEST_F(ScriptHostTest, NativeLibrariesAreOpenForTheScripts) {
     EXPECT_EQ(host.eval("results"), "[1,2] true 3 true true 6 true ");
 }
 
+TEST_F(ScriptHostTest, DestroyedInTheMiddleOfARestartLeavesNoInstance) {
+    useMain(kRecordingMain);
+    LuaClient& client = host.addHost();
+    client.Restart();
+    host.fx.frame();
+    ASSERT_EQ(client.luaState(), nullptr);
+    host.fx.engine().destroyImmediate(&client);
+    EXPECT_EQ(LuaClient::Instance(), nullptr);
+    host.fx.frames(3);
+}
+
 TEST_F(ScriptHostTest, MissingBeatTableIsAnError) {
     useMain("function Main() LateUpdateBeat = nil end");
     LuaClient& client = host.addHost();
