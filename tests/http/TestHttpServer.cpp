@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -41,7 +42,18 @@ TestHttpServer::TestHttpServer() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("test HTTP server: cannot bind 127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // The socket listens from bind_to_any_port on: connections made before the loop runs wait in the backlog.
+    // The socket listens from bind_to_any_port on: connections made before the loop runs wait in the
+    // backlog. stop() is lost on a server whose loop has not begun, so the loop must be running
+    // before the constructor returns, or a quick test's teardown waits for it forever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            server_.stop();
+            thread_.join();
+            throw std::runtime_error("test HTTP server did not start");
+        }
+        std::this_thread::yield();
+    }
 }
 
 TestHttpServer::~TestHttpServer() {
