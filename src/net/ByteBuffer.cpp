@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 using ZeRedido::MemoryStream;
 
@@ -101,19 +102,19 @@ void ByteBuffer::WriteInt(std::int32_t v) { WriteLittleEndian("WriteInt", v); }
 void ByteBuffer::WriteLong(std::int64_t v) { WriteLittleEndian("WriteLong", v); }
 
 // Floats leave in the reverse of the machine's little-endian order: most significant byte first.
-void ByteBuffer::WriteFloat(float v) {
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
-    std::uint8_t bytes[4];
-    for (int i = 3; i >= 0; --i, bits >>= 8) bytes[i] = static_cast<std::uint8_t>(bits & 0xFF);
-    Writable("WriteFloat").Write(bytes, 4);
+// Floating-point values travel as their IEEE 754 bytes, most significant first.
+template <class F>
+void ByteBuffer::WriteBigEndianFloat(const char* operation, F v) {
+    using Bits = std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>;
+    Bits bits = std::bit_cast<Bits>(v);
+    std::uint8_t bytes[sizeof(F)];
+    for (int i = static_cast<int>(sizeof(F)) - 1; i >= 0; --i, bits >>= 8) bytes[i] = static_cast<std::uint8_t>(bits & 0xFF);
+    Writable(operation).Write(bytes, sizeof(F));
 }
 
-void ByteBuffer::WriteDouble(double v) {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    std::uint8_t bytes[8];
-    for (int i = 7; i >= 0; --i, bits >>= 8) bytes[i] = static_cast<std::uint8_t>(bits & 0xFF);
-    Writable("WriteDouble").Write(bytes, 8);
-}
+void ByteBuffer::WriteFloat(float v) { WriteBigEndianFloat("WriteFloat", v); }
+
+void ByteBuffer::WriteDouble(double v) { WriteBigEndianFloat("WriteDouble", v); }
 
 void ByteBuffer::WriteString(std::string_view v) {
     MemoryStream& out = Writable("WriteString");
@@ -161,21 +162,19 @@ std::uint16_t ByteBuffer::ReadShort() { return ReadLittleEndian<std::uint16_t>("
 std::int32_t ByteBuffer::ReadInt() { return ReadLittleEndian<std::int32_t>("ReadInt"); }
 std::int64_t ByteBuffer::ReadLong() { return ReadLittleEndian<std::int64_t>("ReadLong"); }
 
-float ByteBuffer::ReadFloat() {
-    std::uint8_t bytes[4];
-    ReadExactly("ReadFloat", bytes, 4);
-    std::uint32_t bits = 0;
-    for (std::uint8_t b : bytes) bits = (bits << 8) | b;
-    return std::bit_cast<float>(bits);
+template <class F>
+F ByteBuffer::ReadBigEndianFloat(const char* operation) {
+    using Bits = std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>;
+    std::uint8_t bytes[sizeof(F)];
+    ReadExactly(operation, bytes, sizeof(F));
+    Bits bits = 0;
+    for (std::uint8_t b : bytes) bits = static_cast<Bits>((bits << 8) | b);
+    return std::bit_cast<F>(bits);
 }
 
-double ByteBuffer::ReadDouble() {
-    std::uint8_t bytes[8];
-    ReadExactly("ReadDouble", bytes, 8);
-    std::uint64_t bits = 0;
-    for (std::uint8_t b : bytes) bits = (bits << 8) | b;
-    return std::bit_cast<double>(bits);
-}
+float ByteBuffer::ReadFloat() { return ReadBigEndianFloat<float>("ReadFloat"); }
+
+double ByteBuffer::ReadDouble() { return ReadBigEndianFloat<double>("ReadDouble"); }
 
 std::string ByteBuffer::ReadString() {
     const std::uint16_t count = ReadLittleEndian<std::uint16_t>("ReadString");

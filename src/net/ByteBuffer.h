@@ -75,6 +75,10 @@ private:
     void WriteLittleEndian(const char* operation, T v);
     template <class T>
     T ReadLittleEndian(const char* operation);
+    template <class F>
+    F ReadBigEndianFloat(const char* operation);
+    template <class F>
+    void WriteBigEndianFloat(const char* operation, F v);
 
     std::unique_ptr<ZeRedido::MemoryStream> stream;
     bool m_bWriter = false;
