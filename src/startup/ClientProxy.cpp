@@ -4,12 +4,10 @@
 #include "native/ExternalInterface.h"
 #include "net/NetClient.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
-#include "platform/web/WebFetch.h"
 #include "resources/AssetManager.h"
-#include "resources/AssetPath.h"
 #include "startup/LuaClient.h"
+#include "startup/ResourceText.h"
 
 void ClientProxy::start() { startTask(Init()); }
 
@@ -51,10 +49,6 @@ engine::Task ClientProxy::StartLoadFileListStr() {
 }
 
 engine::Task ClientProxy::LoadText(std::string fileName, std::string& target, bool& done) {
-    const std::string url = AssetPath::GetInstance().getVersionAndFileListPath(fileName);
-    engine::Log::info(url);
-    auto fetch = web::WebFetch::start(url);
-    co_await fetch;
-    target = fetch->text();
+    co_await ResourceText::load(std::move(fileName), target);
     done = true;
 }

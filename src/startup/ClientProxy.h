@@ -23,6 +23,6 @@ private:
     engine::Task StartLoadVersionAndFileList();
     engine::Task StartLoadVersionConf();
     engine::Task StartLoadFileListStr();
-    // Fetches one resource text into `target`, stored whatever the fetch gave (empty on failure).
+    // Loads one resource text into `target`, then marks it stored.
     engine::Task LoadText(std::string fileName, std::string& target, bool& done);
 };

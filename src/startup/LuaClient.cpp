@@ -11,11 +11,10 @@
 #include "platform/lua/LuaLooper.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/StackRestore.h"
-#include "platform/web/WebFetch.h"
 #include "resources/AssetManager.h"
-#include "resources/AssetPath.h"
 #include "startup/LuaBinder.h"
 #include "startup/LuaConst.h"
+#include "startup/ResourceText.h"
 #include "startup/ScriptBundleOpener.h"
 #include "startup/ScriptLibraries.h"
 #include "startup/ScriptLoader.h"
@@ -194,18 +193,10 @@ engine::Task LuaClient::RestartTask() {
     AssetManager& assets = AssetManager::instance();
     assets.Init();
     co_await assets.WaitInit();
-    co_await LoadResourceText("version.txt", AssetManager::instance().versionStr);
-    co_await LoadResourceText("files.txt", AssetManager::instance().fileListStr);
+    co_await ResourceText::load("version.txt", AssetManager::instance().versionStr);
+    co_await ResourceText::load("files.txt", AssetManager::instance().fileListStr);
     restarting_ = false;
     Init();
-}
-
-engine::Task LuaClient::LoadResourceText(std::string fileName, std::string& target) {
-    const std::string url = AssetPath::GetInstance().getVersionAndFileListPath(fileName);
-    engine::Log::info(url);
-    auto fetch = web::WebFetch::start(url);
-    co_await fetch;
-    target = fetch->text();
 }
 
 // ---- life events ----

@@ -73,7 +73,6 @@ private:
     void OnSceneLoaded(const engine::Scene& scene);
     void DisposeState();
     engine::Task RestartTask();
-    engine::Task LoadResourceText(std::string fileName, std::string& target);
 
     std::unique_ptr<HostedState> state_;
     engine::Ref<lua::LuaLooper> loop_;

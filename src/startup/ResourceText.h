@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "platform/engine/Task.h"
+
+// Loads "version.txt" or "files.txt" for start-up and restart: the persistent copy when it exists,
+// else the built-in one; the location is logged and whatever the fetch gives is stored unchecked
+// (empty when it failed).
+class ResourceText {
+public:
+    static engine::Task load(std::string fileName, std::string& target);
+};
