@@ -5,7 +5,7 @@
 
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleWriter.h"
-#include "platform/bundle/TextAsset.h"
+#include "platform/bundle/TextFile.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -27,7 +27,7 @@ void BM_OpenAndReadOne(benchmark::State& state) {
     const std::string& bytes = bundleOf200Texts();
     for (auto _ : state) {
         auto bundle = bundle::AssetBundle::loadFromMemory(bytes);
-        auto text = bundle->loadAsset<bundle::TextAsset>("Script150.lua");
+        auto text = bundle->loadAsset<bundle::TextFile>("Script150.lua");
         benchmark::DoNotOptimize(text->bytes().data());
         bundle->unload(true);
     }
@@ -38,7 +38,7 @@ void BM_OpenAndReadAll(benchmark::State& state) {
     const std::string& bytes = bundleOf200Texts();
     for (auto _ : state) {
         auto bundle = bundle::AssetBundle::loadFromMemory(bytes);
-        auto all = bundle->loadAllAssets();
+        auto all = bundle->loadAssets();
         benchmark::DoNotOptimize(all.data());
         bundle->unload(true);
     }

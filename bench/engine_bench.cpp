@@ -5,17 +5,17 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 
 namespace {
 
-class Ticker : public engine::MonoBehaviour {
+class Ticker : public engine::ScriptComponent {
 public:
     void update() override { ++ticks; }
     long ticks = 0;
 };
 
-class TaskHost : public engine::MonoBehaviour {};
+class TaskHost : public engine::ScriptComponent {};
 
 engine::EngineConfig benchConfig() {
     const std::string dir = (std::filesystem::temp_directory_path() / "gc-engine-bench").string();

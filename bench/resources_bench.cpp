@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -116,7 +116,7 @@ void BM_Scheduler1000RequestsFor100Bundles(benchmark::State& state) {
         writer.writeFile(folders.builtin() + "/data/b" + std::to_string(i));
     }
     bundle::BundleWriter manifest("data");
-    manifest.add(bundle::AssetBundleManifest::assetName, bundle::AssetBundleManifest::toJson({}));
+    manifest.add(bundle::BundleManifest::assetName, bundle::BundleManifest::toJson({}));
     manifest.writeFile(folders.builtin() + "/data/data");
 
     engine::Engine eng(folders.config());

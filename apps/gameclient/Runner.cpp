@@ -40,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 int Runner::run() {
     engine::EngineConfig config;
-    config.persistentDataPath = options_.persistentDir;
+    config.persistentDir = options_.persistentDir;
     config.streamingAssetsPath = options_.builtinDir;
     config.appResourcesPath = options_.appResourcesDir;
     engine::Engine engine(config);
@@ -57,12 +57,12 @@ int Runner::run() {
             continue;
         }
         // Real time: pace frames to the target frame rate and cap a stalled frame's length.
-        const int fps = engine.application().targetFrameRate();
+        const int fps = engine.application().targetFps();
         if (fps > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
         const auto now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
-        engine.step(std::min(elapsed, engine.time().maximumDeltaTime()));
+        engine.step(std::min(elapsed, engine.time().maxFrameTime()));
     }
     engine.shutdown();
     return engine.errorCount() > 0 ? 1 : 0;

@@ -35,7 +35,7 @@ std::string withoutByteOrderMark(std::string text) {
 
 // ---- the component and its settings ----
 
-void HttpUtil::awake() { Instance = this; }
+void HttpUtil::onCreate() { Instance = this; }
 
 void HttpUtil::setConnectTimeout(double seconds) { connectTimeout_ = checkedSeconds(seconds, "connectTimeout"); }
 

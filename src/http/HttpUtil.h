@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Task.h"
 
@@ -17,7 +17,7 @@ class WebRequest;
 // Every request gives up when it cannot connect within connectTimeout() seconds or when no byte
 // moves for stallTimeout() seconds; that counts as a network error. HTTPS always verifies the
 // server's certificate and host name.
-class HttpUtil : public engine::MonoBehaviour {
+class HttpUtil : public engine::ScriptComponent {
 public:
     // The answer handler of one request: called at most once, on the main thread, then dropped
     // together with what it holds (for scripts, the Lua function reference).
@@ -49,7 +49,7 @@ public:
     // as a failure here, as for any web fetch.
     void sendGet(const std::string& url, Callback callback);
 
-    void awake() override;
+    void onCreate() override;
     std::string typeName() const override { return "HttpUtil"; }
 
 private:

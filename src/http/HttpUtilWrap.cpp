@@ -1,7 +1,7 @@
 #include "http/HttpUtilWrap.h"
 
 #include "http/HttpUtil.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Convert.h"
 #include "platform/lua/ConvertObject.h"
@@ -31,7 +31,7 @@ HttpUtil::Callback bytesHandler(lua::LuaFunction function) {
 } // namespace
 
 void HttpUtilWrap::Register(lua::Binder& binder) {
-    lua::ClassBinder<HttpUtil>(binder, "HttpUtil", lua::base<engine::MonoBehaviour>())
+    lua::ClassBinder<HttpUtil>(binder, "HttpUtil", lua::base<engine::ScriptComponent>())
         .staticFunction("SendPost", &HttpUtil::SendPost)
         .function("sendRequest",
                   [](HttpUtil& http, std::string url, std::string message, lua::LuaFunction callback) {

@@ -58,7 +58,7 @@ ExternalInterface* ExternalInterface::instance() {
     if (ExternalInterface* existing = mInst.get()) return existing;
     engine::Engine& engine = engine::Engine::current();
     engine::GameObject* host = engine.createObject(HOST_OBJECT_NAME);
-    engine.dontDestroyOnLoad(host);
+    engine.keepAcrossScenes(host);
     host->transform()->setLocalPosition({0, 0, 0});
     host->transform()->setLocalEulerAngles({0, 0, 0});
     host->transform()->setLocalScale({1, 1, 1});
@@ -67,7 +67,7 @@ ExternalInterface* ExternalInterface::instance() {
     return created;
 }
 
-void ExternalInterface::awake() { route_ = android::MessageRoute::openFor(gameObject()->engine()); }
+void ExternalInterface::onCreate() { route_ = android::MessageRoute::openFor(gameObject()->engine()); }
 
 void ExternalInterface::onDestroy() { route_.reset(); }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Object.h"
 
 namespace android {
@@ -15,7 +15,7 @@ class MessageRoute;
 // activity's two entry methods, and the native layer's messages handed on to the scripts'
 // `OnExternalMessage` unchanged. Main thread only; errors of the native side (no such method, a
 // Java exception, no current activity) leave the calls as android::JavaError.
-class ExternalInterface : public engine::MonoBehaviour {
+class ExternalInterface : public engine::ScriptComponent {
 public:
     // Where OnSdkMessage hands a message: the scripts' global OnExternalMessage by default.
     using MessageSink = std::function<void(const std::string& text)>;
@@ -52,7 +52,7 @@ public:
 
     // Native messages by name: "OnSdkMessage" is taken, others are not ours.
     bool receiveMessage(const std::string& method, const std::string& argument) override;
-    void awake() override;
+    void onCreate() override;
     void onDestroy() override;
     std::string typeName() const override { return "ExternalInterface"; }
 

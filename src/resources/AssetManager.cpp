@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/bundle/AssetBundle.h"
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/engine/Engine.h"
 #include "platform/web/WebFetch.h"
 #include "resources/AssetPath.h"
@@ -36,7 +36,7 @@ AssetManager& AssetManager::instance() {
     if (AssetManager* existing = mInst.get()) return *existing;
     engine::Engine& eng = engine::Engine::current();
     engine::GameObject* host = eng.createObject("AssetManager");
-    eng.dontDestroyOnLoad(host);
+    eng.keepAcrossScenes(host);
     host->transform()->setLocalPosition({0, 0, 0});
     host->transform()->setLocalEulerAngles({0, 0, 0});
     host->transform()->setLocalScale({1, 1, 1});
@@ -70,7 +70,7 @@ void AssetManager::onManifestLoaded(const std::shared_ptr<KaAsset>& asset) {
     manifestSettled_ = true;
     const auto bundle = asset ? asset->AssetBundle() : nullptr;
     if (!bundle) return;  // a failed load leaves the manifest and init as they were
-    auto manifest = bundle->loadAsset<bundle::AssetBundleManifest>(bundle::AssetBundleManifest::assetName);
+    auto manifest = bundle->loadAsset<bundle::BundleManifest>(bundle::BundleManifest::assetName);
     if (!manifest) return;
     mainfest = std::move(manifest);
     init = true;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "resources/AssetPathType.h"
 #include "resources/AssetType.h"
 #include "resources/BatchAsset.h"
@@ -14,7 +14,7 @@
 
 namespace bundle {
 class Asset;
-class AssetBundleManifest;
+class BundleManifest;
 } // namespace bundle
 
 // The single entry point for bundle loads, and the keeper of the local resource copy.
@@ -27,7 +27,7 @@ class AssetBundleManifest;
 //
 // Script-facing failures (bad version texts, failed writes, a missing manifest) throw
 // std::runtime_error; load failures are results of the KaAsset, never errors.
-class AssetManager : public engine::MonoBehaviour {
+class AssetManager : public engine::ScriptComponent {
 public:
     using SpriteLoaded = std::function<void(std::shared_ptr<bundle::Asset>)>;
 
@@ -82,7 +82,7 @@ public:
     void SetNativeSize(engine::Object* obj);
 
     // ---- state (public, as the scripts and the start-up code read it) ----
-    std::shared_ptr<bundle::AssetBundleManifest> mainfest;  // kept after its bundle unloads
+    std::shared_ptr<bundle::BundleManifest> mainfest;  // kept after its bundle unloads
     std::string fileListStr;
     std::string versionStr;
     std::vector<std::shared_ptr<KaAsset>> mAssetsWating;

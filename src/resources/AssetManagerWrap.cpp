@@ -1,7 +1,7 @@
 #include "resources/AssetManagerWrap.h"
 
 #include "platform/bundle/Asset.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Convert.h"
 #include "platform/lua/ConvertDelegate.h"
@@ -29,7 +29,7 @@ AssetManager::SpriteLoaded spriteCallback(lua::LuaFunction func) {
 void AssetManagerWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<KaAsset>(binder, "KaAsset");
     lua::ClassBinder<BatchAsset>(binder, "BatchAsset");
-    lua::ClassBinder<AssetManager>(binder, "AssetManager", lua::base<engine::MonoBehaviour>())
+    lua::ClassBinder<AssetManager>(binder, "AssetManager", lua::base<engine::ScriptComponent>())
         .function("Init", &AssetManager::Init)
         .function("checkLocalPath", &AssetManager::checkLocalPath)
         .function("ReadConfig", &AssetManager::ReadConfig)

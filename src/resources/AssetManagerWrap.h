@@ -8,7 +8,7 @@ class Binder;
 // KaAsset and BatchAsset handles it hands out (no members of their own), and the callback kinds.
 class AssetManagerWrap {
 public:
-    // Binds the classes into the binder's current module; MonoBehaviour must be bound already.
+    // Binds the classes into the binder's current module; ScriptComponent must be bound already.
     static void Register(lua::Binder& binder);
     // The callback-kind constructors "AssetComplete" and "BatchComplete".
     static void RegisterDelegates(lua::Binder& binder);

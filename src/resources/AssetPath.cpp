@@ -3,7 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 
-std::string AssetPath::persistentRoot() { return engine::Engine::current().application().persistentDataPath(); }
+std::string AssetPath::persistentRoot() { return engine::Engine::current().application().persistentDir(); }
 
 std::string AssetPath::builtinRoot() { return engine::Engine::current().application().streamingAssetsPath(); }
 

@@ -22,13 +22,13 @@ std::shared_ptr<const KaAsset::Objects> KaAsset::LoadAll() {
     if (loaded_) return loadedObjs_;
     const auto bundle = AssetBundle();
     if (!bundle) return nullptr;
-    loadedObjs_ = std::make_shared<const Objects>(bundle->loadAllAssets());
+    loadedObjs_ = std::make_shared<const Objects>(bundle->loadAssets());
     loaded_ = true;
     return loadedObjs_;
 }
 
-void KaAsset::UnLoad(bool unloadAllLoadedObjects) {
-    if (const auto bundle = AssetBundle()) bundle->unload(unloadAllLoadedObjects);
+void KaAsset::UnLoad(bool withAssets) {
+    if (const auto bundle = AssetBundle()) bundle->unload(withAssets);
 }
 
 void KaAsset::Clear() {

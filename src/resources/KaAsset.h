@@ -78,7 +78,7 @@ public:
     // when there is no bundle.
     std::shared_ptr<const Objects> LoadAll();
     // Unloads the bundle; with false the objects already taken from it stay alive.
-    void UnLoad(bool unloadAllLoadedObjects);
+    void UnLoad(bool withAssets);
     // The load task; the scheduler runs it on its own host component.
     engine::Task BeginLoad();
     // Starts the delayed unload when no batch counts this load and unloading is allowed.

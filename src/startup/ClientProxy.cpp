@@ -20,8 +20,8 @@ void ClientProxy::onDestroy() { ZeRedido::NetClient::GetInstance().Disconnect();
 
 engine::Task ClientProxy::Init() {
     engine::Engine& engine = gameObject()->engine();
-    engine.application().setTargetFrameRate(60);
-    engine.screen().setSleepTimeout(engine::Screen::NeverSleep);
+    engine.application().setTargetFps(60);
+    engine.screen().setSleepSetting(engine::Screen::Never);
     // The window manager and its canvas come first; they land with the UI subsystem, which this
     // build does not have yet, so there is nothing to create here.
     AssetManager& assets = AssetManager::instance();

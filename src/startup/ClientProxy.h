@@ -1,13 +1,13 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 
 // The entry component of the first scene. It brings the framework up in a fixed order (display
 // settings, the window manager, the asset manager and its manifest, the resource texts, then the
 // HTTP, script-host and native-bridge components on its own object), pumps the server connection
 // every frame, and closes that connection when it is destroyed.
-class ClientProxy : public engine::MonoBehaviour {
+class ClientProxy : public engine::ScriptComponent {
 public:
     std::string typeName() const override { return "ClientProxy"; }
 

@@ -18,7 +18,7 @@
 #include "startup/StartupWrap.h"
 
 // The engine's module is bound first, so that the framework's components find their base classes
-// (MonoBehaviour) bound; the modules and names scripts see are the same in either order.
+// (ScriptComponent) bound; the modules and names scripts see are the same in either order.
 void LuaBinder::Bind(lua::LuaState& state) {
     const auto begin = std::chrono::steady_clock::now();
     {

@@ -8,7 +8,7 @@
 #include "platform/bundle/AssetBundle.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/lua/LuaLooper.h"
+#include "platform/lua/BeatDriver.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/StackRestore.h"
 #include "resources/AssetManager.h"
@@ -67,11 +67,11 @@ lua::LuaState* LuaClient::GetMainState() { return gInstance ? gInstance->luaStat
 
 lua::LuaState* LuaClient::luaState() const { return state_ ? state_->lua.get() : nullptr; }
 
-lua::LuaLooper* LuaClient::GetLooper() const { return loop_.get(); }
+lua::BeatDriver* LuaClient::GetLooper() const { return loop_.get(); }
 
 // ---- creation ----
 
-void LuaClient::awake() {
+void LuaClient::onCreate() {
     gInstance = this;
     Init();
     bInited_ = true;
@@ -134,7 +134,7 @@ void LuaClient::OnLoadFinished() {
 }
 
 void LuaClient::StartLooper() {
-    auto* looper = gameObject()->addComponent<lua::LuaLooper>();
+    auto* looper = gameObject()->addComponent<lua::BeatDriver>();
     looper->setState(state_->lua.get());
     loop_ = looper;
 }
@@ -186,7 +186,7 @@ void LuaClient::Restart() {
 engine::Task LuaClient::RestartTask() {
     co_await engine::EndOfFrame{};
     ScriptLoader::dispose();
-    if (lua::LuaLooper* looper = loop_.get()) looper->stop();
+    if (lua::BeatDriver* looper = loop_.get()) looper->stop();
     loop_ = nullptr;
     state_.reset();
     co_await engine::EndOfFrame{};
@@ -201,17 +201,17 @@ engine::Task LuaClient::RestartTask() {
 
 // ---- life events ----
 
-void LuaClient::onApplicationFocus(bool hasFocus) {
+void LuaClient::onFocusChanged(bool hasFocus) {
     engine::Log::info(std::string("OnApplicationFocus ") + trueFalse(hasFocus));
     if (bInited_) CallLuaFunc(hasFocus ? "OnApplicationForeground" : "OnApplicationBackground");
 }
 
-void LuaClient::onApplicationPause(bool paused) {
+void LuaClient::onPauseChanged(bool paused) {
     engine::Log::info(std::string("OnApplicationPause ") + trueFalse(paused));
     if (bInited_ && paused) CallLuaFunc("OnApplicationBackground");
 }
 
-void LuaClient::onApplicationQuit() {
+void LuaClient::onQuit() {
     engine::Log::info("OnApplicationQuit ");
     Destroy();
 }
@@ -240,7 +240,7 @@ void LuaClient::Destroy() {
     }
     std::unique_ptr<HostedState> state = std::move(state_);
     levelLoaded_.release();
-    if (lua::LuaLooper* looper = loop_.get()) looper->stop();
+    if (lua::BeatDriver* looper = loop_.get()) looper->stop();
     loop_ = nullptr;
     bInited_ = false;
     state.reset();

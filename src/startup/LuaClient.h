@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Scene.h"
 #include "platform/lua/LuaFunction.h"
 #include "startup/ScriptValue.h"
@@ -14,14 +14,14 @@ class AssetBundle;
 }
 namespace lua {
 class LuaState;
-class LuaLooper;
+class BeatDriver;
 }
 
 // The script host: owns the one Lua state in which the game's scripts run. Its creation builds the
 // state (native libraries, bindings, script bundles), starts the beat driver, runs "Main.lua" and
 // calls the script's Main; afterwards it forwards the application's life events to Lua, offers
 // CallLuaFunc, and restarts the scripts on request.
-class LuaClient : public engine::MonoBehaviour {
+class LuaClient : public engine::ScriptComponent {
 public:
     LuaClient();
     ~LuaClient() override;
@@ -43,7 +43,7 @@ public:
     // Tears the host down: OnApplicationQuit, then the state goes. Does nothing without a state.
     void Destroy();
 
-    lua::LuaLooper* GetLooper() const;
+    lua::BeatDriver* GetLooper() const;
     lua::LuaState* luaState() const;
     bool bInited() const { return bInited_; }
     bool restarting() const { return restarting_; }
@@ -58,11 +58,11 @@ protected:
     virtual void StartMain();
     virtual void CallMain();
 
-    void awake() override;
+    void onCreate() override;
     void onDestroy() override;
-    void onApplicationFocus(bool hasFocus) override;
-    void onApplicationPause(bool paused) override;
-    void onApplicationQuit() override;
+    void onFocusChanged(bool hasFocus) override;
+    void onPauseChanged(bool paused) override;
+    void onQuit() override;
 
 private:
     struct HostedState;
@@ -75,7 +75,7 @@ private:
     engine::Task RestartTask();
 
     std::unique_ptr<HostedState> state_;
-    engine::Ref<lua::LuaLooper> loop_;
+    engine::Ref<lua::BeatDriver> loop_;
     lua::LuaFunction levelLoaded_;
     bool bInited_ = false;
     bool restarting_ = false;

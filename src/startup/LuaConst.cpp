@@ -19,10 +19,10 @@ LuaConst::Values& LuaConst::values() {
     if (!v) {
         const engine::Application& app = engine::Engine::current().application();
         Values fresh;
-        fresh.luaDir = app.dataPath() + "/Lua";
-        fresh.bindkitDir = app.dataPath() + "/Bindings/Lua";
+        fresh.luaDir = app.appResourcesPath() + "/Lua";
+        fresh.bindkitDir = app.appResourcesPath() + "/Bindings/Lua";
         fresh.protoFileDir = app.streamingAssetsPath();
-        fresh.luaResDir = app.persistentDataPath() + "/" + fresh.osDir + "/Lua";
+        fresh.luaResDir = app.persistentDir() + "/" + fresh.osDir + "/Lua";
         fresh.zbsDir = fresh.luaResDir + "/mobdebug/";
         v = std::move(fresh);
     }

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/bundle/AssetBundle.h"
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/SignedFileList.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -24,9 +24,9 @@ std::shared_ptr<bundle::AssetBundle> ScriptBundleOpener::open() {
     std::string error;
     auto manifestBundle = bundle::AssetBundle::loadFromFile(manifestPath, &error);
     if (!manifestBundle) throw std::runtime_error("cannot open the script manifest " + manifestPath + ": " + error);
-    auto manifest = manifestBundle->loadAsset<bundle::AssetBundleManifest>(bundle::AssetBundleManifest::assetName, &error);
+    auto manifest = manifestBundle->loadAsset<bundle::BundleManifest>(bundle::BundleManifest::assetName, &error);
     if (!manifest) throw std::runtime_error("the script manifest " + manifestPath + " holds no manifest: " + error);
-    for (const std::string& listed : manifest->getAllAssetBundles()) {
+    for (const std::string& listed : manifest->bundleNames()) {
         const std::string path = chooseFile(listed);
         std::string bundleError;
         auto scripts = bundle::AssetBundle::loadFromFile(path, &bundleError);
@@ -40,7 +40,7 @@ std::string ScriptBundleOpener::chooseFile(const std::string& relativeName) {
     const std::string osDir = LuaConst::osDir();
     AssetPath& paths = AssetPath::GetInstance();
     const engine::Application& app = engine::Engine::current().application();
-    const std::string persistent = app.persistentDataPath() + "/" + osDir + "/" + relativeName;
+    const std::string persistent = app.persistentDir() + "/" + osDir + "/" + relativeName;
     if (paths.LocalFileExistEx(osDir + "/" + relativeName) && persistentCopyMayBeUsed(relativeName, persistent)) {
         return persistent;
     }
@@ -67,7 +67,7 @@ bool ScriptBundleOpener::persistentCopyMayBeUsed(const std::string& relativeName
 void ScriptBundleOpener::loadSignedList() {
     if (signedListLoaded_) return;
     signedListLoaded_ = true;
-    const std::string dir = engine::Engine::current().application().persistentDataPath() + "/" + LuaConst::osDir();
+    const std::string dir = engine::Engine::current().application().persistentDir() + "/" + LuaConst::osDir();
     auto list = bundle::SignedFileList::loadFromDirectory(dir, publicKey_, &signedListError_);
     if (list) {
         signedList_ = std::make_unique<bundle::SignedFileList>(std::move(*list));

@@ -5,7 +5,7 @@
 
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleRegistry.h"
-#include "platform/bundle/TextAsset.h"
+#include "platform/bundle/TextFile.h"
 #include "platform/engine/FileSystem.h"
 #include "startup/LuaConst.h"
 
@@ -108,7 +108,7 @@ std::optional<std::string> ScriptLoader::readFromBundle(const std::string& name)
     const auto it = bundles_.find(bundleKeyFor(name));
     if (it == bundles_.end() || !it->second) return std::nullopt;
     // The asset is taken for its bytes and not kept: the bundle decodes it again if asked again.
-    auto asset = it->second->loadAsset<bundle::TextAsset>(assetNameFor(name));
+    auto asset = it->second->loadAsset<bundle::TextFile>(assetNameFor(name));
     if (!asset) return std::nullopt;
     return asset->bytes();
 }

@@ -23,8 +23,8 @@ void ResourceTestBed::bundle(const std::string& name, const Assets& assets, Root
     writer.writeFile(dir.file("data/" + name));
 }
 
-void ResourceTestBed::manifest(const std::vector<bundle::AssetBundleManifest::Entry>& entries, Root root) {
-    bundle("data", {{bundle::AssetBundleManifest::assetName, bundle::AssetBundleManifest::toJson(entries)}}, root);
+void ResourceTestBed::manifest(const std::vector<bundle::BundleManifest::Entry>& entries, Root root) {
+    bundle("data", {{bundle::BundleManifest::assetName, bundle::BundleManifest::toJson(entries)}}, root);
 }
 
 void ResourceTestBed::bundles(int count) {

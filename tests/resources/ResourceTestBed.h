@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -26,7 +26,7 @@ public:
     LogCapture& log() { return log_; }
 
     void bundle(const std::string& name, const Assets& assets = {{"readme.txt", "x"}}, Root root = Root::Builtin);
-    void manifest(const std::vector<bundle::AssetBundleManifest::Entry>& entries, Root root = Root::Builtin);
+    void manifest(const std::vector<bundle::BundleManifest::Entry>& entries, Root root = Root::Builtin);
     // Bundles b0 .. b<count-1>, and an empty manifest unless one exists already.
     void bundles(int count);
 

@@ -47,8 +47,8 @@ TEST_F(ClientProxyTest, StartsTheServicesInOrderOnceBothTextsAreStored) {
     EXPECT_TRUE(httpSetDuringMain);
     EXPECT_TRUE(bridgeMissingDuringMain);
     EXPECT_NE(host.hostObject->getComponent<ExternalInterface>(), nullptr);
-    EXPECT_EQ(host.fx.engine().application().targetFrameRate(), 60);
-    EXPECT_EQ(host.fx.engine().screen().sleepTimeout(), engine::Screen::NeverSleep);
+    EXPECT_EQ(host.fx.engine().application().targetFps(), 60);
+    EXPECT_EQ(host.fx.engine().screen().sleepSetting(), engine::Screen::Never);
     EXPECT_EQ(AssetManager::instance().versionStr, "1.0.0\n");
 }
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "ScriptHostFixture.h"
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "startup/LuaClient.h"
 
@@ -16,8 +16,8 @@ protected:
         writeBundle("ui_main");
         writeBundle("common");
         bundle::BundleWriter manifest("data");
-        manifest.add(bundle::AssetBundleManifest::assetName,
-                     bundle::AssetBundleManifest::toJson({{"common", {}, {}}, {"ui_main", {"common"}, {}}}));
+        manifest.add(bundle::BundleManifest::assetName,
+                     bundle::BundleManifest::toJson({{"common", {}, {}}, {"ui_main", {"common"}, {}}}));
         manifest.writeFile(host.fx.builtin().path() + "/data/data");
     }
     void writeBundle(const std::string& name) {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/lua/LuaState.h"
 #include "resources/AssetPath.h"
@@ -25,7 +25,7 @@ ScriptHostFixture::ScriptHostFixture() {
     fx.builtin().write("version.txt", "1.0.0\n");
     fx.builtin().write("files.txt", "data/data|abc|10\n");
     bundle::BundleWriter manifest("data");
-    manifest.add(bundle::AssetBundleManifest::assetName, bundle::AssetBundleManifest::toJson({}));
+    manifest.add(bundle::BundleManifest::assetName, bundle::BundleManifest::toJson({}));
     std::filesystem::create_directories(fx.builtin().path() + "/data");
     manifest.writeFile(fx.builtin().path() + "/data/data");
 }

@@ -128,7 +128,7 @@ TEST_F(ScriptHostTest, SceneLoadsAfterTheFirstAreReported) {
     host.fx.engine().registerScene(0, "First", [](engine::Engine&) {});
     host.fx.engine().registerScene(3, "Third", [](engine::Engine&) {});
     host.fx.engine().startFirstScene(0);
-    host.fx.engine().dontDestroyOnLoad(host.fx.engine().createObject("GameManager"));
+    host.fx.engine().keepAcrossScenes(host.fx.engine().createObject("GameManager"));
     host.hostObject = host.fx.engine().find("GameManager");
     host.addHost();
     host.fx.frame();

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "ScriptTree.h"
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Ed25519.h"
 #include "platform/bundle/SignedFileList.h"
@@ -109,7 +109,7 @@ TEST_F(ScriptLoaderTest, LaterBundleWithTheSameFileNameWins) {
         writer.writeFile(android + file);
     }
     bundle::BundleWriter manifest("Android");
-    manifest.add("AssetBundleManifest", bundle::AssetBundleManifest::toJson(
+    manifest.add("BundleManifest", bundle::BundleManifest::toJson(
                                             {{"lua/lua.bundle", {}, {}}, {"other/lua.bundle", {}, {}}}));
     manifest.writeFile(android + "Android");
     openAll();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 
 ScriptTree& ScriptTree::script(const std::string& key, const std::string& assetName, const std::string& source) {
@@ -12,7 +12,7 @@ ScriptTree& ScriptTree::script(const std::string& key, const std::string& assetN
 }
 
 void ScriptTree::write(const std::string& root, bool withManifest, const std::vector<std::string>& only) const {
-    std::vector<bundle::AssetBundleManifest::Entry> entries;
+    std::vector<bundle::BundleManifest::Entry> entries;
     for (const auto& entry : bundles_) {
         entries.push_back({listedName(entry.first), {}, {}});
         if (!only.empty() && std::find(only.begin(), only.end(), entry.first) == only.end()) continue;
@@ -24,7 +24,7 @@ void ScriptTree::write(const std::string& root, bool withManifest, const std::ve
     if (withManifest) {
         std::filesystem::create_directories(root + "/Android");
         bundle::BundleWriter manifest("Android");
-        manifest.add(bundle::AssetBundleManifest::assetName, bundle::AssetBundleManifest::toJson(entries));
+        manifest.add(bundle::BundleManifest::assetName, bundle::BundleManifest::toJson(entries));
         manifest.writeFile(root + "/Android/Android");
     }
 }

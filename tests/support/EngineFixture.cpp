@@ -11,7 +11,7 @@ EngineFixture::~EngineFixture() = default;
 
 engine::EngineConfig EngineFixture::config() const {
     engine::EngineConfig c;
-    c.persistentDataPath = persistent_.path();
+    c.persistentDir = persistent_.path();
     c.streamingAssetsPath = builtin_.path();
     c.appResourcesPath = appResources_.path();
     return c;

@@ -9,17 +9,17 @@
 #include "BuildError.h"
 #include "Commands.h"
 #include "platform/bundle/AssetBundle.h"
-#include "platform/bundle/AssetBundleManifest.h"
-#include "platform/bundle/AudioClip.h"
+#include "platform/bundle/BundleManifest.h"
+#include "platform/bundle/SoundClip.h"
 #include "platform/bundle/AssetResolver.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/bundle/Digest.h"
 #include "platform/bundle/ObjectTemplate.h"
 #include "platform/bundle/SignedFileList.h"
 #include "platform/bundle/Sprite.h"
-#include "platform/bundle/TextAsset.h"
+#include "platform/bundle/TextFile.h"
 #include "platform/engine/FileSystem.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -100,16 +100,16 @@ TEST_F(BundleToolTest, RebuildingGivesByteIdenticalOutput) {
 TEST_F(BundleToolTest, ManifestListsDependenciesDeclaredAndInferred) {
     buildDemo();
     auto data = open("data/data");
-    auto manifest = data->loadAsset<bundle::AssetBundleManifest>("AssetBundleManifest");
+    auto manifest = data->loadAsset<bundle::BundleManifest>("BundleManifest");
     ASSERT_NE(manifest, nullptr);
-    EXPECT_EQ(manifest->getAllAssetBundles().size(), 6u);
+    EXPECT_EQ(manifest->bundleNames().size(), 6u);
     EXPECT_EQ(manifest->getDirectDependencies("ui_main"), (Names{"atlas_main", "common"}));
     EXPECT_EQ(manifest->getAllDependencies("shoppanel"), (Names{"ui_main", "atlas_main", "common"}));
     EXPECT_EQ(manifest->getAllDependencies("sound_click"), Names{});
 }
 
 // Instantiating needs the widget types, which other layers bring; stand-ins do here.
-class Widget : public engine::MonoBehaviour {
+class Widget : public engine::ScriptComponent {
 public:
     std::string type;
     std::shared_ptr<bundle::Asset> asset;
@@ -119,7 +119,7 @@ TEST_F(BundleToolTest, WindowTemplateFindsItsSpritesInTheBundlesLoadedBeforeIt) 
     buildDemo();
     testsupport::EngineFixture fx;
     bundle::ComponentFactoryRegistry registry;
-    for (const char* type : {"Image", "Text", "Outline", "Button", "WidgetForDrag", "Toggle", "AudioSource"}) {
+    for (const char* type : {"Image", "Text", "Outline", "Button", "WidgetForDrag", "Toggle", "SoundSource"}) {
         registry.addComponent(type, [type](engine::GameObject& go, const nlohmann::json& s, const bundle::AssetResolver& r) {
             auto* w = go.addComponent<Widget>();
             w->type = type;
@@ -127,17 +127,17 @@ TEST_F(BundleToolTest, WindowTemplateFindsItsSpritesInTheBundlesLoadedBeforeIt) 
             if (s.contains("clip")) w->asset = r.resolve(s["clip"]);
         });
     }
-    registry.addTransform("RectTransform", [](const nlohmann::json&, const bundle::AssetResolver&) {
+    registry.addTransform("UiTransform", [](const nlohmann::json&, const bundle::AssetResolver&) {
         return std::make_unique<engine::Transform>();
     });
 
-    auto manifest = open("data/data")->loadAsset<bundle::AssetBundleManifest>("AssetBundleManifest");
+    auto manifest = open("data/data")->loadAsset<bundle::BundleManifest>("BundleManifest");
     std::vector<std::shared_ptr<bundle::AssetBundle>> loaded;
     for (const auto& dep : manifest->getAllDependencies("ui_main")) loaded.push_back(open("data/" + dep));
     auto window = open("data/ui_main");
     auto tmpl = window->loadAsset<bundle::ObjectTemplate>(window->assetNames().front());
     ASSERT_NE(tmpl, nullptr);
-    engine::GameObject* panel = tmpl->instantiate(fx.engine(), registry);
+    engine::GameObject* panel = tmpl->spawn(fx.engine(), registry);
     engine::Transform* icon = panel->transform()->find("GoldIcon");
     ASSERT_NE(icon, nullptr);
     auto sprite = std::dynamic_pointer_cast<bundle::Sprite>(icon->gameObject()->getComponent<Widget>()->asset);
@@ -146,22 +146,22 @@ TEST_F(BundleToolTest, WindowTemplateFindsItsSpritesInTheBundlesLoadedBeforeIt) 
     EXPECT_EQ(sprite->textureName(), "atlas_main");
 
     auto sound = open("data/sound_click");
-    EXPECT_EQ(sound->assetNames().front(), "sound_click.prefab") << "a sound's template comes first";
-    engine::GameObject* click = sound->loadAsset<bundle::ObjectTemplate>("sound_click")->instantiate(fx.engine(), registry);
-    auto clip = std::dynamic_pointer_cast<bundle::AudioClip>(click->getComponent<Widget>()->asset);
+    EXPECT_EQ(sound->assetNames().front(), "sound_click.template") << "a sound's template comes first";
+    engine::GameObject* click = sound->loadAsset<bundle::ObjectTemplate>("sound_click")->spawn(fx.engine(), registry);
+    auto clip = std::dynamic_pointer_cast<bundle::SoundClip>(click->getComponent<Widget>()->asset);
     ASSERT_NE(clip, nullptr);
     EXPECT_DOUBLE_EQ(clip->lengthSeconds(), 0.1);
 }
 
 TEST_F(BundleToolTest, ScriptBundlesFollowTheLoaderKeys) {
     buildDemo();
-    auto manifest = open("Android/Android")->loadAsset<bundle::AssetBundleManifest>("AssetBundleManifest");
+    auto manifest = open("Android/Android")->loadAsset<bundle::BundleManifest>("BundleManifest");
     ASSERT_NE(manifest, nullptr);
-    EXPECT_EQ(manifest->getAllAssetBundles(), (Names{"lua/lua.bundle", "lua/lua_net_proto.bundle", "lua/lua_ui.bundle"}));
+    EXPECT_EQ(manifest->bundleNames(), (Names{"lua/lua.bundle", "lua/lua_net_proto.bundle", "lua/lua_ui.bundle"}));
     EXPECT_EQ(open("Android/lua/lua.bundle")->assetNames(), Names{"Main.lua.bytes"});
     auto proto = open("Android/lua/lua_net_proto.bundle");
     EXPECT_EQ(proto->assetNames(), Names{"Login.lua.bytes"});
-    auto login = proto->loadAsset<bundle::TextAsset>("Login.lua");
+    auto login = proto->loadAsset<bundle::TextFile>("Login.lua");
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->bytes(), read(demo + "/lua/net/proto/Login.lua"));
     EXPECT_EQ(bundletool::SourceTree::scriptKey("UI/Login.lua"), "lua_ui");
@@ -177,7 +177,7 @@ TEST_F(BundleToolTest, AnyZipToolListsABundle) {
     char buffer[256];
     while (fgets(buffer, sizeof buffer, pipe)) listing += buffer;
     EXPECT_EQ(pclose(pipe), 0) << listing;
-    EXPECT_NE(listing.find("sound_click.prefab"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("sound_click.template"), std::string::npos) << listing;
     EXPECT_NE(listing.find("click.wav"), std::string::npos) << listing;
 }
 
@@ -196,11 +196,11 @@ TEST_F(BundleToolTest, FaultyInputIsRefusedWithAClearError) {
         {"self dependency", {{"a/bundle.json", R"({"dependencies": ["a"]})"}}, "dependency cycle: a -> a"},
         {"unknown dependency", {{"a/bundle.json", R"({"dependencies": ["ghost"]})"}}, "a depends on unknown bundle ghost"},
         {"scripts sharing key and name", {{"lua/UI/Login.lua", "a"}, {"lua/ui/Login.lua", "b"}}, "both become Login.lua.bytes in bundle lua_ui"},
-        {"reference to a missing bundle", {{"w/W.prefab", R"({"name": "W", "components": [{"type": "Image", "sprite": {"bundle": "nope", "asset": "x"}}]})"}},
+        {"reference to a missing bundle", {{"w/W.template", R"({"name": "W", "components": [{"type": "Image", "sprite": {"bundle": "nope", "asset": "x"}}]})"}},
          "refers to nope/x: no bundle nope"},
-        {"reference to a missing asset", {{"w/W.prefab", R"({"name": "W", "components": [{"type": "Image", "sprite": {"asset": "x"}}]})"}},
+        {"reference to a missing asset", {{"w/W.template", R"({"name": "W", "components": [{"type": "Image", "sprite": {"asset": "x"}}]})"}},
          "refers to w/x, which bundle w does not hold"},
-        {"malformed template", {{"w/W.prefab", R"({"name": )"}}, "not valid JSON"},
+        {"malformed template", {{"w/W.template", R"({"name": )"}}, "not valid JSON"},
         {"malformed settings", {{"w/bundle.json", "[1]"}}, "is not a JSON object"},
         {"order names a missing file", {{"w/bundle.json", R"({"order": ["gone.txt"]})"}}, "orders gone.txt"},
         {"reserved name", {{"data/x.txt", "x"}}, "the name data is the manifest's"},
@@ -235,8 +235,8 @@ TEST_F(BundleToolTest, OutputInsideTheSourceIsNoBundleFolder) {
     const std::string output = src.file("builtin");
     BundleBuilder(src.path(), output, "1.0.0").run();
     BundleBuilder(src.path(), output, "1.0.0").run();  // the second run sees the first one's output
-    auto manifest = bundle::AssetBundle::loadFromFile(output + "/data/data")->loadAsset<bundle::AssetBundleManifest>("AssetBundleManifest");
-    EXPECT_EQ(manifest->getAllAssetBundles(), Names{"common"});
+    auto manifest = bundle::AssetBundle::loadFromFile(output + "/data/data")->loadAsset<bundle::BundleManifest>("BundleManifest");
+    EXPECT_EQ(manifest->bundleNames(), Names{"common"});
 }
 
 // ---- commands ----
@@ -253,8 +253,8 @@ TEST_F(BundleToolTest, CommandsListAssetsAndDependencies) {
     std::string output, errors;
     ASSERT_EQ(runTool({"build", demo, out(), "--version", "2.0.1"}, output, errors), 0) << errors;
     ASSERT_EQ(runTool({"ls", out() + "/data/sound_click"}, output, errors), 0) << errors;
-    EXPECT_EQ(output, "sound_click.prefab\tObjectTemplate\t" + std::to_string(read(demo + "/sound_click/sound_click.prefab").size()) +
-                          "\nclick.wav\tAudioClip\t4454\n");
+    EXPECT_EQ(output, "sound_click.template\tObjectTemplate\t" + std::to_string(read(demo + "/sound_click/sound_click.template").size()) +
+                          "\nclick.wav\tSoundClip\t4454\n");
     ASSERT_EQ(runTool({"deps", out(), "ui_main"}, output, errors), 0) << errors;
     EXPECT_EQ(output, "dependencies: atlas_main common\nall dependencies: atlas_main common\n");
     EXPECT_EQ(runTool({"deps", out(), "ghost"}, output, errors), 1);

@@ -5,7 +5,7 @@
 #include "BuildError.h"
 #include "DependencyOrder.h"
 #include "ResourceIndex.h"
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/FileSystem.h"
 
@@ -59,24 +59,24 @@ void BundleBuilder::writeManifest(const SourceTree& tree) const {
     for (const auto& [name, bundle] : tree.bundles()) deps[name] = bundle.dependencies;
     const std::vector<std::string> order = DependencyOrder::of(deps);
 
-    std::vector<bundle::AssetBundleManifest::Entry> entries;
+    std::vector<bundle::BundleManifest::Entry> entries;
     for (const auto& name : order) {
-        bundle::AssetBundleManifest::Entry entry{name, {}, {}};
+        bundle::BundleManifest::Entry entry{name, {}, {}};
         // Direct dependencies in manifest order too.
         for (const auto& other : order) {
             if (deps[name].contains(other)) entry.dependencies.push_back(other);
         }
         entries.push_back(std::move(entry));
     }
-    for (auto& entry : entries) entry.allDependencies = bundle::AssetBundleManifest::closure(entries, entry.name);
+    for (auto& entry : entries) entry.allDependencies = bundle::BundleManifest::closure(entries, entry.name);
 
     bundle::BundleWriter writer("data");
-    writer.add(bundle::AssetBundleManifest::assetName, bundle::AssetBundleManifest::toJson(entries));
+    writer.add(bundle::BundleManifest::assetName, bundle::BundleManifest::toJson(entries));
     writer.writeFile((output_ / "data" / "data").string());
 }
 
 void BundleBuilder::writeScripts(const SourceTree& tree) const {
-    std::vector<bundle::AssetBundleManifest::Entry> entries;
+    std::vector<bundle::BundleManifest::Entry> entries;
     for (const auto& [key, scripts] : tree.scripts()) {
         const std::string listed = "lua/" + key + ".bundle";
         bundle::BundleWriter writer(listed);
@@ -85,7 +85,7 @@ void BundleBuilder::writeScripts(const SourceTree& tree) const {
         entries.push_back({listed, {}, {}});
     }
     bundle::BundleWriter manifest("Android");
-    manifest.add(bundle::AssetBundleManifest::assetName, bundle::AssetBundleManifest::toJson(entries));
+    manifest.add(bundle::BundleManifest::assetName, bundle::BundleManifest::toJson(entries));
     manifest.writeFile((output_ / "Android" / "Android").string());
 }
 

@@ -7,7 +7,7 @@
 #include "BundleBuilder.h"
 #include "ScriptSigner.h"
 #include "platform/bundle/AssetBundle.h"
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/engine/Log.h"
 
 namespace bundletool {
@@ -77,9 +77,9 @@ int Commands::list(const std::string& bundlePath, std::ostream& out) {
 int Commands::dependencies(const std::string& output, const std::string& name, std::ostream& out) {
     std::string why;
     auto bundle = bundle::AssetBundle::loadFromFile(output + "/data/data", &why);
-    auto manifest = bundle ? bundle->loadAsset<bundle::AssetBundleManifest>(bundle::AssetBundleManifest::assetName, &why) : nullptr;
+    auto manifest = bundle ? bundle->loadAsset<bundle::BundleManifest>(bundle::BundleManifest::assetName, &why) : nullptr;
     if (!manifest) throw BuildError(why);
-    const auto all = manifest->getAllAssetBundles();
+    const auto all = manifest->bundleNames();
     if (std::find(all.begin(), all.end(), name) == all.end()) throw BuildError("the manifest lists no bundle " + name);
     out << "dependencies: " << joined(manifest->getDirectDependencies(name)) << "\n";
     out << "all dependencies: " << joined(manifest->getAllDependencies(name)) << "\n";

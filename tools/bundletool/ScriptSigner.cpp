@@ -9,7 +9,7 @@
 #include "BuildError.h"
 #include "ResourceIndex.h"
 #include "platform/bundle/AssetBundle.h"
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/Ed25519.h"
 #include "platform/bundle/SignedFileList.h"
 #include "platform/engine/FileSystem.h"
@@ -41,12 +41,12 @@ void ScriptSigner::sign(const fs::path& output, const fs::path& privateKey) {
     const std::string manifestBytes = readOrFail(platform / "Android", "script manifest");
     std::string why;
     auto manifestBundle = bundle::AssetBundle::loadFromMemory(manifestBytes, &why, "Android");
-    auto manifest = manifestBundle ? manifestBundle->loadAsset<bundle::AssetBundleManifest>(bundle::AssetBundleManifest::assetName, &why)
+    auto manifest = manifestBundle ? manifestBundle->loadAsset<bundle::BundleManifest>(bundle::BundleManifest::assetName, &why)
                                    : nullptr;
     if (!manifest) throw BuildError("script manifest " + (platform / "Android").string() + " holds no manifest: " + why);
 
     std::vector<std::pair<std::string, std::string>> files{{"Android", manifestBytes}};
-    for (const auto& name : manifest->getAllAssetBundles()) files.emplace_back(name, readOrFail(platform / name, "script bundle"));
+    for (const auto& name : manifest->bundleNames()) files.emplace_back(name, readOrFail(platform / name, "script bundle"));
     const std::string list = bundle::SignedFileList::makeList(files);
     std::string signature;
     try {

@@ -105,7 +105,7 @@ void SourceTree::scanBundle(const fs::path& folder) {
             continue;
         }
         const std::string name = file.filename().string();
-        if (name == "AssetBundleManifest") throw BuildError("bundle " + bundle.name + ": the asset name AssetBundleManifest is reserved");
+        if (name == "BundleManifest") throw BuildError("bundle " + bundle.name + ": the asset name BundleManifest is reserved");
         if (!files.emplace(name, file).second) {
             throw BuildError("bundle " + bundle.name + ": two files are named " + name + " (" + files[name].string() + ", " +
                              file.string() + ")");

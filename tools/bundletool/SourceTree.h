@@ -10,7 +10,7 @@ namespace bundletool {
 // The content a build reads: one folder per asset bundle and a lua/ tree of scripts.
 //
 // A bundle folder holds its assets (files in subfolders count under their own file name) and may
-// hold "bundle.json": {"dependencies": ["common"], "order": ["Panel.prefab"]}. Dependencies are
+// hold "bundle.json": {"dependencies": ["common"], "order": ["Panel.template"]}. Dependencies are
 // also taken from the asset references of its templates.
 class SourceTree {
 public:

@@ -16,21 +16,21 @@ std::string lowerExtension(std::string_view name) {
 } // namespace
 
 AssetKind Asset::kindForName(std::string_view assetName) {
-    if (assetName == "AssetBundleManifest") return AssetKind::Manifest;
+    if (assetName == "BundleManifest") return AssetKind::Manifest;
     const std::string ext = lowerExtension(assetName);
-    if (ext == "prefab") return AssetKind::Template;
+    if (ext == "template") return AssetKind::Template;
     if (ext == "png") return AssetKind::Sprite;
-    if (ext == "wav" || ext == "ogg") return AssetKind::AudioClip;
+    if (ext == "wav" || ext == "ogg") return AssetKind::SoundClip;
     return AssetKind::Text;
 }
 
 const char* Asset::kindName(AssetKind kind) {
     switch (kind) {
-    case AssetKind::Text: return "TextAsset";
+    case AssetKind::Text: return "TextFile";
     case AssetKind::Template: return "ObjectTemplate";
     case AssetKind::Sprite: return "Sprite";
-    case AssetKind::AudioClip: return "AudioClip";
-    case AssetKind::Manifest: return "AssetBundleManifest";
+    case AssetKind::SoundClip: return "SoundClip";
+    case AssetKind::Manifest: return "BundleManifest";
     }
     return "Asset";
 }

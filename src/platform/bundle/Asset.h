@@ -6,7 +6,7 @@
 
 namespace bundle {
 
-enum class AssetKind { Text, Template, Sprite, AudioClip, Manifest };
+enum class AssetKind { Text, Template, Sprite, SoundClip, Manifest };
 
 // One asset taken from a bundle. Scripts hold assets as engine objects: an asset whose bundle was
 // unloaded together with its loaded objects reads as destroyed (alive() false) from then on.
@@ -17,8 +17,8 @@ public:
     // The bundle the asset was loaded from (its name as the bundle gives it).
     const std::string& bundleName() const { return bundleName_; }
 
-    // The kind an entry of this name holds: "AssetBundleManifest" is the manifest; by the final
-    // extension, .prefab a template, .png a sprite, .wav/.ogg an audio clip; anything else text.
+    // The kind an entry of this name holds: "BundleManifest" is the manifest; by the final
+    // extension, .template a template, .png a sprite, .wav/.ogg an audio clip; anything else text.
     static AssetKind kindForName(std::string_view assetName);
     static const char* kindName(AssetKind kind);
 

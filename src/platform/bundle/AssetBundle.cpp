@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/bundle/AssetBundleManifest.h"
-#include "platform/bundle/AudioClip.h"
+#include "platform/bundle/BundleManifest.h"
+#include "platform/bundle/SoundClip.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ObjectTemplate.h"
 #include "platform/bundle/Sprite.h"
-#include "platform/bundle/TextAsset.h"
+#include "platform/bundle/TextFile.h"
 #include "platform/bundle/ZipReader.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
@@ -141,17 +141,17 @@ std::shared_ptr<Asset> AssetBundle::decode(std::size_t index) {
     std::string bytes = archive_->read(entry, maxEntryBytes);
     std::shared_ptr<Asset> asset;
     switch (Asset::kindForName(entry.name)) {
-    case AssetKind::Text: asset = std::make_shared<TextAsset>(entry.name, name_, std::move(bytes)); break;
+    case AssetKind::Text: asset = std::make_shared<TextFile>(entry.name, name_, std::move(bytes)); break;
     case AssetKind::Template: asset = ObjectTemplate::parse(entry.name, name_, bytes); break;
     case AssetKind::Sprite: asset = Sprite::decodePng(entry.name, name_, bytes); break;
-    case AssetKind::AudioClip: asset = AudioClip::decode(entry.name, name_, std::move(bytes)); break;
-    case AssetKind::Manifest: asset = AssetBundleManifest::parse(name_, bytes); break;
+    case AssetKind::SoundClip: asset = SoundClip::decode(entry.name, name_, std::move(bytes)); break;
+    case AssetKind::Manifest: asset = BundleManifest::parse(name_, bytes); break;
     }
     loaded_.emplace(index, asset);
     return asset;
 }
 
-std::vector<std::shared_ptr<Asset>> AssetBundle::loadAllAssets(std::string* error) {
+std::vector<std::shared_ptr<Asset>> AssetBundle::loadAssets(std::string* error) {
     std::vector<std::shared_ptr<Asset>> assets;
     bool failed = false;
     for (const auto& name : assetNames()) {
@@ -168,11 +168,11 @@ std::vector<std::shared_ptr<Asset>> AssetBundle::loadAllAssets(std::string* erro
 
 // ---- unloading ----
 
-void AssetBundle::unload(bool unloadAllLoadedObjects) {
+void AssetBundle::unload(bool withAssets) {
     {
         std::lock_guard lock(mutex_);
         if (!archive_) return;
-        if (unloadAllLoadedObjects) {
+        if (withAssets) {
             for (auto& [index, asset] : loaded_) asset->destroyWithBundle();
         }
         loaded_.clear();

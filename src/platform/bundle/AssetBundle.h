@@ -55,11 +55,11 @@ public:
         return std::dynamic_pointer_cast<T>(loadAsset(assetName, error));
     }
     // Every asset that loads, in the bundle's order; `error` gets the first failure.
-    std::vector<std::shared_ptr<Asset>> loadAllAssets(std::string* error = nullptr);
+    std::vector<std::shared_ptr<Asset>> loadAssets(std::string* error = nullptr);
 
     // Closes the bundle. With true, the assets already taken from it are destroyed too (handles to
     // them read as missing); with false they stay valid. A second call does nothing.
-    void unload(bool unloadAllLoadedObjects);
+    void unload(bool withAssets);
     bool isLoaded() const { return alive(); }
 
 private:

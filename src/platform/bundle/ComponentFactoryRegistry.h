@@ -15,7 +15,7 @@ class AssetResolver;
 
 // Builds a template's components by type name. Layers that bring component types (UI widgets,
 // audio sources, the drag widget) add their factories; a template that names a type nobody added
-// fails to instantiate with an error that names it.
+// fails to spawn with an error that names it.
 class ComponentFactoryRegistry {
 public:
     // Adds the component described by `settings` to the object; throws to refuse bad settings.

@@ -177,11 +177,11 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::str
     return std::make_shared<ObjectTemplate>(std::move(name), std::move(bundleName), std::move(root));
 }
 
-engine::GameObject* ObjectTemplate::instantiate(engine::Transform* parent) const {
-    return instantiate(engine::Engine::current(), ComponentFactoryRegistry::shared(), parent);
+engine::GameObject* ObjectTemplate::spawn(engine::Transform* parent) const {
+    return spawn(engine::Engine::current(), ComponentFactoryRegistry::shared(), parent);
 }
 
-engine::GameObject* ObjectTemplate::instantiate(engine::Engine& engine, const ComponentFactoryRegistry& registry,
+engine::GameObject* ObjectTemplate::spawn(engine::Engine& engine, const ComponentFactoryRegistry& registry,
                                                 engine::Transform* parent) const {
     if (!alive()) throw TemplateError("template " + name() + " was unloaded with its bundle");
     Builder builder(*this, engine, registry);

@@ -25,10 +25,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A scene-object tree stored as JSON (a ".prefab" entry), copied into the scene on request:
+// A scene-object tree stored as JSON (a ".template" entry), copied into the scene on request:
 //
 //   {"name": "ShopPanel", "active": true, "layer": 5,
-//    "transform": {"type": "RectTransform", "position": [0, 0, 0], "rotation": [0, 0, 0], "scale": [1, 1, 1], ...},
+//    "transform": {"type": "UiTransform", "position": [0, 0, 0], "rotation": [0, 0, 0], "scale": [1, 1, 1], ...},
 //    "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "icon_gold"}}, ...],
 //    "children": [ ...nodes of the same form... ]}
 //
@@ -67,8 +67,8 @@ public:
     // keeping the template's local placement values. The copy's components wake once the whole
     // tree is built. Throws TemplateError (and leaves nothing in the scene) when a component or
     // transform type is unknown, a factory refuses its settings, or a reference does not resolve.
-    engine::GameObject* instantiate(engine::Transform* parent = nullptr) const;
-    engine::GameObject* instantiate(engine::Engine& engine, const ComponentFactoryRegistry& registry,
+    engine::GameObject* spawn(engine::Transform* parent = nullptr) const;
+    engine::GameObject* spawn(engine::Engine& engine, const ComponentFactoryRegistry& registry,
                                     engine::Transform* parent = nullptr) const;
 
     ObjectTemplate(std::string name, std::string bundleName, Node root)

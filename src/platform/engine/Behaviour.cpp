@@ -4,17 +4,17 @@
 
 namespace engine {
 
-bool Behaviour::isActiveAndEnabled() const {
-    return enabled_ && alive() && gameObject() && gameObject()->activeInHierarchy();
+bool Behaviour::enabledAndActive() const {
+    return enabled_ && alive() && gameObject() && gameObject()->activeInTree();
 }
 
 void Behaviour::setEnabled(bool value) {
     if (value == enabled_) {
         return;
     }
-    const bool wasActive = isActiveAndEnabled();
+    const bool wasActive = enabledAndActive();
     enabled_ = value;
-    const bool nowActive = isActiveAndEnabled();
+    const bool nowActive = enabledAndActive();
     if (wasActive != nowActive) {
         enabledStateChanged(nowActive);
     }

@@ -8,7 +8,7 @@ class Behaviour : public Component {
 public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool value);
-    bool isActiveAndEnabled() const;
+    bool enabledAndActive() const;
     std::string typeName() const override { return "Behaviour"; }
 
 protected:

@@ -4,15 +4,15 @@
 #include <stdexcept>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 
 namespace engine {
 
 Engine* Engine::current_ = nullptr;
 
 Engine::Engine(EngineConfig config)
-    : application_(config.persistentDataPath, config.streamingAssetsPath, config.appResourcesPath),
-      settings_(config.persistentDataPath + "/" + config.settingsFileName),
+    : application_(config.persistentDir, config.streamingAssetsPath, config.appResourcesPath),
+      settings_(config.persistentDir + "/" + config.settingsFileName),
       resources_(config.appResourcesPath),
       tasks_([this](const std::string& message) { reportError(message); }) {
     if (current_) {
@@ -55,7 +55,7 @@ std::vector<GameObject*> Engine::rootObjects() const {
 
 namespace {
 GameObject* findActiveByName(GameObject* object, std::string_view name) {
-    if (!object->activeInHierarchy()) return nullptr;
+    if (!object->activeInTree()) return nullptr;
     if (object->name() == name) return object;
     for (Transform* child : object->transform()->children()) {
         if (GameObject* found = findActiveByName(child->gameObject(), name)) return found;
@@ -72,7 +72,7 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
             if (GameObject* found = findActiveByName(root, nameOrPath)) return found;
         } else if (root->name() == nameOrPath.substr(0, slash)) {
             Transform* t = root->transform()->find(nameOrPath.substr(slash + 1));
-            if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+            if (t && t->gameObject()->activeInTree()) return t->gameObject();
         }
     }
     return nullptr;
@@ -93,7 +93,7 @@ void Engine::destroyImmediate(Object* object) {
     }
 }
 
-void Engine::dontDestroyOnLoad(GameObject* object) {
+void Engine::keepAcrossScenes(GameObject* object) {
     if (!object) return;
     // Only whole trees survive a scene load: the flag goes on the root.
     object->transform()->root()->gameObject()->survivesSceneLoads_ = true;
@@ -104,9 +104,9 @@ std::size_t Engine::objectCount() const {
 }
 
 void Engine::destroyComponent(Component& component, bool removeFromObject) {
-    if (auto* b = dynamic_cast<MonoBehaviour*>(&component)) {
-        if (b->isActiveAndEnabled() && b->awoken_) guard([&] { b->onDisable(); });
-        if (b->awoken_) guard([&] { b->onDestroy(); });
+    if (auto* b = dynamic_cast<ScriptComponent*>(&component)) {
+        if (b->enabledAndActive() && b->created_) guard([&] { b->onDeactivate(); });
+        if (b->created_) guard([&] { b->onDestroy(); });
         tasks_.stopAll(b);
     }
     component.destroyNow();
@@ -115,7 +115,7 @@ void Engine::destroyComponent(Component& component, bool removeFromObject) {
 
 void Engine::destroyObjectTree(GameObject& object) {
     if (!object.alive()) return;
-    if (object.activeInHierarchy()) object.propagateActivity(false);
+    if (object.activeInTree()) object.propagateActivity(false);
     // Parents before children, each object's components in order.
     std::vector<GameObject*> tree{&object};
     for (std::size_t i = 0; i < tree.size(); ++i) {
@@ -125,8 +125,8 @@ void Engine::destroyObjectTree(GameObject& object) {
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component& c = *go->components_[i];
             if (!c.alive()) continue;
-            if (auto* b = dynamic_cast<MonoBehaviour*>(&c)) {
-                if (b->awoken_) guard([&] { b->onDestroy(); });
+            if (auto* b = dynamic_cast<ScriptComponent*>(&c)) {
+                if (b->created_) guard([&] { b->onDestroy(); });
                 tasks_.stopAll(b);
             }
         }
@@ -190,8 +190,8 @@ void Engine::forEachBehaviour(F&& handler) {
     // Behaviours added during the pass have not started and are not called until their first frame.
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        MonoBehaviour* b = behaviours_[i];
-        if (b->alive() && b->started_ && b->isActiveAndEnabled()) guard([&] { handler(*b); });
+        ScriptComponent* b = behaviours_[i];
+        if (b->alive() && b->started_ && b->enabledAndActive()) guard([&] { handler(*b); });
     }
 }
 
@@ -209,9 +209,9 @@ void Engine::step(double deltaSeconds) {
     runStartHandlers();
     runFixedSteps();
     runStartHandlers();
-    forEachBehaviour([](MonoBehaviour& b) { b.update(); });
+    forEachBehaviour([](ScriptComponent& b) { b.update(); });
     tasks_.resumeFrame();
-    forEachBehaviour([](MonoBehaviour& b) { b.lateUpdate(); });
+    forEachBehaviour([](ScriptComponent& b) { b.afterUpdate(); });
     tasks_.resumeEndOfFrame();
     processDestroyQueue();
     processSceneLoad();
@@ -233,10 +233,10 @@ void Engine::runQueuedWork() {
 
 void Engine::runStartHandlers() {
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
-        MonoBehaviour* b = startQueue_[i].get();
+        ScriptComponent* b = startQueue_[i].get();
         if (!b) continue;
         b->startQueued_ = false;
-        if (b->started_ || !b->isActiveAndEnabled()) continue;
+        if (b->started_ || !b->enabledAndActive()) continue;
         b->started_ = true;
         guard([&] { b->start(); });
     }
@@ -250,7 +250,7 @@ void Engine::runFixedSteps() {
         time_.fixedAccumulator_ -= step;
         time_.fixedTime_ += step;
         time_.inFixedStep_ = true;
-        forEachBehaviour([](MonoBehaviour& b) { b.fixedUpdate(); });
+        forEachBehaviour([](ScriptComponent& b) { b.fixedStep(); });
         tasks_.resumeFixedStep();
         time_.inFixedStep_ = false;
     }
@@ -268,7 +268,7 @@ void Engine::processDestroyQueue() {
 }
 
 void Engine::compact() {
-    std::erase_if(behaviours_, [](MonoBehaviour* b) { return !b->alive(); });
+    std::erase_if(behaviours_, [](ScriptComponent* b) { return !b->alive(); });
     for (auto& o : objects_) {
         if (o->alive()) std::erase_if(o->components_, [](const auto& c) { return !c->alive(); });
     }
@@ -279,23 +279,23 @@ void Engine::compact() {
 
 void Engine::setFocus(bool hasFocus) {
     const auto list = behaviours_;
-    for (MonoBehaviour* b : list) {
-        if (b->alive() && b->awoken_ && b->gameObject()->activeInHierarchy()) guard([&] { b->onApplicationFocus(hasFocus); });
+    for (ScriptComponent* b : list) {
+        if (b->alive() && b->created_ && b->gameObject()->activeInTree()) guard([&] { b->onFocusChanged(hasFocus); });
     }
 }
 
 void Engine::setPaused(bool paused) {
     const auto list = behaviours_;
-    for (MonoBehaviour* b : list) {
-        if (b->alive() && b->awoken_ && b->gameObject()->activeInHierarchy()) guard([&] { b->onApplicationPause(paused); });
+    for (ScriptComponent* b : list) {
+        if (b->alive() && b->created_ && b->gameObject()->activeInTree()) guard([&] { b->onPauseChanged(paused); });
     }
 }
 
 void Engine::shutdown() {
     if (shutDown_) return;
     const auto list = behaviours_;
-    for (MonoBehaviour* b : list) {
-        if (b->alive() && b->awoken_ && b->gameObject()->activeInHierarchy()) guard([&] { b->onApplicationQuit(); });
+    for (ScriptComponent* b : list) {
+        if (b->alive() && b->created_ && b->gameObject()->activeInTree()) guard([&] { b->onQuit(); });
     }
     for (GameObject* root : rootObjects()) destroyObjectTree(*root);
     compact();
@@ -322,7 +322,7 @@ void Engine::sendMessage(std::string objectName, std::string method, std::string
             return;
         }
         bool handled = false;
-        for (MonoBehaviour* b : target->getComponents<MonoBehaviour>()) {
+        for (ScriptComponent* b : target->getComponents<ScriptComponent>()) {
             handled = b->receiveMessage(method, argument) || handled;
         }
         if (!handled) Log::warning("SendMessage " + method + " has no receiver on '" + objectName + "'");
@@ -345,31 +345,31 @@ void Engine::reportError(const std::string& message) {
 }
 
 void Engine::componentAdded(Component& component) {
-    auto* b = dynamic_cast<MonoBehaviour*>(&component);
+    auto* b = dynamic_cast<ScriptComponent*>(&component);
     if (!b) return;
     behaviours_.push_back(b);
-    if (!component.gameObject()->activeInHierarchy()) return;
+    if (!component.gameObject()->activeInTree()) return;
     // The creation handler runs inside addComponent, and an error in it reaches whoever added the
     // component; the component stays attached but gets no enable or start.
-    b->awoken_ = true;
-    b->awake();
+    b->created_ = true;
+    b->onCreate();
     behaviourActivityChanged(*b, true);
 }
 
-void Engine::behaviourActivityChanged(MonoBehaviour& b, bool nowActive) {
+void Engine::behaviourActivityChanged(ScriptComponent& b, bool nowActive) {
     if (nowActive) {
-        if (!b.awoken_) {
-            b.awoken_ = true;
-            guard([&] { b.awake(); });
+        if (!b.created_) {
+            b.created_ = true;
+            guard([&] { b.onCreate(); });
         }
-        if (!b.isActiveAndEnabled()) return;  // awake may have switched it off
-        guard([&] { b.onEnable(); });
+        if (!b.enabledAndActive()) return;  // onCreate may have switched it off
+        guard([&] { b.onActivate(); });
         if (!b.started_ && !b.startQueued_) {
             b.startQueued_ = true;
             startQueue_.emplace_back(&b);
         }
-    } else if (b.awoken_ && b.enabled()) {
-        guard([&] { b.onDisable(); });
+    } else if (b.created_ && b.enabled()) {
+        guard([&] { b.onDeactivate(); });
     }
 }
 

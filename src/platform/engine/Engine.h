@@ -20,10 +20,10 @@
 
 namespace engine {
 
-class MonoBehaviour;
+class ScriptComponent;
 
 struct EngineConfig {
-    std::string persistentDataPath;
+    std::string persistentDir;
     std::string streamingAssetsPath;
     std::string appResourcesPath;
     std::string settingsFileName = "settings.json";
@@ -56,7 +56,7 @@ public:
     // Destroys at the end of the frame (after `delaySeconds` of game time when above 0).
     void destroy(Object* object, double delaySeconds = 0);
     void destroyImmediate(Object* object);
-    void dontDestroyOnLoad(GameObject* object);
+    void keepAcrossScenes(GameObject* object);
     std::size_t objectCount() const;
 
     // ---- scenes ----
@@ -126,7 +126,7 @@ public:
 
     // ---- hooks for GameObject ----
     void componentAdded(Component& component);
-    void behaviourActivityChanged(MonoBehaviour& behaviour, bool nowActive);
+    void behaviourActivityChanged(ScriptComponent& behaviour, bool nowActive);
 
 private:
     struct PendingDestroy {
@@ -156,8 +156,8 @@ private:
     TaskScheduler tasks_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<MonoBehaviour*> behaviours_;
-    std::vector<Ref<MonoBehaviour>> startQueue_;
+    std::vector<ScriptComponent*> behaviours_;
+    std::vector<Ref<ScriptComponent>> startQueue_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<PendingDestroy> destroyQueue_;
 

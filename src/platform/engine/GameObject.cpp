@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 
 namespace engine {
 
@@ -18,22 +18,22 @@ GameObject::GameObject(Key, Engine& engine, std::string name, std::unique_ptr<Tr
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    if (!activeSelf_ || !alive()) return false;
+bool GameObject::activeInTree() const {
+    if (!active_ || !alive()) return false;
     const Transform* parent = transform_->parent();
-    return parent ? parent->gameObject()->activeInHierarchy() : true;
+    return parent ? parent->gameObject()->activeInTree() : true;
 }
 
 void GameObject::setActive(bool active) {
-    if (active == activeSelf_) return;
-    const bool was = activeInHierarchy();
-    activeSelf_ = active;
-    hierarchyActivityChanged(was);
+    if (active == active_) return;
+    const bool was = activeInTree();
+    active_ = active;
+    treeActivityChanged(was);
 }
 
-void GameObject::hierarchyActivityChanged(bool wasActiveInHierarchy) {
-    const bool now = activeInHierarchy();
-    if (now != wasActiveInHierarchy) propagateActivity(now);
+void GameObject::treeActivityChanged(bool wasActiveInTree) {
+    const bool now = activeInTree();
+    if (now != wasActiveInTree) propagateActivity(now);
 }
 
 // Walks the subtree whose activity followed this object's, parents before children.
@@ -41,14 +41,14 @@ void GameObject::propagateActivity(bool nowActive) {
     // Components added by a handler during the walk get their own handlers when added.
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
-        if (auto* b = dynamic_cast<MonoBehaviour*>(components_[i].get()); b && b->alive()) {
+        if (auto* b = dynamic_cast<ScriptComponent*>(components_[i].get()); b && b->alive()) {
             engine_->behaviourActivityChanged(*b, nowActive);
         }
     }
     const std::vector<Transform*> children = transform_->children();
     for (Transform* child : children) {
         GameObject* go = child->gameObject();
-        if (go->alive() && go->activeSelf_) go->propagateActivity(nowActive);
+        if (go->alive() && go->active_) go->propagateActivity(nowActive);
     }
 }
 

@@ -29,8 +29,8 @@ public:
     Engine& engine() const { return *engine_; }
     Transform* transform() const { return transform_; }
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool active() const { return active_; }
+    bool activeInTree() const;
     void setActive(bool active);
 
     int layer() const { return layer_; }
@@ -67,16 +67,16 @@ public:
     }
     // Depth first, this object included; inactive objects are skipped unless asked for.
     template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
+    T* findComponentInTree(bool includeInactive = false) const {
+        if (!includeInactive && !activeInTree()) return nullptr;
         if (T* t = getComponent<T>()) return t;
         for (Transform* child : transform_->children()) {
-            if (T* t = child->gameObject()->getComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->gameObject()->findComponentInTree<T>(includeInactive)) return t;
         }
         return nullptr;
     }
     template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> findComponentsInTree(bool includeInactive = false) const {
         std::vector<T*> out;
         collectInChildren<T>(out, includeInactive);
         return out;
@@ -88,13 +88,13 @@ private:
     friend class Transform;
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy()) return;
+        if (!includeInactive && !activeInTree()) return;
         for (T* t : getComponents<T>()) out.push_back(t);
         for (Transform* child : transform_->children()) child->gameObject()->collectInChildren<T>(out, includeInactive);
     }
     // After a change of the active flag or of the parent: handlers of components whose object
     // became active or inactive in the hierarchy.
-    void hierarchyActivityChanged(bool wasActiveInHierarchy);
+    void treeActivityChanged(bool wasActiveInTree);
     void propagateActivity(bool nowActive);
     std::unique_ptr<Component> takeComponent(Component* component);
     void markDestroyedObject() { markDestroyed(); }
@@ -103,7 +103,7 @@ private:
     std::string name_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    bool activeSelf_ = true;
+    bool active_ = true;
     bool survivesSceneLoads_ = false;
     int layer_ = 0;
 };

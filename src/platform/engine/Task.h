@@ -10,7 +10,7 @@
 namespace engine {
 
 class TaskScheduler;
-class MonoBehaviour;
+class ScriptComponent;
 struct TaskChain;
 
 // ---- waits a task can suspend on ----
@@ -52,7 +52,7 @@ struct TaskStatus {
 
 // ---- the task type ----
 
-// A per-frame task: a C++20 coroutine run by a component (MonoBehaviour::startTask). It runs at
+// A per-frame task: a C++20 coroutine run by a component (ScriptComponent::startTask). It runs at
 // once up to its first wait, and the engine resumes it when the wait is over.
 class [[nodiscard]] Task {
 public:
@@ -122,7 +122,7 @@ private:
 
 struct TaskChain {
     TaskScheduler* scheduler = nullptr;
-    MonoBehaviour* owner = nullptr;
+    ScriptComponent* owner = nullptr;
     Task::Handle root;
     Task::Handle leaf;  // the innermost task, whose wait decides when the chain resumes
     std::shared_ptr<TaskStatus> status = std::make_shared<TaskStatus>();

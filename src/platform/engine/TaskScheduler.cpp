@@ -15,7 +15,7 @@ TaskScheduler::~TaskScheduler() {
     }
 }
 
-TaskRef TaskScheduler::start(Task task, MonoBehaviour* owner) {
+TaskRef TaskScheduler::start(Task task, ScriptComponent* owner) {
     if (!task.valid()) {
         throw std::invalid_argument("cannot start an empty task");
     }
@@ -87,7 +87,7 @@ void TaskScheduler::stop(const TaskRef& ref) {
     }
 }
 
-void TaskScheduler::stopAll(const MonoBehaviour* owner) {
+void TaskScheduler::stopAll(const ScriptComponent* owner) {
     for (auto& chain : chains_) {
         if (chain->owner == owner && !chain->finished) {
             chain->cancelled = true;

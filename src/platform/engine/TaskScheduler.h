@@ -10,7 +10,7 @@
 namespace engine {
 
 // Runs the engine's per-frame tasks. The engine calls the resume phases in frame order; a
-// component starts tasks through MonoBehaviour::startTask and they end with it.
+// component starts tasks through ScriptComponent::startTask and they end with it.
 class TaskScheduler {
 public:
     using ErrorHandler = std::function<void(const std::string&)>;
@@ -21,9 +21,9 @@ public:
     TaskScheduler& operator=(const TaskScheduler&) = delete;
 
     // Starts the task at once; it runs up to its first wait before this returns.
-    TaskRef start(Task task, MonoBehaviour* owner);
+    TaskRef start(Task task, ScriptComponent* owner);
     void stop(const TaskRef& ref);
-    void stopAll(const MonoBehaviour* owner);
+    void stopAll(const ScriptComponent* owner);
 
     void beginFrame(std::uint64_t frame, double gameTime);
     void setGameTime(double gameTime) { gameTime_ = gameTime; }

@@ -16,8 +16,8 @@ public:
     double fixedDeltaTime() const { return fixedDeltaTime_; }
     void setFixedDeltaTime(double step) { fixedDeltaTime_ = step > 0 ? step : fixedDeltaTime_; }
     // Bound on one real-time frame's length, so that a stall does not run thousands of fixed steps.
-    double maximumDeltaTime() const { return maximumDeltaTime_; }
-    void setMaximumDeltaTime(double bound) { maximumDeltaTime_ = bound > 0 ? bound : maximumDeltaTime_; }
+    double maxFrameTime() const { return maxFrameTime_; }
+    void setMaxFrameTime(double bound) { maxFrameTime_ = bound > 0 ? bound : maxFrameTime_; }
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedTimeStep() const { return inFixedStep_; }
 
@@ -31,7 +31,7 @@ private:
     double fixedAccumulator_ = 0;
     double timeScale_ = 1;
     double fixedDeltaTime_ = 0.02;
-    double maximumDeltaTime_ = 1.0 / 3.0;
+    double maxFrameTime_ = 1.0 / 3.0;
     std::uint64_t frameCount_ = 0;
     bool inFixedStep_ = false;
 };

@@ -79,8 +79,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     const Vector3 worldPos = position();
     const Quaternion worldRot = rotation();
-    const Vector3 worldScale = lossyScale();
-    const bool wasActive = gameObject()->activeInHierarchy();
+    const Vector3 oldWorldScale = worldScale();
+    const bool wasActive = gameObject()->activeInTree();
     detach();
     if (parent) {
         parent_ = parent;
@@ -88,13 +88,13 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     if (worldPositionStays) {
         const Quaternion parentRot = parent_ ? parent_->rotation() : Quaternion::identity();
-        const Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3::one();
+        const Vector3 parentScale = parent_ ? parent_->worldScale() : Vector3::one();
         setLocalRotation(inverse(parentRot) * worldRot);
-        localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                       safeDiv(worldScale.z, parentScale.z)};
+        localScale_ = {safeDiv(oldWorldScale.x, parentScale.x), safeDiv(oldWorldScale.y, parentScale.y),
+                       safeDiv(oldWorldScale.z, parentScale.z)};
         setPosition(worldPos);
     }
-    gameObject()->hierarchyActivityChanged(wasActive);
+    gameObject()->treeActivityChanged(wasActive);
 }
 
 Quaternion Transform::rotation() const {
@@ -102,17 +102,17 @@ Quaternion Transform::rotation() const {
     return parent_ ? parent_->rotation() * local : local;
 }
 
-Vector3 Transform::lossyScale() const {
-    return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
+Vector3 Transform::worldScale() const {
+    return parent_ ? scale(parent_->worldScale(), localScale_) : localScale_;
 }
 
 Vector3 Transform::transformPoint(Vector3 local) const {
-    return position() + rotation().rotate(scale(lossyScale(), local));
+    return position() + rotation().rotate(scale(worldScale(), local));
 }
 
 Vector3 Transform::inverseTransformPoint(Vector3 world) const {
     const Vector3 rel = inverse(rotation()).rotate(world - position());
-    const Vector3 s = lossyScale();
+    const Vector3 s = worldScale();
     return {safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)};
 }
 

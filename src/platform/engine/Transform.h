@@ -41,7 +41,7 @@ public:
     Vector3 position() const;
     void setPosition(Vector3 world);
     Quaternion rotation() const;
-    Vector3 lossyScale() const;
+    Vector3 worldScale() const;
     Vector3 transformPoint(Vector3 local) const;
     Vector3 inverseTransformPoint(Vector3 world) const;
 

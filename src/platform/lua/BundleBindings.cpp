@@ -1,11 +1,11 @@
 #include "platform/lua/BundleBindings.h"
 
 #include "platform/bundle/AssetBundle.h"
-#include "platform/bundle/AssetBundleManifest.h"
-#include "platform/bundle/AudioClip.h"
+#include "platform/bundle/BundleManifest.h"
+#include "platform/bundle/SoundClip.h"
 #include "platform/bundle/ObjectTemplate.h"
 #include "platform/bundle/Sprite.h"
-#include "platform/bundle/TextAsset.h"
+#include "platform/bundle/TextFile.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/lua/ClassBinder.h"
@@ -20,9 +20,9 @@ using bundle::AssetBundle;
 // ---- asset kinds ----
 
 void bindAssets(Binder& binder) {
-    ClassBinder<bundle::TextAsset>(binder, "TextAsset", base<engine::Object>())
-        .property("text", &bundle::TextAsset::text)
-        .property("bytes", [](const bundle::TextAsset& t) { return RawBytes{t.bytes()}; });
+    ClassBinder<bundle::TextFile>(binder, "TextFile", base<engine::Object>())
+        .property("text", &bundle::TextFile::text)
+        .property("bytes", [](const bundle::TextFile& t) { return RawBytes{t.bytes()}; });
 
     ClassBinder<bundle::Sprite>(binder, "Sprite", base<engine::Object>())
         .property("width", &bundle::Sprite::width)
@@ -31,24 +31,24 @@ void bindAssets(Binder& binder) {
             return engine::Rect{0, 0, static_cast<float>(s.width()), static_cast<float>(s.height())};
         });
 
-    ClassBinder<bundle::AudioClip>(binder, "AudioClip", base<engine::Object>())
-        .property("length", &bundle::AudioClip::lengthSeconds)
-        .property("channels", &bundle::AudioClip::channels)
-        .property("frequency", &bundle::AudioClip::frequency)
-        .property("samples", [](const bundle::AudioClip& c) { return static_cast<double>(c.samples()); });
+    ClassBinder<bundle::SoundClip>(binder, "SoundClip", base<engine::Object>())
+        .property("length", &bundle::SoundClip::lengthSeconds)
+        .property("channels", &bundle::SoundClip::channels)
+        .property("frequency", &bundle::SoundClip::frequency)
+        .property("samples", [](const bundle::SoundClip& c) { return static_cast<double>(c.samples()); });
 
     // The copy goes under `parent` (a transform or a scene object), or to the scene root.
     ClassBinder<bundle::ObjectTemplate>(binder, "ObjectTemplate", base<engine::Object>())
-        .function("Instantiate", [](const bundle::ObjectTemplate& t) { return t.instantiate(); },
-                  [](const bundle::ObjectTemplate& t, engine::Transform* parent) { return t.instantiate(parent); },
+        .function("Spawn", [](const bundle::ObjectTemplate& t) { return t.spawn(); },
+                  [](const bundle::ObjectTemplate& t, engine::Transform* parent) { return t.spawn(parent); },
                   [](const bundle::ObjectTemplate& t, engine::GameObject& parent) {
-                      return t.instantiate(parent.transform());
+                      return t.spawn(parent.transform());
                   });
 
-    ClassBinder<bundle::AssetBundleManifest>(binder, "AssetBundleManifest", base<engine::Object>())
-        .function("GetAllAssetBundles", &bundle::AssetBundleManifest::getAllAssetBundles)
-        .function("GetAllDependencies", &bundle::AssetBundleManifest::getAllDependencies)
-        .function("GetDirectDependencies", &bundle::AssetBundleManifest::getDirectDependencies);
+    ClassBinder<bundle::BundleManifest>(binder, "BundleManifest", base<engine::Object>())
+        .function("BundleNames", &bundle::BundleManifest::bundleNames)
+        .function("GetAllDependencies", &bundle::BundleManifest::getAllDependencies)
+        .function("DirectDependencies", &bundle::BundleManifest::getDirectDependencies);
 }
 
 // ---- the bundle ----
@@ -58,10 +58,10 @@ std::shared_ptr<AssetBundle> openFile(const std::string& path) { return AssetBun
 
 void bindBundle(Binder& binder) {
     ClassBinder<AssetBundle>(binder, "AssetBundle", base<engine::Object>())
-        .staticFunction("LoadFromFile", &openFile)
+        .staticFunction("Open", &openFile)
         .function("LoadAsset", [](AssetBundle& b, const std::string& name) { return b.loadAsset(name); })
-        .function("LoadAllAssets", [](AssetBundle& b) { return b.loadAllAssets(); })
-        .function("GetAllAssetNames", &AssetBundle::assetNames)
+        .function("LoadAssets", [](AssetBundle& b) { return b.loadAssets(); })
+        .function("AssetNames", &AssetBundle::assetNames)
         .function("Contains", &AssetBundle::contains)
         .function("Unload", &AssetBundle::unload);
 }

@@ -5,8 +5,8 @@ namespace lua {
 class Binder;
 
 // Binds the asset bundle store into the binder's current module (the engine module):
-// AssetBundle and the asset kinds our bundles hold (TextAsset, Sprite, AudioClip, ObjectTemplate,
-// AssetBundleManifest). Bundles and assets handed to scripts live while a script holds them.
+// AssetBundle and the asset kinds our bundles hold (TextFile, Sprite, SoundClip, ObjectTemplate,
+// BundleManifest). Bundles and assets handed to scripts live while a script holds them.
 class BundleBindings {
 public:
     static void Register(Binder& binder);

@@ -10,7 +10,7 @@ namespace lua {
 
 template <class B>
 struct Base {};
-// Names the bound base class of a ClassBinder: lua::base<engine::MonoBehaviour>().
+// Names the bound base class of a ClassBinder: lua::base<engine::ScriptComponent>().
 template <class B>
 constexpr Base<B> base() {
     return {};
@@ -18,7 +18,7 @@ constexpr Base<B> base() {
 
 // Binds one C++ class into the binder's current module, one line per member:
 //
-//     lua::ClassBinder<HttpUtil>(binder, "HttpUtil", lua::base<engine::MonoBehaviour>())
+//     lua::ClassBinder<HttpUtil>(binder, "HttpUtil", lua::base<engine::ScriptComponent>())
 //         .function("sendGet", &HttpUtil::sendGet)
 //         .staticFunction("SendPost", &HttpUtil::SendPost)
 //         .staticProperty("Instance", &HttpUtil::GetInstance, &HttpUtil::SetInstance);

@@ -78,18 +78,18 @@ void DelegateFactory::Init(LuaState& state) {
     registerAt<kinds::Comparison_int>(binder, "System", "Comparison_int");
     registerAt<kinds::Func_int_int>(binder, "System", "Func_int_int");
     registerAt<kinds::Func_bool>(binder, "System", "Func_bool");
-    registerAt<kinds::Action_AsyncOperation>(binder, "System", "Action_AsyncOperation");
+    registerAt<kinds::Action_PendingOperation>(binder, "System", "Action_PendingOperation");
     // ---- the engine, nested under the owner types ----
     const std::string engineModule = EngineBindings::ModuleName;
     registerAt<kinds::EventAction>(binder, engineModule + ".Events", "EventAction");
-    registerAt<kinds::WillRenderCanvases>(binder, engineModule + ".Canvas", "WillRenderCanvases");
+    registerAt<kinds::CanvasWillDraw>(binder, engineModule + ".Canvas", "WillDraw");
     registerAt<kinds::CameraCallback>(binder, engineModule + ".Camera", "CameraCallback");
-    registerAt<kinds::AdvertisingIdentifierCallback>(binder, engineModule + ".Application", "AdvertisingIdentifierCallback");
+    registerAt<kinds::AdvertisingIdHandler>(binder, engineModule + ".Application", "AdvertisingIdHandler");
     registerAt<kinds::LowMemoryCallback>(binder, engineModule + ".Application", "LowMemoryCallback");
     registerAt<kinds::LogCallback>(binder, engineModule + ".Application", "LogCallback");
-    registerAt<kinds::PCMReaderCallback>(binder, engineModule + ".AudioClip", "PCMReaderCallback");
-    registerAt<kinds::PCMSetPositionCallback>(binder, engineModule + ".AudioClip", "PCMSetPositionCallback");
-    registerAt<kinds::OnValidateInput>(binder, engineModule + ".UI.InputField", "OnValidateInput");
+    registerAt<kinds::SampleReader>(binder, engineModule + ".SoundClip", "SampleReader");
+    registerAt<kinds::SamplePositionSetter>(binder, engineModule + ".SoundClip", "SamplePositionSetter");
+    registerAt<kinds::InputValidator>(binder, engineModule + ".UI.TextInput", "InputValidator");
     // ---- the tween library ----
     registerAt<kinds::TweenCallback>(binder, "Tween", "TweenCallback");
     const std::string core = "Tween.Core";

@@ -28,21 +28,21 @@ using Comparison_int = engine::Delegate<int(int, int), struct ComparisonIntTag>;
 using Func_int_int = engine::Delegate<int(int), struct FuncIntIntTag>;
 using Func_bool = engine::Delegate<bool(), struct FuncBoolTag>;
 // Takes the asynchronous operation that finished (a fetch, a bundle load, ...).
-using Action_AsyncOperation = engine::Delegate<void(engine::Object*), struct ActionAsyncOperationTag>;
+using Action_PendingOperation = engine::Delegate<void(engine::Object*), struct ActionPendingOperationTag>;
 
 // ---- engine module ----
 using EventAction = engine::Delegate<void(), struct EventActionTag>;                  // UI event action
-using WillRenderCanvases = engine::Delegate<void(), struct WillRenderCanvasesTag>;    // canvas
+using CanvasWillDraw = engine::Delegate<void(), struct CanvasWillDrawTag>;    // canvas
 using CameraCallback = engine::Delegate<void(engine::Component*), struct CameraCallbackTag>;
-using AdvertisingIdentifierCallback =
-    engine::Delegate<void(std::string, bool, std::string), struct AdvertisingIdentifierCallbackTag>;
+using AdvertisingIdHandler =
+    engine::Delegate<void(std::string, bool, std::string), struct AdvertisingIdHandlerTag>;
 using LowMemoryCallback = engine::Delegate<void(), struct LowMemoryCallbackTag>;
 // (condition, stack trace, type): type 0 error, 2 warning, 3 information.
 using LogCallback = engine::Delegate<void(std::string, std::string, int), struct LogCallbackTag>;
-using PCMReaderCallback = engine::Delegate<void(std::vector<float>), struct PCMReaderCallbackTag>;
-using PCMSetPositionCallback = engine::Delegate<void(int), struct PCMSetPositionCallbackTag>;
+using SampleReader = engine::Delegate<void(std::vector<float>), struct SampleReaderTag>;
+using SamplePositionSetter = engine::Delegate<void(int), struct SamplePositionSetterTag>;
 // (text, char index, added char) -> the char to insert, 0 for none.
-using OnValidateInput = engine::Delegate<int(std::string, int, int), struct OnValidateInputTag>;
+using InputValidator = engine::Delegate<int(std::string, int, int), struct InputValidatorTag>;
 
 // ---- tween module ----
 using TweenCallback = engine::Delegate<void(), struct TweenCallbackTag>;

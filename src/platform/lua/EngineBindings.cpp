@@ -3,13 +3,13 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/bundle/TextAsset.h"
+#include "platform/bundle/TextFile.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Transform.h"
 #include "platform/lua/BundleBindings.h"
 #include "platform/lua/DelegateKinds.h"
@@ -32,7 +32,7 @@ engine::Component* componentNamed(const engine::GameObject& object, const std::s
 }
 
 engine::Component* componentInChildren(const engine::GameObject& object, const std::string& type, bool includeInactive) {
-    if (!includeInactive && !object.activeInHierarchy()) return nullptr;
+    if (!includeInactive && !object.activeInTree()) return nullptr;
     if (engine::Component* c = componentNamed(object, type)) return c;
     for (engine::Transform* child : object.transform()->children()) {
         if (engine::Component* c = componentInChildren(*child->gameObject(), type, includeInactive)) return c;
@@ -40,7 +40,7 @@ engine::Component* componentInChildren(const engine::GameObject& object, const s
     return nullptr;
 }
 
-// Forwards engine log entries to the script callback Application.logMessageReceived. Entries
+// Forwards engine log entries to the script callback Application.logHandler. Entries
 // written on other threads are handed to the main thread; an entry written while the callback
 // runs is not forwarded again.
 class LogForwarder : public std::enable_shared_from_this<LogForwarder> {
@@ -109,8 +109,8 @@ void bindObjects(Binder& binder) {
         .staticFunction("Destroy", [](engine::Object* o) { eng().destroy(o); },
                         [](engine::Object* o, double delay) { eng().destroy(o, delay); })
         .staticFunction("DestroyImmediate", [](engine::Object* o) { eng().destroyImmediate(o); })
-        .staticFunction("DontDestroyOnLoad", [](engine::Object* o) {
-            if (auto* go = dynamic_cast<engine::GameObject*>(o)) eng().dontDestroyOnLoad(go);
+        .staticFunction("KeepAcrossScenes", [](engine::Object* o) {
+            if (auto* go = dynamic_cast<engine::GameObject*>(o)) eng().keepAcrossScenes(go);
         });
 
     ClassBinder<engine::GameObject>(binder, "GameObject", base<engine::Object>())
@@ -119,12 +119,11 @@ void bindObjects(Binder& binder) {
         .staticFunction("Find", [](const std::string& name) { return eng().find(name); })
         .property("name", &engine::GameObject::name, &engine::GameObject::setName)
         .property("transform", &engine::GameObject::transform)
-        .property("activeSelf", &engine::GameObject::activeSelf)
-        .property("activeInHierarchy", &engine::GameObject::activeInHierarchy)
+        .property("active", &engine::GameObject::active, &engine::GameObject::setActive)
+        .property("activeInTree", &engine::GameObject::activeInTree)
         .property("layer", &engine::GameObject::layer, &engine::GameObject::setLayer)
-        .function("SetActive", &engine::GameObject::setActive)
         .function("GetComponent", [](engine::GameObject& g, const std::string& type) { return componentNamed(g, type); })
-        .function("GetComponentInChildren",
+        .function("FindComponentInTree",
                   [](engine::GameObject& g, const std::string& type) { return componentInChildren(g, type, false); },
                   [](engine::GameObject& g, const std::string& type, bool inactive) { return componentInChildren(g, type, inactive); });
 
@@ -144,25 +143,25 @@ void bindObjects(Binder& binder) {
         .property("localScale", &engine::Transform::localScale, &engine::Transform::setLocalScale)
         .property("position", &engine::Transform::position, &engine::Transform::setPosition)
         .property("rotation", &engine::Transform::rotation)
-        .property("lossyScale", &engine::Transform::lossyScale)
+        .property("worldScale", &engine::Transform::worldScale)
         .function("SetParent", [](engine::Transform& t, engine::Transform* p) { t.setParent(p); },
                   [](engine::Transform& t, engine::Transform* p, bool worldStays) { t.setParent(p, worldStays); })
         .function("GetChild", &engine::Transform::child)
         .function("Find", [](engine::Transform& t, const std::string& path) { return t.find(path); })
         .function("GetSiblingIndex", &engine::Transform::siblingIndex)
         .function("SetSiblingIndex", &engine::Transform::setSiblingIndex)
-        .function("SetAsFirstSibling", [](engine::Transform& t) { t.setSiblingIndex(0); })
-        .function("SetAsLastSibling", [](engine::Transform& t) { t.setSiblingIndex(t.parent() ? t.parent()->childCount() - 1 : 0); })
+        .function("MoveFirst", [](engine::Transform& t) { t.setSiblingIndex(0); })
+        .function("MoveLast", [](engine::Transform& t) { t.setSiblingIndex(t.parent() ? t.parent()->childCount() - 1 : 0); })
         .function("IsChildOf", &engine::Transform::isChildOf)
         .function("TransformPoint", &engine::Transform::transformPoint)
         .function("InverseTransformPoint", &engine::Transform::inverseTransformPoint);
 
     ClassBinder<engine::Behaviour>(binder, "Behaviour", base<engine::Component>())
         .property("enabled", &engine::Behaviour::enabled, &engine::Behaviour::setEnabled)
-        .property("isActiveAndEnabled", &engine::Behaviour::isActiveAndEnabled);
+        .property("enabledAndActive", &engine::Behaviour::enabledAndActive);
 
-    ClassBinder<engine::MonoBehaviour>(binder, "MonoBehaviour", base<engine::Behaviour>())
-        .function("StopAllCoroutines", &engine::MonoBehaviour::stopAllTasks);
+    ClassBinder<engine::ScriptComponent>(binder, "ScriptComponent", base<engine::Behaviour>())
+        .function("StopAllTasks", &engine::ScriptComponent::stopAllTasks);
 }
 
 // ---- application and device ----
@@ -172,27 +171,27 @@ void bindApplication(Binder& binder) {
     LogForwarder* log = binder.runtime().keep(std::make_unique<std::shared_ptr<LogForwarder>>(forwarder))->get();
 
     ClassBinder<engine::Application>(binder, "Application")
-        .staticProperty("persistentDataPath", [] { return eng().application().persistentDataPath(); })
+        .staticProperty("persistentDir", [] { return eng().application().persistentDir(); })
         .staticProperty("streamingAssetsPath", [] { return eng().application().streamingAssetsPath(); })
-        .staticProperty("dataPath", [] { return eng().application().dataPath(); })
+        .staticProperty("appResourcesPath", [] { return eng().application().appResourcesPath(); })
         .staticProperty("platform", [] { return eng().application().platform(); })
         .staticProperty("isPlaying", [] { return eng().application().isPlaying(); })
-        .staticProperty("targetFrameRate", [] { return eng().application().targetFrameRate(); },
-                        [](int fps) { eng().application().setTargetFrameRate(fps); })
-        .staticProperty("logMessageReceived", [log] { return log->callback(); },
+        .staticProperty("targetFps", [] { return eng().application().targetFps(); },
+                        [](int fps) { eng().application().setTargetFps(fps); })
+        .staticProperty("logHandler", [log] { return log->callback(); },
                         [log](kinds::LogCallback callback) { log->setCallback(std::move(callback)); })
         .staticFunction("Quit", [] { eng().application().quit(); });
 
     ClassBinder<engine::Screen>(binder, "Screen")
-        .staticProperty("sleepTimeout", [] { return eng().screen().sleepTimeout(); },
-                        [](int value) { eng().screen().setSleepTimeout(value); })
+        .staticProperty("sleepSetting", [] { return eng().screen().sleepSetting(); },
+                        [](int value) { eng().screen().setSleepSetting(value); })
         .staticProperty("width", [] { return eng().screen().width(); })
         .staticProperty("height", [] { return eng().screen().height(); });
 
-    struct SleepTimeout {};
-    ClassBinder<SleepTimeout>(binder, "SleepTimeout")
-        .constant("NeverSleep", engine::Screen::NeverSleep)
-        .constant("SystemSetting", engine::Screen::SystemSetting);
+    struct ScreenSleep {};
+    ClassBinder<ScreenSleep>(binder, "ScreenSleep")
+        .constant("Never", engine::Screen::Never)
+        .constant("SystemDefault", engine::Screen::SystemDefault);
 
     ClassBinder<engine::Time>(binder, "Time")
         .staticProperty("deltaTime", [] { return eng().time().deltaTime(); })
@@ -204,10 +203,10 @@ void bindApplication(Binder& binder) {
         .staticProperty("timeScale", [] { return eng().time().timeScale(); }, [](double s) { eng().time().setTimeScale(s); })
         .staticProperty("fixedDeltaTime", [] { return eng().time().fixedDeltaTime(); },
                         [](double s) { eng().time().setFixedDeltaTime(s); })
-        .staticProperty("maximumDeltaTime", [] { return eng().time().maximumDeltaTime(); },
-                        [](double s) { eng().time().setMaximumDeltaTime(s); });
+        .staticProperty("maxFrameTime", [] { return eng().time().maxFrameTime(); },
+                        [](double s) { eng().time().setMaxFrameTime(s); });
 
-    ClassBinder<engine::Settings>(binder, "PlayerPrefs")
+    ClassBinder<engine::Settings>(binder, "StoredSettings")
         .staticFunction("GetInt", [](const std::string& key) { return eng().settings().getInt(key); },
                         [](const std::string& key, int fallback) { return eng().settings().getInt(key, fallback); })
         .staticFunction("SetInt", [](const std::string& key, int value) { eng().settings().setInt(key, value); })
@@ -216,12 +215,12 @@ void bindApplication(Binder& binder) {
         .staticFunction("DeleteAll", [] { eng().settings().deleteAll(); })
         .staticFunction("Save", [] { eng().settings().save(); });
 
-    // A packed text resource is a TextAsset of no bundle, as bundles' text assets are bound.
+    // A packed text resource is a TextFile of no bundle, as bundles' text assets are bound.
     ClassBinder<engine::Resources>(binder, "Resources")
-        .staticFunction("Load", [](const std::string& name) -> std::shared_ptr<bundle::TextAsset> {
+        .staticFunction("Load", [](const std::string& name) -> std::shared_ptr<bundle::TextFile> {
             std::optional<std::string> text = eng().resources().loadText(name);
             if (!text) return nullptr;
-            return std::make_shared<bundle::TextAsset>(name, std::string(), std::move(*text));
+            return std::make_shared<bundle::TextFile>(name, std::string(), std::move(*text));
         });
 }
 

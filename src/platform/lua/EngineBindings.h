@@ -5,9 +5,9 @@ namespace lua {
 class Binder;
 
 // Binds the engine types our engine has into the binder's current module (the engine module):
-// Object, GameObject, Component, Transform, Behaviour, MonoBehaviour, the bundle store's
-// AssetBundle and asset kinds (BundleBindings), Application, Screen, SleepTimeout, Time,
-// PlayerPrefs, Resources, WebFetch (WebBindings), Task (ScriptTask), and the engine callback
+// Object, GameObject, Component, Transform, Behaviour, ScriptComponent, the bundle store's
+// AssetBundle and asset kinds (BundleBindings), Application, Screen, ScreenSleep, Time,
+// StoredSettings, Resources, WebFetch (WebBindings), Task (ScriptTask), and the engine callback
 // kinds nested under their owner types.
 class EngineBindings {
 public:

@@ -9,7 +9,7 @@
 #include "platform/lua/ByteArray.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Handle.h"
-#include "platform/lua/LuaCoroutine.h"
+#include "platform/lua/ScriptWaits.h"
 #include "platform/lua/StackRestore.h"
 
 namespace lua {
@@ -150,7 +150,7 @@ void LuaState::installCore() {
     ByteArray::Register(binder);
     binder.endModule();
     binder.beginModule("LuaRuntime");
-    LuaCoroutine::RegisterHandles(binder);
+    ScriptWaits::RegisterHandles(binder);
 }
 
 void LuaState::installSearcher() {
@@ -311,6 +311,6 @@ LuaTable LuaState::getTable(const std::string& name, bool logMiss) const {
     return LuaTable(runtime_->reference(L_, -1));
 }
 
-void LuaState::registerWaitFunctions(engine::MonoBehaviour& runner) { LuaCoroutine::Register(*this, runner); }
+void LuaState::registerWaitFunctions(engine::ScriptComponent& runner) { ScriptWaits::Register(*this, runner); }
 
 } // namespace lua

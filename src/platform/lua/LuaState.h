@@ -14,7 +14,7 @@
 #include <lua.hpp>
 
 namespace engine {
-class MonoBehaviour;
+class ScriptComponent;
 }
 
 namespace lua {
@@ -116,7 +116,7 @@ public:
     // ---- script wait functions ----
     // Registers WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, Yield, StopCoroutine and
     // WrapLuaCoroutine as globals; the tasks they start run on `runner`.
-    void registerWaitFunctions(engine::MonoBehaviour& runner);
+    void registerWaitFunctions(engine::ScriptComponent& runner);
 
 private:
     void installCore();

@@ -6,11 +6,11 @@
 
 namespace lua {
 
-std::shared_ptr<LuaCoroutine::Wait> ScriptTask::start(engine::MonoBehaviour& runner) {
+std::shared_ptr<ScriptWaits::Wait> ScriptTask::start(engine::ScriptComponent& runner) {
     // A coroutine frame runs once: a second start would have nothing left to run.
     if (started()) throw Error("this Task has been started already");
-    running_ = std::make_shared<LuaCoroutine::Wait>(
-        LuaCoroutine::Wait{runner.startTask(std::move(task_)), engine::Ref<engine::MonoBehaviour>(&runner)});
+    running_ = std::make_shared<ScriptWaits::Wait>(
+        ScriptWaits::Wait{runner.startTask(std::move(task_)), engine::Ref<engine::ScriptComponent>(&runner)});
     return running_;
 }
 

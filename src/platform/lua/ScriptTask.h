@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Task.h"
-#include "platform/lua/LuaCoroutine.h"
+#include "platform/lua/ScriptWaits.h"
 
 namespace lua {
 
@@ -20,12 +20,12 @@ public:
     explicit ScriptTask(engine::Task task) : task_(std::move(task)) {}
 
     // Starts the task on `runner`; throws lua::Error when it was started before.
-    std::shared_ptr<LuaCoroutine::Wait> start(engine::MonoBehaviour& runner);
+    std::shared_ptr<ScriptWaits::Wait> start(engine::ScriptComponent& runner);
     bool started() const { return running_ != nullptr; }
     // Started and ended (also when it was stopped, or ended with its component).
     bool isDone() const { return running_ && running_->isDone(); }
     // The wait handle once started, else nullptr.
-    const std::shared_ptr<LuaCoroutine::Wait>& running() const { return running_; }
+    const std::shared_ptr<ScriptWaits::Wait>& running() const { return running_; }
     std::string toString() const;
 
     // Binds the class as "Task" into the binder's current module.
@@ -33,7 +33,7 @@ public:
 
 private:
     engine::Task task_;
-    std::shared_ptr<LuaCoroutine::Wait> running_;
+    std::shared_ptr<ScriptWaits::Wait> running_;
 };
 
 } // namespace lua

@@ -5,13 +5,13 @@
 #include <thread>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-class Inbox : public engine::MonoBehaviour {
+class Inbox : public engine::ScriptComponent {
 public:
     std::vector<std::string> texts;
     std::vector<std::thread::id> threads;

@@ -6,7 +6,7 @@
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Sprite.h"
-#include "platform/bundle/TextAsset.h"
+#include "platform/bundle/TextFile.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -61,17 +61,17 @@ TEST_F(AssetBundleTest, NamesMatchWithOrWithoutTheirFinalExtension) {
 
 TEST_F(AssetBundleTest, LoadingTwiceGivesTheSameObject) {
     auto bundle = AssetBundle::loadFromMemory(sampleBundle());
-    auto first = bundle->loadAsset<TextAsset>("Main.lua");
+    auto first = bundle->loadAsset<TextFile>("Main.lua");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text(), "print('main')");
-    EXPECT_EQ(first, bundle->loadAsset<TextAsset>("Main.lua.bytes"));
-    EXPECT_EQ(bundle->loadAsset<TextAsset>("readme")->text(), "hello") << "text leaves the byte-order mark out";
-    EXPECT_EQ(bundle->loadAsset<TextAsset>("readme")->bytes().size(), 8u);
+    EXPECT_EQ(first, bundle->loadAsset<TextFile>("Main.lua.bytes"));
+    EXPECT_EQ(bundle->loadAsset<TextFile>("readme")->text(), "hello") << "text leaves the byte-order mark out";
+    EXPECT_EQ(bundle->loadAsset<TextFile>("readme")->bytes().size(), 8u);
 }
 
 TEST_F(AssetBundleTest, LoadAllGivesEveryAssetInOrder) {
     auto bundle = AssetBundle::loadFromMemory(sampleBundle());
-    const auto all = bundle->loadAllAssets();
+    const auto all = bundle->loadAssets();
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[1]->name(), "icon_gold.png");
     EXPECT_EQ(all[1]->kind(), AssetKind::Sprite);
@@ -80,7 +80,7 @@ TEST_F(AssetBundleTest, LoadAllGivesEveryAssetInOrder) {
 
 TEST_F(AssetBundleTest, UnloadKeepingAssetsLeavesTakenAssetsValid) {
     auto bundle = AssetBundle::loadFromMemory(sampleBundle());
-    auto text = bundle->loadAsset<TextAsset>("Main.lua");
+    auto text = bundle->loadAsset<TextFile>("Main.lua");
     bundle->unload(false);
     EXPECT_FALSE(bundle->isLoaded());
     EXPECT_TRUE(text->alive());
@@ -193,7 +193,7 @@ TEST_F(AssetBundleTest, PngThatDoesNotDecodeIsAFailedLoad) {
     ASSERT_NE(fine, nullptr);
     EXPECT_EQ(fine->height(), 5);
     error.clear();
-    EXPECT_EQ(bundle->loadAllAssets(&error).size(), 1u);
+    EXPECT_EQ(bundle->loadAssets(&error).size(), 1u);
     EXPECT_FALSE(error.empty());
 }
 

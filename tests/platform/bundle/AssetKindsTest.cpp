@@ -1,4 +1,4 @@
-#include "platform/bundle/AudioClip.h"
+#include "platform/bundle/SoundClip.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ TEST(AssetKindTest, KindFollowsTheName) {
         const char* name;
         AssetKind kind;
     } cases[] = {
-        {"AssetBundleManifest", AssetKind::Manifest}, {"Panel.prefab", AssetKind::Template}, {"a.PNG", AssetKind::Sprite},
-        {"click.wav", AssetKind::AudioClip},          {"bgm.ogg", AssetKind::AudioClip},     {"Main.lua.bytes", AssetKind::Text},
-        {"prefab", AssetKind::Text},                  {"x.json", AssetKind::Text},
+        {"BundleManifest", AssetKind::Manifest}, {"Panel.template", AssetKind::Template}, {"a.PNG", AssetKind::Sprite},
+        {"click.wav", AssetKind::SoundClip},          {"bgm.ogg", AssetKind::SoundClip},     {"Main.lua.bytes", AssetKind::Text},
+        {"template", AssetKind::Text},                  {"x.json", AssetKind::Text},
     };
     for (const auto& c : cases) EXPECT_EQ(Asset::kindForName(c.name), c.kind) << c.name;
 }
@@ -39,24 +39,24 @@ TEST(SpriteTest, RefusesBytesThatAreNoPng) {
     EXPECT_THROW(Sprite::decodePng("x.png", "b", ""), std::runtime_error);
 }
 
-TEST(AudioClipTest, WavGivesLengthChannelsAndFrequency) {
-    auto clip = AudioClip::decode("click.wav", "sound_click", testmedia::wav(2, 22050, 11025));
-    EXPECT_EQ(clip->encoding(), AudioClip::Encoding::Wav);
+TEST(SoundClipTest, WavGivesLengthChannelsAndFrequency) {
+    auto clip = SoundClip::decode("click.wav", "sound_click", testmedia::wav(2, 22050, 11025));
+    EXPECT_EQ(clip->encoding(), SoundClip::Encoding::Wav);
     EXPECT_EQ(clip->channels(), 2);
     EXPECT_EQ(clip->frequency(), 22050);
     EXPECT_EQ(clip->samples(), 11025);
     EXPECT_DOUBLE_EQ(clip->lengthSeconds(), 0.5);
 }
 
-TEST(AudioClipTest, OggGivesLengthChannelsAndFrequency) {
-    auto clip = AudioClip::decode("bgm.ogg", "bgm_main", testmedia::ogg(1, 44100, 44100));
-    EXPECT_EQ(clip->encoding(), AudioClip::Encoding::Vorbis);
+TEST(SoundClipTest, OggGivesLengthChannelsAndFrequency) {
+    auto clip = SoundClip::decode("bgm.ogg", "bgm_main", testmedia::ogg(1, 44100, 44100));
+    EXPECT_EQ(clip->encoding(), SoundClip::Encoding::Vorbis);
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_EQ(clip->frequency(), 44100);
     EXPECT_NEAR(clip->lengthSeconds(), 1.0, 0.01);
 }
 
-TEST(AudioClipTest, BrokenSoundsAreRefusedWithTheirName) {
+TEST(SoundClipTest, BrokenSoundsAreRefusedWithTheirName) {
     const std::string wav = testmedia::wav(1, 8000, 100);
     std::string noData = wav.substr(0, 36);
     std::string badFormat = wav;
@@ -72,7 +72,7 @@ TEST(AudioClipTest, BrokenSoundsAreRefusedWithTheirName) {
     };
     for (const auto& c : cases) {
         try {
-            AudioClip::decode(c.name, "b", c.bytes);
+            SoundClip::decode(c.name, "b", c.bytes);
             ADD_FAILURE() << "accepted " << c.name << " of " << c.bytes.size() << " bytes";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
@@ -80,14 +80,14 @@ TEST(AudioClipTest, BrokenSoundsAreRefusedWithTheirName) {
     }
 }
 
-TEST(AudioClipTest, ClipsLoadFromABundle) {
+TEST(SoundClipTest, ClipsLoadFromABundle) {
     testsupport::LogCapture log;
     BundleWriter writer("sounds");
     writer.add("click.wav", testmedia::wav(1, 16000, 1600));
     writer.add("bgm.ogg", testmedia::ogg(2, 22050, 22050));
     auto bundle = AssetBundle::loadFromMemory(writer.toBytes());
-    auto click = bundle->loadAsset<AudioClip>("click");
-    auto bgm = bundle->loadAsset<AudioClip>("bgm");
+    auto click = bundle->loadAsset<SoundClip>("click");
+    auto bgm = bundle->loadAsset<SoundClip>("bgm");
     ASSERT_NE(click, nullptr);
     ASSERT_NE(bgm, nullptr);
     EXPECT_DOUBLE_EQ(click->lengthSeconds(), 0.1);

@@ -8,7 +8,7 @@
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/bundle/Sprite.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -18,14 +18,14 @@ using nlohmann::json;
 namespace {
 
 // Stand-ins for the widgets that later layers register.
-class FakeImage : public engine::MonoBehaviour {
+class FakeImage : public engine::ScriptComponent {
 public:
     std::shared_ptr<Sprite> sprite;
     int childrenAtAwake = -1;
-    void awake() override { childrenAtAwake = gameObject()->transform()->childCount(); }
+    void onCreate() override { childrenAtAwake = gameObject()->transform()->childCount(); }
 };
 
-class FakeLabel : public engine::MonoBehaviour {
+class FakeLabel : public engine::ScriptComponent {
 public:
     std::string text;
 };
@@ -45,15 +45,15 @@ protected:
         registry.addComponent("Text", [](engine::GameObject& go, const json& settings, const AssetResolver&) {
             go.addComponent<FakeLabel>()->text = settings.at("text").get<std::string>();
         });
-        registry.addTransform("RectTransform", [](const json& settings, const AssetResolver&) {
+        registry.addTransform("UiTransform", [](const json& settings, const AssetResolver&) {
             auto rect = std::make_unique<FakeRect>();
             rect->width = settings.value("width", 0.0f);
             return rect;
         });
     }
 
-    std::shared_ptr<ObjectTemplate> parse(const std::string& text) { return ObjectTemplate::parse("Panel.prefab", "ui_main", text); }
-    engine::GameObject* copy(const ObjectTemplate& t) { return t.instantiate(fx.engine(), registry); }
+    std::shared_ptr<ObjectTemplate> parse(const std::string& text) { return ObjectTemplate::parse("Panel.template", "ui_main", text); }
+    engine::GameObject* copy(const ObjectTemplate& t) { return t.spawn(fx.engine(), registry); }
 
     testsupport::LogCapture log;
     testsupport::EngineFixture fx;
@@ -62,7 +62,7 @@ protected:
 
 const char* const panel = R"({
   "name": "ShopPanel", "layer": 5,
-  "transform": {"type": "RectTransform", "width": 300, "position": [1, 2, 3], "scale": [2, 2, 2]},
+  "transform": {"type": "UiTransform", "width": 300, "position": [1, 2, 3], "scale": [2, 2, 2]},
   "components": [{"type": "Image"}],
   "children": [
     {"name": "Title", "components": [{"type": "Text", "text": "Shop"}]},
@@ -75,7 +75,7 @@ TEST_F(ObjectTemplateTest, CopiesTheTreeWithItsSettings) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->name(), "ShopPanel");
     EXPECT_EQ(root->layer(), 5);
-    EXPECT_TRUE(root->activeSelf());
+    EXPECT_TRUE(root->active());
     auto* rect = dynamic_cast<FakeRect*>(root->transform());
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->width, 300);
@@ -85,7 +85,7 @@ TEST_F(ObjectTemplateTest, CopiesTheTreeWithItsSettings) {
     auto* title = root->transform()->child(0)->gameObject();
     EXPECT_EQ(title->getComponent<FakeLabel>()->text, "Shop");
     auto* hidden = root->transform()->child(1)->gameObject();
-    EXPECT_FALSE(hidden->activeSelf());
+    EXPECT_FALSE(hidden->active());
     EXPECT_FLOAT_EQ(hidden->transform()->localEulerAngles().y, 90);
 }
 
@@ -99,7 +99,7 @@ TEST_F(ObjectTemplateTest, CopiesUnderAParentKeepLocalValues) {
     engine::GameObject* layer = fx.engine().createObject("layer1");
     layer->transform()->setLocalPosition({100, 0, 0});
     auto t = parse(R"({"name": "W", "transform": {"position": [5, 0, 0]}})");
-    engine::GameObject* root = t->instantiate(fx.engine(), registry, layer->transform());
+    engine::GameObject* root = t->spawn(fx.engine(), registry, layer->transform());
     EXPECT_EQ(root->transform()->parent(), layer->transform());
     EXPECT_EQ(root->transform()->localPosition(), (engine::Vector3{5, 0, 0}));
 }
@@ -165,7 +165,7 @@ TEST_F(ObjectTemplateTest, MalformedTemplatesAreRefusedWhenRead) {
 
 TEST_F(ObjectTemplateTest, TemplateUnloadedWithItsBundleCannotBeCopied) {
     BundleWriter writer("ui_main");
-    writer.add("Panel.prefab", R"({"name": "P"})");
+    writer.add("Panel.template", R"({"name": "P"})");
     auto b = AssetBundle::loadFromMemory(writer.toBytes());
     auto t = b->loadAsset<ObjectTemplate>("Panel");
     ASSERT_NE(t, nullptr);

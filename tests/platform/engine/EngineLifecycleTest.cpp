@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -14,20 +14,20 @@ using namespace engine;
 namespace {
 
 // Records every handler call as "<name>.<handler>".
-class Recorder : public MonoBehaviour {
+class Recorder : public ScriptComponent {
 public:
     Recorder(std::vector<std::string>& calls, std::string tag) : calls_(calls), tag_(std::move(tag)) {}
-    void awake() override { note("awake"); }
-    void onEnable() override { note("onEnable"); }
+    void onCreate() override { note("onCreate"); }
+    void onActivate() override { note("onActivate"); }
     void start() override { note("start"); }
     void update() override { note("update"); }
-    void lateUpdate() override { note("lateUpdate"); }
-    void fixedUpdate() override { note("fixedUpdate"); }
-    void onDisable() override { note("onDisable"); }
+    void afterUpdate() override { note("afterUpdate"); }
+    void fixedStep() override { note("fixedStep"); }
+    void onDeactivate() override { note("onDeactivate"); }
     void onDestroy() override { note("onDestroy"); }
-    void onApplicationFocus(bool f) override { note(f ? "focus" : "unfocus"); }
-    void onApplicationPause(bool p) override { note(p ? "pause" : "resume"); }
-    void onApplicationQuit() override { note("quit"); }
+    void onFocusChanged(bool f) override { note(f ? "focus" : "unfocus"); }
+    void onPauseChanged(bool p) override { note(p ? "pause" : "resume"); }
+    void onQuit() override { note("quit"); }
 
 private:
     void note(const std::string& what) { calls_.push_back(tag_ + "." + what); }
@@ -35,18 +35,18 @@ private:
     std::string tag_;
 };
 
-class FailsToAwake : public MonoBehaviour {
+class FailsToAwake : public ScriptComponent {
 public:
     explicit FailsToAwake(std::vector<std::string>& calls) : calls_(calls) {}
-    void awake() override { throw std::runtime_error("awake failed"); }
-    void onEnable() override { calls_.push_back("onEnable"); }
+    void onCreate() override { throw std::runtime_error("onCreate failed"); }
+    void onActivate() override { calls_.push_back("onActivate"); }
     void start() override { calls_.push_back("start"); }
 
 private:
     std::vector<std::string>& calls_;
 };
 
-class Thrower : public MonoBehaviour {
+class Thrower : public ScriptComponent {
 public:
     void update() override { throw std::runtime_error("boom in update"); }
 };
@@ -62,10 +62,10 @@ TEST_F(EngineLifecycleTest, CreationEnableStartThenFramesInOrder) {
     GameObject* go = fx.engine().createObject("a");
     go->addComponent<Recorder>(calls, "r");
     // Creation and enable run inside addComponent; start waits for the first frame.
-    EXPECT_EQ(calls, (std::vector<std::string>{"r.awake", "r.onEnable"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.onCreate", "r.onActivate"}));
     fx.frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"r.awake", "r.onEnable", "r.start", "r.fixedUpdate", "r.update",
-                                               "r.lateUpdate"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.onCreate", "r.onActivate", "r.start", "r.fixedStep", "r.update",
+                                               "r.afterUpdate"}));
 }
 
 TEST_F(EngineLifecycleTest, DestroyTakesEffectAtEndOfFrame) {
@@ -77,7 +77,7 @@ TEST_F(EngineLifecycleTest, DestroyTakesEffectAtEndOfFrame) {
     fx.engine().destroy(go);
     EXPECT_TRUE(handle != nullptr) << "destroy waits for the end of the frame";
     fx.frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"r.fixedUpdate", "r.update", "r.lateUpdate", "r.onDisable", "r.onDestroy"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.fixedStep", "r.update", "r.afterUpdate", "r.onDeactivate", "r.onDestroy"}));
     EXPECT_TRUE(handle == nullptr);
     EXPECT_EQ(fx.engine().find("a"), nullptr);
 }
@@ -102,9 +102,9 @@ TEST_F(EngineLifecycleTest, InactiveObjectDefersCreationUntilActivated) {
     fx.frame();
     EXPECT_TRUE(calls.empty());
     go->setActive(true);
-    EXPECT_EQ(calls, (std::vector<std::string>{"r.awake", "r.onEnable"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.onCreate", "r.onActivate"}));
     go->setActive(false);
-    EXPECT_EQ(calls.back(), "r.onDisable");
+    EXPECT_EQ(calls.back(), "r.onDeactivate");
 }
 
 TEST_F(EngineLifecycleTest, ParentDeactivationReachesChildren) {
@@ -114,11 +114,11 @@ TEST_F(EngineLifecycleTest, ParentDeactivationReachesChildren) {
     child->addComponent<Recorder>(calls, "c");
     calls.clear();
     parent->setActive(false);
-    EXPECT_FALSE(child->activeInHierarchy());
-    EXPECT_TRUE(child->activeSelf());
-    EXPECT_EQ(calls, (std::vector<std::string>{"c.onDisable"}));
+    EXPECT_FALSE(child->activeInTree());
+    EXPECT_TRUE(child->active());
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.onDeactivate"}));
     parent->setActive(true);
-    EXPECT_EQ(calls.back(), "c.onEnable");
+    EXPECT_EQ(calls.back(), "c.onActivate");
 }
 
 TEST_F(EngineLifecycleTest, DisabledComponentGetsNoFrames) {
@@ -130,7 +130,7 @@ TEST_F(EngineLifecycleTest, DisabledComponentGetsNoFrames) {
     EXPECT_TRUE(calls.empty());
     r->setEnabled(true);
     fx.frame();
-    EXPECT_EQ(calls.front(), "r.onEnable");
+    EXPECT_EQ(calls.front(), "r.onActivate");
     EXPECT_EQ(calls[1], "r.start");
 }
 
@@ -154,7 +154,7 @@ TEST(EngineFixedStepTest, FixedStepsFollowAccumulatedTime) {
     testsupport::EngineFixture f(0.05);
     f.engine().createObject("a")->addComponent<Recorder>(c, "r");
     f.frames(2);  // 0.1 s of game time at 0.02 s per step: 5 steps
-    EXPECT_EQ(std::count(c.begin(), c.end(), "r.fixedUpdate"), 5);
+    EXPECT_EQ(std::count(c.begin(), c.end(), "r.fixedStep"), 5);
 }
 
 TEST_F(EngineLifecycleTest, ApplicationEventsReachActiveBehaviours) {
@@ -165,7 +165,7 @@ TEST_F(EngineLifecycleTest, ApplicationEventsReachActiveBehaviours) {
     fx.engine().setPaused(true);
     fx.engine().setFocus(false);
     fx.engine().shutdown();
-    EXPECT_EQ(calls, (std::vector<std::string>{"r.pause", "r.unfocus", "r.quit", "r.onDisable", "r.onDestroy"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.pause", "r.unfocus", "r.quit", "r.onDeactivate", "r.onDestroy"}));
     EXPECT_EQ(fx.engine().objectCount(), 0u);
 }
 

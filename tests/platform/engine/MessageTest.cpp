@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -12,7 +12,7 @@ using namespace engine;
 
 namespace {
 
-class Receiver : public MonoBehaviour {
+class Receiver : public ScriptComponent {
 public:
     std::vector<std::pair<std::string, std::string>> got;
     std::thread::id thread;

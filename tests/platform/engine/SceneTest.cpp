@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -28,7 +28,7 @@ TEST_F(SceneTest, LoadDestroysOtherRootsKeepsSurvivorsAndReportsLoad) {
     std::vector<std::pair<int, LoadSceneMode>> loads;
     fx.engine().startFirstScene(0);
     fx.engine().subscribeSceneLoaded([&](const Scene& s, LoadSceneMode m) { loads.push_back({s.buildIndex, m}); });
-    fx.engine().dontDestroyOnLoad(fx.engine().find("keeper"));
+    fx.engine().keepAcrossScenes(fx.engine().find("keeper"));
     fx.frame();
     EXPECT_TRUE(loads.empty()) << "the first scene's own load is not reported";
 

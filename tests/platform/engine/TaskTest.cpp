@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-class Host : public MonoBehaviour {};
+class Host : public ScriptComponent {};
 
 struct Flag {
     bool done = false;

@@ -6,7 +6,7 @@
 
 #include "LuaTestState.h"
 #include "TestMedia.h"
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/lua/EngineBindings.h"
@@ -23,9 +23,9 @@ protected:
         writer.add("readme.txt", "hello bundle");
         writer.add("icon.png", testmedia::png(24, 16));
         writer.add("click.wav", testmedia::wav(2, 22050, 11025));
-        writer.add("ShopPanel.prefab", R"({"name": "ShopPanel", "children": [{"name": "Title"}]})");
-        writer.add(bundle::AssetBundleManifest::assetName,
-                   bundle::AssetBundleManifest::toJson({{"base", {}, {}}, {"common", {"base"}, {}}, {"ui_shop", {"common"}, {}}}));
+        writer.add("ShopPanel.template", R"({"name": "ShopPanel", "children": [{"name": "Title"}]})");
+        writer.add(bundle::BundleManifest::assetName,
+                   bundle::BundleManifest::toJson({{"base", {}, {}}, {"common", {"base"}, {}}, {"ui_shop", {"common"}, {}}}));
         path = t.fixture().builtin().path() + "/ui_shop";
         writer.writeFile(path);
         {
@@ -46,22 +46,22 @@ protected:
 };
 
 TEST_F(BundleBindingsTest, ScriptOpensListsAndLoadsABundle) {
-    t.run("b = Engine.AssetBundle.LoadFromFile(path) names = table.concat(b:GetAllAssetNames(), ',') "
-          "readme = b:LoadAsset('readme.txt') all = b:LoadAllAssets()");
-    EXPECT_EQ(text("names"), "readme.txt,icon.png,click.wav,ShopPanel.prefab,AssetBundleManifest");
+    t.run("b = Engine.AssetBundle.Open(path) names = table.concat(b:AssetNames(), ',') "
+          "readme = b:LoadAsset('readme.txt') all = b:LoadAssets()");
+    EXPECT_EQ(text("names"), "readme.txt,icon.png,click.wav,ShopPanel.template,BundleManifest");
     EXPECT_EQ(text("readme.text"), "hello bundle");
     EXPECT_EQ(text("readme.bytes"), "hello bundle");
     EXPECT_EQ(text("readme.name"), "readme.txt");
-    EXPECT_EQ(text("readme"), "readme.txt (TextAsset)");
+    EXPECT_EQ(text("readme"), "readme.txt (TextFile)");
     EXPECT_EQ(text("#all"), "5");
-    EXPECT_TRUE(t.eval<bool>("all[1] == readme")) << "one handle per asset, also through LoadAllAssets";
+    EXPECT_TRUE(t.eval<bool>("all[1] == readme")) << "one handle per asset, also through LoadAssets";
     EXPECT_TRUE(t.eval<bool>("b:LoadAsset('readme') == readme")) << "a name matches without its extension";
     EXPECT_TRUE(t.eval<bool>("b:LoadAsset('nothing.txt') == nil"));
-    EXPECT_TRUE(t.eval<bool>("Engine.AssetBundle.LoadFromFile(path .. '.missing') == nil"));
+    EXPECT_TRUE(t.eval<bool>("Engine.AssetBundle.Open(path .. '.missing') == nil"));
 }
 
 TEST_F(BundleBindingsTest, AssetKindsShowTheirProperties) {
-    t.run("b = Engine.AssetBundle.LoadFromFile(path) parent = Engine.GameObject.New('parent')");
+    t.run("b = Engine.AssetBundle.Open(path) parent = Engine.GameObject.New('parent')");
     const struct {
         const char* expression;
         const char* expected;
@@ -74,14 +74,14 @@ TEST_F(BundleBindingsTest, AssetKindsShowTheirProperties) {
         {"b:LoadAsset('click.wav').channels", "2"},
         {"b:LoadAsset('click.wav').frequency", "22050"},
         {"b:LoadAsset('click.wav').samples", "11025"},
-        {"b:LoadAsset('ShopPanel.prefab'):Instantiate(parent.transform).transform.parent == parent.transform", "true"},
-        {"b:LoadAsset('ShopPanel.prefab'):Instantiate(parent).transform:GetChild(0).gameObject.name", "Title"},
-        {"b:LoadAsset('ShopPanel.prefab'):Instantiate().transform.parent", "nil"},
+        {"b:LoadAsset('ShopPanel.template'):Spawn(parent.transform).transform.parent == parent.transform", "true"},
+        {"b:LoadAsset('ShopPanel.template'):Spawn(parent).transform:GetChild(0).gameObject.name", "Title"},
+        {"b:LoadAsset('ShopPanel.template'):Spawn().transform.parent", "nil"},
         {"parent.transform.childCount", "2"},
-        {"table.concat(b:LoadAsset('AssetBundleManifest'):GetAllAssetBundles(), ',')", "base,common,ui_shop"},
-        {"table.concat(b:LoadAsset('AssetBundleManifest'):GetAllDependencies('ui_shop'), ',')", "base,common"},
-        {"table.concat(b:LoadAsset('AssetBundleManifest'):GetDirectDependencies('ui_shop'), ',')", "common"},
-        {"#b:LoadAsset('AssetBundleManifest'):GetAllDependencies('unknown')", "0"},
+        {"table.concat(b:LoadAsset('BundleManifest'):BundleNames(), ',')", "base,common,ui_shop"},
+        {"table.concat(b:LoadAsset('BundleManifest'):GetAllDependencies('ui_shop'), ',')", "base,common"},
+        {"table.concat(b:LoadAsset('BundleManifest'):DirectDependencies('ui_shop'), ',')", "common"},
+        {"#b:LoadAsset('BundleManifest'):GetAllDependencies('unknown')", "0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text(c.expression), c.expected) << c.expression;
@@ -96,7 +96,7 @@ TEST_F(BundleBindingsTest, UnloadKeepsOrDestroysTheLoadedAssets) {
     } cases[] = {{false, true}, {true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unloadAll ? "Unload(true)" : "Unload(false)");
-        t.run(std::string("b = Engine.AssetBundle.LoadFromFile(path) readme = b:LoadAsset('readme.txt') b:Unload(") +
+        t.run(std::string("b = Engine.AssetBundle.Open(path) readme = b:LoadAsset('readme.txt') b:Unload(") +
               (c.unloadAll ? "true" : "false") + ") b = nil collectgarbage()");
         EXPECT_FALSE(registered("ui_shop"));
         EXPECT_EQ(t.eval<bool>("not IsNull(readme)"), c.assetKept);
@@ -110,7 +110,7 @@ TEST_F(BundleBindingsTest, UnloadKeepsOrDestroysTheLoadedAssets) {
 }
 
 TEST_F(BundleBindingsTest, AnOpenedBundleLivesWhileAScriptHoldsIt) {
-    t.run("b = Engine.AssetBundle.LoadFromFile(path) collectgarbage()");
+    t.run("b = Engine.AssetBundle.Open(path) collectgarbage()");
     EXPECT_TRUE(registered("ui_shop"));
     EXPECT_EQ(text("b:LoadAsset('readme.txt').text"), "hello bundle");
     t.run("b = nil collectgarbage() collectgarbage()");
@@ -118,15 +118,15 @@ TEST_F(BundleBindingsTest, AnOpenedBundleLivesWhileAScriptHoldsIt) {
 }
 
 TEST_F(BundleBindingsTest, MembersWeDoNotOfferAreMissingNotSilent) {
-    t.run("b = Engine.AssetBundle.LoadFromFile(path)");
+    t.run("b = Engine.AssetBundle.Open(path)");
     const struct {
         const char* source;
         const char* error;
     } cases[] = {
         {"b:LoadAssetAsync('readme.txt')", "attempt to call method 'LoadAssetAsync' (a nil value)"},
-        {"Engine.AssetBundle.LoadFromFileAsync(path)", "attempt to call field 'LoadFromFileAsync' (a nil value)"},
+        {"Engine.AssetBundle.OpenAsync(path)", "attempt to call field 'OpenAsync' (a nil value)"},
         {"b:LoadAsset('icon.png'):GetPixels()", "attempt to call method 'GetPixels' (a nil value)"},
-        {"local x = Engine.AsyncOperation.isDone", "attempt to index field 'AsyncOperation' (a nil value)"},
+        {"local x = Engine.PendingOperation.isDone", "attempt to index field 'PendingOperation' (a nil value)"},
         {"b:Unload()", "no overload for method takes '1' arguments"},
     };
     for (const auto& c : cases) {

@@ -4,7 +4,7 @@
 
 #include "LuaTestState.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/lua/EngineBindings.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct Special : Counter {
 };
 
 // A component with a string property.
-class Probe : public engine::MonoBehaviour {
+class Probe : public engine::ScriptComponent {
 public:
     std::string typeName() const override { return "Probe"; }
     std::string note;
@@ -63,7 +63,7 @@ protected:
             .function("extra", &Special::extra);
         binder.beginModule("Engine");
         lua::EngineBindings::Register(binder);
-        lua::ClassBinder<Probe>(binder, "Probe", lua::base<engine::MonoBehaviour>())
+        lua::ClassBinder<Probe>(binder, "Probe", lua::base<engine::ScriptComponent>())
             .function("send", &Probe::send)
             .property("note", &Probe::note);
         binder.endModule();

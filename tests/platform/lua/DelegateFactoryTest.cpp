@@ -71,7 +71,7 @@ TEST_F(DelegateFactoryTest, KindsAreBuiltAndCombinedFromLua) {
 
 TEST_F(DelegateFactoryTest, AllStandardKindsAreRegistered) {
     const char* names[] = {"System.Action", "System.Action_int", "System.Predicate_int", "System.Comparison_int",
-                           "System.Func_int_int", "System.Func_bool", "System.Action_AsyncOperation",
+                           "System.Func_int_int", "System.Func_bool", "System.Action_PendingOperation",
                            "Engine.Events.EventAction", "Engine.Application.LogCallback", "Tween.TweenCallback",
                            "Tween.Core.Getter_Vector3", "Tween.Core.Setter_RectOffset", "Tween.Core.Getter_ulong"};
     for (const char* name : names) EXPECT_NE(t.state().runtime().delegateKind(name), nullptr) << name;

@@ -39,14 +39,14 @@ TEST_F(EngineBindingsTest, EngineTypesForScripts) {
     fixture.engine().createObject("root");
     state.doString("go = Engine.GameObject.Find('root') child = Engine.GameObject.New('child') "
                    "child.transform:SetParent(go.transform) child.transform.localPosition = Vector3.New(1, 2, 3) "
-                   "Engine.PlayerPrefs.SetInt('voice', 1) Engine.Application.targetFrameRate = 30 "
-                   "Engine.Screen.sleepTimeout = Engine.SleepTimeout.NeverSleep");
+                   "Engine.StoredSettings.SetInt('voice', 1) Engine.Application.targetFps = 30 "
+                   "Engine.Screen.sleepSetting = Engine.ScreenSleep.Never");
     EXPECT_EQ(state.eval<int>("return go.transform.childCount"), 1);
     EXPECT_EQ(state.eval<std::string>("return go.transform:GetChild(0).gameObject.name"), "child");
     EXPECT_EQ(state.eval<engine::Vector3>("return child.transform.position"), (engine::Vector3{1, 2, 3}));
     EXPECT_EQ(fixture.engine().settings().getInt("voice"), 1);
-    EXPECT_EQ(fixture.engine().application().targetFrameRate(), 30);
-    EXPECT_EQ(fixture.engine().screen().sleepTimeout(), -1);
+    EXPECT_EQ(fixture.engine().application().targetFps(), 30);
+    EXPECT_EQ(fixture.engine().screen().sleepSetting(), -1);
     EXPECT_EQ(state.eval<std::string>("return Engine.Resources.Load('config').text"), "a=1");
     EXPECT_TRUE(state.eval<bool>("return Engine.Resources.Load('missing') == nil"));
     EXPECT_NE(error("Engine.GameObject.Find('root'):AddComponent('X')").find("attempt to call method 'AddComponent'"),
@@ -54,11 +54,11 @@ TEST_F(EngineBindingsTest, EngineTypesForScripts) {
 }
 
 TEST_F(EngineBindingsTest, LogCallbackReachesScripts) {
-    state.doString("seen = {} Engine.Application.logMessageReceived = Engine.Application.LogCallback("
+    state.doString("seen = {} Engine.Application.logHandler = Engine.Application.LogCallback("
                    "function(text, trace, kind) seen[#seen + 1] = text .. ':' .. kind end)");
     engine::Log::warning("careful");
     EXPECT_EQ(state.eval<std::string>("return seen[#seen]"), "careful:2");
-    state.doString("Engine.Application.logMessageReceived = nil");
+    state.doString("Engine.Application.logHandler = nil");
     engine::Log::warning("again");
     EXPECT_EQ(state.eval<std::string>("return seen[#seen]"), "careful:2");
 }

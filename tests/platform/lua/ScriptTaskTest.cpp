@@ -10,7 +10,7 @@ namespace {
 
 using luatest::LuaTestState;
 
-class Runner : public engine::MonoBehaviour {
+class Runner : public engine::ScriptComponent {
 public:
     std::string typeName() const override { return "Runner"; }
 };
@@ -38,7 +38,7 @@ protected:
         }
         runner = t.engine().createObject("runner")->addComponent<Runner>();
         t.state().registerWaitFunctions(*runner);
-        lua::push(t.L(), static_cast<engine::MonoBehaviour*>(runner));
+        lua::push(t.L(), static_cast<engine::ScriptComponent*>(runner));
         lua_setglobal(t.L(), "runner");
     }
     std::string text(const std::string& expression) { return t.eval<std::string>("tostring(" + expression + ")"); }
@@ -85,7 +85,7 @@ TEST_F(ScriptTaskTest, MisuseIsAnError) {
         const char* error;
     } cases[] = {
         {"local task = MakeTask(1) task:Start(runner) task:Start(runner)", "this Task has been started already"},
-        {"MakeTask(1):Start(nil)", "bad argument #2 to 'Start' (MonoBehaviour expected, got nil)"},
+        {"MakeTask(1):Start(nil)", "bad argument #2 to 'Start' (ScriptComponent expected, got nil)"},
         {"MakeTask(1):Start()", "no overload for method takes '1' arguments"},
         {"MakeTask(1):Resume()", "attempt to call method 'Resume' (a nil value)"},
     };

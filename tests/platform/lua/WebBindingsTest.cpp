@@ -6,14 +6,14 @@
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/lua/EngineBindings.h"
 
 namespace {
 
 using luatest::LuaTestState;
 
-class Runner : public engine::MonoBehaviour {
+class Runner : public engine::ScriptComponent {
 public:
     std::string typeName() const override { return "Runner"; }
 };

@@ -5,7 +5,7 @@
 #include "TestHttpServer.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleWriter.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/web/TransferDriver.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
@@ -78,7 +78,7 @@ TEST_F(WebFetchTest, FailedFileFetchesNameTheirReason) {
 
 TEST_F(WebFetchTest, FetchedBytesOpenAsABundleOnce) {
     bundle::BundleWriter writer("ui_main");
-    writer.add("Panel.prefab", R"({"name": "Panel"})");
+    writer.add("Panel.template", R"({"name": "Panel"})");
     fx.builtin().write("data/ui_main", writer.toBytes());
     fx.builtin().write("data/broken", "not a bundle");
     auto fetch = WebFetch::start(fx.builtin().file("data/ui_main"));
@@ -89,13 +89,13 @@ TEST_F(WebFetchTest, FetchedBytesOpenAsABundleOnce) {
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->name(), "ui_main");
     EXPECT_EQ(fetch->assetBundle(), bundle);
-    EXPECT_EQ(bundle->assetNames(), std::vector<std::string>{"Panel.prefab"});
+    EXPECT_EQ(bundle->assetNames(), std::vector<std::string>{"Panel.template"});
     EXPECT_EQ(broken->error(), "") << "the fetch itself worked";
     EXPECT_EQ(broken->assetBundle(), nullptr);
 }
 
 // A component whose task waits for a fetch, as bundle loads do.
-class Fetcher : public engine::MonoBehaviour {
+class Fetcher : public engine::ScriptComponent {
 public:
     std::string url;
     std::string result;

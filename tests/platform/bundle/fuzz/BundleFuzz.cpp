@@ -11,11 +11,11 @@
 #include "platform/bundle/ObjectTemplate.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 
 namespace {
 
-class Widget : public engine::MonoBehaviour {
+class Widget : public engine::ScriptComponent {
 public:
     std::shared_ptr<bundle::Asset> asset;
 };
@@ -24,7 +24,7 @@ public:
 struct FuzzWorld {
     FuzzWorld() : engine(engine::EngineConfig{"/nonexistent/gc-fuzz/persistent", "/nonexistent/gc-fuzz/builtin", "/nonexistent/gc-fuzz/res"}) {
         engine::Log::setConsole(false);
-        for (const char* type : {"Image", "Text", "AudioSource"}) {
+        for (const char* type : {"Image", "Text", "SoundSource"}) {
             registry.addComponent(type, [](engine::GameObject& go, const nlohmann::json& settings, const bundle::AssetResolver& r) {
                 auto* w = go.addComponent<Widget>();
                 for (const auto& [key, value] : settings.items()) {
@@ -32,7 +32,7 @@ struct FuzzWorld {
                 }
             });
         }
-        registry.addTransform("RectTransform", [](const nlohmann::json&, const bundle::AssetResolver&) {
+        registry.addTransform("UiTransform", [](const nlohmann::json&, const bundle::AssetResolver&) {
             return std::make_unique<engine::Transform>();
         });
     }
@@ -51,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto tmpl = std::dynamic_pointer_cast<bundle::ObjectTemplate>(asset);
         if (!tmpl) continue;
         try {
-            engine::GameObject* copy = tmpl->instantiate(world.engine, world.registry);
+            engine::GameObject* copy = tmpl->spawn(world.engine, world.registry);
             world.engine.destroyImmediate(copy);
         } catch (const bundle::TemplateError&) {
             // a refused template is a fine outcome
         }
     }
-    bundle->loadAllAssets();
+    bundle->loadAssets();
     bundle->unload(true);
     world.engine.step(0.0);  // lets the engine drop what was destroyed
     return 0;

@@ -9,15 +9,15 @@ namespace bundle {
 
 // A sound read from WAV (PCM or float) or Ogg Vorbis: what playback needs to know about it, and
 // its encoded bytes for a player that decodes them.
-class AudioClip final : public Asset {
+class SoundClip final : public Asset {
 public:
     enum class Encoding { Wav, Vorbis };
 
     // Reads the header of WAV or Ogg bytes (chosen by the name's extension); throws
     // std::runtime_error naming the asset when they are not a sound it can play.
-    static std::shared_ptr<AudioClip> decode(std::string name, std::string bundleName, std::string bytes);
+    static std::shared_ptr<SoundClip> decode(std::string name, std::string bundleName, std::string bytes);
 
-    std::string typeName() const override { return "AudioClip"; }
+    std::string typeName() const override { return "SoundClip"; }
     Encoding encoding() const { return encoding_; }
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
@@ -26,9 +26,9 @@ public:
     double lengthSeconds() const { return frequency_ > 0 ? static_cast<double>(samples_) / frequency_ : 0.0; }
     const std::string& data() const { return data_; }
 
-    AudioClip(std::string name, std::string bundleName, Encoding encoding, int channels, int frequency,
+    SoundClip(std::string name, std::string bundleName, Encoding encoding, int channels, int frequency,
               std::int64_t samples, std::string data)
-        : Asset(std::move(name), AssetKind::AudioClip, std::move(bundleName)),
+        : Asset(std::move(name), AssetKind::SoundClip, std::move(bundleName)),
           encoding_(encoding),
           channels_(channels),
           frequency_(frequency),
@@ -36,8 +36,8 @@ public:
           data_(std::move(data)) {}
 
 private:
-    static std::shared_ptr<AudioClip> decodeWav(std::string name, std::string bundleName, std::string bytes);
-    static std::shared_ptr<AudioClip> decodeVorbis(std::string name, std::string bundleName, std::string bytes);
+    static std::shared_ptr<SoundClip> decodeWav(std::string name, std::string bundleName, std::string bytes);
+    static std::shared_ptr<SoundClip> decodeVorbis(std::string name, std::string bundleName, std::string bytes);
 
     Encoding encoding_;
     int channels_;

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/lua/LuaTable.h"
 
 namespace lua {
@@ -15,11 +15,11 @@ class LuaState;
 //   late update  LateUpdateBeat(), then one step of freeing released references;
 //   fixed step   FixedUpdateBeat(fixedDeltaTime).
 // A Lua error in a beat leaves the handler as lua::Error (the engine logs it).
-class LuaLooper : public engine::MonoBehaviour {
+class BeatDriver : public engine::ScriptComponent {
 public:
-    LuaLooper() = default;
-    ~LuaLooper() override;
-    std::string typeName() const override { return "LuaLooper"; }
+    BeatDriver() = default;
+    ~BeatDriver() override;
+    std::string typeName() const override { return "BeatDriver"; }
 
     void setState(LuaState* state) { state_ = state; }
     LuaState* state() const { return state_; }
@@ -35,8 +35,8 @@ public:
 
     void start() override;
     void update() override;
-    void lateUpdate() override;
-    void fixedUpdate() override;
+    void afterUpdate() override;
+    void fixedStep() override;
     void onDestroy() override;
 
 private:

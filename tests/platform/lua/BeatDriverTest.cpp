@@ -1,4 +1,4 @@
-#include "platform/lua/LuaLooper.h"
+#include "platform/lua/BeatDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@ namespace {
 
 using luatest::LuaTestState;
 
-TEST(LuaLooperTest, BeatsRunEveryFrameAndReleasedReferencesAreFreed) {
+TEST(BeatDriverTest, BeatsRunEveryFrameAndReleasedReferencesAreFreed) {
     LuaTestState t;
     t.run("updates, lates, fixed = 0, 0, 0 "
           "UpdateBeat:Add(function(self, dt, udt) updates = updates + 1 lastDt = dt end, {}) "
           "LateUpdateBeat:Add(function() lates = lates + 1 end) "
           "FixedUpdateBeat:Add(function(step) fixed = fixed + 1 lastStep = step end)");
-    auto* looper = t.engine().createObject("host")->addComponent<lua::LuaLooper>();
+    auto* looper = t.engine().createObject("host")->addComponent<lua::BeatDriver>();
     looper->setState(&t.state());
     t.eval<lua::LuaTable>("{}").release();
     t.fixture().frames(3);
@@ -30,20 +30,20 @@ TEST(LuaLooperTest, BeatsRunEveryFrameAndReleasedReferencesAreFreed) {
     EXPECT_EQ(t.eval<int>("updates"), 3) << "a stopped driver is inert";
 }
 
-TEST(LuaLooperTest, MissingBeatTableIsAnErrorAndTheDriverRemovesItself) {
+TEST(BeatDriverTest, MissingBeatTableIsAnErrorAndTheDriverRemovesItself) {
     LuaTestState t;
     t.run("LateUpdateBeat = nil");
     auto* object = t.engine().createObject("host");
-    object->addComponent<lua::LuaLooper>()->setState(&t.state());
+    object->addComponent<lua::BeatDriver>()->setState(&t.state());
     t.fixture().frames(2);
     EXPECT_EQ(t.log().count("ERROR Lua table LateUpdateBeat not exists") + t.log().count("Lua table LateUpdateBeat not exists"), 1u);
-    EXPECT_EQ(object->getComponent<lua::LuaLooper>(), nullptr);
+    EXPECT_EQ(object->getComponent<lua::BeatDriver>(), nullptr);
 }
 
-TEST(LuaLooperTest, ErrorInABeatReachesTheEngine) {
+TEST(BeatDriverTest, ErrorInABeatReachesTheEngine) {
     LuaTestState t;
     t.run("UpdateBeat:Add(function() error('beat failed', 0) end)");
-    t.engine().createObject("host")->addComponent<lua::LuaLooper>()->setState(&t.state());
+    t.engine().createObject("host")->addComponent<lua::BeatDriver>()->setState(&t.state());
     const auto before = t.engine().errorCount();
     t.fixture().frame();
     EXPECT_EQ(t.engine().errorCount(), before + 1);

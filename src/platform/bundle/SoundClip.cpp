@@ -1,4 +1,4 @@
-#include "platform/bundle/AudioClip.h"
+#include "platform/bundle/SoundClip.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -70,14 +70,14 @@ struct VorbisFile {
 
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::decode(std::string name, std::string bundleName, std::string bytes) {
+std::shared_ptr<SoundClip> SoundClip::decode(std::string name, std::string bundleName, std::string bytes) {
     if (endsWithIgnoringCase(name, ".ogg")) return decodeVorbis(std::move(name), std::move(bundleName), std::move(bytes));
     return decodeWav(std::move(name), std::move(bundleName), std::move(bytes));
 }
 
 // ---- WAV: RIFF chunks, "fmt " before "data" ----
 
-std::shared_ptr<AudioClip> AudioClip::decodeWav(std::string name, std::string bundleName, std::string bytes) {
+std::shared_ptr<SoundClip> SoundClip::decodeWav(std::string name, std::string bundleName, std::string bytes) {
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
         throw notPlayable(name, "no RIFF/WAVE header");
     }
@@ -109,7 +109,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeWav(std::string name, std::string bu
             }
             const std::size_t dataBytes = size < bytes.size() - body ? size : bytes.size() - body;
             const auto samples = static_cast<std::int64_t>(dataBytes / static_cast<std::size_t>(blockAlign));
-            return std::make_shared<AudioClip>(std::move(name), std::move(bundleName), Encoding::Wav, channels, rate,
+            return std::make_shared<SoundClip>(std::move(name), std::move(bundleName), Encoding::Wav, channels, rate,
                                                samples, std::move(bytes));
         }
         at = body + size + (size & 1);  // chunks are padded to even sizes
@@ -120,7 +120,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeWav(std::string name, std::string bu
 
 // ---- Ogg Vorbis ----
 
-std::shared_ptr<AudioClip> AudioClip::decodeVorbis(std::string name, std::string bundleName, std::string bytes) {
+std::shared_ptr<SoundClip> SoundClip::decodeVorbis(std::string name, std::string bundleName, std::string bytes) {
     int channels = 0;
     int rate = 0;
     ogg_int64_t samples = -1;
@@ -139,7 +139,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeVorbis(std::string name, std::string
         samples = ov_pcm_total(&vf.file, -1);
     }
     if (channels <= 0 || rate <= 0 || samples < 0) throw notPlayable(name, "no length or format");
-    return std::make_shared<AudioClip>(std::move(name), std::move(bundleName), Encoding::Vorbis, channels, rate,
+    return std::make_shared<SoundClip>(std::move(name), std::move(bundleName), Encoding::Vorbis, channels, rate,
                                        static_cast<std::int64_t>(samples), std::move(bytes));
 }
 

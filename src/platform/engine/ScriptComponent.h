@@ -8,13 +8,13 @@ namespace engine {
 
 // The script-component base: life-cycle handlers and per-frame tasks.
 //
-// Order: awake() when the component is added to an active object (else at first activation), then
-// onEnable(); start() before its first frame; update(), lateUpdate() and fixedUpdate() while it is
-// active and enabled; onDisable() and onDestroy() when it goes. Tasks end with the component.
-class MonoBehaviour : public Behaviour {
+// Order: onCreate() when the component is added to an active object (else at first activation), then
+// onActivate(); start() before its first frame; update(), afterUpdate() and fixedStep() while it is
+// active and enabled; onDeactivate() and onDestroy() when it goes. Tasks end with the component.
+class ScriptComponent : public Behaviour {
 public:
-    ~MonoBehaviour() override;
-    std::string typeName() const override { return "MonoBehaviour"; }
+    ~ScriptComponent() override;
+    std::string typeName() const override { return "ScriptComponent"; }
 
     // Runs the task at once up to its first wait; it is resumed by the engine from then on.
     TaskRef startTask(Task task);
@@ -24,29 +24,29 @@ public:
     // A message delivered by name (from the native layer); return false when the method is unknown.
     virtual bool receiveMessage(const std::string& method, const std::string& argument) { return false; }
 
-    virtual void awake() {}
-    virtual void onEnable() {}
+    virtual void onCreate() {}
+    virtual void onActivate() {}
     virtual void start() {}
     virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
-    virtual void onDisable() {}
+    virtual void afterUpdate() {}
+    virtual void fixedStep() {}
+    virtual void onDeactivate() {}
     virtual void onDestroy() {}
-    virtual void onApplicationFocus(bool hasFocus) {}
-    virtual void onApplicationPause(bool paused) {}
-    virtual void onApplicationQuit() {}
+    virtual void onFocusChanged(bool hasFocus) {}
+    virtual void onPauseChanged(bool paused) {}
+    virtual void onQuit() {}
 
-    bool awoken() const { return awoken_; }
+    bool created() const { return created_; }
     bool started() const { return started_; }
 
 protected:
-    MonoBehaviour() = default;
+    ScriptComponent() = default;
     void enabledStateChanged(bool nowActive) override;
 
 private:
     friend class Engine;
     friend class GameObject;
-    bool awoken_ = false;
+    bool created_ = false;
     bool started_ = false;
     bool startQueued_ = false;
 };

@@ -1,4 +1,4 @@
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 
 #include <stdexcept>
 
@@ -6,24 +6,24 @@
 
 namespace engine {
 
-MonoBehaviour::~MonoBehaviour() = default;
+ScriptComponent::~ScriptComponent() = default;
 
-TaskRef MonoBehaviour::startTask(Task task) {
+TaskRef ScriptComponent::startTask(Task task) {
     if (!alive() || !gameObject()) {
         throw std::logic_error("cannot start a task on a destroyed component");
     }
     return gameObject()->engine().tasks().start(std::move(task), this);
 }
 
-void MonoBehaviour::stopTask(const TaskRef& task) {
+void ScriptComponent::stopTask(const TaskRef& task) {
     if (gameObject()) gameObject()->engine().tasks().stop(task);
 }
 
-void MonoBehaviour::stopAllTasks() {
+void ScriptComponent::stopAllTasks() {
     if (gameObject()) gameObject()->engine().tasks().stopAll(this);
 }
 
-void MonoBehaviour::enabledStateChanged(bool nowActive) {
+void ScriptComponent::enabledStateChanged(bool nowActive) {
     gameObject()->engine().behaviourActivityChanged(*this, nowActive);
 }
 

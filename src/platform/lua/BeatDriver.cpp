@@ -1,4 +1,4 @@
-#include "platform/lua/LuaLooper.h"
+#include "platform/lua/BeatDriver.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -6,11 +6,11 @@
 
 namespace lua {
 
-LuaLooper::~LuaLooper() = default;
+BeatDriver::~BeatDriver() = default;
 
-LuaTable LuaLooper::beat(const char* name) { return state_->getTable(name, false); }
+LuaTable BeatDriver::beat(const char* name) { return state_->getTable(name, false); }
 
-void LuaLooper::start() {
+void BeatDriver::start() {
     if (!state_) return;
     static constexpr const char* names[] = {"UpdateBeat", "LateUpdateBeat", "FixedUpdateBeat"};
     LuaTable* slots[] = {&update_, &lateUpdate_, &fixedUpdate_};
@@ -24,32 +24,32 @@ void LuaLooper::start() {
     }
 }
 
-void LuaLooper::update() {
+void BeatDriver::update() {
     if (!state_ || !update_) return;
     const engine::Time& time = gameObject()->engine().time();
     update_.callSelf(time.deltaTime(), time.unscaledDeltaTime());
     state_->collectReferences();
 }
 
-void LuaLooper::lateUpdate() {
+void BeatDriver::afterUpdate() {
     if (!state_ || !lateUpdate_) return;
     lateUpdate_.callSelf();
     state_->collectReferences(StepCollectCount);
 }
 
-void LuaLooper::fixedUpdate() {
+void BeatDriver::fixedStep() {
     if (!state_ || !fixedUpdate_) return;
     fixedUpdate_.callSelf(gameObject()->engine().time().fixedDeltaTime());
 }
 
-void LuaLooper::stop() {
+void BeatDriver::stop() {
     update_.release();
     lateUpdate_.release();
     fixedUpdate_.release();
     state_ = nullptr;
 }
 
-void LuaLooper::onDestroy() {
+void BeatDriver::onDestroy() {
     if (state_) stop();
 }
 

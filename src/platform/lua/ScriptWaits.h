@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Task.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaRef.h"
@@ -24,12 +24,12 @@ class LuaState;
 //                                returns true (wait on it with Yield)
 // Each returns a wait handle (LuaRuntime.Coroutine). A Lua error in a resumed coroutine ends
 // its task with that error (the engine logs it).
-class LuaCoroutine {
+class ScriptWaits {
 public:
     // The handle of one started task.
     struct Wait {
         engine::TaskRef task;
-        engine::Ref<engine::MonoBehaviour> runner;
+        engine::Ref<engine::ScriptComponent> runner;
         bool isDone() const { return task.isDone(); }
         std::string toString() const { return "Coroutine"; }
     };
@@ -41,7 +41,7 @@ public:
         std::string toString() const { return "LuaEnumerator"; }
     };
 
-    static void Register(LuaState& state, engine::MonoBehaviour& runner);
+    static void Register(LuaState& state, engine::ScriptComponent& runner);
     // Binds the handle classes (Coroutine, LuaEnumerator) into the binder's current module; every
     // state has them, so that tasks started by scripts give handles before a runner exists.
     static void RegisterHandles(Binder& binder);
@@ -49,7 +49,7 @@ public:
     // Resumes the coroutine held by `thread` when it is suspended; a Lua error is thrown as lua::Error.
     static void resume(const LuaRef& thread);
     // The task that runs `enumerator` (started on `runner` when not started yet).
-    static std::shared_ptr<Wait> start(Enumerator& enumerator, engine::MonoBehaviour& runner);
+    static std::shared_ptr<Wait> start(Enumerator& enumerator, engine::ScriptComponent& runner);
 };
 
 } // namespace lua

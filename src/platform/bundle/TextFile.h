@@ -8,11 +8,11 @@ namespace bundle {
 
 // Bytes of a file as they were packed (a script, a table, any data); text is the same bytes read
 // as UTF-8 without a leading byte-order mark.
-class TextAsset final : public Asset {
+class TextFile final : public Asset {
 public:
-    TextAsset(std::string name, std::string bundleName, std::string bytes)
+    TextFile(std::string name, std::string bundleName, std::string bytes)
         : Asset(std::move(name), AssetKind::Text, std::move(bundleName)), bytes_(std::move(bytes)) {}
-    std::string typeName() const override { return "TextAsset"; }
+    std::string typeName() const override { return "TextFile"; }
 
     const std::string& bytes() const { return bytes_; }
     std::string_view text() const;

@@ -1,4 +1,4 @@
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 
 #include <set>
 #include <stdexcept>
@@ -23,7 +23,7 @@ std::vector<std::string> stringList(const nlohmann::json& entry, const char* key
 
 } // namespace
 
-AssetBundleManifest::AssetBundleManifest(std::string bundleName, std::vector<Entry> entries)
+BundleManifest::BundleManifest(std::string bundleName, std::vector<Entry> entries)
     : Asset(assetName, AssetKind::Manifest, std::move(bundleName)), entries_(std::move(entries)) {
     for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].name, i);
     for (auto& e : entries_) {
@@ -31,7 +31,7 @@ AssetBundleManifest::AssetBundleManifest(std::string bundleName, std::vector<Ent
     }
 }
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::parse(std::string bundleName, const std::string& json) {
+std::shared_ptr<BundleManifest> BundleManifest::parse(std::string bundleName, const std::string& json) {
     const auto doc = nlohmann::json::parse(json, nullptr, false);
     if (doc.is_discarded()) throw std::runtime_error("manifest is not valid JSON");
     if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array()) {
@@ -50,10 +50,10 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::parse(std::string bund
         e.allDependencies = stringList(item, "allDependencies", e.name);
         entries.push_back(std::move(e));
     }
-    return std::make_shared<AssetBundleManifest>(std::move(bundleName), std::move(entries));
+    return std::make_shared<BundleManifest>(std::move(bundleName), std::move(entries));
 }
 
-std::string AssetBundleManifest::toJson(const std::vector<Entry>& entries) {
+std::string BundleManifest::toJson(const std::vector<Entry>& entries) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& e : entries) {
         list.push_back({{"name", e.name}, {"dependencies", e.dependencies}, {"allDependencies", e.allDependencies}});
@@ -61,7 +61,7 @@ std::string AssetBundleManifest::toJson(const std::vector<Entry>& entries) {
     return nlohmann::ordered_json{{"bundles", list}}.dump(2) + "\n";
 }
 
-std::vector<std::string> AssetBundleManifest::closure(const std::vector<Entry>& entries, const std::string& name) {
+std::vector<std::string> BundleManifest::closure(const std::vector<Entry>& entries, const std::string& name) {
     std::map<std::string, const Entry*> byName;
     for (const auto& e : entries) byName.emplace(e.name, &e);
     std::set<std::string> reached;
@@ -86,24 +86,24 @@ std::vector<std::string> AssetBundleManifest::closure(const std::vector<Entry>& 
     return out;
 }
 
-const AssetBundleManifest::Entry* AssetBundleManifest::find(const std::string& name) const {
+const BundleManifest::Entry* BundleManifest::find(const std::string& name) const {
     const auto it = index_.find(name);
     return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
-std::vector<std::string> AssetBundleManifest::getAllAssetBundles() const {
+std::vector<std::string> BundleManifest::bundleNames() const {
     std::vector<std::string> out;
     out.reserve(entries_.size());
     for (const auto& e : entries_) out.push_back(e.name);
     return out;
 }
 
-std::vector<std::string> AssetBundleManifest::getAllDependencies(const std::string& name) const {
+std::vector<std::string> BundleManifest::getAllDependencies(const std::string& name) const {
     const Entry* e = find(name);
     return e ? e->allDependencies : std::vector<std::string>{};
 }
 
-std::vector<std::string> AssetBundleManifest::getDirectDependencies(const std::string& name) const {
+std::vector<std::string> BundleManifest::getDirectDependencies(const std::string& name) const {
     const Entry* e = find(name);
     return e ? e->dependencies : std::vector<std::string>{};
 }

@@ -1,4 +1,4 @@
-#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleManifest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ const char* const sampleManifest = R"({"bundles": [
   {"name": "base"}
 ]})";
 
-TEST(AssetBundleManifestTest, ListsBundlesAndDependenciesInManifestOrder) {
-    auto m = AssetBundleManifest::parse("data", sampleManifest);
-    EXPECT_EQ(m->getAllAssetBundles(), (Names{"ui_main", "shoppanel", "common", "font", "atlas_main", "base"}));
+TEST(BundleManifestTest, ListsBundlesAndDependenciesInManifestOrder) {
+    auto m = BundleManifest::parse("data", sampleManifest);
+    EXPECT_EQ(m->bundleNames(), (Names{"ui_main", "shoppanel", "common", "font", "atlas_main", "base"}));
     const struct {
         const char* name;
         Names direct;
@@ -39,27 +39,27 @@ TEST(AssetBundleManifestTest, ListsBundlesAndDependenciesInManifestOrder) {
     }
 }
 
-TEST(AssetBundleManifestTest, StoredFullListsAreTakenAsTheyStand) {
-    auto m = AssetBundleManifest::parse(
+TEST(BundleManifestTest, StoredFullListsAreTakenAsTheyStand) {
+    auto m = BundleManifest::parse(
         "data", R"({"bundles": [{"name": "a", "dependencies": ["b"], "allDependencies": ["b", "c"]}, {"name": "b"}, {"name": "c"}]})");
     EXPECT_EQ(m->getAllDependencies("a"), (Names{"b", "c"}));
 }
 
-TEST(AssetBundleManifestTest, ACycleEndsTheWalk) {
-    auto m = AssetBundleManifest::parse(
+TEST(BundleManifestTest, ACycleEndsTheWalk) {
+    auto m = BundleManifest::parse(
         "data", R"({"bundles": [{"name": "a", "dependencies": ["b"]}, {"name": "b", "dependencies": ["a", "c"]}, {"name": "c"}]})");
     EXPECT_EQ(m->getAllDependencies("a"), (Names{"b", "c"}));
     EXPECT_EQ(m->getAllDependencies("b"), (Names{"a", "c"}));
 }
 
-TEST(AssetBundleManifestTest, WritesWhatItReads) {
-    std::vector<AssetBundleManifest::Entry> entries{{"a", {"b"}, {"b"}}, {"b", {}, {}}};
-    auto m = AssetBundleManifest::parse("data", AssetBundleManifest::toJson(entries));
-    EXPECT_EQ(m->getAllAssetBundles(), (Names{"a", "b"}));
+TEST(BundleManifestTest, WritesWhatItReads) {
+    std::vector<BundleManifest::Entry> entries{{"a", {"b"}, {"b"}}, {"b", {}, {}}};
+    auto m = BundleManifest::parse("data", BundleManifest::toJson(entries));
+    EXPECT_EQ(m->bundleNames(), (Names{"a", "b"}));
     EXPECT_EQ(m->getDirectDependencies("a"), (Names{"b"}));
 }
 
-TEST(AssetBundleManifestTest, MalformedManifestsAreRefused) {
+TEST(BundleManifestTest, MalformedManifestsAreRefused) {
     const char* cases[] = {
         "",
         "{",
@@ -70,18 +70,18 @@ TEST(AssetBundleManifestTest, MalformedManifestsAreRefused) {
         R"({"bundles": [{"name": "a", "dependencies": [1]}]})",
         R"({"bundles": [{"name": "a"}, {"name": "a"}]})",
     };
-    for (const char* text : cases) EXPECT_THROW(AssetBundleManifest::parse("data", text), std::runtime_error) << text;
+    for (const char* text : cases) EXPECT_THROW(BundleManifest::parse("data", text), std::runtime_error) << text;
 }
 
-TEST(AssetBundleManifestTest, LoadsAsTheManifestAssetOfABundle) {
+TEST(BundleManifestTest, LoadsAsTheManifestAssetOfABundle) {
     BundleWriter writer("data");
-    writer.add("AssetBundleManifest", sampleManifest);
+    writer.add("BundleManifest", sampleManifest);
     auto bundle = AssetBundle::loadFromMemory(writer.toBytes());
-    auto m = bundle->loadAsset<AssetBundleManifest>("AssetBundleManifest");
+    auto m = bundle->loadAsset<BundleManifest>("BundleManifest");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->getAllDependencies("ui_main").size(), 3u);
     bundle->unload(false);
-    EXPECT_EQ(m->getAllAssetBundles().size(), 6u) << "the manifest stays usable after its bundle unloads";
+    EXPECT_EQ(m->bundleNames().size(), 6u) << "the manifest stays usable after its bundle unloads";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/lua/LuaCoroutine.h"
+#include "platform/lua/ScriptWaits.h"
 
 #include <lua.hpp>
 
@@ -31,54 +31,54 @@ struct Convert<Thread> {
 
 namespace {
 
-using Wait = LuaCoroutine::Wait;
-using Enumerator = LuaCoroutine::Enumerator;
+using Wait = ScriptWaits::Wait;
+using Enumerator = ScriptWaits::Enumerator;
 
 // ---- the tasks ----
 
 engine::Task resumeAfterSeconds(double seconds, LuaRef thread) {
     co_await engine::WaitSeconds{seconds};
-    LuaCoroutine::resume(thread);
+    ScriptWaits::resume(thread);
 }
 engine::Task resumeAfterFixedStep(LuaRef thread) {
     co_await engine::FixedUpdateStep{};
-    LuaCoroutine::resume(thread);
+    ScriptWaits::resume(thread);
 }
 engine::Task resumeAtEndOfFrame(LuaRef thread) {
     co_await engine::EndOfFrame{};
-    LuaCoroutine::resume(thread);
+    ScriptWaits::resume(thread);
 }
 engine::Task resumeNextFrame(LuaRef thread) {
     co_await engine::NextFrame{};
-    LuaCoroutine::resume(thread);
+    ScriptWaits::resume(thread);
 }
 engine::Task resumeWhenDone(std::function<bool()> done, LuaRef thread) {
     while (!done()) co_await engine::NextFrame{};
-    LuaCoroutine::resume(thread);
+    ScriptWaits::resume(thread);
 }
 engine::Task runEnumerator(LuaFunction function) {
     while (function.invoke<bool>()) co_await engine::NextFrame{};
 }
 
-engine::MonoBehaviour& liveRunner(const engine::Ref<engine::MonoBehaviour>& runner) {
+engine::ScriptComponent& liveRunner(const engine::Ref<engine::ScriptComponent>& runner) {
     if (!runner) throw Error("the component that runs script coroutines is gone");
     return *runner;
 }
 
-std::shared_ptr<Wait> startOn(const engine::Ref<engine::MonoBehaviour>& runner, engine::Task task) {
-    engine::MonoBehaviour& r = liveRunner(runner);
+std::shared_ptr<Wait> startOn(const engine::Ref<engine::ScriptComponent>& runner, engine::Task task) {
+    engine::ScriptComponent& r = liveRunner(runner);
     return std::make_shared<Wait>(Wait{r.startTask(std::move(task)), runner});
 }
 
 // When the operation given to Yield is done: wait handles, enumerators, and objects of classes
 // with isDone(). The object is kept alive (plain) or followed (engine) until then.
-std::function<bool()> donePredicate(lua_State* L, int index, const engine::Ref<engine::MonoBehaviour>& runner) {
+std::function<bool()> donePredicate(lua_State* L, int index, const engine::Ref<engine::ScriptComponent>& runner) {
     if (auto* wait = static_cast<Wait*>(objectAt(L, index, typeKey<Wait>()))) {
         auto held = std::shared_ptr<Wait>(ownerAt(L, index), wait);
         return [held] { return held->isDone(); };
     }
     if (auto* enumerator = static_cast<Enumerator*>(objectAt(L, index, typeKey<Enumerator>()))) {
-        auto running = LuaCoroutine::start(*enumerator, liveRunner(runner));
+        auto running = ScriptWaits::start(*enumerator, liveRunner(runner));
         return [running] { return running->isDone(); };
     }
     if (auto* task = static_cast<ScriptTask*>(objectAt(L, index, typeKey<ScriptTask>()))) {
@@ -100,7 +100,7 @@ std::function<bool()> donePredicate(lua_State* L, int index, const engine::Ref<e
 
 // ---- resuming ----
 
-void LuaCoroutine::resume(const LuaRef& thread) {
+void ScriptWaits::resume(const LuaRef& thread) {
     lua_State* L = thread.state();
     if (!L) return;  // the state is gone: nothing left to resume
     thread.push(L);
@@ -118,23 +118,23 @@ void LuaCoroutine::resume(const LuaRef& thread) {
     throw Error(text);
 }
 
-std::shared_ptr<Wait> LuaCoroutine::start(Enumerator& enumerator, engine::MonoBehaviour& runner) {
+std::shared_ptr<Wait> ScriptWaits::start(Enumerator& enumerator, engine::ScriptComponent& runner) {
     if (!enumerator.running) {
-        enumerator.running = startOn(engine::Ref<engine::MonoBehaviour>(&runner), runEnumerator(enumerator.function));
+        enumerator.running = startOn(engine::Ref<engine::ScriptComponent>(&runner), runEnumerator(enumerator.function));
     }
     return enumerator.running;
 }
 
 // ---- registration ----
 
-void LuaCoroutine::RegisterHandles(Binder& binder) {
+void ScriptWaits::RegisterHandles(Binder& binder) {
     ClassBinder<Wait>(binder, "Coroutine").property("isDone", &Wait::isDone);
     ClassBinder<Enumerator>(binder, "LuaEnumerator").property("isDone", &Enumerator::isDone);
 }
 
-void LuaCoroutine::Register(LuaState& state, engine::MonoBehaviour& runner) {
+void ScriptWaits::Register(LuaState& state, engine::ScriptComponent& runner) {
     Binder binder(state);
-    const engine::Ref<engine::MonoBehaviour> on(&runner);
+    const engine::Ref<engine::ScriptComponent> on(&runner);
     binder
         .function("WaitForSeconds",
                   [on](double seconds, Thread co) { return startOn(on, resumeAfterSeconds(seconds, std::move(co.ref))); })
