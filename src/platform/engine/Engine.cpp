@@ -211,8 +211,10 @@ void Engine::step(double deltaSeconds) {
     runStartHandlers();
     forEachBehaviour([](ScriptComponent& b) { b.update(); });
     tasks_.resumeFrame();
+    runFrameHooks(FrameStage::AfterUpdate);
     forEachBehaviour([](ScriptComponent& b) { b.afterUpdate(); });
     tasks_.resumeEndOfFrame();
+    runFrameHooks(FrameStage::EndOfFrame);
     processDestroyQueue();
     processSceneLoad();
     compact();
@@ -225,9 +227,20 @@ void Engine::runQueuedWork() {
         work.swap(queued_);
     }
     for (auto& w : work) guard(w);
-    const auto pumps = pumps_;
-    for (const auto& [id, pump] : pumps) {
-        if (pumps_.contains(id)) guard(pump);
+    runFrameHooks(FrameStage::Start);
+}
+
+void Engine::runFrameHooks(FrameStage stage) {
+    // Hooks may add or remove hooks while they run: walk by id, so that a hook added now waits for
+    // the next frame and a removed one is skipped.
+    const std::size_t end = nextId_;
+    for (auto it = hooks_.begin(); it != hooks_.end() && it->first < end;) {
+        const std::size_t id = it->first;
+        if (it->second.stage == stage) {
+            auto work = it->second.work;  // the hook may remove itself while it runs
+            guard(work);
+        }
+        it = hooks_.upper_bound(id);
     }
 }
 
@@ -329,13 +342,13 @@ void Engine::sendMessage(std::string objectName, std::string method, std::string
     });
 }
 
-std::size_t Engine::addFramePump(std::function<void()> pump) {
+std::size_t Engine::addFrameHook(FrameStage stage, std::function<void()> hook) {
     const std::size_t id = nextId_++;
-    pumps_.emplace(id, std::move(pump));
+    hooks_.emplace(id, FrameHook{stage, std::move(hook)});
     return id;
 }
 
-void Engine::removeFramePump(std::size_t id) { pumps_.erase(id); }
+void Engine::removeFrameHook(std::size_t id) { hooks_.erase(id); }
 
 // ---- errors and hooks ----
 

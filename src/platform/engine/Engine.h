@@ -22,6 +22,13 @@ namespace engine {
 
 class ScriptComponent;
 
+// Fixed points of a frame at which engine services (transfers, tweens, audio rendering) run.
+enum class FrameStage {
+    Start,        // before the start handlers: queued messages, transfer pumps
+    AfterUpdate,  // after the per-frame handlers and task resumption, before the after-update handlers
+    EndOfFrame,   // after the end-of-frame tasks, before destroyed objects are deleted
+};
+
 struct EngineConfig {
     std::string persistentDir;
     std::string streamingAssetsPath;
@@ -92,9 +99,13 @@ public:
     // Delivers `argument` to `method` of the components of the active object named `objectName`,
     // on the main thread at the start of the next frame. Safe from any thread.
     void sendMessage(std::string objectName, std::string method, std::string argument);
+    // Work run at a fixed point of every frame; hooks of one stage run in the order they were
+    // added. A hook removed during its stage does not run again, also not later in that stage.
+    std::size_t addFrameHook(FrameStage stage, std::function<void()> hook);
+    void removeFrameHook(std::size_t id);
     // Work run at the start of every frame, such as driving transfers.
-    std::size_t addFramePump(std::function<void()> pump);
-    void removeFramePump(std::size_t id);
+    std::size_t addFramePump(std::function<void()> pump) { return addFrameHook(FrameStage::Start, std::move(pump)); }
+    void removeFramePump(std::size_t id) { removeFrameHook(id); }
 
     // ---- errors ----
     // An error that reached the engine: logged at error level and counted.
@@ -135,6 +146,7 @@ private:
     };
 
     void runQueuedWork();
+    void runFrameHooks(FrameStage stage);
     void runStartHandlers();
     void runFixedSteps();
     template <class F>
@@ -165,7 +177,11 @@ private:
     Scene activeScene_;
     int pendingScene_ = -1;
     std::map<std::size_t, SceneLoadedHandler> sceneLoaded_;
-    std::map<std::size_t, std::function<void()>> pumps_;
+    struct FrameHook {
+        FrameStage stage;
+        std::function<void()> work;
+    };
+    std::map<std::size_t, FrameHook> hooks_;
     std::size_t nextId_ = 1;
 
     std::mutex queueMutex_;

@@ -56,3 +56,54 @@ TEST(MessageTest, FramePumpsRunEveryFrameUntilRemoved) {
 }
 
 } // namespace
+
+namespace {
+
+class StageRecorder : public ScriptComponent {
+public:
+    std::vector<std::string>* calls = nullptr;
+    void update() override { calls->push_back("update"); }
+    void afterUpdate() override { calls->push_back("afterUpdate"); }
+};
+
+TEST(FrameHookTest, HooksRunAtTheirStageInTheOrderTheyWereAdded) {
+    testsupport::EngineFixture fx;
+    std::vector<std::string> calls;
+    fx.engine().createObject("r")->addComponent<StageRecorder>()->calls = &calls;
+    fx.engine().addFrameHook(FrameStage::EndOfFrame, [&] { calls.push_back("end"); });
+    fx.engine().addFrameHook(FrameStage::AfterUpdate, [&] { calls.push_back("after1"); });
+    fx.engine().addFrameHook(FrameStage::AfterUpdate, [&] { calls.push_back("after2"); });
+    fx.engine().addFrameHook(FrameStage::Start, [&] { calls.push_back("start"); });
+    fx.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "update", "after1", "after2", "afterUpdate", "end"}));
+}
+
+TEST(FrameHookTest, AHookAddedWhileHooksRunWaitsForTheNextFrameAndARemovedOneStopsAtOnce) {
+    testsupport::EngineFixture fx;
+    std::vector<std::string> calls;
+    std::size_t second = 0;
+    fx.engine().addFrameHook(FrameStage::AfterUpdate, [&] {
+        calls.push_back("first");
+        fx.engine().removeFrameHook(second);
+        if (calls.size() == 1) fx.engine().addFrameHook(FrameStage::AfterUpdate, [&] { calls.push_back("added"); });
+    });
+    second = fx.engine().addFrameHook(FrameStage::AfterUpdate, [&] { calls.push_back("second"); });
+    fx.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    fx.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "added"}));
+}
+
+TEST(FrameHookTest, AHookThatRemovesItselfFinishesItsRunSafely) {
+    testsupport::EngineFixture fx;
+    int runs = 0;
+    std::size_t id = 0;
+    id = fx.engine().addFrameHook(FrameStage::EndOfFrame, [&, text = std::string(100, 'x')] {
+        fx.engine().removeFrameHook(id);
+        runs += static_cast<int>(text.size());
+    });
+    fx.frames(3);
+    EXPECT_EQ(runs, 100);
+}
+
+} // namespace
