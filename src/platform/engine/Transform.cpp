@@ -36,6 +36,22 @@ void Transform::setSiblingIndex(int index) {
     list.erase(std::find(list.begin(), list.end(), this));
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    placementChanged();
+}
+
+void Transform::setLocalPosition(Vector3 v) {
+    localPosition_ = v;
+    localPositionChanged();
+}
+
+void Transform::setLocalEulerAngles(Vector3 degrees) {
+    localEuler_ = degrees;
+    placementChanged();
+}
+
+void Transform::setLocalScale(Vector3 v) {
+    localScale_ = v;
+    placementChanged();
 }
 
 bool Transform::isChildOf(const Transform* ancestor) const {
@@ -81,6 +97,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const Quaternion worldRot = rotation();
     const Vector3 oldWorldScale = worldScale();
     const bool wasActive = gameObject()->activeInTree();
+    Transform* const previous = parent_;
     detach();
     if (parent) {
         parent_ = parent;
@@ -89,11 +106,14 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         const Quaternion parentRot = parent_ ? parent_->rotation() : Quaternion::identity();
         const Vector3 parentScale = parent_ ? parent_->worldScale() : Vector3::one();
-        setLocalRotation(inverse(parentRot) * worldRot);
+        localEuler_ = (inverse(parentRot) * worldRot).eulerAngles();
         localScale_ = {safeDiv(oldWorldScale.x, parentScale.x), safeDiv(oldWorldScale.y, parentScale.y),
                        safeDiv(oldWorldScale.z, parentScale.z)};
-        setPosition(worldPos);
+        localPosition_ = parent_ ? parent_->inverseTransformPoint(worldPos) : worldPos;
+        localPositionChanged();
     }
+    // The new placement is whole before activation handlers under the new parent run.
+    parentChanged(previous);
     gameObject()->treeActivityChanged(wasActive);
 }
 
@@ -120,8 +140,6 @@ Vector3 Transform::position() const {
     return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
-void Transform::setPosition(Vector3 world) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-}
+void Transform::setPosition(Vector3 world) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world); }
 
 } // namespace engine

@@ -30,13 +30,13 @@ public:
     Transform* find(std::string_view path) const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 v) { localPosition_ = v; }
+    void setLocalPosition(Vector3 v);
     Vector3 localEulerAngles() const { return localEuler_; }
-    void setLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    void setLocalEulerAngles(Vector3 degrees);
     Quaternion localRotation() const { return Quaternion::euler(localEuler_); }
-    void setLocalRotation(Quaternion q) { localEuler_ = q.eulerAngles(); }
+    void setLocalRotation(Quaternion q) { setLocalEulerAngles(q.eulerAngles()); }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 v) { localScale_ = v; }
+    void setLocalScale(Vector3 v);
 
     Vector3 position() const;
     void setPosition(Vector3 world);
@@ -44,6 +44,17 @@ public:
     Vector3 worldScale() const;
     Vector3 transformPoint(Vector3 local) const;
     Vector3 inverseTransformPoint(Vector3 world) const;
+
+protected:
+    // Transforms that derive values of their own from the placement (UI rectangles) follow every
+    // change through these. The local position was written (directly or through the world position).
+    virtual void localPositionChanged() {}
+    // The local rotation or scale was written, or the sibling order changed.
+    virtual void placementChanged() {}
+    // The object now hangs under another parent (its local values already follow the new one).
+    virtual void parentChanged(Transform* previous) {}
+    // Writes the local position without telling localPositionChanged (for values a subclass derived).
+    void assignLocalPosition(Vector3 v) { localPosition_ = v; }
 
 private:
     friend class Engine;

@@ -69,3 +69,41 @@ TEST_F(TransformTest, DestroyingParentDestroysChildren) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts what a transform subclass hears of changes made through the base class.
+class WatchedTransform : public engine::Transform {
+public:
+    int positions = 0, placements = 0, parents = 0;
+    engine::Transform* lastPrevious = nullptr;
+
+protected:
+    void localPositionChanged() override { ++positions; }
+    void placementChanged() override { ++placements; }
+    void parentChanged(engine::Transform* previous) override {
+        ++parents;
+        lastPrevious = previous;
+    }
+};
+
+TEST_F(TransformTest, SubclassesHearEveryChangeOfThePlacement) {
+    Transform* a = make("a");
+    auto* w = static_cast<WatchedTransform*>(fx.engine().createObject("w", std::make_unique<WatchedTransform>())->transform());
+    w->setLocalPosition({1, 0, 0});
+    w->setPosition({2, 0, 0});
+    EXPECT_EQ(w->positions, 2);
+    w->setLocalScale({2, 2, 2});
+    w->setLocalEulerAngles({0, 0, 45});
+    w->setLocalRotation(engine::Quaternion::identity());
+    EXPECT_EQ(w->placements, 3);
+    w->setParent(a, true);  // keeping the world position writes the local one
+    EXPECT_EQ(w->positions, 3);
+    EXPECT_EQ(w->parents, 1);
+    EXPECT_EQ(w->lastPrevious, nullptr);
+    w->setParent(nullptr, false);
+    EXPECT_EQ(w->positions, 3);
+    EXPECT_EQ(w->lastPrevious, a);
+}
+
+} // namespace
