@@ -121,7 +121,8 @@ public:
         object->setLayer(node.layer);
         engine::Transform* t = object->transform();
         t->setParent(parent, false);
-        t->setLocalPosition(node.position);
+        // A position left out leaves the transform's own (a UI rectangle's anchored position).
+        if (node.transformSettings.contains("position")) t->setLocalPosition(node.position);
         t->setLocalEulerAngles(node.rotation);
         t->setLocalScale(node.scale);
         for (const auto& component : node.components) addComponent(*object, component, here);

@@ -48,6 +48,7 @@ protected:
         registry.addTransform("UiTransform", [](const json& settings, const AssetResolver&) {
             auto rect = std::make_unique<FakeRect>();
             rect->width = settings.value("width", 0.0f);
+            if (settings.contains("placedAt")) rect->setLocalPosition({settings["placedAt"].get<float>(), 0, 0});
             return rect;
         });
     }
@@ -102,6 +103,13 @@ TEST_F(ObjectTemplateTest, CopiesUnderAParentKeepLocalValues) {
     engine::GameObject* root = t->spawn(fx.engine(), registry, layer->transform());
     EXPECT_EQ(root->transform()->parent(), layer->transform());
     EXPECT_EQ(root->transform()->localPosition(), (engine::Vector3{5, 0, 0}));
+}
+
+TEST_F(ObjectTemplateTest, ATransformThatPlacesItselfKeepsItsPositionWhenTheTemplateGivesNone) {
+    auto own = parse(R"({"name": "W", "transform": {"type": "UiTransform", "placedAt": 7}})");
+    EXPECT_EQ(copy(*own)->transform()->localPosition(), (engine::Vector3{7, 0, 0}));
+    auto given = parse(R"({"name": "W", "transform": {"type": "UiTransform", "placedAt": 7, "position": [0, 0, 0]}})");
+    EXPECT_EQ(copy(*given)->transform()->localPosition(), (engine::Vector3{0, 0, 0}));
 }
 
 TEST_F(ObjectTemplateTest, SpriteOfAnotherLoadedBundleResolves) {
