@@ -21,6 +21,7 @@ AssetKind Asset::kindForName(std::string_view assetName) {
     if (ext == "template") return AssetKind::Template;
     if (ext == "png") return AssetKind::Sprite;
     if (ext == "wav" || ext == "ogg") return AssetKind::SoundClip;
+    if (ext == "ttf" || ext == "otf") return AssetKind::Font;
     return AssetKind::Text;
 }
 
@@ -30,6 +31,7 @@ const char* Asset::kindName(AssetKind kind) {
     case AssetKind::Template: return "ObjectTemplate";
     case AssetKind::Sprite: return "Sprite";
     case AssetKind::SoundClip: return "SoundClip";
+    case AssetKind::Font: return "Font";
     case AssetKind::Manifest: return "BundleManifest";
     }
     return "Asset";

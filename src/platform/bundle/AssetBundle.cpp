@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/bundle/BundleManifest.h"
+#include "platform/bundle/Font.h"
 #include "platform/bundle/SoundClip.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ObjectTemplate.h"
@@ -145,6 +146,7 @@ std::shared_ptr<Asset> AssetBundle::decode(std::size_t index) {
     case AssetKind::Template: asset = ObjectTemplate::parse(entry.name, name_, bytes); break;
     case AssetKind::Sprite: asset = Sprite::decodePng(entry.name, name_, bytes); break;
     case AssetKind::SoundClip: asset = SoundClip::decode(entry.name, name_, std::move(bytes)); break;
+    case AssetKind::Font: asset = Font::decode(entry.name, name_, std::move(bytes)); break;
     case AssetKind::Manifest: asset = BundleManifest::parse(name_, bytes); break;
     }
     loaded_.emplace(index, asset);

@@ -5,6 +5,7 @@
 #include "TestMedia.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleWriter.h"
+#include "platform/bundle/Font.h"
 #include "platform/bundle/Sprite.h"
 #include "support/LogCapture.h"
 
@@ -20,6 +21,7 @@ TEST(AssetKindTest, KindFollowsTheName) {
         {"BundleManifest", AssetKind::Manifest}, {"Panel.template", AssetKind::Template}, {"a.PNG", AssetKind::Sprite},
         {"click.wav", AssetKind::SoundClip},          {"bgm.ogg", AssetKind::SoundClip},     {"Main.lua.bytes", AssetKind::Text},
         {"template", AssetKind::Text},                  {"x.json", AssetKind::Text},
+        {"Title.ttf", AssetKind::Font},                 {"Body.OTF", AssetKind::Font},
     };
     for (const auto& c : cases) EXPECT_EQ(Asset::kindForName(c.name), c.kind) << c.name;
 }
@@ -92,6 +94,54 @@ TEST(SoundClipTest, ClipsLoadFromABundle) {
     ASSERT_NE(bgm, nullptr);
     EXPECT_DOUBLE_EQ(click->lengthSeconds(), 0.1);
     EXPECT_EQ(bgm->channels(), 2);
+}
+
+TEST(FontTest, KeepsTheBytesAndTheFamilyName) {
+    const std::string bytes = testmedia::font("Demo Sans");
+    auto font = Font::decode("title.ttf", "fonts", bytes);
+    EXPECT_EQ(font->familyName(), "Demo Sans");
+    EXPECT_EQ(font->data(), bytes);
+    EXPECT_EQ(font->typeName(), "Font");
+}
+
+TEST(FontTest, WithoutANameTableTheAssetNameIsTheFamily) {
+    std::string bytes = testmedia::font("X");
+    bytes.replace(12, 4, "cmap");  // the one table is no longer the name table
+    EXPECT_EQ(Font::decode("Body.otf", "fonts", bytes)->familyName(), "Body");
+}
+
+TEST(FontTest, BytesThatAreNoFontAreRefusedWithTheirName) {
+    const std::string good = testmedia::font("Demo");
+    std::string tableOutside = good;
+    tableOutside[12 + 8 + 3] = 100;  // the name table's offset now lies past the end
+    const struct {
+        const char* why;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"another format", "GIF89a" + std::string(20, '\0')},
+        {"directory cut short", good.substr(0, 20)},
+        {"table outside the file", tableOutside},
+        {"name table cut short", good.substr(0, good.size() - 3)},
+    };
+    for (const auto& c : cases) {
+        try {
+            Font::decode("broken.ttf", "b", c.bytes);
+            ADD_FAILURE() << "accepted: " << c.why;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("broken.ttf"), std::string::npos) << c.why << ": " << e.what();
+        }
+    }
+}
+
+TEST(FontTest, FontsLoadFromABundleByTheirShortName) {
+    BundleWriter writer("fonts");
+    writer.add("title.ttf", testmedia::font("Demo Serif"));
+    auto bundle = AssetBundle::loadFromMemory(writer.toBytes());
+    auto font = bundle->loadAsset<Font>("title");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->familyName(), "Demo Serif");
+    EXPECT_EQ(font->kind(), AssetKind::Font);
 }
 
 } // namespace

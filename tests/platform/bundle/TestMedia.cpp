@@ -118,4 +118,37 @@ std::string ogg(int channels, int frequency, int frames) {
     return out;
 }
 
+std::string font(const std::string& family) {
+    std::string out;
+    const auto u16 = [&](unsigned v) {
+        out += static_cast<char>(v >> 8 & 0xff);
+        out += static_cast<char>(v & 0xff);
+    };
+    const auto u32 = [&](std::uint32_t v) {
+        u16(v >> 16);
+        u16(v & 0xffff);
+    };
+    const std::uint32_t nameLength = 6 + 12 + 2 * static_cast<std::uint32_t>(family.size());
+    u32(0x00010000);  // TrueType outlines
+    u16(1);           // one table
+    u16(16);
+    u16(0);
+    u16(0);
+    out += "name";
+    u32(0);           // checksum, not checked
+    u32(12 + 16);     // the table follows the directory
+    u32(nameLength);
+    u16(0);           // name table format 0
+    u16(1);           // one record
+    u16(6 + 12);      // strings after the record
+    u16(3);           // Windows
+    u16(1);           // Unicode BMP
+    u16(0x409);       // English (United States)
+    u16(1);           // family name
+    u16(2 * static_cast<unsigned>(family.size()));
+    u16(0);
+    for (unsigned char c : family) u16(c);  // ASCII as UTF-16BE
+    return out;
+}
+
 } // namespace testmedia

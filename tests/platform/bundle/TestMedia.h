@@ -12,5 +12,8 @@ std::string png(int width, int height, std::uint32_t rgba = 0xff8040ffu);
 std::string wav(int channels, int frequency, int frames);
 // An Ogg Vorbis stream of a quiet tone (libvorbisenc).
 std::string ogg(int channels, int frequency, int frames);
+// A TrueType file holding only a name table whose family name (Windows, English) is `family`;
+// enough for what the toolkit reads, not for drawing glyphs.
+std::string font(const std::string& family);
 
 } // namespace testmedia
