@@ -24,7 +24,14 @@ void ScriptComponent::stopAllTasks() {
 }
 
 void ScriptComponent::enabledStateChanged(bool nowActive) {
-    gameObject()->engine().behaviourActivityChanged(*this, nowActive);
+    Engine& engine = gameObject()->engine();
+    // Switched off while active: the component is already disabled here, which the engine's
+    // activity walk takes for "was off before", so the deactivation handler is raised directly.
+    if (!nowActive) {
+        if (created_) engine.guard([this] { onDeactivate(); });
+        return;
+    }
+    engine.behaviourActivityChanged(*this, nowActive);
 }
 
 } // namespace engine

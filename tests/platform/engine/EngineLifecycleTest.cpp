@@ -125,9 +125,13 @@ TEST_F(EngineLifecycleTest, DisabledComponentGetsNoFrames) {
     GameObject* go = fx.engine().createObject("a");
     auto* r = go->addComponent<Recorder>(calls, "r");
     r->setEnabled(false);
+    EXPECT_EQ(calls.back(), "r.onDeactivate") << "switching a component off deactivates it";
     calls.clear();
+    r->setEnabled(false);
+    go->setActive(false);
     fx.frame();
-    EXPECT_TRUE(calls.empty());
+    go->setActive(true);
+    EXPECT_TRUE(calls.empty()) << "a disabled component hears nothing of its object's activity";
     r->setEnabled(true);
     fx.frame();
     EXPECT_EQ(calls.front(), "r.onActivate");
