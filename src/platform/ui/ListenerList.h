@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <utility>
+
+#include "platform/engine/Delegate.h"
+
+namespace ui {
+
+// The listeners of a widget's event (a button's click, a toggle's change), called in the order
+// they were added. A listener made with a target (as the script bindings make them from a Lua
+// function) can be removed by a listener with the same target; removeAll drops every one.
+template <class Listener>
+class ListenerList {
+public:
+    void add(const Listener& listener) { listeners_ += listener; }
+    void remove(const Listener& listener) { listeners_ -= listener; }
+    void removeAll() { listeners_.clear(); }
+    std::size_t count() const { return listeners_.size(); }
+
+    // Calls every listener; a listener may add or remove listeners while it runs (they take effect
+    // from the next call).
+    template <class... Args>
+    void invoke(Args&&... args) const {
+        listeners_(std::forward<Args>(args)...);
+    }
+
+private:
+    Listener listeners_;
+};
+
+// A widget event's listener without arguments (a click).
+using UiAction = engine::Delegate<void(), struct UiActionTag>;
+// A listener that takes the widget's new on/off value.
+using UiToggleAction = engine::Delegate<void(bool), struct UiToggleActionTag>;
+
+} // namespace ui

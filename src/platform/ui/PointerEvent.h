@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Vector2.h"
+#include "platform/engine/Vector3.h"
+
+namespace ui {
+
+class Canvas;
+class Drawable;
+
+// What the hit test found under a screen point: the topmost drawable and its object.
+struct UiHit {
+    engine::Ref<engine::GameObject> object;
+    engine::Ref<Drawable> drawable;
+    engine::Ref<Canvas> canvas;
+    engine::Vector2 screenPosition;
+    engine::Vector3 worldPosition;  // the point in the plane of the drawable's rectangle
+
+    explicit operator bool() const { return object.get() != nullptr; }
+};
+
+// The pointer as handlers see it. Screen positions are pixels, origin at the lower-left corner.
+struct PointerEvent {
+    engine::Vector2 position;       // where the pointer is now
+    engine::Vector2 delta;          // moved since the last event
+    engine::Vector2 pressPosition;  // where the press went down
+    // The camera the press was seen through: none for a screen-space canvas (the only kind).
+    const engine::Component* pressCamera = nullptr;
+    engine::Ref<engine::GameObject> pressObject;  // the object that took the press
+    // The object that drags if the pointer moves far enough, and on which a drag began.
+    engine::Ref<engine::GameObject> dragObject;
+    UiHit hit;       // under the pointer now
+    UiHit pressHit;  // under the pointer at the press
+    bool pressed = false;
+    bool dragging = false;
+    bool clickable = false;  // a release over the press's click target clicks it
+};
+
+} // namespace ui

@@ -1,0 +1,86 @@
+#pragma once
+
+namespace ui {
+
+struct PointerEvent;
+
+// The interfaces through which components receive pointer events. The event system sends each
+// event to the nearest object, from the hit object up the parent chain, that carries an enabled
+// component with the interface; every such component of that object receives it. Events never
+// go to siblings.
+
+// The pointer went down over the object (or a child without a receiver of its own).
+class PressReceiver {
+public:
+    virtual void handlePress(const PointerEvent& e) = 0;
+
+protected:
+    ~PressReceiver() = default;
+};
+
+// The pointer that went down over the object came up, wherever it is now.
+class ReleaseReceiver {
+public:
+    virtual void handleRelease(const PointerEvent& e) = 0;
+
+protected:
+    ~ReleaseReceiver() = default;
+};
+
+// Press and release over the same receiver, without a drag in between.
+class ClickReceiver {
+public:
+    virtual void handleClick(const PointerEvent& e) = 0;
+
+protected:
+    ~ClickReceiver() = default;
+};
+
+// The pointer moved past the drag threshold after a press over the object.
+class DragStartReceiver {
+public:
+    virtual void handleDragStart(const PointerEvent& e) = 0;
+
+protected:
+    ~DragStartReceiver() = default;
+};
+
+// Each movement of the pointer during a drag that began on the object.
+class DragMoveReceiver {
+public:
+    virtual void handleDragMove(const PointerEvent& e) = 0;
+
+protected:
+    ~DragMoveReceiver() = default;
+};
+
+// The release that ends a drag that began on the object, wherever the pointer is.
+class DragEndReceiver {
+public:
+    virtual void handleDragEnd(const PointerEvent& e) = 0;
+
+protected:
+    ~DragEndReceiver() = default;
+};
+
+// A drag ended with the pointer over the object; `e.dragObject` is where it began.
+class DropReceiver {
+public:
+    virtual void handleDrop(const PointerEvent& e) = 0;
+
+protected:
+    ~DropReceiver() = default;
+};
+
+// The pointer came over the object or one of its children, or left them. Unlike the others, these
+// go to every object of the chain under the pointer that the pointer came over or left.
+class HoverReceiver {
+public:
+    virtual void handleHoverEnter(const PointerEvent& e) = 0;
+    virtual void handleHoverLeave(const PointerEvent& e) = 0;
+
+protected:
+    ~HoverReceiver() = default;
+};
+
+} // namespace ui

@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Vector2.h"
+#include "platform/engine/Vector3.h"
+
+namespace ui {
+
+class UiTransform;
+
+// Screen points and rectangles. A screen-space canvas's world units are screen pixels, so the
+// point under the pointer lies on the line through the screen point along the view (z); `camera`
+// is the press's camera, none for such a canvas. No other kind of canvas exists, so a camera is
+// refused (the functions return false).
+class ScreenMapping {
+public:
+    // The world point where the line under `screen` meets the plane of `rect`; false when the
+    // plane is seen edge-on.
+    static bool screenToWorldInRect(const UiTransform& rect, engine::Vector2 screen, const engine::Component* camera,
+                                    engine::Vector3& world);
+    // The world point under `screen` in the plane through `origin` with the normal `normal`.
+    static bool screenToWorldInPlane(engine::Vector3 origin, engine::Vector3 normal, engine::Vector2 screen,
+                                     engine::Vector3& world);
+    // The same point in the rectangle's local space (x, y).
+    static bool screenToLocalInRect(const UiTransform& rect, engine::Vector2 screen, const engine::Component* camera,
+                                    engine::Vector2& local);
+    // Whether the screen point falls inside the rectangle (edges included).
+    static bool rectContainsScreenPoint(const UiTransform& rect, engine::Vector2 screen, const engine::Component* camera);
+};
+
+} // namespace ui

@@ -1,0 +1,271 @@
+#include "platform/ui/TemplateFactories.h"
+
+#include <limits>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/bundle/AssetResolver.h"
+#include "platform/bundle/ComponentFactoryRegistry.h"
+#include "platform/bundle/Font.h"
+#include "platform/bundle/Sprite.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/ClipArea.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/RadioGroup.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiGroup.h"
+#include "platform/ui/UiTransform.h"
+
+namespace ui {
+
+using nlohmann::json;
+
+namespace {
+
+// Reads a template's settings of one type: each field is taken once, in its expected form, and
+// fields nobody took are refused at the end (a misspelt field must not pass unnoticed).
+class Fields {
+public:
+    Fields(const json& settings, const bundle::AssetResolver& resolver, std::set<std::string> ignored = {"type"})
+        : settings_(settings), resolver_(resolver), taken_(std::move(ignored)) {}
+
+    bool has(const char* key) const { return settings_.contains(key); }
+
+    bool boolean(const char* key, bool fallback) {
+        const json* v = take(key);
+        if (!v) return fallback;
+        if (!v->is_boolean()) fail(key, "true or false");
+        return v->get<bool>();
+    }
+    float number(const char* key, float fallback) {
+        const json* v = take(key);
+        if (!v) return fallback;
+        if (!v->is_number()) fail(key, "a number");
+        return toFloat(*v);
+    }
+    int integer(const char* key, int fallback) {
+        const json* v = take(key);
+        if (!v) return fallback;
+        if (!v->is_number_integer() || v->get<long long>() < std::numeric_limits<int>::min() ||
+            v->get<long long>() > std::numeric_limits<int>::max()) {
+            fail(key, "a whole number");
+        }
+        return v->get<int>();
+    }
+    std::string text(const char* key, const std::string& fallback) {
+        const json* v = take(key);
+        if (!v) return fallback;
+        if (!v->is_string()) fail(key, "a text");
+        return v->get<std::string>();
+    }
+    engine::Vector2 vector2(const char* key, engine::Vector2 fallback) {
+        const json* v = take(key);
+        if (!v) return fallback;
+        if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) fail(key, "a list of two numbers");
+        return {toFloat((*v)[0]), toFloat((*v)[1])};
+    }
+    engine::Color color(const char* key, engine::Color fallback) {
+        const json* v = take(key);
+        if (!v) return fallback;
+        return colorOf(*v, key);
+    }
+    template <class T>
+    std::shared_ptr<T> asset(const char* key) {
+        const json* v = take(key);
+        if (!v) return nullptr;
+        return resolver_.resolveAs<T>(*v);
+    }
+    // A nested object of fields, read with the same rules.
+    Fields object(const char* key) {
+        const json* v = take(key);
+        if (v && !v->is_object()) fail(key, "an object");
+        return Fields(v ? *v : empty(), resolver_, {});
+    }
+    // Refuses the fields nobody took.
+    void finish() const {
+        for (const auto& [key, value] : settings_.items()) {
+            if (!taken_.contains(key)) throw std::runtime_error("unknown field \"" + key + "\"");
+        }
+    }
+
+private:
+    static const json& empty() {
+        static const json none = json::object();
+        return none;
+    }
+    static float toFloat(const json& v) {
+        const double d = v.get<double>();
+        const double limit = std::numeric_limits<float>::max();
+        return static_cast<float>(d > limit ? limit : d < -limit ? -limit : d);
+    }
+    engine::Color colorOf(const json& v, const char* key) const {
+        const bool numbers = v.is_array() && (v.size() == 3 || v.size() == 4) &&
+                             std::all_of(v.begin(), v.end(), [](const json& c) { return c.is_number(); });
+        if (!numbers) fail(key, "a list of three or four numbers from 0 to 1");
+        return {toFloat(v[0]), toFloat(v[1]), toFloat(v[2]), v.size() == 4 ? toFloat(v[3]) : 1.0f};
+    }
+    const json* take(const char* key) {
+        taken_.insert(key);
+        const auto it = settings_.find(key);
+        return it == settings_.end() ? nullptr : &*it;
+    }
+    [[noreturn]] static void fail(const char* key, const char* expected) {
+        throw std::runtime_error(std::string("field \"") + key + "\" must be " + expected);
+    }
+
+    const json& settings_;
+    const bundle::AssetResolver& resolver_;
+    std::set<std::string> taken_;
+};
+
+// ---- controls ----
+
+Control::Transition transitionOf(const std::string& name) {
+    if (name == "none") return Control::Transition::None;
+    if (name == "tint") return Control::Transition::Tint;
+    if (name == "sprites") return Control::Transition::Sprites;
+    throw std::runtime_error("field \"transition\" must be \"none\", \"tint\" or \"sprites\", not \"" + name + "\"");
+}
+
+void readControl(Control& control, Fields& f) {
+    control.setInteractable(f.boolean("interactable", true));
+    if (f.has("transition")) control.setTransition(transitionOf(f.text("transition", "tint")));
+    if (f.has("colors")) {
+        Fields c = f.object("colors");
+        StateColors colors;
+        colors.normal = c.color("normal", colors.normal);
+        colors.highlighted = c.color("highlighted", colors.highlighted);
+        colors.pressed = c.color("pressed", colors.pressed);
+        colors.selected = c.color("selected", colors.selected);
+        colors.disabled = c.color("disabled", colors.disabled);
+        colors.multiplier = c.number("multiplier", colors.multiplier);
+        colors.fadeSeconds = c.number("fadeSeconds", colors.fadeSeconds);
+        c.finish();
+        control.setColors(colors);
+    }
+    if (f.has("sprites")) {
+        Fields s = f.object("sprites");
+        StateSprites sprites;
+        sprites.highlighted = s.asset<bundle::Sprite>("highlighted");
+        sprites.pressed = s.asset<bundle::Sprite>("pressed");
+        sprites.selected = s.asset<bundle::Sprite>("selected");
+        sprites.disabled = s.asset<bundle::Sprite>("disabled");
+        s.finish();
+        control.setSprites(std::move(sprites));
+    }
+    control.setTargetPath(f.text("target", ""));
+}
+
+// ---- the factories ----
+
+std::unique_ptr<engine::Transform> makeUiTransform(const json& settings, const bundle::AssetResolver& resolver) {
+    // The template builder applies these three itself.
+    Fields f(settings, resolver, {"type", "position", "rotation", "scale"});
+    if (f.has("position") && f.has("anchoredPosition")) {
+        throw std::runtime_error("give \"position\" or \"anchoredPosition\", not both");
+    }
+    auto rect = std::make_unique<UiTransform>();
+    rect->setPlacement(f.vector2("anchorMin", rect->anchorMin()), f.vector2("anchorMax", rect->anchorMax()),
+                       f.vector2("pivot", rect->pivot()), f.vector2("anchoredPosition", rect->anchoredPosition()),
+                       f.vector2("sizeDelta", rect->sizeDelta()));
+    f.finish();
+    return rect;
+}
+
+template <class T, class Read>
+bundle::ComponentFactoryRegistry::ComponentFactory factory(Read read) {
+    return [read](engine::GameObject& object, const json& settings, const bundle::AssetResolver& resolver) {
+        // Added before its fields are read, so that a field may use the object (native size);
+        // the copy is still asleep, and a refused field takes the whole copy away.
+        Fields f(settings, resolver);
+        read(*object.addComponent<T>(), f);
+        f.finish();
+    };
+}
+
+void readCanvas(Canvas& c, Fields& f) { c.setSortOrder(f.integer("sortOrder", 0)); }
+
+void readScaler(CanvasScaler& s, Fields& f) {
+    const std::string mode = f.text("mode", "fixed");
+    if (mode == "fixed") {
+        s.setMode(CanvasScaler::Mode::Fixed);
+    } else if (mode == "follow-screen") {
+        s.setMode(CanvasScaler::Mode::FollowScreen);
+    } else {
+        throw std::runtime_error("field \"mode\" must be \"fixed\" or \"follow-screen\", not \"" + mode + "\"");
+    }
+    s.setFixedScale(f.number("scale", s.fixedScale()));
+    s.setReferenceSize(f.vector2("referenceSize", s.referenceSize()));
+    s.setHeightWeight(f.number("heightWeight", s.heightWeight()));
+}
+
+void readDrawable(Drawable& d, Fields& f) {
+    d.setColor(f.color("color", d.color()));
+    d.setPointerTarget(f.boolean("pointerTarget", d.pointerTarget()));
+}
+
+void readImage(Image& image, Fields& f) {
+    readDrawable(image, f);
+    image.setSprite(f.asset<bundle::Sprite>("sprite"));
+    image.setKeepAspect(f.boolean("keepAspect", false));
+    if (f.boolean("nativeSize", false)) image.setNativeSize();
+}
+
+void readText(Text& text, Fields& f) {
+    readDrawable(text, f);
+    text.setText(f.text("text", ""));
+    text.setFont(f.asset<bundle::Font>("font"));
+    text.setFontSize(f.integer("fontSize", text.fontSize()));
+    const std::string align = f.text("alignment", std::string(textAlignName(text.alignment())));
+    const auto parsed = textAlignFromName(align);
+    if (!parsed) throw std::runtime_error("field \"alignment\" does not name a place: \"" + align + "\"");
+    text.setAlignment(*parsed);
+    text.setLineSpacing(f.number("lineSpacing", text.lineSpacing()));
+}
+
+void readOutline(Outline& o, Fields& f) {
+    o.setColor(f.color("color", o.color()));
+    o.setDistance(f.vector2("distance", o.distance()));
+}
+
+void readGroup(UiGroup& g, Fields& f) {
+    g.setAlpha(f.number("alpha", 1));
+    g.setBlocksPointer(f.boolean("blocksPointer", true));
+    g.setInteractable(f.boolean("interactable", true));
+}
+
+void readButton(Button& b, Fields& f) { readControl(b, f); }
+
+void readToggle(Toggle& t, Fields& f) {
+    readControl(t, f);
+    t.setOnQuietly(f.boolean("on", false));
+    t.setOnGraphicPath(f.text("onGraphic", ""));
+    t.setJoinsAncestorGroup(f.boolean("grouped", false));
+}
+
+void readRadioGroup(RadioGroup& g, Fields& f) { g.setAllowNone(f.boolean("allowNone", false)); }
+
+} // namespace
+
+void registerTemplateFactories(bundle::ComponentFactoryRegistry& registry) {
+    registry.addTransform("UiTransform", makeUiTransform);
+    registry.addComponent("Canvas", factory<Canvas>(readCanvas));
+    registry.addComponent("CanvasScaler", factory<CanvasScaler>(readScaler));
+    registry.addComponent("Image", factory<Image>(readImage));
+    registry.addComponent("Text", factory<Text>(readText));
+    registry.addComponent("Outline", factory<Outline>(readOutline));
+    registry.addComponent("UiGroup", factory<UiGroup>(readGroup));
+    registry.addComponent("ClipArea", factory<ClipArea>([](ClipArea&, Fields&) {}));
+    registry.addComponent("Button", factory<Button>(readButton));
+    registry.addComponent("Toggle", factory<Toggle>(readToggle));
+    registry.addComponent("RadioGroup", factory<RadioGroup>(readRadioGroup));
+}
+
+} // namespace ui

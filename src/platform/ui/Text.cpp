@@ -1,0 +1,34 @@
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/PlacedDrawable.h"
+
+namespace ui {
+
+void Text::addDrawItems(const PlacedDrawable& placed, DrawList& out) const {
+    TextItem item;
+    item.source = gameObject();
+    item.text = text_;
+    item.font = font_ && font_->alive() ? font_ : nullptr;
+    item.fontSize = fontSize_;
+    item.pixelScale = std::fabs(placed.placement.scale.y);
+    item.color = drawnColor(placed.alpha);
+    item.alignment = alignment_;
+    item.lineSpacing = lineSpacing_;
+    item.corners = placed.corners;
+    item.rect = placed.bounds;
+    item.clip = placed.clip;
+    if (const Outline* outline = gameObject()->getComponent<Outline>(); outline && outline->enabled()) {
+        item.outlined = true;
+        item.outlineColor = outline->color();
+        item.outlineColor.a *= item.color.a;
+        item.outlineDistance = {outline->distance().x * std::fabs(placed.placement.scale.x),
+                                outline->distance().y * std::fabs(placed.placement.scale.y)};
+    }
+    out.items.emplace_back(std::move(item));
+}
+
+} // namespace ui

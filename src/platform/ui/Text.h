@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/bundle/Font.h"
+#include "platform/ui/Drawable.h"
+#include "platform/ui/TextAlign.h"
+
+namespace ui {
+
+// A text laid out in the object's rectangle. The toolkit keeps what is to be shown; the front end
+// rasterises it with the font (or its default font when there is none).
+class Text : public Drawable {
+public:
+    Text() { setColor({0.2f, 0.2f, 0.2f, 1}); }
+    std::string typeName() const override { return "Text"; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+    const std::shared_ptr<bundle::Font>& font() const { return font_; }
+    void setFont(std::shared_ptr<bundle::Font> font) { font_ = std::move(font); }
+    // In canvas units; at least 1.
+    int fontSize() const { return fontSize_; }
+    void setFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
+    TextAlign alignment() const { return alignment_; }
+    void setAlignment(TextAlign a) { alignment_ = a; }
+    // Distance of the lines, in multiples of the font's line height.
+    float lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
+
+    void addDrawItems(const PlacedDrawable& placed, DrawList& out) const override;
+
+private:
+    std::string text_;
+    std::shared_ptr<bundle::Font> font_;
+    int fontSize_ = 14;
+    TextAlign alignment_ = TextAlign::TopLeft;
+    float lineSpacing_ = 1;
+};
+
+} // namespace ui

@@ -1,0 +1,35 @@
+#include "platform/ui/UiComponent.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiTransform.h"
+
+namespace ui {
+
+UiTransform* UiComponent::uiTransform() const { return dynamic_cast<UiTransform*>(transform()); }
+
+Canvas* UiComponent::canvas() const { return Canvas::of(transform()); }
+
+void UiComponent::invalidateCanvas() const {
+    if (Canvas* c = canvas()) c->invalidate();
+}
+
+// While active and enabled, the component is listed on its rectangle, so that a canvas walking its
+// tree finds the object's parts without looking through every component. The engine deactivates
+// and destroys every created component before it goes.
+void UiComponent::onActivate() {
+    if (UiTransform* rect = uiTransform()) rect->addPart(this);
+    invalidateCanvas();
+}
+
+void UiComponent::onDeactivate() {
+    if (UiTransform* rect = uiTransform()) rect->removePart(this);
+    invalidateCanvas();
+}
+
+void UiComponent::onDestroy() {
+    if (UiTransform* rect = uiTransform()) rect->removePart(this);
+    invalidateCanvas();
+}
+
+} // namespace ui

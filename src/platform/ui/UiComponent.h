@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+#include "platform/engine/ScriptComponent.h"
+
+namespace ui {
+
+class Canvas;
+class UiTransform;
+
+// Base of the toolkit's components. What a canvas draws and hits depends on which of them are
+// active, so activation, deactivation and destruction tell the canvas; a subclass that overrides
+// these handlers calls the base.
+class UiComponent : public engine::ScriptComponent {
+public:
+    // What a canvas makes of the component when it walks its tree.
+    enum class PartKind { Other, Group, Clip, Drawable };
+
+    std::string typeName() const override { return "UiComponent"; }
+    virtual PartKind partKind() const { return PartKind::Other; }
+    // The object's rectangle (nullptr when its transform is a plain one).
+    UiTransform* uiTransform() const;
+    // The canvas whose tree holds the object, if any.
+    Canvas* canvas() const;
+
+    void onActivate() override;
+    void onDeactivate() override;
+    void onDestroy() override;
+
+protected:
+    UiComponent() = default;
+    // What the canvas drew or hit may have changed.
+    void invalidateCanvas() const;
+};
+
+} // namespace ui

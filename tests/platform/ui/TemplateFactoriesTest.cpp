@@ -1,0 +1,126 @@
+#include "platform/ui/TemplateFactories.h"
+
+#include <gtest/gtest.h>
+
+#include "BundleBuilder.h"
+#include "TestMedia.h"
+#include "UiTestBed.h"
+#include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/BundleManifest.h"
+#include "platform/bundle/ObjectTemplate.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiTransform.h"
+#include "support/TempDir.h"
+
+using engine::Vector2;
+
+namespace {
+
+ui::UiTransform* rectOf(engine::GameObject* o) { return dynamic_cast<ui::UiTransform*>(o->transform()); }
+
+// The demo's windows, built by bundletool, on the canvas; the drag widget comes from another
+// layer, so a stand-in takes its place.
+TEST(TemplateFactoriesTest, TheDemoWindowsBuildAndTakeThePointer) {
+    uitest::UiTestBed bed;
+    bed.registry.addComponent("WidgetForDrag", [](engine::GameObject&, const nlohmann::json&, const bundle::AssetResolver&) {});
+    testsupport::TempDir out;
+    bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/examples/demo", out.path(), "1.0.0").run();
+    std::vector<std::shared_ptr<bundle::AssetBundle>> open;
+    for (const char* name : {"common", "atlas_main", "ui_main", "shoppanel"}) {
+        open.push_back(bundle::AssetBundle::loadFromFile(out.file(std::string("data/") + name)));
+    }
+    const auto spawn = [&](std::size_t index) {
+        auto tmpl = open[index]->loadAsset<bundle::ObjectTemplate>(open[index]->assetNames().front());
+        return tmpl->spawn(bed.engine(), bed.registry, bed.canvas()->transform());
+    };
+    engine::GameObject* main = spawn(2);
+    engine::GameObject* shop = spawn(3);
+
+    EXPECT_EQ(rectOf(main)->size(), (Vector2{1280, 720})) << "the main panel fills the canvas";
+    auto* title = bed.find("MainPanel/Title")->getComponent<ui::Text>();
+    EXPECT_EQ(title->text(), "Demo");
+    EXPECT_EQ(title->fontSize(), 36);
+    EXPECT_EQ(bed.find("MainPanel/Title")->getComponent<ui::Outline>()->color(), (engine::Color{0, 0, 0, 1}));
+    EXPECT_EQ(rectOf(bed.find("MainPanel/Title"))->anchoredPosition(), (Vector2{0, 300})) << "position becomes the anchored one";
+    EXPECT_EQ(bed.find("MainPanel/GoldIcon")->getComponent<ui::Image>()->sprite()->textureName(), "atlas_main");
+    EXPECT_TRUE(bed.find("ShopPanel/Toggle")->getComponent<ui::Toggle>()->on());
+    EXPECT_EQ(rectOf(shop)->size(), (Vector2{600, 800}));
+
+    // The shop's toggle (100 × 100) and the main panel's shop button (200 × 80) both sit at
+    // (640, 60): the window added later lies on top and takes the click.
+    auto clicks = std::make_shared<int>(0);
+    bed.find("MainPanel/ShopButton")->getComponent<ui::Button>()->clicked().add(ui::UiAction([clicks] { ++*clicks; }));
+    bed.router().press({640, 60});
+    bed.router().release({640, 60});
+    EXPECT_EQ(*clicks, 0);
+    EXPECT_FALSE(bed.find("ShopPanel/Toggle")->getComponent<ui::Toggle>()->on()) << "the toggle on top took the click";
+    shop->setActive(false);
+    bed.router().press({640, 60});
+    bed.router().release({640, 60});
+    EXPECT_EQ(*clicks, 1) << "through the label to the button";
+}
+
+TEST(TemplateFactoriesTest, CanvasScalerAndNativeSizeComeFromTheirFields) {
+    uitest::UiTestBed bed;
+    bed.build({{"art/badge.png", testmedia::png(24, 12)},
+               {"hud/Hud.template", R"({"name": "Overlay", "transform": {"type": "UiTransform"},
+                 "components": [{"type": "Canvas", "sortOrder": 3},
+                                {"type": "CanvasScaler", "mode": "follow-screen", "referenceSize": [640, 360], "heightWeight": 1}],
+                 "children": [{"name": "Badge", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                               "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "badge"}, "nativeSize": true}]}]})"}});
+    auto b = bed.bundle("hud");
+    engine::GameObject* overlay = b->loadAsset<bundle::ObjectTemplate>("Hud")->spawn(bed.engine(), bed.registry);
+    auto* canvas = overlay->getComponent<ui::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->refresh();
+    EXPECT_EQ(canvas->sortOrder(), 3);
+    EXPECT_FLOAT_EQ(canvas->pixelScale(), 2) << "720 high against 360";
+    auto* badge = rectOf(overlay->transform()->find("Badge")->gameObject());
+    EXPECT_EQ(badge->anchorMax(), badge->anchorMin()) << "native size gives up the stretch";
+    EXPECT_EQ(badge->size(), (Vector2{24, 12}));
+    EXPECT_EQ(ui::Canvas::onScreen(bed.engine()).back(), canvas);
+}
+
+TEST(TemplateFactoriesTest, BadFieldsAreRefusedWithTheFieldAndTheObject) {
+    uitest::UiTestBed bed;
+    bed.build({{"art/tile.png", testmedia::png(2, 2)}, {"art/title.ttf", testmedia::font("Demo")}});
+    const struct {
+        const char* why;
+        const char* object;
+        const char* message;
+    } cases[] = {
+        {"misspelt field", R"({"type": "Image", "colour": [1, 1, 1]})", "unknown field \"colour\""},
+        {"colour of two numbers", R"({"type": "Image", "color": [1, 1]})", "field \"color\""},
+        {"size as text", R"({"type": "Text", "fontSize": "big"})", "field \"fontSize\""},
+        {"unknown alignment", R"({"type": "Text", "alignment": "middle"})", "\"middle\""},
+        {"unknown transition", R"({"type": "Button", "transition": "fade"})", "\"fade\""},
+        {"unknown state colour", R"({"type": "Button", "colors": {"hover": [1, 1, 1]}})", "unknown field \"hover\""},
+        {"a font where a sprite goes", R"({"type": "Image", "sprite": {"bundle": "art", "asset": "title"}})", "is a Font"},
+        {"unknown scaler mode", R"({"type": "CanvasScaler", "mode": "stretch"})", "\"stretch\""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"name": "W", "children": [{"name": "Item", "transform": {"type": "UiTransform"},
+            "components": [)") + c.object + "]}]}";
+        auto tmpl = bundle::ObjectTemplate::parse("W.template", "art", text);
+        try {
+            tmpl->spawn(bed.engine(), bed.registry);
+            ADD_FAILURE() << "accepted: " << c.why;
+        } catch (const bundle::TemplateError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.why << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("W/Item"), std::string::npos) << c.why << ": " << e.what();
+        }
+    }
+    auto both = bundle::ObjectTemplate::parse(
+        "W.template", "art", R"({"name": "W", "transform": {"type": "UiTransform", "position": [1, 2, 3], "anchoredPosition": [1, 2]}})");
+    EXPECT_THROW(both->spawn(bed.engine(), bed.registry), bundle::TemplateError);
+    EXPECT_EQ(bed.canvas()->transform()->childCount(), 0) << "nothing is left behind";
+}
+
+} // namespace
