@@ -1,14 +1,28 @@
 #include "FirstScene.h"
 
+#include <memory>
+
 #include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/UiTransform.h"
 #include "startup/ClientProxy.h"
 
 void FirstScene::registerWith(engine::Engine& engine) { engine.registerScene(kBuildIndex, "Main", &FirstScene::build); }
 
 void FirstScene::build(engine::Engine& engine) {
     engine.createObject("GameManager")->addComponent<ClientProxy>();
-    engine::GameObject* canvas = engine.createObject("Canvas");
+    // The canvas follows the screen from a 1280 × 720 design, halfway between width and height.
+    engine::GameObject* canvas = engine.createObject("Canvas", std::make_unique<ui::UiTransform>());
+    auto* scaler = canvas->addComponent<ui::CanvasScaler>();
+    scaler->setMode(ui::CanvasScaler::Mode::FollowScreen);
+    scaler->setReferenceSize({1280, 720});
+    scaler->setHeightWeight(0.5f);
+    canvas->addComponent<ui::Canvas>();
+    // Each window layer fills the canvas.
     for (const char* layer : {"layer1", "layer2", "layer3"}) {
-        engine.createObject(layer)->transform()->setParent(canvas->transform(), false);
+        auto rect = std::make_unique<ui::UiTransform>();
+        rect->setPlacement({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        engine.createObject(layer, std::move(rect))->transform()->setParent(canvas->transform(), false);
     }
 }

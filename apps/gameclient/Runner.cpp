@@ -7,6 +7,8 @@
 #include "FirstScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/bundle/ComponentFactoryRegistry.h"
+#include "platform/ui/TemplateFactories.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ int Runner::run() {
     config.appResourcesPath = options_.appResourcesDir;
     engine::Engine engine(config);
     StopSignals signals;
+    // The one place where template types are added: window bundles carry UI.
+    ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::shared());
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });
