@@ -162,6 +162,7 @@ void Canvas::unhook() {
 }
 
 void Canvas::followScreen() {
+    if (transform()->parent()) return;  // a canvas inside another's tree is part of that tree
     const engine::Screen& screen = gameObject()->engine().screen();
     const Vector2 size{static_cast<float>(std::max(1, screen.width())), static_cast<float>(std::max(1, screen.height()))};
     const auto* scaler = gameObject()->getComponent<CanvasScaler>();

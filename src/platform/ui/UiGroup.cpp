@@ -1,6 +1,7 @@
 #include "platform/ui/UiGroup.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/UiTransform.h"
 
 namespace ui {
 
@@ -20,9 +21,13 @@ void UiGroup::setInteractable(bool on) {
 }
 
 bool UiGroup::allowsInput(const engine::GameObject& object) {
+    // Controls ask every frame: the rectangles' lists of active parts spare a look through every
+    // component of every ancestor.
     for (const engine::Transform* t = object.transform(); t; t = t->parent()) {
-        for (const UiGroup* g : t->gameObject()->getComponents<UiGroup>()) {
-            if (g->enabled() && !g->interactable_) return false;
+        const auto* rect = dynamic_cast<const UiTransform*>(t);
+        if (!rect) continue;
+        for (const UiComponent* part : rect->parts()) {
+            if (part->partKind() == PartKind::Group && !static_cast<const UiGroup*>(part)->interactable_) return false;
         }
     }
     return true;

@@ -20,7 +20,7 @@ public:
     bool interactable() const { return interactable_; }
     void setInteractable(bool on);
 
-    // Whether every enabled group on `object` and above it lets its controls accept input.
+    // Whether every active, enabled group on `object` and above it lets its controls accept input.
     static bool allowsInput(const engine::GameObject& object);
 
 private:

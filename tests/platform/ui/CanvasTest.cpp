@@ -105,6 +105,19 @@ TEST_F(CanvasTest, TheCanvasPutsBackAPlacementWrittenFromOutside) {
     EXPECT_EQ(root->transform()->localScale(), (Vector3{2, 2, 2}));
 }
 
+TEST_F(CanvasTest, ACanvasInsideAnotherCanvasesTreeLeavesItsRectangleAlone) {
+    engine::GameObject* root = object("Canvas");
+    auto* outer = root->addComponent<Canvas>();
+    engine::GameObject* window = object("Window", root);
+    rectOf(window)->setSizeDelta({300, 200});
+    window->addComponent<Canvas>();
+    window->addComponent<ui::Image>();
+    fx.frame();
+    EXPECT_EQ(rectOf(window)->size(), (Vector2{300, 200}));
+    EXPECT_EQ(Canvas::onScreen(fx.engine()), std::vector<Canvas*>{outer});
+    EXPECT_EQ(outer->placed().size(), 1u) << "its drawables belong to the outer canvas";
+}
+
 TEST_F(CanvasTest, ThePlacementIsRebuiltOnlyAfterAChange) {
     engine::GameObject* root = object("Canvas");
     auto* canvas = root->addComponent<Canvas>();

@@ -67,6 +67,28 @@ TEST(TemplateFactoriesTest, TheDemoWindowsBuildAndTakeThePointer) {
     EXPECT_EQ(*clicks, 1) << "through the label to the button";
 }
 
+// What the window manager does with a window: copy it at the scene's root, hang it under a layer
+// keeping its world place, then put it at local position 0 and scale 1.
+TEST(TemplateFactoriesTest, AStretchedWindowFillsItsLayerAfterTheWindowManagersSteps) {
+    uitest::UiTestBed bed;
+    bed.canvas()->addComponent<ui::CanvasScaler>()->setFixedScale(2);
+    bed.fx.frame();
+    engine::GameObject* layer = bed.engine().createObject("layer1", std::make_unique<ui::UiTransform>());
+    layer->transform()->setParent(bed.canvas()->transform(), false);
+    rectOf(layer)->setPlacement({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+    bed.build({{"win/Win.template", R"({"name": "Win", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+               "sizeDelta": [-40, -40]}, "components": [{"type": "Image"}]})"}});
+    auto b = bed.bundle("win");
+    engine::GameObject* window = b->loadAsset<bundle::ObjectTemplate>("Win")->spawn(bed.engine(), bed.registry);
+    window->transform()->setParent(layer->transform(), true);
+    window->transform()->setLocalPosition({0, 0, 0});
+    window->transform()->setLocalScale({1, 1, 1});
+    EXPECT_EQ(rectOf(window)->size(), (Vector2{600, 320})) << "640 × 360 canvas units less the insets";
+    const auto corners = rectOf(window)->worldCorners();
+    EXPECT_EQ(corners[0], (engine::Vector3{40, 40, 0}));
+    EXPECT_EQ(corners[2], (engine::Vector3{1240, 680, 0}));
+}
+
 TEST(TemplateFactoriesTest, CanvasScalerAndNativeSizeComeFromTheirFields) {
     uitest::UiTestBed bed;
     bed.build({{"art/badge.png", testmedia::png(24, 12)},
