@@ -43,8 +43,10 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         {{"--builtin", "b", "--persistent", "p", "--frames", "x"}, "--frames needs a whole number"},
         {{"--builtin", "b", "--persistent", "p", "--frames", "-3"}, "--frames needs a whole number"},
         {{"--builtin", "b", "--persistent", "p", "--fixed-delta", "0"}, "--fixed-delta needs a positive"},
-        {{"--builtin", "b", "--persistent", "p", "--colour"}, "missing value after --colour"},
-        {{"--builtin", "b", "--persistent", "p", "--colour", "red"}, "unknown option --colour"},
+        {{"--builtin", "b", "--persistent", "p", "--fixed-delta", "1e308"}, "--fixed-delta needs a positive"},
+        {{"--builtin", "b", "--persistent", "p", "--fixed-delta", "nan"}, "--fixed-delta needs a positive"},
+        {{"--builtin", "b", "--persistent", "p", "--frames"}, "missing value after --frames"},
+        {{"--builtin", "b", "--persistent", "p", "--colour"}, "unknown option --colour (see gameclient --help)"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -56,6 +58,21 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
     ASSERT_TRUE(ok.has_value()) << error;
     EXPECT_EQ(*ok->frames, 5);
     EXPECT_DOUBLE_EQ(*ok->fixedDelta, 0.016);
+}
+
+TEST(GameClientTest, HelpAndVersionAnswerWithoutOtherOptions) {
+    Result r = runGameClient("--help");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("usage: gameclient --builtin DIR --persistent DIR"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("  --fixed-delta SECONDS"), std::string::npos) << r.output;
+    r = runGameClient("-h");
+    EXPECT_EQ(r.status, 0) << r.output;
+    r = runGameClient("--version");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.rfind("gameclient ", 0), 0u) << r.output;
+    r = runGameClient("--persistent p --wat 1");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("unknown option --wat (see gameclient --help)"), std::string::npos) << r.output;
 }
 
 TEST(GameClientTest, BuiltInDirectoryWithoutScriptsEndsWithAnError) {
@@ -140,6 +157,38 @@ TEST_F(HelloGameTest, NewerScriptBundleInThePersistentDirectoryWins) {
     const Result r = runHello();
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO hello from Main.lua: the updated scripts"), std::string::npos) << r.output;
+}
+
+TEST_F(HelloGameTest, TooFewFramesForTheScriptsToStartWarn) {
+    const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") + " --frames 3 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("warning: --frames 3 ends before the scripts start"), std::string::npos) << r.output;
+}
+
+// Relative directories read as the working directory's: the scripts see the texts and the manifest.
+TEST_F(HelloGameTest, RelativeDirectoriesReachEveryBuiltInRead) {
+    const std::string source = dir.file("texts");
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
+    dir.write("texts/lua/Main.lua", "function Main()\n"
+                                    "  local m = AssetManager.instance\n"
+                                    "  print('version=[' .. m.versionStr .. '] deps=' .. #m:GetAllDependencies('greeting'))\n"
+                                    "  Engine.Application.Quit()\n"
+                                    "end\n");
+    build(source, dir.file("run/builtin"));
+    const Result r = runCommand("cd " + dir.file("run") + " && " + GAMECLIENT_EXE + " --builtin builtin --persistent ./p/ --frames 20 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("version=[1.0.0\n]"), std::string::npos) << r.output;
+}
+
+TEST_F(HelloGameTest, AnEmptyOrBrokenScriptKeyIsRefusedAtStart) {
+    dir.write("empty.pem", "");
+    dir.write("broken.pem", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n");
+    for (const char* key : {"empty.pem", "broken.pem", "missing.pem"}) {
+        const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") +
+                                       " --frames 5 --fixed-delta 0.02 --script-key " + dir.file(key));
+        EXPECT_EQ(r.status, 2) << key << r.output;
+        EXPECT_NE(r.output.find("script key file '" + dir.file(key) + "'"), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {

@@ -12,12 +12,21 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     double fixedTime() const { return fixedTime_; }
     double timeScale() const { return timeScale_; }
-    void setTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // 0 (paused) to kMaxTimeScale; other values, NaN included, throw std::invalid_argument.
+    void setTimeScale(double scale);
     double fixedDeltaTime() const { return fixedDeltaTime_; }
-    void setFixedDeltaTime(double step) { fixedDeltaTime_ = step > 0 ? step : fixedDeltaTime_; }
+    // kMinFixedDeltaTime to kMaxFixedDeltaTime seconds; other values throw std::invalid_argument.
+    void setFixedDeltaTime(double step);
     // Bound on one real-time frame's length, so that a stall does not run thousands of fixed steps.
     double maxFrameTime() const { return maxFrameTime_; }
-    void setMaxFrameTime(double bound) { maxFrameTime_ = bound > 0 ? bound : maxFrameTime_; }
+    // Also bounds the fixed steps of one frame (fixed-delta runs included). Above 0, at most
+    // kMaxFrameTimeBound seconds; other values throw std::invalid_argument.
+    void setMaxFrameTime(double bound);
+
+    static constexpr double kMaxTimeScale = 100;
+    static constexpr double kMinFixedDeltaTime = 0.0001;
+    static constexpr double kMaxFixedDeltaTime = 1;
+    static constexpr double kMaxFrameTimeBound = 10;
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedTimeStep() const { return inFixedStep_; }
 
