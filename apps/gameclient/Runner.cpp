@@ -4,6 +4,7 @@
 #include <csignal>
 #include <thread>
 
+#include "DesktopJava.h"
 #include "FirstScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -45,6 +46,7 @@ int Runner::run() {
     config.appResourcesPath = options_.appResourcesDir;
     engine::Engine engine(config);
     StopSignals signals;
+    DesktopJava::start(options_.jvm);
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });

@@ -70,6 +70,9 @@ const std::vector<Option>& options() {
         {"--log", "FILE", "also write the engine log to FILE", text(&RunnerOptions::logFile)},
         {"--script-key", "PEMFILE", "public key that script bundles in the persistent directory must be signed with",
          text(&RunnerOptions::scriptKeyFile)},
+        {"--jvm", "PATH", "the Java VM for the native bridge: a libjvm.so or a Java home; 'none' for no VM "
+                          "(default: $JAVA_HOME, then the system's JVMs)",
+         text(&RunnerOptions::jvm)},
         {"--help", nullptr, "print this help and exit", [](RunnerOptions& o, const std::string&) {
              o.help = true;
              return std::string();

@@ -191,6 +191,30 @@ TEST_F(HelloGameTest, AnEmptyOrBrokenScriptKeyIsRefusedAtStart) {
     }
 }
 
+// The runner starts the Java VM with the desktop activity: scripts reach it and hear back.
+TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
+    const std::string source = dir.file("bridge");
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
+    dir.write("bridge/lua/Main.lua", "function Main()\n"
+                                     "  local ok, answer = pcall(function() return ExternalInterface.instance:CallNativeReturnMethod('Echo', 'hi') end)\n"
+                                     "  print('echo: ' .. tostring(answer))\n"
+                                     "  if ok then ExternalInterface.instance:CallNativeMethod('SendFromThread', 'ping') else Engine.Application.Quit() end\n"
+                                     "end\n"
+                                     "function OnExternalMessage(text) print('native says ' .. text) Engine.Application.Quit() end\n");
+    build(source, dir.file("bridge-out"));
+    const std::string base = "--builtin " + dir.file("bridge-out") + " --persistent " + dir.file("p") + " --frames 200 --fixed-delta 0.02";
+    Result r = runGameClient(base);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO echo: hi\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("INFO native says ping\n"), std::string::npos) << r.output;
+
+    r = runGameClient(base + " --jvm none");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("echo: no current activity"), std::string::npos) << r.output;
+    r = runGameClient(base + " --jvm " + dir.file("nowhere"));
+    EXPECT_NE(r.output.find("native bridge without Java (no Java VM could be started)"), std::string::npos) << r.output;
+}
+
 TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
     const std::string source = dir.file("broken");
     std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
