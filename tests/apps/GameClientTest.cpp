@@ -202,7 +202,8 @@ TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
                                      "end\n"
                                      "function OnExternalMessage(text) print('native says ' .. text) Engine.Application.Quit() end\n");
     build(source, dir.file("bridge-out"));
-    const std::string base = "--builtin " + dir.file("bridge-out") + " --persistent " + dir.file("p") + " --frames 200 --fixed-delta 0.02";
+    // Real time: the answer comes from a Java thread, which fixed-delta frames would outrun.
+    const std::string base = "--builtin " + dir.file("bridge-out") + " --persistent " + dir.file("p") + " --frames 600";
     Result r = runGameClient(base);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO echo: hi\n"), std::string::npos) << r.output;
