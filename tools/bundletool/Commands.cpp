@@ -53,7 +53,9 @@ int Commands::run(const std::vector<std::string>& args, std::ostream& out, std::
     }
     try {
         if (command == "build" && (n == 3 || (n == 5 && args[3] == "--version"))) {
-            BundleBuilder(args[1], args[2], n == 5 ? args[4] : "1.0.0").run();
+            for (const std::string& note : BundleBuilder(args[1], args[2], n == 5 ? args[4] : "1.0.0").run()) {
+                err << "bundletool: skipped " << note << "\n";
+            }
             out << "built " << args[2] << "\n";
             return 0;
         }
