@@ -1,7 +1,11 @@
 #include "RunnerOptions.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <array>
 #include <cstdio>
@@ -214,6 +218,62 @@ TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
     EXPECT_NE(r.output.find("echo: no current activity"), std::string::npos) << r.output;
     r = runGameClient(base + " --jvm " + dir.file("nowhere"));
     EXPECT_NE(r.output.find("native bridge without Java (no Java VM could be started)"), std::string::npos) << r.output;
+}
+
+// A resource check killed in the middle of a copy leaves an unfinished file; the next check removes
+// it and ends with every file right.
+TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck) {
+    const std::string source = dir.file("check");
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
+    dir.write("check/lua/Main.lua", "function Main() AssetManager.instance:checkLocalPath() print('check done') Engine.Application.Quit() end\n");
+    const std::string builtin = dir.file("check-out");
+    build(source, builtin);
+    // A large shipped file, so that the copy is still being written when the process is killed.
+    std::string big(128u << 20, 'x');
+    for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i >> 12);
+    dir.write("check-out/big.bin", big);
+    dir.write("check-out/files.txt", engine::FileSystem::readFile(builtin + "/files.txt") + "big.bin|stamp2|" + std::to_string(big.size()) + "\n");
+    dir.write("check-out/version.txt", "2.0.0\n");
+    const std::string persistent = dir.file("pc");
+    dir.write("pc/version.txt", "1.0.0\n");
+    dir.write("pc/files.txt", "");
+
+    const auto unfinished = [&] {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(persistent, ec)) {
+            if (engine::FileSystem::isPartialWrite(e.path().filename().string())) found.push_back(e.path().string());
+        }
+        return found;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(GAMECLIENT_EXE, GAMECLIENT_EXE, "--builtin", builtin.c_str(), "--persistent", persistent.c_str(), "--frames", "50",
+                "--fixed-delta", "0.02", "--jvm", "none", "--log", "/dev/null", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    bool caught = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20); std::chrono::steady_clock::now() < deadline;) {
+        if (!unfinished().empty()) {
+            caught = true;
+            break;
+        }
+        if (::waitpid(child, nullptr, WNOHANG) == child) break;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(caught) << "the check ended before it could be killed in the middle of a copy";
+    ASSERT_FALSE(unfinished().empty());
+    EXPECT_EQ(engine::FileSystem::readFile(persistent + "/version.txt"), "1.0.0\n") << "the version file comes last";
+
+    const Result r = runGameClient("--builtin " + builtin + " --persistent " + persistent + " --frames 50 --fixed-delta 0.02 --jvm none");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("removed the unfinished write"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("check done"), std::string::npos) << r.output;
+    EXPECT_EQ(unfinished(), std::vector<std::string>{});
+    EXPECT_EQ(engine::FileSystem::readFile(persistent + "/version.txt"), "2.0.0\n");
+    EXPECT_TRUE(engine::FileSystem::readFile(persistent + "/big.bin") == big);
 }
 
 TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
