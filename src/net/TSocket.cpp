@@ -56,7 +56,8 @@ bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t ret
     if (state == NetStatus::SOCKET_TYEP_CONNECTING || state == NetStatus::SOCKET_TYEP_GAMING) return false;
     netStatus(NetStatus::SOCKET_TYEP_CONNECTING);
 
-    // A failure while preparing leaves the state at connecting; the next Close returns it to init.
+    // A failure while preparing returns the state to init: left at connecting, every later connect
+    // would be refused until a disconnect, and this one never reports.
     try {
         const asio::ip::address address = ResolveAddress(ip);
         if (port < 0 || port > 65535) throw std::out_of_range("port " + std::to_string(port) + " is out of range");
@@ -67,6 +68,7 @@ bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t ret
         m_SocketRecvBufQueue = std::make_unique<SocketRecvBufQueue>();
     } catch (const std::exception& e) {
         LogFailure(e.what());
+        netStatus(NetStatus::SOCKET_TYEP_INIT);
         return false;
     }
 

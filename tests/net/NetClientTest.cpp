@@ -206,9 +206,12 @@ TEST_F(NetClientTest, HostNameIsResolvedToItsFirstAddress) {
 TEST_F(NetClientTest, PortOutOfRangeFailsToStartAndIsLogged) {
     EXPECT_FALSE(client().ConnectService("127.0.0.1", 70000, [this] { ++successes; }, [this] { ++failures; }));
     EXPECT_EQ(log.count("ex:=[port 70000 is out of range]"), 1u);
-    EXPECT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_CONNECTING);
-    client().Disconnect();
-    EXPECT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_INIT) << "the next close returns the state to init";
+    EXPECT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_INIT) << "a connect that never started leaves nothing under way";
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(successes + failures, 0) << "a false result calls neither function";
+    LoopbackServer server;
+    EXPECT_TRUE(connect(server)) << "the next connect is not refused as if one were under way";
+    EXPECT_EQ(successes, 1);
 }
 
 // ---- sending ----
