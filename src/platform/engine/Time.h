@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 namespace engine {
@@ -28,6 +29,9 @@ public:
     static constexpr double kMaxFixedDeltaTime = 1;
     static constexpr double kMaxFrameTimeBound = 10;
     std::uint64_t frameCount() const { return frameCount_; }
+    // Seconds of wall-clock time since the engine started, read anew on every call: it goes on
+    // while game time is paused or advanced in fixed steps (a real-time deadline, a measurement).
+    double realTime() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count(); }
     bool inFixedTimeStep() const { return inFixedStep_; }
 
 private:
@@ -42,6 +46,7 @@ private:
     double fixedDeltaTime_ = 0.02;
     double maxFrameTime_ = 1.0 / 3.0;
     std::uint64_t frameCount_ = 0;
+    std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
     bool inFixedStep_ = false;
 };
 

@@ -200,6 +200,7 @@ void bindApplication(Binder& binder) {
         .staticProperty("unscaledTime", [] { return eng().time().unscaledTime(); })
         .staticProperty("fixedTime", [] { return eng().time().fixedTime(); })
         .staticProperty("frameCount", [] { return static_cast<double>(eng().time().frameCount()); })
+        .staticProperty("realTime", [] { return eng().time().realTime(); })
         .staticProperty("timeScale", [] { return eng().time().timeScale(); }, [](double s) { eng().time().setTimeScale(s); })
         .staticProperty("fixedDeltaTime", [] { return eng().time().fixedDeltaTime(); },
                         [](double s) { eng().time().setFixedDeltaTime(s); })
