@@ -225,7 +225,7 @@ TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
 TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck) {
     const std::string source = dir.file("check");
     std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
-    dir.write("check/lua/Main.lua", "function Main() AssetManager.instance:checkLocalPath() print('check done') Engine.Application.Quit() end\n");
+    dir.write("check/lua/Main.lua", "function Main() print('check done, files copied: ' .. AssetManager.instance:checkLocalPath()) Engine.Application.Quit() end\n");
     const std::string builtin = dir.file("check-out");
     build(source, builtin);
     // A large shipped file, so that the copy is still being written when the process is killed.
@@ -270,10 +270,13 @@ TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck
     const Result r = runGameClient("--builtin " + builtin + " --persistent " + persistent + " --frames 50 --fixed-delta 0.02 --jvm none");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("removed the unfinished write"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("check done"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("check done, files copied: "), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("check done, files copied: 0"), std::string::npos) << r.output;
     EXPECT_EQ(unfinished(), std::vector<std::string>{});
     EXPECT_EQ(engine::FileSystem::readFile(persistent + "/version.txt"), "2.0.0\n");
     EXPECT_TRUE(engine::FileSystem::readFile(persistent + "/big.bin") == big);
+    const Result again = runGameClient("--builtin " + builtin + " --persistent " + persistent + " --frames 50 --fixed-delta 0.02 --jvm none");
+    EXPECT_NE(again.output.find("check done, files copied: 0\n"), std::string::npos) << "a current copy needs nothing" << again.output;
 }
 
 TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
