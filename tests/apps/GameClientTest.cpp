@@ -108,6 +108,15 @@ protected:
         const Result r = runCommand(std::string(BUNDLETOOL_EXE) + " build " + source + " " + out + " --version 1.0.0");
         ASSERT_EQ(r.status, 0) << r.output;
     }
+    // The hello example with another Main.lua, built into its own built-in directory (returned).
+    std::string gameWithMain(const std::string& name, const std::string& mainLua) {
+        const std::string source = dir.file(name);
+        std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
+        dir.write(name + "/lua/Main.lua", mainLua);
+        const std::string out = dir.file(name + "-out");
+        build(source, out);
+        return out;
+    }
     Result runHello() {
         return runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("persistent"));
     }
@@ -171,15 +180,12 @@ TEST_F(HelloGameTest, TooFewFramesForTheScriptsToStartWarn) {
 
 // Relative directories read as the working directory's: the scripts see the texts and the manifest.
 TEST_F(HelloGameTest, RelativeDirectoriesReachEveryBuiltInRead) {
-    const std::string source = dir.file("texts");
-    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
-    dir.write("texts/lua/Main.lua", "function Main()\n"
-                                    "  local m = AssetManager.instance\n"
-                                    "  print('version=[' .. m.versionStr .. '] deps=' .. #m:GetAllDependencies('greeting'))\n"
-                                    "  Engine.Application.Quit()\n"
-                                    "end\n");
-    build(source, dir.file("run/builtin"));
-    const Result r = runCommand("cd " + dir.file("run") + " && " + GAMECLIENT_EXE + " --builtin builtin --persistent ./p/ --frames 20 --fixed-delta 0.02");
+    gameWithMain("run/texts", "function Main()\n"
+                              "  local m = AssetManager.instance\n"
+                              "  print('version=[' .. m.versionStr .. '] deps=' .. #m:GetAllDependencies('greeting'))\n"
+                              "  Engine.Application.Quit()\n"
+                              "end\n");
+    const Result r = runCommand("cd " + dir.file("run") + " && " + GAMECLIENT_EXE + " --builtin texts-out --persistent ./p/ --frames 20 --fixed-delta 0.02");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("version=[1.0.0\n]"), std::string::npos) << r.output;
 }
@@ -197,17 +203,15 @@ TEST_F(HelloGameTest, AnEmptyOrBrokenScriptKeyIsRefusedAtStart) {
 
 // The runner starts the Java VM with the desktop activity: scripts reach it and hear back.
 TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
-    const std::string source = dir.file("bridge");
-    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
-    dir.write("bridge/lua/Main.lua", "function Main()\n"
-                                     "  local ok, answer = pcall(function() return ExternalInterface.instance:CallNativeReturnMethod('Echo', 'hi') end)\n"
-                                     "  print('echo: ' .. tostring(answer))\n"
-                                     "  if ok then ExternalInterface.instance:CallNativeMethod('SendFromThread', 'ping') else Engine.Application.Quit() end\n"
-                                     "end\n"
-                                     "function OnExternalMessage(text) print('native says ' .. text) Engine.Application.Quit() end\n");
-    build(source, dir.file("bridge-out"));
+    const std::string builtin =
+        gameWithMain("bridge", "function Main()\n"
+                               "  local ok, answer = pcall(function() return ExternalInterface.instance:CallNativeReturnMethod('Echo', 'hi') end)\n"
+                               "  print('echo: ' .. tostring(answer))\n"
+                               "  if ok then ExternalInterface.instance:CallNativeMethod('SendFromThread', 'ping') else Engine.Application.Quit() end\n"
+                               "end\n"
+                               "function OnExternalMessage(text) print('native says ' .. text) Engine.Application.Quit() end\n");
     // Real time: the answer comes from a Java thread, which fixed-delta frames would outrun.
-    const std::string base = "--builtin " + dir.file("bridge-out") + " --persistent " + dir.file("p") + " --frames 600";
+    const std::string base = "--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 600";
     Result r = runGameClient(base);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO echo: hi\n"), std::string::npos) << r.output;
@@ -223,11 +227,8 @@ TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
 // A resource check killed in the middle of a copy leaves an unfinished file; the next check removes
 // it and ends with every file right.
 TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck) {
-    const std::string source = dir.file("check");
-    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
-    dir.write("check/lua/Main.lua", "function Main() print('check done, files copied: ' .. AssetManager.instance:checkLocalPath()) Engine.Application.Quit() end\n");
-    const std::string builtin = dir.file("check-out");
-    build(source, builtin);
+    const std::string builtin = gameWithMain(
+        "check", "function Main() print('check done, files copied: ' .. AssetManager.instance:checkLocalPath()) Engine.Application.Quit() end\n");
     // A large shipped file, so that the copy is still being written when the process is killed.
     std::string big(128u << 20, 'x');
     for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i >> 12);
