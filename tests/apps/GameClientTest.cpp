@@ -111,6 +111,7 @@ protected:
     // The hello example with another Main.lua, built into its own built-in directory (returned).
     std::string gameWithMain(const std::string& name, const std::string& mainLua) {
         const std::string source = dir.file(name);
+        std::filesystem::create_directories(std::filesystem::path(source).parent_path());
         std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
         dir.write(name + "/lua/Main.lua", mainLua);
         const std::string out = dir.file(name + "-out");
