@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "FirstScene.h"
+#include "platform/audio/SoundDevice.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -38,6 +40,11 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
+Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut)
+    : options_(std::move(options)), audioOut_(std::move(audioOut)) {}
+
+Runner::~Runner() = default;
+
 int Runner::run() {
     engine::EngineConfig config;
     config.persistentDir = options_.persistentDir;
@@ -45,6 +52,12 @@ int Runner::run() {
     config.appResourcesPath = options_.appResourcesDir;
     engine::Engine engine(config);
     StopSignals signals;
+    audio::SoundDeviceOptions soundOptions;
+    soundOptions.mode = audio::SoundMode::Rendered;  // no speakers here: render in step with the frames
+    audio::SoundDevice& sound = audio::SoundDevice::install(engine, soundOptions);
+    if (audioOut_) {
+        sound.addRenderListener([out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
+    }
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });
@@ -65,5 +78,6 @@ int Runner::run() {
         engine.step(std::min(elapsed, engine.time().maxFrameTime()));
     }
     engine.shutdown();
+    if (audioOut_) audioOut_->close();
     return engine.errorCount() > 0 ? 1 : 0;
 }

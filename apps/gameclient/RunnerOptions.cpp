@@ -22,7 +22,7 @@ bool parseDouble(const std::string& text, double& out) {
 
 const char* RunnerOptions::usage() {
     return "usage: gameclient --builtin DIR --persistent DIR [--app-resources DIR] [--frames N] "
-           "[--fixed-delta SECONDS] [--log FILE] [--script-key PEMFILE]";
+           "[--fixed-delta SECONDS] [--log FILE] [--script-key PEMFILE] [--audio-out FILE.wav]";
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -44,6 +44,8 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
             o.logFile = value;
         } else if (flag == "--script-key") {
             o.scriptKeyFile = value;
+        } else if (flag == "--audio-out") {
+            o.audioOutFile = value;
         } else if (flag == "--frames") {
             long n = 0;
             if (!parseLong(value, n) || n < 0) {

@@ -5,6 +5,8 @@
 
 #include "Runner.h"
 #include "RunnerOptions.h"
+#include "platform/audio/SoundDevice.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
 #include "startup/ScriptSignature.h"
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
     if (!options) return badUsage(error);
     namespace fs = std::filesystem;
     std::error_code ec;
+    // The engine hands these folders to file URLs, which need them absolute.
+    options->builtinDir = fs::absolute(options->builtinDir, ec).string();
+    options->persistentDir = fs::absolute(options->persistentDir, ec).string();
+    if (!options->appResourcesDir.empty()) options->appResourcesDir = fs::absolute(options->appResourcesDir, ec).string();
     if (!fs::is_directory(options->builtinDir, ec)) {
         return badUsage("built-in directory '" + options->builtinDir + "' does not exist");
     }
@@ -42,8 +48,17 @@ int main(int argc, char** argv) {
         if (!key) return badUsage("script key file '" + options->scriptKeyFile + "' cannot be read");
         ScriptSignature::setPublicKey(*key);
     }
+    std::unique_ptr<audio::WavWriter> audioOut;
+    if (!options->audioOutFile.empty()) {
+        try {
+            audioOut = std::make_unique<audio::WavWriter>(options->audioOutFile, audio::SoundDevice::sampleRate,
+                                                          audio::SoundDevice::channels);
+        } catch (const std::exception&) {
+            return badUsage("audio output file '" + options->audioOutFile + "' cannot be written");
+        }
+    }
     try {
-        return Runner(std::move(*options)).run();
+        return Runner(std::move(*options), std::move(audioOut)).run();
     } catch (const std::exception& e) {
         engine::Log::error(e.what());
         return 1;
