@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BundleBuilder.h"
 #include "RenderedSound.h"
 #include "TestMedia.h"
 #include "platform/audio/SoundDevice.h"
@@ -13,6 +14,7 @@
 #include "platform/bundle/SoundClip.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -98,4 +100,37 @@ TEST_F(SoundSourceFactoryTest, BadSettingsAreRefusedWithTheReason) {
     EXPECT_EQ(fx.engine().objectCount(), 0u) << "nothing of a refused copy stays";
 }
 
+// The demo's sounds, built by bundletool: an Ogg music that loops and a WAV click.
+TEST_F(SoundSourceFactoryTest, TheDemosSoundBundlesBuildAndPlay) {
+    testsupport::TempDir out;
+    bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/examples/demo", out.file("res"), "1.0.0").run();
+    testsupport::RenderedSound sound(device);
+    struct Case {
+        const char* bundle;
+        const char* clip;
+        bool loop;
+        float volume;
+    };
+    double length = 0;
+    for (const Case c : {Case{"bgm_main", "bgm_main.ogg", true, 0.8f}, Case{"sound_click", "click.wav", false, 1}}) {
+        auto built = bundle::AssetBundle::loadFromFile(out.file("res/data/") + c.bundle);
+        ASSERT_NE(built, nullptr) << c.bundle;
+        const auto first = built->loadAsset<bundle::ObjectTemplate>(built->assetNames().front());
+        ASSERT_NE(first, nullptr) << c.bundle << ": its template comes first";
+        auto* source = first->spawn(fx.engine(), registry)->getComponent<audio::SoundSource>();
+        ASSERT_NE(source, nullptr) << c.bundle;
+        EXPECT_EQ(source->clip()->name(), c.clip);
+        EXPECT_EQ(source->loop(), c.loop);
+        EXPECT_FLOAT_EQ(source->volume(), c.volume);
+        source->play();
+        EXPECT_TRUE(source->playing()) << c.bundle;
+        if (c.loop) length = source->clip()->lengthSeconds();
+    }
+    const auto pastTheEnd = static_cast<std::size_t>(length * 48000) + 4800;
+    fx.frames(static_cast<int>(pastTheEnd / 800) + 10);
+    EXPECT_NE(sound.firstSound(), testsupport::RenderedSound::none) << "the music is heard";
+    EXPECT_NE(sound.firstSound(pastTheEnd), testsupport::RenderedSound::none) << "and goes on past its length";
+}
+
 } // namespace
+
