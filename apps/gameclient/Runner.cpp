@@ -6,6 +6,8 @@
 
 #include "DesktopJava.h"
 #include "FirstScene.h"
+#include "platform/audio/SoundDevice.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -39,6 +41,11 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
+Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut)
+    : options_(std::move(options)), audioOut_(std::move(audioOut)) {}
+
+Runner::~Runner() = default;
+
 int Runner::run() {
     engine::EngineConfig config;
     config.persistentDir = options_.persistentDir;
@@ -47,6 +54,12 @@ int Runner::run() {
     engine::Engine engine(config);
     StopSignals signals;
     DesktopJava::start(options_.jvm);
+    audio::SoundDeviceOptions soundOptions;
+    soundOptions.mode = audio::SoundMode::Rendered;  // no speakers here: render in step with the frames
+    audio::SoundDevice& sound = audio::SoundDevice::install(engine, soundOptions);
+    if (audioOut_) {
+        sound.addRenderListener([out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
+    }
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });
@@ -67,5 +80,6 @@ int Runner::run() {
         engine.step(std::min(elapsed, engine.time().maxFrameTime()));
     }
     engine.shutdown();
+    if (audioOut_) audioOut_->close();
     return engine.errorCount() > 0 ? 1 : 0;
 }

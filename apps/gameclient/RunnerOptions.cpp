@@ -73,6 +73,8 @@ const std::vector<Option>& options() {
         {"--jvm", "PATH", "the Java VM for the native bridge: a libjvm.so or a Java home; 'none' for no VM "
                           "(default: $JAVA_HOME, then the system's JVMs)",
          text(&RunnerOptions::jvm)},
+        {"--audio-out", "FILE.wav", "write the sound rendered frame by frame to FILE.wav (32-bit float, 48 kHz stereo)",
+         text(&RunnerOptions::audioOutFile)},
         {"--help", nullptr, "print this help and exit", [](RunnerOptions& o, const std::string&) {
              o.help = true;
              return std::string();

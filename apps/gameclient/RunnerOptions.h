@@ -14,6 +14,7 @@ struct RunnerOptions {
     std::string logFile;
     std::string scriptKeyFile;  // public key that downloaded script bundles must be signed with
     std::string jvm;            // libjvm.so or a Java home; "none": no Java VM; empty: look for one
+    std::string audioOutFile;   // WAV file that receives the rendered sound
     bool help = false;          // --help / -h: print the usage and exit 0
     bool version = false;       // --version: print the version and exit 0
 

@@ -1,10 +1,13 @@
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runner.h"
 #include "RunnerOptions.h"
+#include "platform/audio/SoundDevice.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/bundle/Ed25519.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
@@ -75,8 +78,17 @@ int main(int argc, char** argv) {
         std::cerr << "gameclient: warning: --frames " << *options->frames << " ends before the scripts start (Main first runs on frame "
                   << kFramesBeforeMain << ")\n";
     }
+    std::unique_ptr<audio::WavWriter> audioOut;
+    if (!options->audioOutFile.empty()) {
+        try {
+            audioOut = std::make_unique<audio::WavWriter>(options->audioOutFile, audio::SoundDevice::sampleRate,
+                                                          audio::SoundDevice::channels);
+        } catch (const std::exception&) {
+            return badUsage("audio output file '" + options->audioOutFile + "' cannot be written");
+        }
+    }
     try {
-        return Runner(std::move(*options)).run();
+        return Runner(std::move(*options), std::move(audioOut)).run();
     } catch (const std::exception& e) {
         engine::Log::error(e.what());
         return 1;

@@ -5,14 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "TestMedia.h"
+#include "platform/bundle/SoundClip.h"
 #include "platform/engine/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -51,6 +53,7 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         {{"--builtin", "b", "--persistent", "p", "--fixed-delta", "nan"}, "--fixed-delta needs a positive"},
         {{"--builtin", "b", "--persistent", "p", "--frames"}, "missing value after --frames"},
         {{"--builtin", "b", "--persistent", "p", "--colour"}, "unknown option --colour (see gameclient --help)"},
+        {{"--builtin", "b", "--persistent", "p", "--audio-out"}, "missing value after --audio-out"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -58,10 +61,12 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     std::string error;
-    auto ok = RunnerOptions::parse({"--builtin", "b", "--persistent", "p", "--frames", "5", "--fixed-delta", "0.016"}, error);
+    auto ok = RunnerOptions::parse(
+        {"--builtin", "b", "--persistent", "p", "--frames", "5", "--fixed-delta", "0.016", "--audio-out", "o.wav"}, error);
     ASSERT_TRUE(ok.has_value()) << error;
     EXPECT_EQ(*ok->frames, 5);
     EXPECT_DOUBLE_EQ(*ok->fixedDelta, 0.016);
+    EXPECT_EQ(ok->audioOutFile, "o.wav");
 }
 
 TEST(GameClientTest, HelpAndVersionAnswerWithoutOtherOptions) {
@@ -291,6 +296,55 @@ TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("ERROR "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("broken main"), std::string::npos) << r.output;
+}
+
+// A game that plays a click through the audio manager ten frames in; the runner renders the sound
+// of every frame and writes it to a WAV file.
+class SoundGameTest : public ::testing::Test {
+protected:
+    static constexpr int clickFrames = 3000;
+    SoundGameTest() {
+        dir.write("src/sound_click/click.wav", testmedia::wav(2, 48000, std::vector<std::int16_t>(2 * clickFrames, 8192)));
+        dir.write("src/sound_click/sound_click.template",
+                  R"({"name": "sound_click", "components": [{"type": "SoundSource", "clip": {"asset": "click"}}]})");
+        dir.write("src/lua/Main.lua", "function Main() local am = AudioManager.instance "
+                                      "coroutine.start(function() coroutine.step(10) am:PlayAudio('sound_click') end) end\n");
+        const Result r = runCommand(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
+        EXPECT_EQ(r.status, 0) << r.output;
+    }
+    // Runs 60 frames of 1/60 s from inside the folder, with relative paths.
+    Result runGame(const std::string& wav) {
+        return runCommand("cd " + dir.path() + " && " + GAMECLIENT_EXE + " --builtin builtin --persistent persistent " +
+                          "--frames 60 --fixed-delta 0.016666666666666666 --audio-out " + wav);
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(SoundGameTest, AudioOutHoldsEveryFramesSamplesWithTheClickInThem) {
+    const Result r = runGame("out.wav");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto clip = bundle::SoundClip::decode("out.wav", "", engine::FileSystem::readFile(dir.file("out.wav")));
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 48000);
+    EXPECT_EQ(clip->samples(), 60 * 800) << "exactly the samples of 60 frames of 1/60 s";
+    const auto samples = clip->decodeSamples();
+    const auto heard = static_cast<int>(std::count(samples.begin(), samples.end(), 8192));
+    EXPECT_EQ(heard, 2 * clickFrames) << "the click, whole, and nothing else";
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), 0) + heard, static_cast<long>(samples.size()));
+    const auto first = std::find(samples.begin(), samples.end(), 8192) - samples.begin();
+    EXPECT_GE(first, 2 * 10 * 800) << "not before the frame the script asked for it";
+}
+
+TEST_F(SoundGameTest, TheSameRunWritesTheSameSound) {
+    ASSERT_EQ(runGame("one.wav").status, 0);
+    ASSERT_EQ(runGame("two.wav").status, 0);
+    EXPECT_EQ(engine::FileSystem::readFile(dir.file("one.wav")), engine::FileSystem::readFile(dir.file("two.wav")));
+}
+
+TEST_F(SoundGameTest, AnAudioOutThatCannotBeWrittenExitsWithTwo) {
+    const Result r = runGame("no/such/folder/out.wav");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("audio output file 'no/such/folder/out.wav' cannot be written"), std::string::npos) << r.output;
 }
 
 } // namespace

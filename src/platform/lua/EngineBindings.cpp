@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Transform.h"
+#include "platform/lua/AudioBindings.h"
 #include "platform/lua/BundleBindings.h"
 #include "platform/lua/DelegateKinds.h"
 #include "platform/lua/Lua.h"
@@ -230,6 +231,7 @@ void bindApplication(Binder& binder) {
 void EngineBindings::Register(Binder& binder) {
     bindObjects(binder);
     BundleBindings::Register(binder);
+    AudioBindings::Register(binder);
     bindApplication(binder);
     WebBindings::Register(binder);
     ScriptTask::Register(binder);
