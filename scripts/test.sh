@@ -6,14 +6,21 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/install-deps.sh || exit 1
-jobs=$(nproc)
+jobs=${GC_JOBS:-$(nproc)}
 status=0
+
+# A second run rebuilds only what changed: ccache keeps the objects across build folders and clones.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root"
+fi
 
 build() {  # build DIR [--target T] [cmake options...]
   local dir=$1; shift
   local target=()
   if [ "${1:-}" = "--target" ]; then target=(--target "$2"); shift 2; fi
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
+  cmake -S . -B "$dir" -G Ninja -DGC_WARNINGS_AS_ERRORS=ON "${launcher[@]}" "$@" >/dev/null || return 1
   cmake --build "$dir" -j "$jobs" "${target[@]}" || return 1
 }
 

@@ -4,7 +4,10 @@
 #include <csignal>
 #include <thread>
 
+#include "DesktopJava.h"
 #include "FirstScene.h"
+#include "platform/audio/SoundDevice.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
@@ -40,6 +43,11 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
+Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut)
+    : options_(std::move(options)), audioOut_(std::move(audioOut)) {}
+
+Runner::~Runner() = default;
+
 int Runner::run() {
     engine::EngineConfig config;
     config.persistentDir = options_.persistentDir;
@@ -47,6 +55,13 @@ int Runner::run() {
     config.appResourcesPath = options_.appResourcesDir;
     engine::Engine engine(config);
     StopSignals signals;
+    DesktopJava::start(options_.jvm);
+    audio::SoundDeviceOptions soundOptions;
+    soundOptions.mode = audio::SoundMode::Rendered;  // no speakers here: render in step with the frames
+    audio::SoundDevice& sound = audio::SoundDevice::install(engine, soundOptions);
+    if (audioOut_) {
+        sound.addRenderListener([out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
+    }
     // The one place where template types are added: window bundles carry UI.
     ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::shared());
 
@@ -69,5 +84,6 @@ int Runner::run() {
         engine.step(std::min(elapsed, engine.time().maxFrameTime()));
     }
     engine.shutdown();
+    if (audioOut_) audioOut_->close();
     return engine.errorCount() > 0 ? 1 : 0;
 }

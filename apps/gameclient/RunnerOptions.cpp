@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -18,51 +20,126 @@ bool parseDouble(const std::string& text, double& out) {
     return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
 }
 
+// A fixed step above this is not a frame any more: game-time waits would jump past their ends.
+constexpr double kLongestFixedDelta = 1.0;
+
+// Sets an option from its value; returns an error text, empty when the value is good.
+using Setter = std::function<std::string(RunnerOptions&, const std::string&)>;
+
+struct Option {
+    const char* name;
+    const char* value;  // nullptr for a flag without a value
+    const char* help;
+    Setter set;
+};
+
+Setter text(std::string RunnerOptions::*field) {
+    return [field](RunnerOptions& o, const std::string& v) {
+        o.*field = v;
+        return std::string();
+    };
+}
+
+std::string setFrames(RunnerOptions& o, const std::string& v) {
+    long n = 0;
+    if (!parseLong(v, n) || n < 0) return "--frames needs a whole number of frames, not '" + v + "'";
+    o.frames = n;
+    return {};
+}
+
+std::string setFixedDelta(RunnerOptions& o, const std::string& v) {
+    double d = 0;
+    if (!parseDouble(v, d) || d <= 0 || d > kLongestFixedDelta) {
+        return "--fixed-delta needs a positive number of seconds up to 1, not '" + v + "'";
+    }
+    o.fixedDelta = d;
+    return {};
+}
+
+const std::vector<Option>& options() {
+    static const std::vector<Option> table = {
+        {"--builtin", "DIR", "the built-in resource directory (required; what bundletool build writes)",
+         text(&RunnerOptions::builtinDir)},
+        {"--persistent", "DIR", "the writable persistent data directory (required; created when missing)",
+         text(&RunnerOptions::persistentDir)},
+        {"--app-resources", "DIR", "the packed application resources (Engine.Resources.Load)",
+         text(&RunnerOptions::appResourcesDir)},
+        {"--frames", "N", "stop after N frames (Main first runs on frame 5)", setFrames},
+        {"--fixed-delta", "SECONDS", "advance game time by this step per frame, without waiting (0 < SECONDS <= 1)",
+         setFixedDelta},
+        {"--log", "FILE", "also write the engine log to FILE", text(&RunnerOptions::logFile)},
+        {"--script-key", "PEMFILE", "public key that script bundles in the persistent directory must be signed with",
+         text(&RunnerOptions::scriptKeyFile)},
+        {"--jvm", "PATH", "the Java VM for the native bridge: a libjvm.so or a Java home; 'none' for no VM "
+                          "(default: $JAVA_HOME, then the system's JVMs)",
+         text(&RunnerOptions::jvm)},
+        {"--audio-out", "FILE.wav", "write the sound rendered frame by frame to FILE.wav (32-bit float, 48 kHz stereo)",
+         text(&RunnerOptions::audioOutFile)},
+        {"--help", nullptr, "print this help and exit", [](RunnerOptions& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
+        {"--version", nullptr, "print the version and exit", [](RunnerOptions& o, const std::string&) {
+             o.version = true;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+const Option* find(const std::string& flag) {
+    const std::string name = flag == "-h" ? "--help" : flag;
+    for (const Option& o : options()) {
+        if (name == o.name) return &o;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-const char* RunnerOptions::usage() {
-    return "usage: gameclient --builtin DIR --persistent DIR [--app-resources DIR] [--frames N] "
-           "[--fixed-delta SECONDS] [--log FILE] [--script-key PEMFILE]";
+std::string RunnerOptions::usage() {
+    std::string line = "usage: gameclient";
+    for (const Option& o : options()) {
+        const bool required = std::string(o.name) == "--builtin" || std::string(o.name) == "--persistent";
+        std::string part = o.value ? std::string(o.name) + " " + o.value : std::string(o.name);
+        line += " " + (required ? part : "[" + part + "]");
+    }
+    return line;
+}
+
+std::string RunnerOptions::helpText() {
+    std::string text = usage() + "\n\nRuns the game whose built-in resources are in --builtin, headless, frame by frame.\n"
+                                 "Without --frames it runs in real time until the scripts quit or SIGINT/SIGTERM.\n"
+                                 "Exit status: 0; 1 when an error reached the engine; 2 for a bad command line.\n\n";
+    for (const Option& o : options()) {
+        std::string left = "  " + std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
+        if (left.size() < 26) left.resize(26, ' ');
+        text += left + " " + o.help + "\n";
+    }
+    return text;
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {
     RunnerOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
-        if (i + 1 >= args.size()) {
-            error = "missing value after " + flag;
+        const Option* option = find(flag);
+        if (!option) {
+            error = "unknown option " + flag + " (see gameclient --help)";
             return std::nullopt;
         }
-        const std::string& value = args[++i];
-        if (flag == "--builtin") {
-            o.builtinDir = value;
-        } else if (flag == "--persistent") {
-            o.persistentDir = value;
-        } else if (flag == "--app-resources") {
-            o.appResourcesDir = value;
-        } else if (flag == "--log") {
-            o.logFile = value;
-        } else if (flag == "--script-key") {
-            o.scriptKeyFile = value;
-        } else if (flag == "--frames") {
-            long n = 0;
-            if (!parseLong(value, n) || n < 0) {
-                error = "--frames needs a whole number of frames, not '" + value + "'";
+        std::string value;
+        if (option->value) {
+            if (i + 1 >= args.size()) {
+                error = "missing value after " + flag;
                 return std::nullopt;
             }
-            o.frames = n;
-        } else if (flag == "--fixed-delta") {
-            double d = 0;
-            if (!parseDouble(value, d) || d <= 0) {
-                error = "--fixed-delta needs a positive number of seconds, not '" + value + "'";
-                return std::nullopt;
-            }
-            o.fixedDelta = d;
-        } else {
-            error = "unknown option " + flag;
-            return std::nullopt;
+            value = args[++i];
         }
+        error = option->set(o, value);
+        if (!error.empty()) return std::nullopt;
     }
+    if (o.help || o.version) return o;
     if (o.builtinDir.empty()) {
         error = "--builtin DIR is required";
         return std::nullopt;
@@ -72,4 +149,13 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
         return std::nullopt;
     }
     return o;
+}
+
+void RunnerOptions::makeDirectoriesAbsolute() {
+    for (std::string* dir : {&builtinDir, &persistentDir, &appResourcesDir}) {
+        if (dir->empty()) continue;
+        std::string absolute = std::filesystem::absolute(*dir).lexically_normal().string();
+        while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+        *dir = absolute;
+    }
 }

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-// Command line of the runner:
-//   gameclient --builtin DIR --persistent DIR [--app-resources DIR] [--frames N]
-//              [--fixed-delta SECONDS] [--log FILE] [--script-key PEMFILE]
+// Command line of the runner. `gameclient --help` lists every option; the table in
+// RunnerOptions.cpp is the one place an option is declared.
 struct RunnerOptions {
     std::string builtinDir;
     std::string persistentDir;
@@ -14,8 +13,18 @@ struct RunnerOptions {
     std::optional<double> fixedDelta;
     std::string logFile;
     std::string scriptKeyFile;  // public key that downloaded script bundles must be signed with
+    std::string jvm;            // libjvm.so or a Java home; "none": no Java VM; empty: look for one
+    std::string audioOutFile;   // WAV file that receives the rendered sound
+    bool help = false;          // --help / -h: print the usage and exit 0
+    bool version = false;       // --version: print the version and exit 0
 
     // Parses argv; on a bad command line returns nothing and sets `error` to a one-line reason.
+    // With --help or --version the other options are not checked.
     static std::optional<RunnerOptions> parse(const std::vector<std::string>& args, std::string& error);
-    static const char* usage();
+    // One line: the synopsis.
+    static std::string usage();
+    // The synopsis and one line per option.
+    static std::string helpText();
+    // Directories made absolute against the working directory, so every layer reads the same path.
+    void makeDirectoriesAbsolute();
 };

@@ -1,19 +1,61 @@
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runner.h"
 #include "RunnerOptions.h"
+#include "platform/audio/SoundDevice.h"
+#include "platform/audio/WavWriter.h"
+#include "platform/bundle/Ed25519.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
 #include "startup/ScriptSignature.h"
 
 namespace {
 
+// Frames the start-up needs before `Main` runs (manifest, texts, then the script host).
+constexpr long kFramesBeforeMain = 5;
+
 int badUsage(const std::string& reason) {
     std::cerr << "gameclient: " << reason << "\n" << RunnerOptions::usage() << "\n";
     return 2;
+}
+
+// The key must be a usable Ed25519 public key: an empty or broken file would quietly turn the
+// signature check off.
+bool loadScriptKey(const std::string& file, std::string& error) {
+    auto key = engine::FileSystem::tryReadFile(file);
+    if (!key) {
+        error = "script key file '" + file + "' cannot be read";
+        return false;
+    }
+    try {
+        bundle::Ed25519::checkPublicKey(*key);
+    } catch (const std::exception& e) {
+        error = "script key file '" + file + "' holds no usable key: " + e.what();
+        return false;
+    }
+    ScriptSignature::setPublicKey(*key);
+    return true;
+}
+
+// Checks the directories and files the options name; returns an error text, empty when all is well.
+std::string prepare(RunnerOptions& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    options.makeDirectoriesAbsolute();
+    if (!fs::is_directory(options.builtinDir, ec)) return "built-in directory '" + options.builtinDir + "' does not exist";
+    if (!options.appResourcesDir.empty() && !fs::is_directory(options.appResourcesDir, ec)) {
+        return "app-resources directory '" + options.appResourcesDir + "' does not exist";
+    }
+    fs::create_directories(options.persistentDir, ec);
+    if (!fs::is_directory(options.persistentDir, ec)) return "persistent directory '" + options.persistentDir + "' cannot be created";
+    if (!options.logFile.empty() && !engine::Log::setFile(options.logFile)) return "log file '" + options.logFile + "' cannot be opened";
+    std::string error;
+    if (!options.scriptKeyFile.empty() && !loadScriptKey(options.scriptKeyFile, error)) return error;
+    return {};
 }
 
 } // namespace
@@ -22,28 +64,31 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = RunnerOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) return badUsage(error);
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_directory(options->builtinDir, ec)) {
-        return badUsage("built-in directory '" + options->builtinDir + "' does not exist");
+    if (options->help) {
+        std::cout << RunnerOptions::helpText();
+        return 0;
     }
-    if (!options->appResourcesDir.empty() && !fs::is_directory(options->appResourcesDir, ec)) {
-        return badUsage("app-resources directory '" + options->appResourcesDir + "' does not exist");
+    if (options->version) {
+        std::cout << "gameclient " << GC_VERSION << "\n";
+        return 0;
     }
-    fs::create_directories(options->persistentDir, ec);
-    if (!fs::is_directory(options->persistentDir, ec)) {
-        return badUsage("persistent directory '" + options->persistentDir + "' cannot be created");
+    error = prepare(*options);
+    if (!error.empty()) return badUsage(error);
+    if (options->frames && *options->frames < kFramesBeforeMain) {
+        std::cerr << "gameclient: warning: --frames " << *options->frames << " ends before the scripts start (Main first runs on frame "
+                  << kFramesBeforeMain << ")\n";
     }
-    if (!options->logFile.empty() && !engine::Log::setFile(options->logFile)) {
-        return badUsage("log file '" + options->logFile + "' cannot be opened");
-    }
-    if (!options->scriptKeyFile.empty()) {
-        auto key = engine::FileSystem::tryReadFile(options->scriptKeyFile);
-        if (!key) return badUsage("script key file '" + options->scriptKeyFile + "' cannot be read");
-        ScriptSignature::setPublicKey(*key);
+    std::unique_ptr<audio::WavWriter> audioOut;
+    if (!options->audioOutFile.empty()) {
+        try {
+            audioOut = std::make_unique<audio::WavWriter>(options->audioOutFile, audio::SoundDevice::sampleRate,
+                                                          audio::SoundDevice::channels);
+        } catch (const std::exception&) {
+            return badUsage("audio output file '" + options->audioOutFile + "' cannot be written");
+        }
     }
     try {
-        return Runner(std::move(*options)).run();
+        return Runner(std::move(*options), std::move(audioOut)).run();
     } catch (const std::exception& e) {
         engine::Log::error(e.what());
         return 1;

@@ -7,7 +7,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/web/WebFetch.h"
 #include "platform/web/WebRequest.h"
+#include "platform/web/WebUrl.h"
 
 namespace {
 
@@ -78,6 +80,17 @@ engine::Task HttpUtil::postTask(std::string url, std::string message, Callback c
 }
 
 engine::Task HttpUtil::getTask(std::string url, Callback callback) {
+    // A file URL or an absolute path is read as a web fetch reads it; only HTTP has time-outs.
+    if (!web::WebUrl::isHttp(url)) {
+        auto fetch = web::WebFetch::start(gameObject()->engine(), url);
+        co_await fetch;
+        if (!fetch->error().empty()) {
+            logFailure(fetch->error());
+            co_return;
+        }
+        answer(std::move(callback), fetch->bytes());
+        co_return;
+    }
     web::WebRequest request(std::move(url), "GET");
     applyTimeouts(request);
     request.send(gameObject()->engine());

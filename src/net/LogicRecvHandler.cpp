@@ -5,6 +5,8 @@
 #include <string>
 
 #include "net/TNetConfig.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "net/TSocket.h"
 
 namespace ZeRedido {
@@ -38,6 +40,7 @@ void LogicRecvHandler::Clear() {
     }
     if (old) old->Clear();
     m_LogicRemainingBuf = MemoryStream();
+    ++m_iClearCount;
 }
 
 // ---- processing one chunk ----
@@ -64,7 +67,8 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
             if (m_CallLuaFunc) m_CallLuaFunc(kOnServerMessage, {ScriptValue(FRAMING_ERROR)});
             return true;
         }
-        DeliverPacket(ReadInt16LE(bytes + offset + 2), bytes + offset + 4, static_cast<std::size_t>(length - 2));
+        // After a disconnect inside the handler the rest of the chunk, and its tail, are dropped.
+        if (!DeliverPacket(ReadInt16LE(bytes + offset + 2), bytes + offset + 4, static_cast<std::size_t>(length - 2))) return true;
         offset += static_cast<std::size_t>(length) + 2;
     }
     if (offset < total) {
@@ -88,8 +92,9 @@ void LogicRecvHandler::PrependTail(MemoryStream& chunk) {
     m_LogicRemainingBuf.Seek(0);
 }
 
-void LogicRecvHandler::DeliverPacket(std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize) {
-    if (!m_CallLuaFunc) return;
+bool LogicRecvHandler::DeliverPacket(std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize) {
+    if (!m_CallLuaFunc) return true;
+    const std::uint64_t clearsBefore = m_iClearCount;
     // The argument list is reused from packet to packet: the body's string keeps its capacity, so
     // a steady stream of packets costs no allocation here.
     std::get<std::int32_t>(m_PacketArgs[0]) = messageId;
@@ -97,8 +102,20 @@ void LogicRecvHandler::DeliverPacket(std::int16_t messageId, const std::uint8_t*
     try {
         m_CallLuaFunc(kOnServerMessage, m_PacketArgs);
     } catch (const std::exception& e) {
-        // One faulty handler must not cost the packets after it.
+        // One faulty handler must not cost the packets after it. The error goes to standard output,
+        // and to the engine's log at error level, where every other script error is found.
         std::cout << e.what() << std::endl;
+        ReportScriptError(e.what());
+    }
+    return m_iClearCount == clearsBefore;
+}
+
+void LogicRecvHandler::ReportScriptError(const std::string& message) {
+    const std::string text = kOnServerMessage + ": " + message;
+    if (engine::Engine* e = engine::Engine::currentOrNull()) {
+        e->reportError(text);
+    } else {
+        engine::Log::error(text);
     }
 }
 

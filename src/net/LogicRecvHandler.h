@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "net/LogicRecvBufQueue.h"
@@ -42,12 +43,17 @@ public:
 
 private:
     void PrependTail(MemoryStream& chunk);
-    void DeliverPacket(std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize);
+    // Returns false when the handler cleared this reassembler (a disconnect): the chunk's bytes
+    // belong to a connection that is gone.
+    bool DeliverPacket(std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize);
+    static void ReportScriptError(const std::string& message);
 
     TSocket* m_Socket;
     LuaFuncCaller m_CallLuaFunc;
     std::shared_ptr<LogicRecvBufQueue> m_LogicRecvBufQueue;
     mutable std::mutex m_LockerForQueue;  // guards the pool pointer only; held for the copy
+    // Advanced by Clear: a Lua handler that disconnects ends the walk of the chunk it came from.
+    std::uint64_t m_iClearCount = 0;
     MemoryStream m_LogicRemainingBuf;
     std::vector<ScriptValue> m_PacketArgs{ScriptValue(std::int32_t{0}), ScriptValue(ScriptBytes{})};
 };

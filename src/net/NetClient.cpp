@@ -45,8 +45,10 @@ void NetClient::OnConnectSuccessed() {
 
 void NetClient::OnConnectFailed() {
     const std::int32_t previous = m_iTryCnt++;
-    if (previous <= TNetConfig::DEFAULT_SOCKET_CONNECT_RETRY_CNT) {
-        ConnectService(mStrHostName, mPortID, OnSuccessedCallBack, OnFailedCallBack);
+    // A retry that cannot even start ends the run of attempts like the last failed one: a connect
+    // that was started always ends in one of its two functions.
+    if (previous <= TNetConfig::DEFAULT_SOCKET_CONNECT_RETRY_CNT &&
+        ConnectService(mStrHostName, mPortID, OnSuccessedCallBack, OnFailedCallBack)) {
         return;
     }
     m_iTryCnt = 0;

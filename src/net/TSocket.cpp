@@ -56,7 +56,8 @@ bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t ret
     if (state == NetStatus::SOCKET_TYEP_CONNECTING || state == NetStatus::SOCKET_TYEP_GAMING) return false;
     netStatus(NetStatus::SOCKET_TYEP_CONNECTING);
 
-    // A failure while preparing leaves the state at connecting; the next Close returns it to init.
+    // A failure while preparing returns the state to init: left at connecting, every later connect
+    // would be refused until a disconnect, and this one never reports.
     try {
         const asio::ip::address address = ResolveAddress(ip);
         if (port < 0 || port > 65535) throw std::out_of_range("port " + std::to_string(port) + " is out of range");
@@ -67,6 +68,7 @@ bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t ret
         m_SocketRecvBufQueue = std::make_unique<SocketRecvBufQueue>();
     } catch (const std::exception& e) {
         LogFailure(e.what());
+        netStatus(NetStatus::SOCKET_TYEP_INIT);
         return false;
     }
 
@@ -97,6 +99,7 @@ void TSocket::DisposeOldSocket() {
     DebugUtil::Log("m_Socket 不为null，new对象时清理");
     ++m_iSocketId;
     ++m_iSession;
+    ForgetSendsLocked();
     std::error_code error;
     m_Socket->shutdown(asio::ip::tcp::socket::shutdown_both, error);
     if (error) DebugUtil::LogWarning(error.message());
@@ -109,6 +112,7 @@ void TSocket::CreateSocket() {
     std::lock_guard lock(m_LockerForSocket);
     ++m_iSocketId;
     ++m_iSession;
+    ForgetSendsLocked();
     m_Socket = std::make_unique<asio::ip::tcp::socket>(m_Threads.context());
     m_Socket->open(m_IPAndPoint.protocol());
 }
@@ -138,6 +142,7 @@ void TSocket::Close() {
         std::lock_guard lock(m_LockerForSocket);
         // Sends and receives of this session that complete from now on are our close's leftovers.
         ++m_iSession;
+        ForgetSendsLocked();
         if (IsConnectedLocked()) {
             std::error_code ignored;
             m_Socket->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -191,6 +196,17 @@ bool TSocket::SendToSocketBuf(LogicSendHandler* logicSendHandler) {
 bool TSocket::Send(const std::shared_ptr<SocketSendBuf>& sendBuff, std::uint64_t session) {
     if (!sendBuff) return false;
     if (sendBuff->GetMemoryStream().Length() == 0 || sendBuff->IsFinished()) return true;
+    std::lock_guard lock(m_LockerForSocket);
+    // The connection this buffer was meant for is gone: its remaining bytes are dropped with it.
+    if (session != m_iSession || !m_Socket) return true;
+    if (m_bSendInFlight) {
+        m_WaitingSends.push_back(sendBuff);
+        return true;
+    }
+    return StartSendLocked(sendBuff, session);
+}
+
+bool TSocket::StartSendLocked(const std::shared_ptr<SocketSendBuf>& sendBuff, std::uint64_t session) {
     auto token = std::make_shared<OnSendObj>();
     token->m_SendBuffer = sendBuff;
     token->m_TSocket = this;
@@ -203,29 +219,46 @@ bool TSocket::Send(const std::shared_ptr<SocketSendBuf>& sendBuff, std::uint64_t
         return false;
     }
     try {
-        std::lock_guard lock(m_LockerForSocket);
-        // The connection this buffer was meant for is gone: its remaining bytes are dropped with it.
-        if (session != m_iSession || !m_Socket) return true;
         m_Socket->async_write_some(asio::buffer(token->m_Bytes), [token](const std::error_code& error, std::size_t bytes) {
             OnSend(token, error, bytes);
         });
+        m_bSendInFlight = true;
     } catch (const std::exception& e) {
         LogFailure(e.what());
     }
     return true;
 }
 
+void TSocket::ForgetSendsLocked() {
+    m_bSendInFlight = false;
+    m_WaitingSends.clear();
+}
+
 void TSocket::OnSend(const std::shared_ptr<OnSendObj>& token, const std::error_code& error, std::size_t bytes) {
-    // A failed send leaves its buffer in use; the pool grows past it on the next flush.
-    if (error || !token || !token->m_SendBuffer || !token->m_TSocket) return;
-    if (bytes == 0) return;
+    if (!token || !token->m_SendBuffer || !token->m_TSocket) return;
+    TSocket& self = *token->m_TSocket;
+    std::lock_guard lock(self.m_LockerForSocket);
+    if (token->m_iSession != self.m_iSession || !self.m_Socket) return;
+    // A failed send leaves its buffer in use (the pool grows past it on the next flush); the
+    // connection is broken, so what waits behind it cannot go either.
+    if (error) {
+        self.ForgetSendsLocked();
+        return;
+    }
     SocketSendBuf& buffer = *token->m_SendBuffer;
-    buffer.AddTransferByteNum(static_cast<std::int32_t>(bytes));
-    if (buffer.IsFinished()) {
-        buffer.SetEmptyFlag(true);
-    } else {
-        // Only the bytes not yet transferred go out again.
-        token->m_TSocket->Send(token->m_SendBuffer, token->m_iSession);
+    if (bytes > 0) buffer.AddTransferByteNum(static_cast<std::int32_t>(bytes));
+    if (!buffer.IsFinished()) {
+        // Only the bytes not yet transferred go out again, before anything that waits.
+        if (!self.StartSendLocked(token->m_SendBuffer, token->m_iSession)) self.ForgetSendsLocked();
+        return;
+    }
+    buffer.SetEmptyFlag(true);
+    self.m_bSendInFlight = false;
+    while (!self.m_WaitingSends.empty()) {
+        std::shared_ptr<SocketSendBuf> next = std::move(self.m_WaitingSends.front());
+        self.m_WaitingSends.pop_front();
+        if (next->IsFinished()) continue;
+        if (self.StartSendLocked(next, token->m_iSession) && self.m_bSendInFlight) return;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,6 +80,11 @@ private:
     void CreateSocket();
     void BeginConnect();
     bool Send(const std::shared_ptr<SocketSendBuf>& sendBuff, std::uint64_t session);
+    // Starts the asynchronous send of the buffer's untransferred bytes; the caller holds
+    // m_LockerForSocket and no other send is in flight.
+    bool StartSendLocked(const std::shared_ptr<SocketSendBuf>& sendBuff, std::uint64_t session);
+    // A new session starts with no send in flight and none waiting. Caller holds m_LockerForSocket.
+    void ForgetSendsLocked();
     void HandOverReceived(const OnRecvObj& token, std::size_t bytes);
 
     // Declared first so that it goes last: the socket must be gone before its I/O context.
@@ -99,6 +105,10 @@ private:
     // Session number, advanced by every Close and Connect: completions of sends and receives
     // started before are our own close's leftovers and are ignored.
     std::uint64_t m_iSession = 0;
+    // One send in flight at a time: buffers flushed meanwhile wait here, in order, so that the
+    // bytes of later frames never overtake the rest of an earlier partial send.
+    bool m_bSendInFlight = false;
+    std::deque<std::shared_ptr<SocketSendBuf>> m_WaitingSends;
 };
 
 } // namespace ZeRedido

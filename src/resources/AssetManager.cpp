@@ -167,9 +167,10 @@ void AssetManager::startLoad(const std::shared_ptr<KaAsset>& asset) { startTask(
 
 // ---- local resource copy ----
 
-void AssetManager::checkLocalPath() {
-    LocalResourceCheck(AssetPath::GetInstance(), [](const std::string& url) { return web::WebFetch::readAll(url); })
-        .run();
+int AssetManager::checkLocalPath() {
+    // Scripts learn whether files were copied, so they know when a restart must load them.
+    return static_cast<int>(
+        LocalResourceCheck(AssetPath::GetInstance(), [](const std::string& url) { return web::WebFetch::readAll(url); }).run());
 }
 
 void AssetManager::WriteFile(const std::string& path, std::string_view bytes) { ResourceFiles::writeFile(path, bytes); }

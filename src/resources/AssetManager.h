@@ -66,7 +66,8 @@ public:
 
     // ---- local resource copy ----
     // Copies newer built-in resources over the persistent copy (see LocalResourceCheck).
-    void checkLocalPath();
+    // Returns the number of files it copied: 0 when the persistent copy was current (or absent).
+    int checkLocalPath();
     void WriteFile(const std::string& path, std::string_view bytes);
     void FileCopy(const std::string& source, const std::string& target);
     std::string ReadConfig();

@@ -1,5 +1,8 @@
 #include "resources/AssetManagerWrap.h"
 
+#include <optional>
+#include <stdexcept>
+
 #include "platform/bundle/Asset.h"
 #include "platform/engine/ScriptComponent.h"
 #include "platform/lua/ClassBinder.h"
@@ -54,7 +57,11 @@ void AssetManagerWrap::Register(lua::Binder& binder) {
                 return m.LoadBatchAsset(paths, pathKind(pathType), done, assetKind(assetType));
             })
         .function("WriteFile",
-                  [](AssetManager& m, std::string path, lua::RawBytes bytes) { m.WriteFile(path, bytes.bytes); })
+                  [](AssetManager& m, std::string path, std::optional<lua::RawBytes> bytes) {
+                      // Writing "no bytes" would empty the file: a nil is a script's slip, not data.
+                      if (!bytes) throw std::invalid_argument("WriteFile: no bytes to write (nil) for '" + path + "'");
+                      m.WriteFile(path, bytes->bytes);
+                  })
         .function("FileCopy", &AssetManager::FileCopy)
         .function("LoadAssetSpriteSync", [](AssetManager&, std::string) { return nullptr; })
         .function("LoadAssetSpriteAsync",

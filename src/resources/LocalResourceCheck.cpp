@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/Log.h"
 #include "resources/AssetPath.h"
 #include "resources/FileListIndex.h"
 #include "resources/ResourceVersion.h"
@@ -17,6 +18,10 @@ LocalResourceCheck::LocalResourceCheck(AssetPath& paths, Reader read) : paths_(p
 
 std::size_t LocalResourceCheck::run() {
     written_ = 0;
+    // A check cut off by a crash left its unfinished files; they would never be replaced.
+    for (const std::string& file : engine::FileSystem::removePartialWrites(paths_.localNoWWWPath())) {
+        engine::Log::info("removed the unfinished write " + file);
+    }
     // A fresh installation has no persistent copy to keep current.
     if (!paths_.LocalFileExistEx(versionFile)) return 0;
     if (!shippedIsNewer()) return 0;

@@ -1,6 +1,7 @@
 #include "resources/ResourceFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,6 +69,13 @@ void ResourceFiles::writeFile(const std::string& path, std::string_view bytes) {
 ResourceFiles::CopyResult ResourceFiles::copyFile(const std::string& source, const std::string& target) {
     FileHandle in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) throw fileError("cannot open", source, errno);
+    // A target that is the source itself (by identity, whatever the spelling) stays as it is:
+    // truncating it would lose the data about to be read.
+    struct stat sourceStat {}, targetStat {};
+    if (::fstat(in.get(), &sourceStat) == 0 && ::stat(target.c_str(), &targetStat) == 0 &&
+        sourceStat.st_dev == targetStat.st_dev && sourceStat.st_ino == targetStat.st_ino) {
+        return {};
+    }
     std::vector<char> buffer(copyChunkBytes);
     CopyResult result;
     std::size_t got = readChunk(in.get(), buffer.data(), buffer.size(), source);

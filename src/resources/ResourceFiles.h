@@ -25,6 +25,7 @@ public:
 
     // Copies `source` to `target` in chunks of copyChunkBytes. The target is created (or truncated)
     // only after the first read succeeded, so a source that cannot be opened leaves it untouched.
+    // Copying a file onto itself (the same file, however the two paths are spelled) changes nothing.
     static CopyResult copyFile(const std::string& source, const std::string& target);
 
     // The packed text resource "config" re-written as compact JSON.

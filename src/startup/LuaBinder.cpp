@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "audio/AudioManagerWrap.h"
 #include "http/HttpUtilWrap.h"
 #include "native/ExternalInterfaceWrap.h"
 #include "net/ByteBufferWrap.h"
@@ -31,6 +32,7 @@ void LuaBinder::Bind(lua::LuaState& state) {
         ByteBufferWrap::Register(binder);
         StartupWrap::RegisterLuaConst(binder);
         StartupWrap::RegisterUtil(binder);
+        AudioManagerWrap::Register(binder);
         AssetManagerWrap::Register(binder);
         AssetPathWrap::Register(binder);
         ExternalInterfaceWrap::Register(binder);

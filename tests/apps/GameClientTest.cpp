@@ -1,14 +1,20 @@
 #include "RunnerOptions.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "TestMedia.h"
+#include "platform/bundle/SoundClip.h"
 #include "platform/engine/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -43,8 +49,11 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         {{"--builtin", "b", "--persistent", "p", "--frames", "x"}, "--frames needs a whole number"},
         {{"--builtin", "b", "--persistent", "p", "--frames", "-3"}, "--frames needs a whole number"},
         {{"--builtin", "b", "--persistent", "p", "--fixed-delta", "0"}, "--fixed-delta needs a positive"},
-        {{"--builtin", "b", "--persistent", "p", "--colour"}, "missing value after --colour"},
-        {{"--builtin", "b", "--persistent", "p", "--colour", "red"}, "unknown option --colour"},
+        {{"--builtin", "b", "--persistent", "p", "--fixed-delta", "1e308"}, "--fixed-delta needs a positive"},
+        {{"--builtin", "b", "--persistent", "p", "--fixed-delta", "nan"}, "--fixed-delta needs a positive"},
+        {{"--builtin", "b", "--persistent", "p", "--frames"}, "missing value after --frames"},
+        {{"--builtin", "b", "--persistent", "p", "--colour"}, "unknown option --colour (see gameclient --help)"},
+        {{"--builtin", "b", "--persistent", "p", "--audio-out"}, "missing value after --audio-out"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -52,10 +61,27 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     std::string error;
-    auto ok = RunnerOptions::parse({"--builtin", "b", "--persistent", "p", "--frames", "5", "--fixed-delta", "0.016"}, error);
+    auto ok = RunnerOptions::parse(
+        {"--builtin", "b", "--persistent", "p", "--frames", "5", "--fixed-delta", "0.016", "--audio-out", "o.wav"}, error);
     ASSERT_TRUE(ok.has_value()) << error;
     EXPECT_EQ(*ok->frames, 5);
     EXPECT_DOUBLE_EQ(*ok->fixedDelta, 0.016);
+    EXPECT_EQ(ok->audioOutFile, "o.wav");
+}
+
+TEST(GameClientTest, HelpAndVersionAnswerWithoutOtherOptions) {
+    Result r = runGameClient("--help");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("usage: gameclient --builtin DIR --persistent DIR"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("  --fixed-delta SECONDS"), std::string::npos) << r.output;
+    r = runGameClient("-h");
+    EXPECT_EQ(r.status, 0) << r.output;
+    r = runGameClient("--version");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.rfind("gameclient ", 0), 0u) << r.output;
+    r = runGameClient("--persistent p --wat 1");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("unknown option --wat (see gameclient --help)"), std::string::npos) << r.output;
 }
 
 TEST(GameClientTest, BuiltInDirectoryWithoutScriptsEndsWithAnError) {
@@ -86,6 +112,16 @@ protected:
     static void build(const std::string& source, const std::string& out) {
         const Result r = runCommand(std::string(BUNDLETOOL_EXE) + " build " + source + " " + out + " --version 1.0.0");
         ASSERT_EQ(r.status, 0) << r.output;
+    }
+    // The hello example with another Main.lua, built into its own built-in directory (returned).
+    std::string gameWithMain(const std::string& name, const std::string& mainLua) {
+        const std::string source = dir.file(name);
+        std::filesystem::create_directories(std::filesystem::path(source).parent_path());
+        std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
+        dir.write(name + "/lua/Main.lua", mainLua);
+        const std::string out = dir.file(name + "-out");
+        build(source, out);
+        return out;
     }
     Result runHello() {
         return runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("persistent"));
@@ -142,6 +178,114 @@ TEST_F(HelloGameTest, NewerScriptBundleInThePersistentDirectoryWins) {
     EXPECT_NE(r.output.find("INFO hello from Main.lua: the updated scripts"), std::string::npos) << r.output;
 }
 
+TEST_F(HelloGameTest, TooFewFramesForTheScriptsToStartWarn) {
+    const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") + " --frames 3 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("warning: --frames 3 ends before the scripts start"), std::string::npos) << r.output;
+}
+
+// Relative directories read as the working directory's: the scripts see the texts and the manifest.
+TEST_F(HelloGameTest, RelativeDirectoriesReachEveryBuiltInRead) {
+    gameWithMain("run/texts", "function Main()\n"
+                              "  local m = AssetManager.instance\n"
+                              "  print('version=[' .. m.versionStr .. '] deps=' .. #m:GetAllDependencies('greeting'))\n"
+                              "  Engine.Application.Quit()\n"
+                              "end\n");
+    const Result r = runCommand("cd " + dir.file("run") + " && " + GAMECLIENT_EXE + " --builtin texts-out --persistent ./p/ --frames 20 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("version=[1.0.0\n]"), std::string::npos) << r.output;
+}
+
+TEST_F(HelloGameTest, AnEmptyOrBrokenScriptKeyIsRefusedAtStart) {
+    dir.write("empty.pem", "");
+    dir.write("broken.pem", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n");
+    for (const char* key : {"empty.pem", "broken.pem", "missing.pem"}) {
+        const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") +
+                                       " --frames 5 --fixed-delta 0.02 --script-key " + dir.file(key));
+        EXPECT_EQ(r.status, 2) << key << r.output;
+        EXPECT_NE(r.output.find("script key file '" + dir.file(key) + "'"), std::string::npos) << r.output;
+    }
+}
+
+// The runner starts the Java VM with the desktop activity: scripts reach it and hear back.
+TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
+    const std::string builtin =
+        gameWithMain("bridge", "function Main()\n"
+                               "  local ok, answer = pcall(function() return ExternalInterface.instance:CallNativeReturnMethod('Echo', 'hi') end)\n"
+                               "  print('echo: ' .. tostring(answer))\n"
+                               "  if ok then ExternalInterface.instance:CallNativeMethod('SendFromThread', 'ping') else Engine.Application.Quit() end\n"
+                               "end\n"
+                               "function OnExternalMessage(text) print('native says ' .. text) Engine.Application.Quit() end\n");
+    // Real time: the answer comes from a Java thread, which fixed-delta frames would outrun.
+    const std::string base = "--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 600";
+    Result r = runGameClient(base);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO echo: hi\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("INFO native says ping\n"), std::string::npos) << r.output;
+
+    r = runGameClient(base + " --jvm none");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("echo: no current activity"), std::string::npos) << r.output;
+    r = runGameClient(base + " --jvm " + dir.file("nowhere"));
+    EXPECT_NE(r.output.find("native bridge without Java (no Java VM could be started)"), std::string::npos) << r.output;
+}
+
+// A resource check killed in the middle of a copy leaves an unfinished file; the next check removes
+// it and ends with every file right.
+TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck) {
+    const std::string builtin = gameWithMain(
+        "check", "function Main() print('check done, files copied: ' .. AssetManager.instance:checkLocalPath()) Engine.Application.Quit() end\n");
+    // A large shipped file, so that the copy is still being written when the process is killed.
+    std::string big(128u << 20, 'x');
+    for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i >> 12);
+    dir.write("check-out/big.bin", big);
+    dir.write("check-out/files.txt", engine::FileSystem::readFile(builtin + "/files.txt") + "big.bin|stamp2|" + std::to_string(big.size()) + "\n");
+    dir.write("check-out/version.txt", "2.0.0\n");
+    const std::string persistent = dir.file("pc");
+    dir.write("pc/version.txt", "1.0.0\n");
+    dir.write("pc/files.txt", "");
+
+    const auto unfinished = [&] {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(persistent, ec)) {
+            if (engine::FileSystem::isPartialWrite(e.path().filename().string())) found.push_back(e.path().string());
+        }
+        return found;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(GAMECLIENT_EXE, GAMECLIENT_EXE, "--builtin", builtin.c_str(), "--persistent", persistent.c_str(), "--frames", "50",
+                "--fixed-delta", "0.02", "--jvm", "none", "--log", "/dev/null", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    bool caught = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20); std::chrono::steady_clock::now() < deadline;) {
+        if (!unfinished().empty()) {
+            caught = true;
+            break;
+        }
+        if (::waitpid(child, nullptr, WNOHANG) == child) break;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(caught) << "the check ended before it could be killed in the middle of a copy";
+    ASSERT_FALSE(unfinished().empty());
+    EXPECT_EQ(engine::FileSystem::readFile(persistent + "/version.txt"), "1.0.0\n") << "the version file comes last";
+
+    const Result r = runGameClient("--builtin " + builtin + " --persistent " + persistent + " --frames 50 --fixed-delta 0.02 --jvm none");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("removed the unfinished write"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("check done, files copied: "), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("check done, files copied: 0"), std::string::npos) << r.output;
+    EXPECT_EQ(unfinished(), std::vector<std::string>{});
+    EXPECT_EQ(engine::FileSystem::readFile(persistent + "/version.txt"), "2.0.0\n");
+    EXPECT_TRUE(engine::FileSystem::readFile(persistent + "/big.bin") == big);
+    const Result again = runGameClient("--builtin " + builtin + " --persistent " + persistent + " --frames 50 --fixed-delta 0.02 --jvm none");
+    EXPECT_NE(again.output.find("check done, files copied: 0\n"), std::string::npos) << "a current copy needs nothing" << again.output;
+}
+
 TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
     const std::string source = dir.file("broken");
     std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
@@ -152,6 +296,55 @@ TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("ERROR "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("broken main"), std::string::npos) << r.output;
+}
+
+// A game that plays a click through the audio manager ten frames in; the runner renders the sound
+// of every frame and writes it to a WAV file.
+class SoundGameTest : public ::testing::Test {
+protected:
+    static constexpr int clickFrames = 3000;
+    SoundGameTest() {
+        dir.write("src/sound_click/click.wav", testmedia::wav(2, 48000, std::vector<std::int16_t>(2 * clickFrames, 8192)));
+        dir.write("src/sound_click/sound_click.template",
+                  R"({"name": "sound_click", "components": [{"type": "SoundSource", "clip": {"asset": "click"}}]})");
+        dir.write("src/lua/Main.lua", "function Main() local am = AudioManager.instance "
+                                      "coroutine.start(function() coroutine.step(10) am:PlayAudio('sound_click') end) end\n");
+        const Result r = runCommand(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
+        EXPECT_EQ(r.status, 0) << r.output;
+    }
+    // Runs 60 frames of 1/60 s from inside the folder, with relative paths.
+    Result runGame(const std::string& wav) {
+        return runCommand("cd " + dir.path() + " && " + GAMECLIENT_EXE + " --builtin builtin --persistent persistent " +
+                          "--frames 60 --fixed-delta 0.016666666666666666 --audio-out " + wav);
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(SoundGameTest, AudioOutHoldsEveryFramesSamplesWithTheClickInThem) {
+    const Result r = runGame("out.wav");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto clip = bundle::SoundClip::decode("out.wav", "", engine::FileSystem::readFile(dir.file("out.wav")));
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 48000);
+    EXPECT_EQ(clip->samples(), 60 * 800) << "exactly the samples of 60 frames of 1/60 s";
+    const auto samples = clip->decodeSamples();
+    const auto heard = static_cast<int>(std::count(samples.begin(), samples.end(), 8192));
+    EXPECT_EQ(heard, 2 * clickFrames) << "the click, whole, and nothing else";
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), 0) + heard, static_cast<long>(samples.size()));
+    const auto first = std::find(samples.begin(), samples.end(), 8192) - samples.begin();
+    EXPECT_GE(first, 2 * 10 * 800) << "not before the frame the script asked for it";
+}
+
+TEST_F(SoundGameTest, TheSameRunWritesTheSameSound) {
+    ASSERT_EQ(runGame("one.wav").status, 0);
+    ASSERT_EQ(runGame("two.wav").status, 0);
+    EXPECT_EQ(engine::FileSystem::readFile(dir.file("one.wav")), engine::FileSystem::readFile(dir.file("two.wav")));
+}
+
+TEST_F(SoundGameTest, AnAudioOutThatCannotBeWrittenExitsWithTwo) {
+    const Result r = runGame("no/such/folder/out.wav");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("audio output file 'no/such/folder/out.wav' cannot be written"), std::string::npos) << r.output;
 }
 
 } // namespace

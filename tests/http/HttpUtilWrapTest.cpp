@@ -51,6 +51,21 @@ TEST_F(HttpUtilWrapTest, SendGetHandsTheRawBytesToTheLuaFunction) {
     EXPECT_EQ(t.eval<lua::RawBytes>("got").bytes, testsupport::TestHttpServer::binaryBody());
 }
 
+// Files are read as a web fetch reads them: by file URL or absolute path, the bytes unchanged.
+TEST_F(HttpUtilWrapTest, SendGetReadsFilesByUrlAndByPath) {
+    const std::string bytes("news\0\xff\n", 7);
+    t.fixture().persistent().write("news.txt", bytes);
+    const std::string path = t.fixture().persistent().file("news.txt");
+    t.run("got = {}; HttpUtil.Instance:sendGet('file://" + path + "', function(b) got.url = b end)"
+          "; HttpUtil.Instance:sendGet('" + path + "', function(b) got.path = b end)"
+          "; HttpUtil.Instance:sendGet('file:///nonexistent/news.txt', function(b) got.missing = b end)");
+    ASSERT_TRUE(framesUntil([&] { return t.eval<bool>("got.url ~= nil and got.path ~= nil"); }));
+    EXPECT_EQ(t.eval<lua::RawBytes>("got.url").bytes, bytes);
+    EXPECT_EQ(t.eval<lua::RawBytes>("got.path").bytes, bytes);
+    t.fixture().frames(3);
+    EXPECT_TRUE(t.eval<bool>("got.missing == nil")) << "a failed read calls nothing back";
+}
+
 TEST_F(HttpUtilWrapTest, SendRequestHandsTheTextToTheLuaFunction) {
     t.run("got = nil; HttpUtil.Instance:sendRequest('" + server.url("/fail") + "', '{}', function(text) got = text end)");
     ASSERT_TRUE(framesUntil([&] { return t.eval<bool>("got ~= nil"); }));

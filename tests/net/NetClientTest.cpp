@@ -206,9 +206,12 @@ TEST_F(NetClientTest, HostNameIsResolvedToItsFirstAddress) {
 TEST_F(NetClientTest, PortOutOfRangeFailsToStartAndIsLogged) {
     EXPECT_FALSE(client().ConnectService("127.0.0.1", 70000, [this] { ++successes; }, [this] { ++failures; }));
     EXPECT_EQ(log.count("ex:=[port 70000 is out of range]"), 1u);
-    EXPECT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_CONNECTING);
-    client().Disconnect();
-    EXPECT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_INIT) << "the next close returns the state to init";
+    EXPECT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_INIT) << "a connect that never started leaves nothing under way";
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(successes + failures, 0) << "a false result calls neither function";
+    LoopbackServer server;
+    EXPECT_TRUE(connect(server)) << "the next connect is not refused as if one were under way";
+    EXPECT_EQ(successes, 1);
 }
 
 // ---- sending ----
@@ -272,6 +275,34 @@ TEST_F(NetClientTest, APartialSendIsContinuedWithTheRemainingBytes) {
     ASSERT_EQ(received.size(), payload.size());
     EXPECT_TRUE(received == payload) << "every byte once, in order";
     pumpUntil([&] { return buffer->GetEmptyFlag(); }, "the buffer to be free again");
+    EXPECT_TRUE(server.receiveFor(50ms).empty()) << "nothing is sent twice";
+}
+
+// A reader that takes nothing for many frames: every frame's flush waits behind the partial send
+// before it, so the bytes arrive in the order written, none lost and none twice.
+TEST_F(NetClientTest, BytesOfLaterFramesWaitBehindASlowReadersPartialSend) {
+    LoopbackServer server("127.0.0.1", 0, 4096);
+    ASSERT_TRUE(connect(server));
+    transport().GetSocket()->set_option(asio::socket_base::send_buffer_size(4096));
+    constexpr int kFrames = 30, kPacketsPerFrame = 10;
+    constexpr std::size_t kBody = 32000;
+    Bytes expected;
+    for (int f = 0; f < kFrames; ++f) {
+        for (int p = 0; p < kPacketsPerFrame; ++p) {
+            const int n = f * kPacketsPerFrame + p;
+            std::string body(kBody, '\0');
+            for (std::size_t i = 0; i < kBody; ++i) body[i] = static_cast<char>((n * 31 + i / 7) & 0xFF);
+            const Bytes one = packet(static_cast<std::int16_t>(n), body);
+            client().SendMessage(scriptPacket(one));
+            expected.insert(expected.end(), one.begin(), one.end());
+        }
+        frame();
+    }
+    const Bytes received = server.receive(expected.size(), 60s);
+    ASSERT_EQ(received.size(), expected.size());
+    const auto mismatch = std::mismatch(received.begin(), received.end(), expected.begin());
+    EXPECT_TRUE(mismatch.first == received.end()) << "first wrong byte at offset " << (mismatch.first - received.begin())
+                                                   << " (packet " << (mismatch.first - received.begin()) / (kBody + 4) << ")";
     EXPECT_TRUE(server.receiveFor(50ms).empty()) << "nothing is sent twice";
 }
 

@@ -28,6 +28,7 @@ local function note(what) events[#events + 1] = what end
 function Main() end
 function onServerMessage(id, body)
   if body == "boom" then error("handler failed on purpose", 0) end
+  if body == "bye" then note(id .. ":bye") Singleton_ZeRedido_NetClient.Instance:Disconnect() return end
   note(id .. ":" .. tostring(body))
 end
 function disconnectFromServer() note("disconnect") end
@@ -183,6 +184,29 @@ TEST_F(NetScriptTest, AFailingPacketHandlerDoesNotStopTheNextPacket) {
     pumpUntil([&] { return events() == "ok,2:z"; }, "the packet after the failing one");
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("handler failed on purpose"), std::string::npos) << out;
+    EXPECT_EQ(host.log.count("onServerMessage: handler failed on purpose"), 1u) << "every script error reaches the log";
+}
+
+// A handler that disconnects ends its chunk: nothing more of it reaches Lua, no tail survives, and
+// the next connection's packets arrive whole.
+TEST_F(NetScriptTest, ADisconnectInsideTheHandlerDropsTheRestOfItsChunk) {
+    {
+        LoopbackServer server;
+        EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
+        ASSERT_TRUE(server.accept());
+        pumpUntil([&] { return events() == "ok"; }, "the success function");
+        // "bye", then a packet and a lone byte that must never be seen.
+        ASSERT_TRUE(server.send({0x05, 0x00, 0x01, 0x00, 'b', 'y', 'e', 0x03, 0x00, 0x02, 0x00, 'x', 0x09}));
+        pumpUntil([&] { return events() == "ok,1:bye,disconnect"; }, "the disconnect");
+    }
+    run("events = {}");
+    LoopbackServer again;
+    EXPECT_EQ(eval("connect(" + std::to_string(again.port()) + ")"), "true");
+    ASSERT_TRUE(again.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the second connect");
+    ASSERT_TRUE(again.send({0x04, 0x00, 0x03, 0x00, 'o', 'k'}));
+    pumpUntil([&] { return events() == "ok,3:ok"; }, "the next connection's packet");
+    EXPECT_EQ(events(), "ok,3:ok");
 }
 
 TEST_F(NetScriptTest, RefusedConnectCallsTheFailureFunctionOnce) {

@@ -6,6 +6,7 @@
 #include "ScriptHostFixture.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
+#include "platform/engine/FileSystem.h"
 #include "startup/LuaClient.h"
 
 namespace {
@@ -96,6 +97,28 @@ TEST_F(ScriptBindingsTest, FileOperationsFailInTheCallingScript) {
         end)");
     EXPECT_NE(host.eval("copyError"), "nil");
     EXPECT_NE(host.eval("copyError").find("/nonexistent/a"), std::string::npos) << host.eval("copyError");
+}
+
+// A copy onto the file itself, by any spelling, and a write of nil leave the file as it was.
+TEST_F(ScriptBindingsTest, FileOperationsNeverLoseAFilesContent) {
+    const std::string dir = host.fx.persistent().path();
+    std::string big(6u << 20, '\0');  // more than one copy chunk
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 4096);
+    host.fx.persistent().write("big.bin", big);
+    host.fx.persistent().write("note.txt", "keep me");
+    run("P = '" + dir + "'\n" + R"(
+        function Main()
+            local am = AssetManager.instance
+            am:FileCopy(P .. "/big.bin", P .. "/big.bin")
+            am:FileCopy(P .. "/big.bin", P .. "/./big.bin")
+            am:FileCopy(P .. "/big.bin", P .. "//big.bin")
+            local ok, err = pcall(am.WriteFile, am, P .. "/note.txt", nil)
+            nilWrite = tostring(ok) .. ": " .. tostring(err)
+        end)");
+    EXPECT_EQ(engine::FileSystem::readFile(dir + "/big.bin"), big);
+    EXPECT_EQ(engine::FileSystem::readFile(dir + "/note.txt"), "keep me");
+    EXPECT_EQ(host.eval("nilWrite").find("false: "), 0u) << host.eval("nilWrite");
+    EXPECT_NE(host.eval("nilWrite").find("no bytes to write"), std::string::npos) << host.eval("nilWrite");
 }
 
 TEST_F(ScriptBindingsTest, ByteBufferAndStaticLibrariesFromScripts) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -263,6 +265,48 @@ TEST_F(BundleToolTest, CommandsListAssetsAndDependencies) {
     EXPECT_NE(errors.find("cannot be opened"), std::string::npos);
     EXPECT_EQ(runTool({"build", demo}, output, errors), 2);
     EXPECT_NE(errors.find("usage"), std::string::npos);
+}
+
+TEST_F(BundleToolTest, BuildNamesWhatItSkipsAndLeavesResourceFoldersOut) {
+    testsupport::TempDir src;
+    src.write("lua/Main.lua", "print(1)");
+    src.write("common/a.txt", "a");
+    src.write("p/version.txt", "1.0.0\n");      // a persistent folder kept inside the tree
+    src.write("p/data/common", "x");
+    src.write("old/files.txt", "");             // an earlier build copied in
+    src.write("notes.txt", "not in a bundle");
+    fs::create_symlink(src.file("nowhere"), src.file("common/dangling.png"));
+    ASSERT_EQ(::mkfifo(src.file("common/pipe").c_str(), 0600), 0);
+    std::string output, errors;
+    ASSERT_EQ(runTool({"build", src.path(), out()}, output, errors), 0) << errors;
+    for (const std::string& part : {src.file("p") + ": holds version.txt", src.file("old") + ": holds files.txt",
+                                   src.file("notes.txt") + ": not a folder", src.file("common/dangling.png") + ": not a regular file",
+                                   src.file("common/pipe") + ": not a regular file"}) {
+        EXPECT_NE(errors.find("bundletool: skipped " + part), std::string::npos) << part << "\n" << errors;
+    }
+    auto manifest = open("data/data")->loadAsset<bundle::BundleManifest>("BundleManifest");
+    EXPECT_EQ(manifest->bundleNames(), Names{"common"});
+    EXPECT_EQ(open("data/common")->assetNames(), Names{"a.txt"});
+}
+
+TEST_F(BundleToolTest, KeygenRefusesOneFileForBothKeysBeforeWritingAnything) {
+    std::string output, errors;
+    for (const Names& args : {Names{"keygen", outDir.file("k.pem"), outDir.file("k.pem")},
+                              Names{"keygen", outDir.file("k.pem"), outDir.file("./x/../k.pem")}}) {
+        EXPECT_EQ(runTool(args, output, errors), 1);
+        EXPECT_NE(errors.find("two different files"), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(outDir.file("k.pem")));
+    }
+}
+
+TEST_F(BundleToolTest, HelpVersionAndUnknownCommands) {
+    std::string output, errors;
+    EXPECT_EQ(runTool({"--help"}, output, errors), 0);
+    EXPECT_NE(output.find("bundletool build SRC OUT"), std::string::npos) << output;
+    EXPECT_EQ(runTool({"--version"}, output, errors), 0);
+    EXPECT_EQ(output.rfind("bundletool ", 0), 0u) << output;
+    EXPECT_EQ(runTool({"bulid", "a", "b"}, output, errors), 2);
+    EXPECT_NE(errors.find("unknown command bulid (see bundletool --help)"), std::string::npos) << errors;
 }
 
 TEST_F(BundleToolTest, SignedScriptsVerifyAndTamperingShows) {

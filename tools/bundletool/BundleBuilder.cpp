@@ -16,7 +16,7 @@ namespace bundletool {
 BundleBuilder::BundleBuilder(fs::path source, fs::path output, std::string version)
     : source_(std::move(source)), output_(std::move(output)), version_(std::move(version)) {}
 
-void BundleBuilder::run() {
+std::vector<std::string> BundleBuilder::run() {
     ResourceIndex::checkVersion(version_);
     const SourceTree tree = SourceTree::scan(source_, output_);
     prepareOutput();
@@ -26,6 +26,7 @@ void BundleBuilder::run() {
     // The list comes after every file it names, the version after the list.
     ResourceIndex::writeFileList(output_);
     ResourceIndex::writeVersion(output_, version_);
+    return tree.skipped();
 }
 
 // An earlier build's bundles are replaced whole, so none of them lingers in the new file list.

@@ -19,7 +19,8 @@ namespace bundletool {
 class BundleBuilder {
 public:
     BundleBuilder(std::filesystem::path source, std::filesystem::path output, std::string version);
-    void run();
+    // Builds; returns what the source tree's scan skipped (SourceTree::skipped).
+    std::vector<std::string> run();
 
 private:
     void prepareOutput() const;

@@ -28,7 +28,8 @@ void Commands::usage(std::ostream& err) {
            "  bundletool ls BUNDLE                         list a bundle's assets\n"
            "  bundletool deps OUT NAME                     what the manifest lists for a bundle\n"
            "  bundletool sign OUT --key PRIVATE.pem        sign the script bundles\n"
-           "  bundletool keygen PRIVATE.pem PUBLIC.pem     make an Ed25519 key pair\n";
+           "  bundletool keygen PRIVATE.pem PUBLIC.pem     make an Ed25519 key pair\n"
+           "  bundletool --help | --version\n";
 }
 
 int Commands::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -36,9 +37,25 @@ int Commands::run(const std::vector<std::string>& args, std::ostream& out, std::
     engine::Log::setConsole(false);
     const std::string command = args.empty() ? "" : args[0];
     const std::size_t n = args.size();
+    if (command == "--help" || command == "-h" || command == "help") {
+        usage(out);
+        return 0;
+    }
+    if (command == "--version") {
+        out << "bundletool " << GC_VERSION << "\n";
+        return 0;
+    }
+    static const char* const known[] = {"build", "ls", "deps", "sign", "keygen"};
+    if (std::find(std::begin(known), std::end(known), command) == std::end(known)) {
+        err << "bundletool: " << (command.empty() ? std::string("no command given") : "unknown command " + command)
+            << " (see bundletool --help)\n";
+        return 2;
+    }
     try {
         if (command == "build" && (n == 3 || (n == 5 && args[3] == "--version"))) {
-            BundleBuilder(args[1], args[2], n == 5 ? args[4] : "1.0.0").run();
+            for (const std::string& note : BundleBuilder(args[1], args[2], n == 5 ? args[4] : "1.0.0").run()) {
+                err << "bundletool: skipped " << note << "\n";
+            }
             out << "built " << args[2] << "\n";
             return 0;
         }
@@ -57,6 +74,7 @@ int Commands::run(const std::vector<std::string>& args, std::ostream& out, std::
         err << "bundletool: " << e.what() << "\n";
         return 1;
     }
+    err << "bundletool: wrong arguments for " << command << "\n";
     usage(err);
     return 2;
 }

@@ -62,6 +62,10 @@ void ScriptSigner::sign(const fs::path& output, const fs::path& privateKey) {
 }
 
 void ScriptSigner::keygen(const fs::path& privateKey, const fs::path& publicKey) {
+    // Checked before anything is written: one file for both keys would leave the private key behind.
+    if (fs::weakly_canonical(fs::absolute(privateKey)) == fs::weakly_canonical(fs::absolute(publicKey))) {
+        throw BuildError("the private and the public key need two different files");
+    }
     if (fs::exists(privateKey) || fs::exists(publicKey)) throw BuildError("refusing to overwrite an existing key file");
     const auto keys = bundle::Ed25519::generate();
     writeNewFile(privateKey, keys.privatePem, 0600);

@@ -28,20 +28,6 @@ std::string lower(std::string text) {
 
 bool hidden(const fs::path& p) { return p.filename().string().starts_with("."); }
 
-// Files below a folder, sorted by their path so that every run sees the same order.
-std::vector<fs::path> filesBelow(const fs::path& folder) {
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-        if (hidden(it->path())) {
-            if (it->is_directory()) it.disable_recursion_pending();
-            continue;
-        }
-        if (it->is_regular_file()) files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 bool validBundleName(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
         return std::islower(c) || std::isdigit(c) || c == '_' || c == '-' || c == '.';
@@ -58,6 +44,37 @@ void collectReferences(const json& value, std::vector<const json*>& out) {
 
 } // namespace
 
+// Files below a folder, sorted by their path so that every run sees the same order.
+std::vector<fs::path> SourceTree::filesBelow(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        if (hidden(it->path())) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file()) {
+            files.push_back(it->path());
+        } else if (!it->is_directory()) {
+            skipped_.push_back(it->path().string() + ": not a regular file (a dangling link, a pipe or a device)");
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A folder with the resource lists at its top was made by a build or is a game's persistent
+// folder; as a bundle it would be an accident.
+bool SourceTree::looksLikeResourceFolder(const fs::path& folder) {
+    for (const char* list : {"files.txt", "version.txt"}) {
+        if (fs::exists(folder / list)) {
+            skipped_.push_back(folder.string() + ": holds " + list +
+                               ", so it looks like a built resource folder or a persistent folder, not a bundle");
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string SourceTree::scriptKey(const std::string& relativePath) {
     const auto slash = relativePath.rfind('/');
     if (slash == std::string::npos) return "lua";
@@ -72,8 +89,13 @@ SourceTree SourceTree::scan(const fs::path& root, const fs::path& skip) {
     std::vector<fs::path> folders;
     const fs::path skipped = skip.empty() ? fs::path() : fs::weakly_canonical(skip);
     for (const auto& entry : fs::directory_iterator(root)) {
-        if (!entry.is_directory() || hidden(entry.path())) continue;
+        if (hidden(entry.path())) continue;
+        if (!entry.is_directory()) {
+            tree.skipped_.push_back(entry.path().string() + ": not a folder, so in no bundle");
+            continue;
+        }
         if (!skipped.empty() && fs::weakly_canonical(entry.path()) == skipped) continue;
+        if (entry.path().filename() != "lua" && tree.looksLikeResourceFolder(entry.path())) continue;
         folders.push_back(entry.path());
     }
     std::sort(folders.begin(), folders.end());

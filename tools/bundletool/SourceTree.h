@@ -38,17 +38,25 @@ public:
     // Scripts by bundle key ("lua", "lua_net_proto"), each key's scripts sorted by asset name.
     const std::map<std::string, std::vector<Script>>& scripts() const { return scripts_; }
 
+    // What the scan left out and why, one line each: entries that are no regular file (dangling
+    // links, pipes), and folders that hold version.txt or files.txt (a built resource folder or a
+    // persistent folder, not a bundle). Hidden entries are left out without a word.
+    const std::vector<std::string>& skipped() const { return skipped_; }
+
     // The bundle key of a script path under lua/ ("net/proto/Login.lua" → "lua_net_proto").
     static std::string scriptKey(const std::string& relativePath);
 
 private:
     void scanBundle(const std::filesystem::path& folder);
+    std::vector<std::filesystem::path> filesBelow(const std::filesystem::path& folder);
+    bool looksLikeResourceFolder(const std::filesystem::path& folder);
     void scanScripts(const std::filesystem::path& folder);
     void readSettings(Bundle& bundle, const std::filesystem::path& file, std::vector<std::string>& order) const;
     void inferReferences();
 
     std::map<std::string, Bundle> bundles_;
     std::map<std::string, std::vector<Script>> scripts_;
+    std::vector<std::string> skipped_;
 };
 
 } // namespace bundletool

@@ -35,8 +35,10 @@ JavaVM* currentVm() {
 
 // ---- finding libjvm ----
 
-void* openLibjvm() {
-    for (const std::string& path : JavaVm::libraryCandidates()) {
+void* openLibjvm(const JavaVmOptions& options) {
+    const std::vector<std::string> candidates =
+        options.library.empty() ? JavaVm::libraryCandidates() : std::vector<std::string>{JavaVm::libraryAt(options.library)};
+    for (const std::string& path : candidates) {
         // The VM cannot be unloaded once it ran, so the handle is kept for the process's life.
         if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)) return library;
         engine::Log::info("libjvm not usable at " + path + ": " + dlerror());
@@ -107,10 +109,16 @@ std::vector<std::string> JavaVm::libraryCandidates() {
     return paths;
 }
 
+std::string JavaVm::libraryAt(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return (std::filesystem::path(path) / "lib/server/libjvm.so").string();
+    return path;
+}
+
 bool JavaVm::start(const JavaVmOptions& options) {
     std::lock_guard lock(slot().mutex);
     if (slot().vm) return true;
-    void* library = openLibjvm();
+    void* library = openLibjvm(options);
     if (!library) {
         engine::Log::warning("no Java VM: libjvm not found");
         return false;

@@ -9,6 +9,8 @@ namespace android {
 struct JavaVmOptions {
     std::vector<std::string> classPath;  // jars and class folders
     std::vector<std::string> extra;      // further JVM options, such as "-Xmx64m"
+    // libjvm to use: a libjvm.so file or a Java home folder; empty: the usual candidates.
+    std::string library;
 };
 
 // The process's Java VM. On Android the system hands it over (adopt() from JNI_OnLoad); a desktop
@@ -28,6 +30,8 @@ public:
 
     // Where libjvm is looked for: $JAVA_HOME, the JDK found at build time, then /usr/lib/jvm.
     static std::vector<std::string> libraryCandidates();
+    // The libjvm.so inside a Java home folder, or `path` itself when it names a file.
+    static std::string libraryAt(const std::string& path);
 };
 
 } // namespace android

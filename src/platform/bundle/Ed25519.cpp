@@ -63,6 +63,8 @@ std::string Ed25519::sign(const std::string& privatePem, std::string_view messag
     return signature;
 }
 
+void Ed25519::checkPublicKey(const std::string& publicPem) { readKey(publicPem, false); }
+
 bool Ed25519::verify(const std::string& publicPem, std::string_view message, std::string_view signature) {
     Key key = readKey(publicPem, false);
     DigestContext ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);

@@ -2,6 +2,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
@@ -77,11 +78,23 @@ std::shared_ptr<SoundClip> SoundClip::decode(std::string name, std::string bundl
 
 // ---- WAV: RIFF chunks, "fmt " before "data" ----
 
-std::shared_ptr<SoundClip> SoundClip::decodeWav(std::string name, std::string bundleName, std::string bytes) {
+namespace {
+
+struct WavLayout {
+    int format = 0;
+    int channels = 0;
+    int rate = 0;
+    int blockAlign = 0;
+    int bits = 0;
+    std::size_t dataAt = 0;
+    std::size_t dataBytes = 0;
+};
+
+WavLayout readWavLayout(const std::string& name, const std::string& bytes) {
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
         throw notPlayable(name, "no RIFF/WAVE header");
     }
-    int format = 0, channels = 0, rate = 0, blockAlign = 0, bits = 0;
+    WavLayout w;
     bool haveFormat = false;
     std::size_t at = 12;
     while (at + 8 <= bytes.size()) {
@@ -94,28 +107,85 @@ std::shared_ptr<SoundClip> SoundClip::decodeWav(std::string name, std::string bu
         }
         if (id == "fmt ") {
             if (size < 16) throw notPlayable(name, "format chunk too short");
-            format = static_cast<int>(readLe(bytes, body, 2));
-            channels = static_cast<int>(readLe(bytes, body + 2, 2));
-            rate = static_cast<int>(readLe(bytes, body + 4, 4));
-            blockAlign = static_cast<int>(readLe(bytes, body + 12, 2));
-            bits = static_cast<int>(readLe(bytes, body + 14, 2));
-            if (format == 0xFFFE && size >= 26) format = static_cast<int>(readLe(bytes, body + 24, 2));
+            w.format = static_cast<int>(readLe(bytes, body, 2));
+            w.channels = static_cast<int>(readLe(bytes, body + 2, 2));
+            w.rate = static_cast<int>(readLe(bytes, body + 4, 4));
+            w.blockAlign = static_cast<int>(readLe(bytes, body + 12, 2));
+            w.bits = static_cast<int>(readLe(bytes, body + 14, 2));
+            if (w.format == 0xFFFE && size >= 26) w.format = static_cast<int>(readLe(bytes, body + 24, 2));
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat) throw notPlayable(name, "data before format");
-            if (format != 1 && format != 3) throw notPlayable(name, "format " + std::to_string(format) + " is not PCM");
-            if (channels <= 0 || rate <= 0 || blockAlign <= 0 || bits <= 0 || blockAlign != channels * ((bits + 7) / 8)) {
+            if (w.format != 1 && w.format != 3) throw notPlayable(name, "format " + std::to_string(w.format) + " is not PCM");
+            if (w.channels <= 0 || w.rate <= 0 || w.blockAlign <= 0 || w.bits <= 0 ||
+                w.blockAlign != w.channels * ((w.bits + 7) / 8)) {
                 throw notPlayable(name, "inconsistent format values");
             }
-            const std::size_t dataBytes = size < bytes.size() - body ? size : bytes.size() - body;
-            const auto samples = static_cast<std::int64_t>(dataBytes / static_cast<std::size_t>(blockAlign));
-            return std::make_shared<SoundClip>(std::move(name), std::move(bundleName), Encoding::Wav, channels, rate,
-                                               samples, std::move(bytes));
+            w.dataAt = body;
+            w.dataBytes = size < bytes.size() - body ? size : bytes.size() - body;
+            return w;
         }
         at = body + size + (size & 1);  // chunks are padded to even sizes
         if (at < body) break;           // size so large it wrapped
     }
     throw notPlayable(name, haveFormat ? "no data chunk" : "no format chunk");
+}
+
+// One stored sample as a value from -1 to 1 (integer PCM is signed, except 8-bit which is offset).
+double wavSample(const char* p, int bytesPerSample, bool isFloat) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    if (isFloat) {
+        if (bytesPerSample == 4) {
+            float f;
+            std::memcpy(&f, p, 4);
+            return f;
+        }
+        double d;
+        std::memcpy(&d, p, 8);
+        return d;
+    }
+    if (bytesPerSample == 1) return (static_cast<int>(u[0]) - 128) / 128.0;
+    std::uint32_t raw = 0;
+    for (int i = bytesPerSample - 1; i >= 0; --i) raw = (raw << 8) | u[i];
+    const int shift = 32 - 8 * bytesPerSample;
+    const auto value = static_cast<std::int32_t>(raw << shift);  // sign-extends through the top bits
+    return value / 2147483648.0;
+}
+
+std::int16_t toInt16(double v) {
+    if (!(v == v)) return 0;  // NaN
+    const double scaled = v * 32768.0;
+    return static_cast<std::int16_t>(scaled >= 32767.0 ? 32767 : scaled <= -32768.0 ? -32768 : scaled);
+}
+
+} // namespace
+
+std::shared_ptr<SoundClip> SoundClip::decodeWav(std::string name, std::string bundleName, std::string bytes) {
+    const WavLayout w = readWavLayout(name, bytes);
+    const auto samples = static_cast<std::int64_t>(w.dataBytes / static_cast<std::size_t>(w.blockAlign));
+    return std::make_shared<SoundClip>(std::move(name), std::move(bundleName), Encoding::Wav, w.channels, w.rate, samples,
+                                       std::move(bytes));
+}
+
+std::vector<std::int16_t> SoundClip::decodeWavSamples() const {
+    const WavLayout w = readWavLayout(name(), data_);
+    const int width = w.blockAlign / w.channels;
+    const bool isFloat = w.format == 3;
+    if ((isFloat && width != 4 && width != 8) || (!isFloat && width > 4)) {
+        throw notPlayable(name(), std::to_string(w.bits) + "-bit samples are not supported");
+    }
+    const std::size_t count = w.dataBytes / static_cast<std::size_t>(w.blockAlign) * static_cast<std::size_t>(w.channels);
+    std::vector<std::int16_t> out(count);
+    const char* p = data_.data() + w.dataAt;
+    for (std::size_t i = 0; i < count; ++i, p += width) {
+        if (!isFloat && width == 2) {
+            out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
+                                                                          (static_cast<unsigned char>(p[1]) << 8)));
+        } else {
+            out[i] = toInt16(wavSample(p, width, isFloat));
+        }
+    }
+    return out;
 }
 
 // ---- Ogg Vorbis ----
@@ -141,6 +211,36 @@ std::shared_ptr<SoundClip> SoundClip::decodeVorbis(std::string name, std::string
     if (channels <= 0 || rate <= 0 || samples < 0) throw notPlayable(name, "no length or format");
     return std::make_shared<SoundClip>(std::move(name), std::move(bundleName), Encoding::Vorbis, channels, rate,
                                        static_cast<std::int64_t>(samples), std::move(bytes));
+}
+
+std::vector<std::int16_t> SoundClip::decodeVorbisSamples() const {
+    MemoryStream stream{&data_};
+    VorbisFile vf;
+    const ov_callbacks callbacks{readStream, seekStream, nullptr, tellStream};
+    if (ov_open_callbacks(&stream, &vf.file, nullptr, 0, callbacks) != 0) throw notPlayable(name(), "no Ogg Vorbis stream");
+    vf.open = true;
+    const std::size_t count = static_cast<std::size_t>(samples_) * static_cast<std::size_t>(channels_);
+    std::vector<std::int16_t> out(count);
+    std::size_t filled = 0;
+    while (filled < count) {
+        int section = 0;
+        const auto room = static_cast<int>(std::min<std::size_t>((count - filled) * 2, 1 << 16));
+        const long got = ov_read(&vf.file, reinterpret_cast<char*>(out.data() + filled), room, 0, 2, 1, &section);
+        if (got == OV_HOLE) continue;  // a gap in the stream: the decoder goes on after it
+        if (got < 0) throw notPlayable(name(), "the Vorbis stream is damaged");
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got) / 2;
+    }
+    out.resize(filled);  // a stream shorter than its header says plays what it has
+    return out;
+}
+
+std::vector<std::int16_t> SoundClip::decodeSamples() const {
+    // The header's length is outside data: check it before it sizes a buffer.
+    if (samples_ < 0 || static_cast<std::uint64_t>(samples_) * static_cast<std::uint64_t>(channels_) > maxDecodedSamples) {
+        throw notPlayable(name(), "longer than a player decodes whole");
+    }
+    return encoding_ == Encoding::Wav ? decodeWavSamples() : decodeVorbisSamples();
 }
 
 } // namespace bundle

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bundle/Asset.h"
 
@@ -25,6 +26,12 @@ public:
     std::int64_t samples() const { return samples_; }
     double lengthSeconds() const { return frequency_ > 0 ? static_cast<double>(samples_) / frequency_ : 0.0; }
     const std::string& data() const { return data_; }
+    // Longest clip a player decodes whole: 2^27 samples (about 23 minutes of 48 kHz stereo).
+    static constexpr std::size_t maxDecodedSamples = std::size_t{1} << 27;
+
+    // The whole clip as interleaved 16-bit samples (channels() per sample frame), for a player.
+    // Throws std::runtime_error naming the clip when its bytes do not decode or it is too long.
+    std::vector<std::int16_t> decodeSamples() const;
 
     SoundClip(std::string name, std::string bundleName, Encoding encoding, int channels, int frequency,
               std::int64_t samples, std::string data)
@@ -38,6 +45,8 @@ public:
 private:
     static std::shared_ptr<SoundClip> decodeWav(std::string name, std::string bundleName, std::string bytes);
     static std::shared_ptr<SoundClip> decodeVorbis(std::string name, std::string bundleName, std::string bytes);
+    std::vector<std::int16_t> decodeWavSamples() const;
+    std::vector<std::int16_t> decodeVorbisSamples() const;
 
     Encoding encoding_;
     int channels_;

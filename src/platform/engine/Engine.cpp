@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -197,6 +199,7 @@ void Engine::forEachBehaviour(F&& handler) {
 
 void Engine::step(double deltaSeconds) {
     if (shutDown_) return;
+    if (!std::isfinite(deltaSeconds)) deltaSeconds = 0;
     deltaSeconds = std::max(0.0, deltaSeconds);
     ++time_.frameCount_;
     time_.unscaledDeltaTime_ = deltaSeconds;
@@ -258,7 +261,9 @@ void Engine::runStartHandlers() {
 
 void Engine::runFixedSteps() {
     const double step = time_.fixedDeltaTime_;
-    time_.fixedAccumulator_ += time_.deltaTime_;
+    // However long the frame was, it runs at most a maximum frame time's worth of fixed steps:
+    // the fixed clock falls behind instead of the frame never ending.
+    time_.fixedAccumulator_ = std::min(time_.fixedAccumulator_ + time_.deltaTime_, time_.maxFrameTime_);
     while (time_.fixedAccumulator_ + 1e-9 >= step) {
         time_.fixedAccumulator_ -= step;
         time_.fixedTime_ += step;

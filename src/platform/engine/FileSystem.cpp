@@ -69,7 +69,7 @@ std::string FileSystem::parentPath(const std::string& path) { return fs::path(pa
 
 void FileSystem::writeFileAtomic(const std::string& path, std::string_view bytes) {
     static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    const std::string temp = path + kPartialWriteMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw fileError("cannot create", temp, errno);
     try {
@@ -90,6 +90,24 @@ void FileSystem::writeFileAtomic(const std::string& path, std::string_view bytes
         ::unlink(temp.c_str());
         throw fileError("cannot rename into", path, err);
     }
+}
+
+bool FileSystem::isPartialWrite(const std::string& fileName) {
+    const auto mark = fileName.rfind(kPartialWriteMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    const std::string number = fileName.substr(mark + std::strlen(kPartialWriteMark));
+    return !number.empty() && number.find_first_not_of("0123456789-") == std::string::npos;
+}
+
+std::vector<std::string> FileSystem::removePartialWrites(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && isPartialWrite(it->path().filename().string())) removed.push_back(it->path().string());
+    }
+    for (const auto& path : removed) fs::remove(path, ec);
+    return removed;
 }
 
 } // namespace engine

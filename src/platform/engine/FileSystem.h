@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +17,13 @@ public:
     // Writes to a temporary file in the same folder and renames it into place, so a crash never
     // leaves a half-written file under the real name.
     static void writeFileAtomic(const std::string& path, std::string_view bytes);
+    // The unfinished file of an atomic write is named `path` + kPartialWriteMark + a number; a
+    // crash in the middle leaves it behind.
+    static constexpr const char* kPartialWriteMark = ".gc-partial-";
+    static bool isPartialWrite(const std::string& fileName);
+    // Removes the unfinished files of atomic writes below `folder` (all of them: call it when no
+    // write of this process is under way there). Returns their paths.
+    static std::vector<std::string> removePartialWrites(const std::string& folder);
     static std::string parentPath(const std::string& path);
 };
 

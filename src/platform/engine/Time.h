@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 namespace engine {
@@ -12,13 +13,25 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     double fixedTime() const { return fixedTime_; }
     double timeScale() const { return timeScale_; }
-    void setTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // 0 (paused) to kMaxTimeScale; other values, NaN included, throw std::invalid_argument.
+    void setTimeScale(double scale);
     double fixedDeltaTime() const { return fixedDeltaTime_; }
-    void setFixedDeltaTime(double step) { fixedDeltaTime_ = step > 0 ? step : fixedDeltaTime_; }
+    // kMinFixedDeltaTime to kMaxFixedDeltaTime seconds; other values throw std::invalid_argument.
+    void setFixedDeltaTime(double step);
     // Bound on one real-time frame's length, so that a stall does not run thousands of fixed steps.
     double maxFrameTime() const { return maxFrameTime_; }
-    void setMaxFrameTime(double bound) { maxFrameTime_ = bound > 0 ? bound : maxFrameTime_; }
+    // Also bounds the fixed steps of one frame (fixed-delta runs included). Above 0, at most
+    // kMaxFrameTimeBound seconds; other values throw std::invalid_argument.
+    void setMaxFrameTime(double bound);
+
+    static constexpr double kMaxTimeScale = 100;
+    static constexpr double kMinFixedDeltaTime = 0.0001;
+    static constexpr double kMaxFixedDeltaTime = 1;
+    static constexpr double kMaxFrameTimeBound = 10;
     std::uint64_t frameCount() const { return frameCount_; }
+    // Seconds of wall-clock time since the engine started, read anew on every call: it goes on
+    // while game time is paused or advanced in fixed steps (a real-time deadline, a measurement).
+    double realTime() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count(); }
     bool inFixedTimeStep() const { return inFixedStep_; }
 
 private:
@@ -33,6 +46,7 @@ private:
     double fixedDeltaTime_ = 0.02;
     double maxFrameTime_ = 1.0 / 3.0;
     std::uint64_t frameCount_ = 0;
+    std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
     bool inFixedStep_ = false;
 };
 

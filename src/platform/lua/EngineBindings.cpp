@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Transform.h"
+#include "platform/lua/AudioBindings.h"
 #include "platform/lua/BundleBindings.h"
 #include "platform/lua/DelegateKinds.h"
 #include "platform/lua/Lua.h"
@@ -200,6 +201,7 @@ void bindApplication(Binder& binder) {
         .staticProperty("unscaledTime", [] { return eng().time().unscaledTime(); })
         .staticProperty("fixedTime", [] { return eng().time().fixedTime(); })
         .staticProperty("frameCount", [] { return static_cast<double>(eng().time().frameCount()); })
+        .staticProperty("realTime", [] { return eng().time().realTime(); })
         .staticProperty("timeScale", [] { return eng().time().timeScale(); }, [](double s) { eng().time().setTimeScale(s); })
         .staticProperty("fixedDeltaTime", [] { return eng().time().fixedDeltaTime(); },
                         [](double s) { eng().time().setFixedDeltaTime(s); })
@@ -229,6 +231,7 @@ void bindApplication(Binder& binder) {
 void EngineBindings::Register(Binder& binder) {
     bindObjects(binder);
     BundleBindings::Register(binder);
+    AudioBindings::Register(binder);
     bindApplication(binder);
     WebBindings::Register(binder);
     ScriptTask::Register(binder);

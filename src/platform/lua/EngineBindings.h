@@ -6,7 +6,7 @@ class Binder;
 
 // Binds the engine types our engine has into the binder's current module (the engine module):
 // Object, GameObject, Component, Transform, Behaviour, ScriptComponent, the bundle store's
-// AssetBundle and asset kinds (BundleBindings), Application, Screen, ScreenSleep, Time,
+// AssetBundle and asset kinds (BundleBindings), SoundSource (AudioBindings), Application, Screen, ScreenSleep, Time,
 // StoredSettings, Resources, WebFetch (WebBindings), Task (ScriptTask), and the engine callback
 // kinds nested under their owner types.
 class EngineBindings {

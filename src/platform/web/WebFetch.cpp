@@ -5,6 +5,7 @@
 #include "platform/bundle/AssetBundle.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/Log.h"
 #include "platform/web/Transfer.h"
 #include "platform/web/TransferDriver.h"
 #include "platform/web/WebUrl.h"
@@ -88,13 +89,18 @@ void WebFetch::completeFromTransfer() {
     responseCode_ = transfer_->responseCode();
     error_ = transfer_->errorText();
     done_ = true;
+    if (!error_.empty()) logFailure();
 }
 
 void WebFetch::fail(std::string error) {
     if (done_) return;
     error_ = std::move(error);
     done_ = true;
+    logFailure();
 }
+
+// A failed fetch is a result for its caller, but it must never pass unnoticed.
+void WebFetch::logFailure() const { engine::Log::warning("fetch of " + url_ + " failed: " + error_); }
 
 std::string WebFetch::readAll(const std::string& url) {
     if (auto path = WebUrl::localPath(url)) return readLocalFile(*path);

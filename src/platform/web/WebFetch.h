@@ -60,6 +60,7 @@ private:
     void completeFromFile(const std::string& path);
     void completeFromTransfer();
     void fail(std::string error);
+    void logFailure() const;
 
     std::string url_;
     std::unique_ptr<Transfer> transfer_;

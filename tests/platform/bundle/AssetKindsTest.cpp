@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestMedia.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleWriter.h"
@@ -80,6 +82,60 @@ TEST(SoundClipTest, BrokenSoundsAreRefusedWithTheirName) {
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
         }
     }
+}
+
+// A WAV whose "fmt " chunk says `format` (1 integer, 3 float) and `bits`, holding `data` as given.
+std::string wavOf(int format, int bits, int channels, const std::string& data) {
+    const auto le = [](std::string& out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    const auto block = static_cast<std::uint32_t>(channels * bits / 8);
+    std::string out = "RIFF";
+    le(out, static_cast<std::uint32_t>(36 + data.size()), 4);
+    out += "WAVEfmt ";
+    le(out, 16, 4);
+    le(out, static_cast<std::uint32_t>(format), 2);
+    le(out, static_cast<std::uint32_t>(channels), 2);
+    le(out, 8000, 4);
+    le(out, 8000 * block, 4);
+    le(out, block, 2);
+    le(out, static_cast<std::uint32_t>(bits), 2);
+    out += "data";
+    le(out, static_cast<std::uint32_t>(data.size()), 4);
+    return out + data;
+}
+
+template <class T>
+std::string bytesOf(std::initializer_list<T> values) {
+    std::string out;
+    for (const T v : values) out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return out;
+}
+
+TEST(SoundClipTest, SamplesOfEveryWavFormatDecodeTo16Bits) {
+    const struct {
+        const char* what;
+        std::string wav;
+        std::vector<std::int16_t> samples;
+    } cases[] = {
+        {"8-bit", wavOf(1, 8, 1, std::string("\x80\xC0\x00", 3)), {0, 16384, -32768}},
+        {"16-bit", wavOf(1, 16, 2, bytesOf<std::int16_t>({1, -2, 32767, -32768})), {1, -2, 32767, -32768}},
+        {"24-bit", wavOf(1, 24, 1, std::string("\x00\x00\x40\x00\x00\xC0", 6)), {16384, -16384}},
+        {"32-bit", wavOf(1, 32, 1, bytesOf<std::int32_t>({1 << 30, -(1 << 29)})), {16384, -8192}},
+        {"float", wavOf(3, 32, 1, bytesOf<float>({0.5f, -0.25f, 2.0f})), {16384, -8192, 32767}},
+        {"double", wavOf(3, 64, 1, bytesOf<double>({-1.0, 0.125})), {-32768, 4096}},
+    };
+    for (const auto& c : cases) {
+        const auto clip = SoundClip::decode("s.wav", "b", c.wav);
+        EXPECT_EQ(clip->decodeSamples(), c.samples) << c.what;
+    }
+}
+
+TEST(SoundClipTest, OggSamplesDecodeToTheClipsLength) {
+    const auto clip = SoundClip::decode("bgm.ogg", "b", testmedia::ogg(2, 22050, 5000));
+    const auto samples = clip->decodeSamples();
+    EXPECT_EQ(samples.size(), static_cast<std::size_t>(clip->samples() * 2));
+    EXPECT_NE(*std::max_element(samples.begin(), samples.end()), 0) << "the tone is there";
 }
 
 TEST(SoundClipTest, ClipsLoadFromABundle) {

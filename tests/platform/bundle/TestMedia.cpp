@@ -38,7 +38,11 @@ void le(std::string& out, std::uint32_t v, int bytes) {
 } // namespace
 
 std::string wav(int channels, int frequency, int frames) {
-    const auto dataBytes = static_cast<std::uint32_t>(frames * channels * 2);
+    return wav(channels, frequency, std::vector<std::int16_t>(static_cast<std::size_t>(frames * channels), 0));
+}
+
+std::string wav(int channels, int frequency, const std::vector<std::int16_t>& samples) {
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::string out = "RIFF";
     le(out, 36 + dataBytes, 4);
     out += "WAVEfmt ";
@@ -51,7 +55,7 @@ std::string wav(int channels, int frequency, int frames) {
     le(out, 16, 2);
     out += "data";
     le(out, dataBytes, 4);
-    out.append(dataBytes, '\0');
+    for (const std::int16_t sample : samples) le(out, static_cast<std::uint16_t>(sample), 2);
     return out;
 }
 

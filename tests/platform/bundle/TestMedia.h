@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testmedia {
 
@@ -10,6 +11,8 @@ namespace testmedia {
 std::string png(int width, int height, std::uint32_t rgba = 0xff8040ffu);
 // A 16-bit PCM WAV of silence.
 std::string wav(int channels, int frequency, int frames);
+// A 16-bit PCM WAV of these interleaved samples.
+std::string wav(int channels, int frequency, const std::vector<std::int16_t>& samples);
 // An Ogg Vorbis stream of a quiet tone (libvorbisenc).
 std::string ogg(int channels, int frequency, int frames);
 // A TrueType file holding only a name table whose family name (Windows, English) is `family`;

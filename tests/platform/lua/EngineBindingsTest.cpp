@@ -53,6 +53,27 @@ TEST_F(EngineBindingsTest, EngineTypesForScripts) {
               std::string::npos) << "members our engine lacks are missing, not silent";
 }
 
+TEST_F(EngineBindingsTest, ClockSettingsOutOfRangeRaiseAndChangeNothing) {
+    for (const char* code : {"Engine.Time.timeScale = 1e300", "Engine.Time.timeScale = 0/0", "Engine.Time.timeScale = -1",
+                             "Engine.Time.fixedDeltaTime = 1e-300", "Engine.Time.maxFrameTime = math.huge"}) {
+        EXPECT_NE(error(code).find("must lie between"), std::string::npos) << code;
+    }
+    EXPECT_EQ(fixture.engine().time().timeScale(), 1);
+    EXPECT_EQ(fixture.engine().time().fixedDeltaTime(), 0.02);
+    state.doString("Engine.Time.timeScale = 2");
+    EXPECT_EQ(fixture.engine().time().timeScale(), 2);
+}
+
+// Fixed steps race through game time; the real-time clock follows the wall clock only.
+TEST_F(EngineBindingsTest, RealTimeGoesOnWithTheWallClockNotWithGameTime) {
+    const double before = state.eval<double>("return Engine.Time.realTime");
+    for (int i = 0; i < 1000; ++i) fixture.engine().step(1.0);
+    const double after = state.eval<double>("return Engine.Time.realTime");
+    EXPECT_GE(after, before);
+    EXPECT_LT(after - before, 100.0) << "a thousand one-second game frames are not a thousand seconds";
+    EXPECT_GT(state.eval<double>("return Engine.Time.time"), 300.0);
+}
+
 TEST_F(EngineBindingsTest, LogCallbackReachesScripts) {
     state.doString("seen = {} Engine.Application.logHandler = Engine.Application.LogCallback("
                    "function(text, trace, kind) seen[#seen + 1] = text .. ':' .. kind end)");

@@ -65,14 +65,17 @@ TEST_F(WebFetchTest, FailedFileFetchesNameTheirReason) {
         {"file:///nonexistent/files.txt", "/nonexistent/files.txt"},
         {fx.persistent().path(), "folder"},
         {"ftp://example/x", "unsupported URL"},
+        {"relative/version.txt", "unsupported URL"},
         {"", "empty URL"},
     };
     for (const auto& c : cases) {
+        testsupport::LogCapture log;
         auto fetch = WebFetch::start(c.url);
         fx.frame();
         ASSERT_TRUE(fetch->isDone()) << c.url;
         EXPECT_NE(fetch->error().find(c.expected), std::string::npos) << c.url << ": " << fetch->error();
         EXPECT_EQ(fetch->assetBundle(), nullptr);
+        EXPECT_EQ(log.count("fetch of " + c.url + " failed: " + fetch->error()), 1u) << c.url;
     }
 }
 

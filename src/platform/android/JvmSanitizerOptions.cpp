@@ -4,6 +4,7 @@
 // The VM handles SIGSEGV itself (implicit null checks, safepoint polls), so the address checker
 // must leave that signal to it. The leak checker cannot walk the TLS of the VM's threads, and the
 // allocations of the VM, its class-library natives and the loader live in memory it does not scan.
+// The runner links this file too, since it starts a VM for the native bridge.
 // The thread checker cannot see the VM's own synchronisation (much of it is hand-written atomics),
 // so it ignores what the VM's library does itself; our code on the VM's threads is still checked.
 
@@ -16,7 +17,11 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libjava.so\n"
            "leak:libzip.so\n"
            "leak:libz.so\n"
-           "leak:add_to_global_resize\n";
+           "leak:add_to_global_resize\n"
+           // glibc keeps the last dlerror() text per thread until the thread ends; the VM's own
+           // library probes leave one on the main thread.
+           "leak:_dlerror_run\n"
+           "leak:_dl_exception_create_format\n";
 }
 
 extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libjvm.so\n"; }

@@ -1,0 +1,140 @@
+#include "platform/audio/SoundDevice.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/audio/ClipBuffer.h"
+#include "platform/audio/SoundSourceFactory.h"
+#include "platform/audio/Voice.h"
+#include "platform/audio/VoicePool.h"
+#include "platform/bundle/ComponentFactoryRegistry.h"
+#include "platform/bundle/SoundClip.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+namespace audio {
+
+namespace {
+
+// A frame's sample count is rounded down only when it falls short of a whole sample by more than
+// floating-point noise: 1/60 s at 48 kHz is 800 samples, not 799 and a carry.
+constexpr double sampleTolerance = 1e-6;
+// Renders are cut into pieces of this many sample frames, so that one long frame needs no huge call.
+constexpr std::size_t renderPiece = 1 << 15;
+
+} // namespace
+
+// ---- opening ----
+
+SoundDevice::SoundDevice(Key, std::shared_ptr<OpenAlContext> context, SoundMode mode, bool fellBack, int maxVoices)
+    : context_(std::move(context)),
+      voices_(std::make_shared<VoicePool>(maxVoices, context_)),
+      mode_(mode),
+      fellBack_(fellBack) {}
+
+SoundDevice::~SoundDevice() {
+    if (engine_) engine_->removeFrameHook(frameHook_);
+}
+
+std::shared_ptr<SoundDevice> SoundDevice::open(const SoundDeviceOptions& options) {
+    if (options.mode == SoundMode::Realtime) {
+        if (auto output = OpenAlContext::openOutput(options.outputDevice, options.maxVoices)) {
+            return std::make_shared<SoundDevice>(Key{}, std::move(output), SoundMode::Realtime, false, options.maxVoices);
+        }
+        const std::string which = options.outputDevice.empty() ? "the default sound output" : "sound output '" + options.outputDevice + "'";
+        engine::Log::warning(which + " cannot be opened; sound is rendered without being heard");
+        return std::make_shared<SoundDevice>(Key{}, OpenAlContext::openLoopback(options.maxVoices), SoundMode::Rendered,
+                                             true, options.maxVoices);
+    }
+    return std::make_shared<SoundDevice>(Key{}, OpenAlContext::openLoopback(options.maxVoices), SoundMode::Rendered,
+                                         false, options.maxVoices);
+}
+
+SoundDevice& SoundDevice::install(engine::Engine& engine, const SoundDeviceOptions& options) {
+    if (engine.findService<SoundDevice>()) throw std::logic_error("the engine has a sound device already");
+    auto device = open(options);
+    device->engine_ = &engine;
+    SoundDevice* raw = device.get();
+    device->frameHook_ = engine.addFrameHook(engine::FrameStage::EndOfFrame,
+                                             [raw, &engine] { raw->endOfFrame(engine.time().unscaledDeltaTime()); });
+    engine.attachService(device);
+    SoundSourceFactory::registerWith(bundle::ComponentFactoryRegistry::shared());
+    return *raw;
+}
+
+SoundDevice& SoundDevice::of(engine::Engine& engine) {
+    if (auto device = engine.findService<SoundDevice>()) return *device;
+    return install(engine);
+}
+
+// ---- rendering ----
+
+void SoundDevice::endOfFrame(double seconds) {
+    renderSeconds(seconds);
+    releaseUnusedBuffers();
+}
+
+void SoundDevice::renderSeconds(double seconds) {
+    if (mode_ != SoundMode::Rendered || !(seconds > 0)) return;
+    const double wanted = carry_ + seconds * sampleRate;
+    const double whole = std::floor(wanted + sampleTolerance);
+    carry_ = wanted - whole;
+    renderSampleFrames(static_cast<std::size_t>(whole));
+}
+
+void SoundDevice::renderSampleFrames(std::size_t sampleFrames) {
+    if (mode_ != SoundMode::Rendered) return;
+    lastRendered_.resize(sampleFrames * channels);
+    for (std::size_t done = 0; done < sampleFrames;) {
+        const std::size_t piece = std::min(renderPiece, sampleFrames - done);
+        context_->render(lastRendered_.data() + done * channels, static_cast<int>(piece));
+        done += piece;
+    }
+    renderedFrames_ += sampleFrames;
+    if (sampleFrames == 0) return;
+    // A listener may remove itself (or another) while it runs.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners) {
+        if (listeners_.contains(id)) listener(lastRendered_.data(), sampleFrames);
+    }
+}
+
+std::size_t SoundDevice::addRenderListener(RenderListener listener) {
+    const std::size_t id = nextListener_++;
+    listeners_.emplace(id, std::move(listener));
+    return id;
+}
+
+void SoundDevice::removeRenderListener(std::size_t id) { listeners_.erase(id); }
+
+// ---- voices and clips ----
+
+std::unique_ptr<Voice> SoundDevice::acquireVoice() { return voices_->acquire(); }
+
+int SoundDevice::maxVoices() const { return voices_->capacity(); }
+
+int SoundDevice::voicesInUse() const { return voices_->inUse(); }
+
+std::shared_ptr<ClipBuffer> SoundDevice::bufferFor(const std::shared_ptr<bundle::SoundClip>& clip) {
+    if (!clip) return nullptr;
+    auto& entry = buffers_[clip.get()];
+    // The same address may belong to a later clip once the earlier one is gone.
+    if (entry.buffer && entry.clip.lock() == clip) return entry.buffer;
+    try {
+        entry.buffer = std::make_shared<ClipBuffer>(*clip, context_);
+    } catch (...) {
+        buffers_.erase(clip.get());
+        throw;
+    }
+    entry.clip = clip;
+    return entry.buffer;
+}
+
+void SoundDevice::releaseUnusedBuffers() {
+    std::erase_if(buffers_, [](const auto& entry) {
+        const auto clip = entry.second.clip.lock();
+        return !clip || !clip->alive();
+    });
+}
+
+} // namespace audio
