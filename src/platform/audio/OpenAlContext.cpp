@@ -15,6 +15,11 @@ namespace {
 // library reads it once, on its first call.
 void quietLibraryLog() { ::setenv("ALSOFT_LOGLEVEL", "0", 0); }
 
+// A loopback device needs no sound system: unless the developer chose the library's backends, it
+// probes none (no sound server connection, no libraries loaded that never go away). The library
+// reads the list once, so a process that renders first plays on no sound card afterwards.
+void noOutputBackends() { ::setenv("ALSOFT_DRIVERS", "null", 0); }
+
 } // namespace
 
 OpenAlContext::OpenAlContext(Key, ALCdevice* device, RenderFunction render) : device_(device), render_(render) {}
@@ -43,6 +48,7 @@ std::shared_ptr<OpenAlContext> OpenAlContext::openOutput(const std::string& name
 
 std::shared_ptr<OpenAlContext> OpenAlContext::openLoopback(int maxVoices) {
     quietLibraryLog();
+    noOutputBackends();
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         throw SoundDeviceError("the OpenAL library has no loopback device (ALC_SOFT_loopback)");
     }
