@@ -1,0 +1,55 @@
+#include "platform/lualibs/pb/PbState.h"
+
+#include <google/protobuf/descriptor.pb.h>
+
+#include "platform/lualibs/pb/SchemaLoader.h"
+#include "platform/lualibs/pb/WireScanner.h"
+
+namespace gp = google::protobuf;
+
+namespace pb {
+
+PbState::LoadResult PbState::load(std::string_view descriptorSet) {
+    gp::FileDescriptorSet set;
+    if (!set.ParsePartialFromArray(descriptorSet.data(), static_cast<int>(descriptorSet.size()))) {
+        const WireScanner::Fault fault = WireScanner::firstFault(gp::FileDescriptorSet::descriptor(), descriptorSet);
+        return {false, fault.position + 1};
+    }
+    SchemaLoader loader(schemas_);
+    for (const gp::FileDescriptorProto& file : set.file()) {
+        loader.load(file);
+        compiler_.remember(file);
+    }
+    return {true, descriptorSet.size() + 1};
+}
+
+PbState::ProtoResult PbState::loadProto(std::string_view text, const std::string& fileName) {
+    const ProtoCompiler::Result compiled = compiler_.compile(text, fileName);
+    if (!compiled.ok) return {false, compiled.message};
+    SchemaLoader loader(schemas_);
+    for (const gp::FileDescriptorProto& file : compiled.files) {
+        loader.load(file);
+        compiler_.remember(file);
+    }
+    return {};
+}
+
+void PbState::clear() {
+    schemas_.clear();
+    compiler_.forget();
+    nextKey = 1;
+    hasDecodeHooks = hasEncodeHooks = hasArrayMeta = hasMapMeta = false;
+}
+
+PbState::Output::Output(PbState& state) : state_(state), shared_(!state.outputInUse_) {
+    if (shared_) {
+        state_.outputInUse_ = true;
+        state_.output_.clear();
+    }
+}
+
+PbState::Output::~Output() {
+    if (shared_) state_.outputInUse_ = false;
+}
+
+} // namespace pb
