@@ -140,20 +140,28 @@ void runLua(benchmark::State& state, const char* function, const char* bytesGlob
     state.counters["message_bytes"] = static_cast<double>(lua.globalLength(bytesGlobal));
 }
 
-// Encode, with decode of the same message as its baseline: both run the same number of times in
-// one state, and "per_decode" is the encode time over the decode time.
+// Encode, with decode of the same message as its baseline: after the timed loop, as many encodes
+// and decodes again, alternating in batches so that both see the same machine load, and
+// "per_decode" is the encode time over the decode time.
 void runEncode(benchmark::State& state, const char* encode, const char* decode, const char* bytesGlobal) {
     using Clock = std::chrono::steady_clock;
     LuaBench lua;
-    const Clock::time_point start = Clock::now();
     for (auto _ : state) lua.call(encode);
-    const Clock::time_point encoded = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) lua.call(decode);
-    const Clock::time_point decoded = Clock::now();
+    constexpr benchmark::IterationCount kBatch = 200;
+    Clock::duration encodeTime{};
+    Clock::duration decodeTime{};
+    for (benchmark::IterationCount done = 0; done < state.iterations(); done += kBatch) {
+        const Clock::time_point start = Clock::now();
+        for (benchmark::IterationCount i = 0; i < kBatch; ++i) lua.call(encode);
+        const Clock::time_point encoded = Clock::now();
+        for (benchmark::IterationCount i = 0; i < kBatch; ++i) lua.call(decode);
+        encodeTime += encoded - start;
+        decodeTime += Clock::now() - encoded;
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lua.globalLength(bytesGlobal)));
     state.counters["message_bytes"] = static_cast<double>(lua.globalLength(bytesGlobal));
-    state.counters["per_decode"] = std::chrono::duration<double>(encoded - start).count() /
-                                   std::chrono::duration<double>(decoded - encoded).count();
+    state.counters["per_decode"] = std::chrono::duration<double>(encodeTime).count() /
+                                   std::chrono::duration<double>(decodeTime).count();
 }
 
 void BM_PbEncodeSmall(benchmark::State& state) { runEncode(state, "pbEncodeSmall", "pbDecodeSmall", "reqWire"); }

@@ -22,6 +22,8 @@ int callModule(lua_State* L) {
 
 } // namespace
 
+void LuaModule::store(lua_State* L, const char* name) { storeLoaded(L, name); }
+
 int LuaModule::open(lua_State* L, const char* name, const luaL_Reg* functions) {
     lua_newtable(L);
     luaL_register(L, nullptr, functions);

@@ -8,6 +8,8 @@ namespace pb {
 class LuaModule {
 public:
     static int open(lua_State* L, const char* name, const luaL_Reg* functions);
+    // Stores the table on top as package.loaded[name], leaving it there.
+    static void store(lua_State* L, const char* name);
     // The same for a class of userdata: a metatable registered under `typeName` whose __index is
     // itself, holding `methods`.
     static void defineClass(lua_State* L, const char* typeName, const luaL_Reg* methods);

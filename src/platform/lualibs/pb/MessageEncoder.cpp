@@ -1,5 +1,6 @@
 #include "platform/lualibs/pb/MessageEncoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -75,7 +76,8 @@ MessageEncoder::MessageEncoder(lua_State* L, PbState& state, int stateIndex, int
       keysIndex_(keysIndex),
       args_(args),
       arg_(arg),
-      out_(out) {}
+      out_(out),
+      size_(0) {}
 
 void MessageEncoder::typeError(const char* expected, const char* where, const SchemaField& field, int value) const {
     fail(std::string(expected) + " expected " + where + " field '" + field.name + "', got " +
@@ -84,62 +86,75 @@ void MessageEncoder::typeError(const char* expected, const char* where, const Sc
 
 // ---- writing ----
 
-void MessageEncoder::putVarint(std::uint64_t v) {
-    if (v < 0x80) {
-        out_.push_back(static_cast<char>(v));
-        return;
-    }
-    char buf[10];
+namespace {
+
+// Writes the varint at `p` (room for 10 bytes); returns its length.
+std::size_t writeVarint(char* p, std::uint64_t v) {
     std::size_t n = 0;
     while (v >= 0x80) {
-        buf[n++] = static_cast<char>((v & 0x7F) | 0x80);
+        p[n++] = static_cast<char>((v & 0x7F) | 0x80);
         v >>= 7;
     }
-    buf[n++] = static_cast<char>(v);
-    out_.append(buf, n);
+    p[n++] = static_cast<char>(v);
+    return n;
 }
 
+} // namespace
+
+void MessageEncoder::grow(std::size_t n) {
+    out_.resize(std::max(out_.size() * 2, size_ + n + 256));
+}
+
+void MessageEncoder::putLongVarint(char* p, std::uint64_t v) { size_ += writeVarint(p, v); }
+
 void MessageEncoder::putFixed32(std::uint32_t v) {
-    char buf[4];
-    std::memcpy(buf, &v, 4);  // the wire is little-endian, as are the targets
-    out_.append(buf, 4);
+    std::memcpy(room(4), &v, 4);  // the wire is little-endian, as are the targets
+    size_ += 4;
 }
 
 void MessageEncoder::putFixed64(std::uint64_t v) {
-    char buf[8];
-    std::memcpy(buf, &v, 8);
-    out_.append(buf, 8);
+    std::memcpy(room(8), &v, 8);
+    size_ += 8;
+}
+
+void MessageEncoder::putBytes(std::string_view bytes) {
+    if (bytes.empty()) return;
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    size_ += bytes.size();
 }
 
 // One byte is reserved: most runs are shorter than 128 bytes, and longer ones move up.
 std::size_t MessageEncoder::openLength() {
-    out_.push_back('\0');
-    return out_.size() - 1;
+    putByte('\0');
+    return size_ - 1;
 }
 
 void MessageEncoder::patchLength(std::size_t at) {
-    std::size_t length = out_.size() - at - 1;
+    const std::size_t length = size_ - at - 1;
     if (length < 0x80) {
         out_[at] = static_cast<char>(length);
         return;
     }
-    char buf[10];
-    std::size_t n = 0;
-    while (length >= 0x80) {
-        buf[n++] = static_cast<char>((length & 0x7F) | 0x80);
-        length >>= 7;
-    }
-    buf[n++] = static_cast<char>(length);
-    out_.insert(at + 1, n - 1, '\0');
-    std::memcpy(out_.data() + at, buf, n);
+    char prefix[10];
+    const std::size_t n = writeVarint(prefix, length);
+    room(n - 1);
+    char* base = out_.data() + at;
+    std::memmove(base + n, base + 1, length);
+    std::memcpy(base, prefix, n);
+    size_ += n - 1;
 }
 
 // ---- messages ----
 
 void MessageEncoder::encode(const SchemaType& type, int valueIndex) {
+    if (!hooks_) {
+        body(type, valueIndex, 0);
+        return;
+    }
+    // The hook may give another value; the caller's stays where it is.
     lua_pushvalue(L_, valueIndex);
     const int value = lua_gettop(L_);
-    if (hooks_) runHook(type, value);
+    runHook(type, value);
     if (!lua_istable(L_, value)) fail(std::string("table expected, got ") + LuaArgs::typeName(L_, value));
     body(type, value, 0);
     lua_pop(L_, 1);
@@ -151,31 +166,35 @@ void MessageEncoder::encodeFields(const SchemaType& type, int first, int count) 
     for (std::size_t k = 0; k < order.size() && static_cast<int>(k) < count; ++k) {
         const SchemaField& f = type.fields()[order[k]];
         const int value = first + static_cast<int>(k);
-        if (lua_isnil(L_, value) || (f.oneof != 0 && !oneofs.claim(f.oneof))) continue;
-        field(type, f, value, 0);
+        const int luaType = lua_type(L_, value);
+        if (luaType == LUA_TNIL || (f.oneof != 0 && !oneofs.claim(f.oneof))) continue;
+        field(type, f, value, luaType, 0);
     }
 }
 
 void MessageEncoder::body(const SchemaType& type, int table, int depth) {
     if (depth > WireScanner::kMaxDepth) fail("message too many levels");
-    if (!lua_checkstack(L_, 16)) fail("message too many levels");
-    const int base = PbStateWrap::keyBase(L_, state_, keysIndex_, type);
-    OneofsWritten oneofs(type.oneofs().size());
     const auto& fields = type.fields();
+    // Each field's value stays on the stack until the message is done: one pop instead of one
+    // per field.
+    if (!lua_checkstack(L_, static_cast<int>(fields.size()) + 16)) fail("message too many levels");
+    const int base = PbStateWrap::keyBase(L_, state_, keysIndex_, type);
+    const int top = lua_gettop(L_);
+    int value = top;
+    OneofsWritten oneofs(type.oneofs().size());
     for (const std::uint32_t index : type.numberOrder()) {
         lua_rawgeti(L_, keysIndex_, base + static_cast<int>(index));
         lua_rawget(L_, table);
+        ++value;
+        const int luaType = lua_type(L_, value);
         const SchemaField& f = fields[index];
-        if (lua_isnil(L_, -1) || (f.oneof != 0 && !oneofs.claim(f.oneof))) {
-            lua_pop(L_, 1);
-            continue;
-        }
-        field(type, f, lua_gettop(L_), depth);
-        lua_pop(L_, 1);
+        if (luaType == LUA_TNIL || (f.oneof != 0 && !oneofs.claim(f.oneof))) continue;
+        field(type, f, value, luaType, depth);
     }
+    lua_settop(L_, top);
 }
 
-void MessageEncoder::field(const SchemaType& owner, const SchemaField& f, int value, int depth) {
+void MessageEncoder::field(const SchemaType& owner, const SchemaField& f, int value, int luaType, int depth) {
     if (f.repeated) {
         f.isMap() ? map(f, value, depth) : repeated(owner, f, value, depth);
         return;
@@ -186,10 +205,13 @@ void MessageEncoder::field(const SchemaType& owner, const SchemaField& f, int va
         return;
     }
     if (kind == FieldType::Group) return;
-    if (kind == FieldType::Enum) enumHook(f, value);
+    if (kind == FieldType::Enum && hooks_) {
+        enumHook(f, value);
+        luaType = lua_type(L_, value);
+    }
     // Only proto3 fields without presence leave their zero value out.
     const bool omitZero = owner.proto3() && f.oneof == 0 && !f.proto3Optional && !options_.encodeDefaults;
-    scalar(f, kind, value, omitZero, true);
+    scalar(f, kind, value, luaType, omitZero, true);
 }
 
 void MessageEncoder::message(const SchemaField& f, int value, int depth) {
@@ -208,7 +230,7 @@ void MessageEncoder::repeated(const SchemaType& owner, const SchemaField& f, int
     const FieldType kind = f.kind();
     const int element = lua_gettop(L_) + 1;
     if (f.packed(owner.proto3())) {
-        const std::size_t mark = out_.size();
+        const std::size_t mark = size_;
         putTag(f, 2);
         const std::size_t at = openLength();
         int i = 1;
@@ -216,12 +238,12 @@ void MessageEncoder::repeated(const SchemaType& owner, const SchemaField& f, int
             lua_rawgeti(L_, value, i);
             if (lua_isnil(L_, element)) break;
             if (kind == FieldType::Enum) enumHook(f, element);
-            scalar(f, kind, element, false, false);
+            scalar(f, kind, element, lua_type(L_, element), false, false);
             lua_pop(L_, 1);
         }
         lua_pop(L_, 1);
         if (i == 1 && !options_.encodeDefaults) {
-            out_.resize(mark);
+            size_ = mark;
         } else {
             patchLength(at);
         }
@@ -234,7 +256,7 @@ void MessageEncoder::repeated(const SchemaType& owner, const SchemaField& f, int
             message(f, element, depth);
         } else if (kind != FieldType::Group) {
             if (kind == FieldType::Enum) enumHook(f, element);
-            scalar(f, kind, element, false, true);
+            scalar(f, kind, element, lua_type(L_, element), false, true);
         }
         lua_pop(L_, 1);
     }
@@ -256,12 +278,12 @@ void MessageEncoder::map(const SchemaField& f, int value, int depth) {
         putTag(f, 2);
         const std::size_t at = openLength();
         // Reading the key never converts it in place, which would upset lua_next.
-        scalar(*keyField, keyKind, v - 1, omitZero, true);
+        scalar(*keyField, keyKind, v - 1, lua_type(L_, v - 1), omitZero, true);
         if (valueKind == FieldType::Message) {
             message(*valueField, v, depth + 1);
         } else {
             if (valueKind == FieldType::Enum) enumHook(*valueField, v);
-            scalar(*valueField, valueKind, v, omitZero, true);
+            scalar(*valueField, valueKind, v, lua_type(L_, v), omitZero, true);
         }
         patchLength(at);
         lua_settop(L_, v - 1);
@@ -270,24 +292,25 @@ void MessageEncoder::map(const SchemaField& f, int value, int depth) {
 
 // ---- values ----
 
-void MessageEncoder::scalar(const SchemaField& f, FieldType kind, int value, bool omitZero, bool withTag) {
+void MessageEncoder::scalar(const SchemaField& f, FieldType kind, int value, int luaType, bool omitZero,
+                            bool withTag) {
     switch (kind) {
     case FieldType::Bool: {
         const bool b = lua_toboolean(L_, value) != 0;
         if (omitZero && !b) return;
         if (withTag) putTag(f, 0);
-        out_.push_back(b ? '\1' : '\0');
+        putByte(b ? '\1' : '\0');
         return;
     }
     case FieldType::Double: {
-        const std::uint64_t bits = WireConv::doubleBits(number(f, value));
+        const std::uint64_t bits = WireConv::doubleBits(number(f, value, luaType));
         if (omitZero && bits == 0) return;
         if (withTag) putTag(f, 1);
         putFixed64(bits);
         return;
     }
     case FieldType::Float: {
-        const std::uint32_t bits = WireConv::floatBits(static_cast<float>(number(f, value)));
+        const std::uint32_t bits = WireConv::floatBits(static_cast<float>(number(f, value, luaType)));
         if (omitZero && bits == 0) return;
         if (withTag) putTag(f, 5);
         putFixed32(bits);
@@ -295,11 +318,11 @@ void MessageEncoder::scalar(const SchemaField& f, FieldType kind, int value, boo
     }
     case FieldType::String:
     case FieldType::Bytes: {
-        const std::string_view s = bytes(f, value);
+        const std::string_view s = bytes(f, value, luaType);
         if (omitZero && s.empty()) return;
         if (withTag) putTag(f, 2);
         putVarint(s.size());
-        out_.append(s.data(), s.size());
+        putBytes(s);
         return;
     }
     case FieldType::Enum: {
@@ -311,7 +334,7 @@ void MessageEncoder::scalar(const SchemaField& f, FieldType kind, int value, boo
     }
     case FieldType::Fixed32:
     case FieldType::Sfixed32: {
-        const auto v = static_cast<std::uint32_t>(integer(f, kind, value));
+        const auto v = static_cast<std::uint32_t>(integer(f, kind, value, luaType));
         if (omitZero && v == 0) return;
         if (withTag) putTag(f, 5);
         putFixed32(v);
@@ -319,7 +342,7 @@ void MessageEncoder::scalar(const SchemaField& f, FieldType kind, int value, boo
     }
     case FieldType::Fixed64:
     case FieldType::Sfixed64: {
-        const std::uint64_t v = integer(f, kind, value);
+        const std::uint64_t v = integer(f, kind, value, luaType);
         if (omitZero && v == 0) return;
         if (withTag) putTag(f, 1);
         putFixed64(v);
@@ -327,7 +350,7 @@ void MessageEncoder::scalar(const SchemaField& f, FieldType kind, int value, boo
     }
     default: break;
     }
-    const std::uint64_t bits = integer(f, kind, value);
+    const std::uint64_t bits = integer(f, kind, value, luaType);
     std::uint64_t wire = bits;
     switch (kind) {
     // An int32 goes on the wire sign-extended to 64 bits.
@@ -344,8 +367,8 @@ void MessageEncoder::scalar(const SchemaField& f, FieldType kind, int value, boo
     putVarint(wire);
 }
 
-std::uint64_t MessageEncoder::integer(const SchemaField& f, FieldType kind, int value) const {
-    if (!options_.checkRanges && lua_type(L_, value) == LUA_TNUMBER) {
+std::uint64_t MessageEncoder::integer(const SchemaField& f, FieldType kind, int value, int luaType) const {
+    if (!options_.checkRanges && luaType == LUA_TNUMBER) {
         const double d = lua_tonumber(L_, value);
         if (d > -kTwoPow63 && d < kTwoPow63) return static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
     }
@@ -361,14 +384,19 @@ std::uint64_t MessageEncoder::integer(const SchemaField& f, FieldType kind, int 
     return v->bits();
 }
 
-double MessageEncoder::number(const SchemaField& f, int value) const {
-    if (lua_type(L_, value) == LUA_TNUMBER || (lua_type(L_, value) == LUA_TSTRING && lua_isnumber(L_, value))) {
+double MessageEncoder::number(const SchemaField& f, int value, int luaType) const {
+    if (luaType == LUA_TNUMBER || (luaType == LUA_TSTRING && lua_isnumber(L_, value))) {
         return lua_tonumber(L_, value);
     }
     typeError("number", "for", f, value);
 }
 
-std::string_view MessageEncoder::bytes(const SchemaField& f, int value) const {
+std::string_view MessageEncoder::bytes(const SchemaField& f, int value, int luaType) const {
+    if (luaType == LUA_TSTRING) {
+        std::size_t length = 0;
+        const char* data = lua_tolstring(L_, value, &length);
+        return {data, length};
+    }
     const std::optional<std::string_view> s = LuaBytes::view(L_, value);
     if (!s) typeError("string", "for", f, value);
     return *s;
@@ -389,7 +417,7 @@ std::int64_t MessageEncoder::enumNumber(const SchemaField& f, int value) const {
     } else if (type != LUA_TNUMBER && type != LuaInteger::kCdataType) {
         typeError("number/string", "at", f, value);
     }
-    return static_cast<std::int64_t>(integer(f, FieldType::Enum, value));
+    return static_cast<std::int64_t>(integer(f, FieldType::Enum, value, type));
 }
 
 // ---- hooks ----

@@ -12,9 +12,9 @@ namespace pb {
 namespace {
 
 const SchemaType* typeArg(lua_State* L, const LuaArgs& args, int arg) {
-    args.string(arg);
-    PbState& state = PbStateWrap::pushCurrent(L);
-    const SchemaType* type = PbStateWrap::findType(L, state, lua_gettop(L), arg);
+    const std::string_view name = args.string(arg);
+    PbState& state = PbStateWrap::pushCurrent(L, lua_upvalueindex(1));
+    const SchemaType* type = PbStateWrap::findType(state, name);
     lua_pop(L, 1);
     return type;
 }
@@ -67,7 +67,7 @@ int pushTypeInfo(lua_State* L, const SchemaType& type) {
 }
 
 int types(lua_State* L) {
-    PbState& state = PbStateWrap::pushCurrent(L);
+    PbState& state = PbStateWrap::pushCurrent(L, lua_upvalueindex(1));
     lua_newtable(L);
     const int rows = lua_gettop(L);
     for (const TypeSlot* slot : state.schemas().loaded()) {
@@ -170,14 +170,15 @@ int typefmt(lua_State* L) {
 
 } // namespace
 
-void PbInfo::addFunctions(lua_State* L, int moduleIndex) {
+void PbInfo::addFunctions(lua_State* L, int moduleIndex, int boxIndex) {
     static const luaL_Reg kFunctions[] = {
         {"types", luaEntry<types>}, {"type", luaEntry<type>},       {"fields", luaEntry<fields>},
         {"field", luaEntry<field>}, {"enum", luaEntry<enumValue>}, {"typefmt", luaEntry<typefmt>},
         {nullptr, nullptr},
     };
     for (const luaL_Reg* f = kFunctions; f->name != nullptr; ++f) {
-        lua_pushcfunction(L, f->func);
+        lua_pushvalue(L, boxIndex);
+        lua_pushcclosure(L, f->func, 1);
         lua_setfield(L, moduleIndex, f->name);
     }
 }

@@ -8,8 +8,9 @@ namespace pb {
 // types give no values (and fields() an empty iteration), as there.
 class PbInfo {
 public:
-    // Adds the functions to the module table at `moduleIndex`.
-    static void addFunctions(lua_State* L, int moduleIndex);
+    // Adds the functions to the module table at `moduleIndex`, each with the current state's box
+    // (at `boxIndex`) as its upvalue.
+    static void addFunctions(lua_State* L, int moduleIndex, int boxIndex);
 };
 
 } // namespace pb

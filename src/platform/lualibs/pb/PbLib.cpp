@@ -25,18 +25,17 @@ namespace pb {
 namespace {
 
 // The current state, pushed for the length of a call so that pb.state() in a hook cannot drop it.
+// Every function of the module has the state's box as its upvalue.
 struct Current {
-    explicit Current(lua_State* L) : state(PbStateWrap::pushCurrent(L)), index(lua_gettop(L)) {}
+    explicit Current(lua_State* L) : state(PbStateWrap::pushCurrent(L, lua_upvalueindex(1))), index(lua_gettop(L)) {}
     PbState& state;
     int index;
 };
 
 const SchemaType& messageArg(lua_State* L, const LuaArgs& args, const Current& current, int arg) {
-    args.string(arg);
-    const SchemaType* type = PbStateWrap::findType(L, current.state, current.index, arg);
-    if (type == nullptr || type->isEnum()) {
-        args.fail(arg, "type '" + std::string(lua_tostring(L, arg)) + "' does not exists");
-    }
+    const std::string_view name = args.string(arg);
+    const SchemaType* type = PbStateWrap::findType(current.state, name);
+    if (type == nullptr || type->isEnum()) args.fail(arg, "type '" + std::string(name) + "' does not exists");
     return *type;
 }
 
@@ -128,12 +127,14 @@ int encode(lua_State* L) {
     const SchemaStore::Use use(current.state.schemas());
     PbStateWrap::pushTable(L, current.index, PbStateWrap::Keys);
     PbState::Output output(current.state);
-    MessageEncoder(L, current.state, current.index, lua_gettop(L), args, 2, output.bytes()).encode(type, 2);
+    MessageEncoder encoder(L, current.state, current.index, lua_gettop(L), args, 2, output.bytes());
+    encoder.encode(type, 2);
+    const std::string_view bytes = encoder.result();
     if (target != nullptr) {
-        target->raw(output.bytes());
+        target->raw(bytes);
         lua_pushvalue(L, 3);
     } else {
-        lua_pushlstring(L, output.bytes().data(), output.bytes().size());
+        lua_pushlstring(L, bytes.data(), bytes.size());
     }
     return 1;
 }
@@ -172,9 +173,9 @@ int pack(lua_State* L) {
     const SchemaStore::Use use(current.state.schemas());
     PbStateWrap::pushTable(L, current.index, PbStateWrap::Keys);
     PbState::Output output(current.state);
-    MessageEncoder(L, current.state, current.index, lua_gettop(L), args, 2, output.bytes())
-        .encodeFields(type, 2, top - 1);
-    lua_pushlstring(L, output.bytes().data(), output.bytes().size());
+    MessageEncoder encoder(L, current.state, current.index, lua_gettop(L), args, 2, output.bytes());
+    encoder.encodeFields(type, 2, top - 1);
+    lua_pushlstring(L, encoder.result().data(), encoder.result().size());
     return 1;
 }
 
@@ -215,9 +216,9 @@ int setHook(lua_State* L, const char* function, PbStateWrap::Table table) {
     const int top = lua_gettop(L);
     lua_settop(L, 2);
     const Current current(L);
-    args.string(1);
-    const SchemaType* type = PbStateWrap::findType(L, current.state, current.index, 1);
-    if (type == nullptr) args.fail(1, "type '" + std::string(lua_tostring(L, 1)) + "' does not exists");
+    const std::string_view name = args.string(1);
+    const SchemaType* type = PbStateWrap::findType(current.state, name);
+    if (type == nullptr) args.fail(1, "type '" + std::string(name) + "' does not exists");
     if (top >= 2 && !lua_isnil(L, 2) && !lua_isfunction(L, 2)) args.typeError(2, "function");
     PbStateWrap::pushTable(L, current.index, table);
     const int hooks = lua_gettop(L);
@@ -248,7 +249,7 @@ int defaults(lua_State* L) {
     const std::string_view name = args.string(1);
     const bool isArray = name == DefaultValues::kArrayKey;
     const bool isMap = name == DefaultValues::kMapKey;
-    const SchemaType* type = isArray || isMap ? nullptr : PbStateWrap::findType(L, current.state, current.index, 1);
+    const SchemaType* type = isArray || isMap ? nullptr : PbStateWrap::findType(current.state, name);
     if (!isArray && !isMap && type == nullptr) {
         args.fail(1, "type '" + std::string(name) + "' does not exists");
     }
@@ -293,7 +294,7 @@ int state(lua_State* L) {
     const int top = lua_gettop(L);
     lua_settop(L, 1);
     if (top >= 1 && !lua_isnil(L, 1) && PbStateWrap::test(L, 1) == nullptr) args.typeError(1, PbStateWrap::kTypeName);
-    PbStateWrap::pushCurrent(L);
+    PbStateWrap::pushCurrent(L, lua_upvalueindex(1));
     if (top >= 1) PbStateWrap::setCurrent(L, 1);
     return 1;
 }
@@ -366,8 +367,18 @@ int open(lua_State* L) {
         {"fromhex", luaEntry<fromhex>},
         {nullptr, nullptr},
     };
-    LuaModule::open(L, "pb", kFunctions);
-    PbInfo::addFunctions(L, lua_gettop(L));
+    lua_newtable(L);
+    const int module = lua_gettop(L);
+    PbStateWrap::pushBox(L);
+    const int box = lua_gettop(L);
+    for (const luaL_Reg* f = kFunctions; f->name != nullptr; ++f) {
+        lua_pushvalue(L, box);
+        lua_pushcclosure(L, f->func, 1);
+        lua_setfield(L, module, f->name);
+    }
+    PbInfo::addFunctions(L, module, box);
+    lua_pop(L, 1);
+    LuaModule::store(L, "pb");
     return 1;
 }
 

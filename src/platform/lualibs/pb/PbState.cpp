@@ -34,7 +34,14 @@ PbState::ProtoResult PbState::loadProto(std::string_view text, const std::string
     return {};
 }
 
+void PbState::cacheSlot(std::string_view name, const TypeSlot* slot) {
+    NameCacheEntry& e = nameCache_[nameCacheIndex(name)];
+    e.name.assign(name);
+    e.slot = slot;
+}
+
 void PbState::clear() {
+    nameCache_ = {};
     schemas_.clear();
     compiler_.forget();
     nextKey = 1;
@@ -42,14 +49,14 @@ void PbState::clear() {
 }
 
 PbState::Output::Output(PbState& state) : state_(state), shared_(!state.outputInUse_) {
-    if (shared_) {
-        state_.outputInUse_ = true;
-        state_.output_.clear();
-    }
+    if (shared_) state_.outputInUse_ = true;
 }
 
 PbState::Output::~Output() {
-    if (shared_) state_.outputInUse_ = false;
+    if (!shared_) return;
+    state_.outputInUse_ = false;
+    // One huge message should not pin its memory for the state's life.
+    if (state_.output_.size() > kKeptBytes) std::string().swap(state_.output_);
 }
 
 } // namespace pb

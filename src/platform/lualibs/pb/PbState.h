@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,8 +35,8 @@ public:
     PbOptions& options() { return options_; }
     const PbOptions& options() const { return options_; }
 
-    // The bytes one encode writes into, kept between encodes so that they need not allocate;
-    // an encode inside another one (from a hook) gets its own.
+    // Scratch space for the bytes of one encode, kept between encodes so that they need not
+    // allocate; an encode inside another one (from a hook) gets its own.
     class Output {
     public:
         explicit Output(PbState& state);
@@ -45,10 +46,19 @@ public:
         std::string& bytes() { return shared_ ? state_.output_ : own_; }
 
     private:
+        static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
         PbState& state_;
         bool shared_;
         std::string own_;
     };
+
+    // The slot a type name (as scripts write it) was last found under; nullptr when not cached.
+    // Slots live until everything is cleared, and the cache goes with them.
+    const TypeSlot* cachedSlot(std::string_view name) const {
+        const NameCacheEntry& e = nameCache_[nameCacheIndex(name)];
+        return e.slot != nullptr && e.name == name ? e.slot : nullptr;
+    }
+    void cacheSlot(std::string_view name, const TypeSlot* slot);
 
     // ---- kept for the Lua side, which owns the tables these describe ----
     int nextKey = 1;  // the next free index of the key table
@@ -58,11 +68,21 @@ public:
     bool hasMapMeta = false;
 
 private:
+    struct NameCacheEntry {
+        std::string name;
+        const TypeSlot* slot = nullptr;
+    };
+    static constexpr std::size_t kNameCacheSize = 32;
+    static std::size_t nameCacheIndex(std::string_view name) {
+        return name.empty() ? 0 : (name.size() * 31 + static_cast<unsigned char>(name.back())) % kNameCacheSize;
+    }
+
     SchemaStore schemas_;
     ProtoCompiler compiler_;
     PbOptions options_;
     std::string output_;
     bool outputInUse_ = false;
+    std::array<NameCacheEntry, kNameCacheSize> nameCache_;
 };
 
 } // namespace pb

@@ -7,8 +7,8 @@ namespace pb {
 
 namespace {
 
-// The current state lives in the registry under the address of this object.
-const char kCurrentKey = 0;
+// The box of the current state lives in the registry under the address of this object.
+const char kBoxKey = 0;
 
 int collect(lua_State* L) {
     static_cast<PbState*>(lua_touserdata(L, 1))->~PbState();
@@ -20,13 +20,12 @@ int tostring(lua_State* L) {
     return 1;
 }
 
-void pushCurrentKey(lua_State* L) { lua_pushlightuserdata(L, const_cast<char*>(&kCurrentKey)); }
 
 void newTables(lua_State* L) {
-    lua_createtable(L, PbStateWrap::kTableCount, 0);
-    for (int i = 1; i <= PbStateWrap::kTableCount; ++i) {
+    lua_createtable(L, 64, 3);
+    for (const int table : {PbStateWrap::DecodeHooks, PbStateWrap::EncodeHooks, PbStateWrap::Defaults}) {
         lua_newtable(L);
-        lua_rawseti(L, -2, i);
+        lua_rawseti(L, -2, table);
     }
 }
 
@@ -51,28 +50,47 @@ PbState* PbStateWrap::test(lua_State* L, int index) {
     return isState ? static_cast<PbState*>(memory) : nullptr;
 }
 
-PbState& PbStateWrap::pushCurrent(lua_State* L) {
-    pushCurrentKey(L);
+void PbStateWrap::pushBox(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kBoxKey));
     lua_rawget(L, LUA_REGISTRYINDEX);
-    if (PbState* state = test(L, -1)) return *state;
+    if (lua_istable(L, -1)) return;
     lua_pop(L, 1);
+    lua_createtable(L, 1, 0);
+    lua_pushlightuserdata(L, const_cast<char*>(&kBoxKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+PbState& PbStateWrap::pushCurrent(lua_State* L) {
+    pushBox(L);
+    PbState& state = pushCurrent(L, lua_gettop(L));
+    lua_remove(L, -2);
+    return state;
+}
+
+PbState& PbStateWrap::pushCurrent(lua_State* L, int boxIndex) {
+    lua_rawgeti(L, boxIndex, 1);
+    // Only pb.State values are ever stored in the box, so the type alone tells.
+    if (lua_type(L, -1) == LUA_TUSERDATA) return *static_cast<PbState*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    const int box = boxIndex < 0 && boxIndex > LUA_REGISTRYINDEX ? lua_gettop(L) + boxIndex + 1 : boxIndex;
     void* memory = lua_newuserdata(L, sizeof(PbState));
     auto* state = new (memory) PbState();
     luaL_getmetatable(L, kTypeName);
     lua_setmetatable(L, -2);
     newTables(L);
     lua_setfenv(L, -2);
-    pushCurrentKey(L);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, box, 1);
     return *state;
 }
 
 void PbStateWrap::setCurrent(lua_State* L, int index) {
     const int absolute = index < 0 ? lua_gettop(L) + index + 1 : index;
-    pushCurrentKey(L);
+    pushBox(L);
     lua_pushvalue(L, absolute);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_rawseti(L, -2, 1);
+    lua_pop(L, 1);
 }
 
 PbOptions PbStateWrap::currentOptions(lua_State* L) {
@@ -83,6 +101,7 @@ PbOptions PbStateWrap::currentOptions(lua_State* L) {
 
 void PbStateWrap::pushTable(lua_State* L, int stateIndex, Table table) {
     lua_getfenv(L, stateIndex);
+    if (table == Keys) return;
     lua_rawgeti(L, -1, table);
     lua_remove(L, -2);
 }
@@ -95,28 +114,14 @@ void PbStateWrap::resetTables(lua_State* L, int stateIndex) {
 
 // ---- types and their names ----
 
-const SchemaType* PbStateWrap::findType(lua_State* L, PbState& state, int stateIndex, int nameIndex) {
-    pushTable(L, stateIndex, TypeCache);
-    lua_pushvalue(L, nameIndex);
-    lua_rawget(L, -2);
-    if (const auto* cached = static_cast<const TypeSlot*>(lua_touserdata(L, -1))) {
-        lua_pop(L, 2);
-        return cached->type();
-    }
-    lua_pop(L, 1);
-    std::size_t length = 0;
-    const char* text = lua_tolstring(L, nameIndex, &length);
-    std::string name(text, length);
+const SchemaType* PbStateWrap::findType(PbState& state, std::string_view given) {
+    if (const TypeSlot* cached = state.cachedSlot(given)) return cached->type();
+    std::string name(given);
     if (name.empty() || name.front() != '.') name.insert(name.begin(), '.');
     const TypeSlot* slot = state.schemas().find(name);
-    if (slot != nullptr) {
-        // Slots live until everything is cleared, and then the cache goes with them.
-        lua_pushvalue(L, nameIndex);
-        lua_pushlightuserdata(L, const_cast<TypeSlot*>(slot));
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-    return slot == nullptr ? nullptr : slot->type();
+    if (slot == nullptr) return nullptr;
+    state.cacheSlot(given, slot);
+    return slot->type();
 }
 
 int PbStateWrap::keyBase(lua_State* L, PbState& state, int keysIndex, const SchemaType& type) {

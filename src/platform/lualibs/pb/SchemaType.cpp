@@ -8,8 +8,7 @@ namespace pb {
 
 // ---- fields ----
 
-FieldType SchemaField::kind() const {
-    if (type != FieldType::None) return type;
+FieldType SchemaField::resolvedKind() const {
     const SchemaType* t = refType();
     return t != nullptr && t->isEnum() ? FieldType::Enum : FieldType::Message;
 }

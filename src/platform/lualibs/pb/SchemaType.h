@@ -63,7 +63,7 @@ struct SchemaField {
     std::optional<std::string> defaultText;
 
     // The field's type, with None settled by the referenced type (a message until it is loaded).
-    FieldType kind() const;
+    FieldType kind() const { return type != FieldType::None ? type : resolvedKind(); }
     // Packed on the wire: its own option, else proto3's rule for repeated numeric fields.
     bool packed(bool proto3) const;
     const SchemaType* refType() const {
@@ -76,6 +76,7 @@ struct SchemaField {
 
 private:
     const SchemaType* outerType() const;
+    FieldType resolvedKind() const;
 };
 
 // A message or enum type. Built once by the loader and not changed after publication (a reload
