@@ -42,9 +42,11 @@ void PbState::cacheSlot(std::string_view name, const TypeSlot* slot) {
 
 void PbState::clear() {
     nameCache_ = {};
+    // A running encode or decode (this is a hook's call) keeps using the old key table, and may
+    // still add names to it: its indexes must not start over.
+    if (!schemas_.inUse()) nextKey = 1;
     schemas_.clear();
     compiler_.forget();
-    nextKey = 1;
     hasDecodeHooks = hasEncodeHooks = hasArrayMeta = hasMapMeta = false;
 }
 

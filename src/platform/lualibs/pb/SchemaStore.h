@@ -38,6 +38,9 @@ public:
     // Removes one field from a loaded type; false when there is no such type or field.
     bool clearField(const std::string& fullName, std::string_view field);
 
+    // True while an encode or decode is running.
+    bool inUse() const { return users_ > 0; }
+
     // The slots that hold a type, in the order their names first appeared.
     std::vector<const TypeSlot*> loaded() const;
 

@@ -21,6 +21,7 @@ protected:
         for (const Case* c = begin; c != end; ++c) {
             PbLuaState lua;
             ASSERT_EQ(lua.run("pb = require 'pb'"), "");
+            lua.setString("DATA", PbLuaState::dataDir());
             ASSERT_EQ(lua.loadProto("allkinds.proto"), "");
             ASSERT_EQ(lua.loadProto("legacy.proto"), "");
             EXPECT_EQ(lua.run(c->code), "") << c->name;
@@ -162,6 +163,16 @@ TEST_F(PbOptionsTest, HooksAndStates) {
          "assert(pb.decode('kinds.Item', pb.encode('kinds.Item', { id = 3 })) == 'item 3')\n"
          "pb.hook('kinds.Item', nil)\n"
          "assert(type(pb.decode('kinds.Item', '')) == 'table')"},
+        {"a hook may clear and load schemas while a decode or encode is running",
+         "local f = assert(io.open(DATA .. '/allkinds.proto')); local text = f:read('*a'); f:close()\n"
+         "local function reload(v) pb.clear(); assert(pb.loadproto(text, 'allkinds.proto')); return v end\n"
+         "local bytes = pb.encode('kinds.AllKinds', { r_item = { { id = 1 }, { id = 2, name = 'two' } }, f_int32 = 3 })\n"
+         "pb.option 'enable_hooks'; pb.option 'enable_enchooks'\n"
+         "pb.hook('kinds.Item', reload)\n"
+         "local m = pb.decode('kinds.AllKinds', bytes)\n"
+         "assert(m.r_item[2].name == 'two' and m.f_int32 == 3)\n"
+         "pb.encode_hook('kinds.Item', reload)\n"
+         "assert(pb.encode('kinds.AllKinds', { r_item = { { id = 1 }, { id = 2, name = 'two' } }, f_int32 = 3 }) == bytes)"},
         {"an error in a hook reaches the caller as it was raised",
          "pb.option 'enable_hooks'\n"
          "pb.hook('kinds.Item', function() error({ code = 7 }) end)\n"
