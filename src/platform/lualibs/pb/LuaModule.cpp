@@ -31,15 +31,6 @@ int LuaModule::open(lua_State* L, const char* name, const luaL_Reg* functions) {
     return 1;
 }
 
-void LuaModule::defineClass(lua_State* L, const char* typeName, const luaL_Reg* methods) {
-    if (luaL_newmetatable(L, typeName) != 0) {
-        luaL_register(L, nullptr, methods);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, -2, "__index");
-    }
-    lua_pop(L, 1);
-}
-
 int LuaModule::openClass(lua_State* L, const char* name, const char* typeName, const luaL_Reg* functions,
                          lua_CFunction construct) {
     luaL_newmetatable(L, typeName);

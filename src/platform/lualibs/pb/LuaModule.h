@@ -10,9 +10,6 @@ public:
     static int open(lua_State* L, const char* name, const luaL_Reg* functions);
     // Stores the table on top as package.loaded[name], leaving it there.
     static void store(lua_State* L, const char* name);
-    // The same for a class of userdata: a metatable registered under `typeName` whose __index is
-    // itself, holding `methods`.
-    static void defineClass(lua_State* L, const char* typeName, const luaL_Reg* methods);
     // A class whose metatable is also its module, as lua-protobuf's buffer and slice are: the
     // functions work as methods and as module functions, and calling the module calls
     // `construct` with the call's arguments (the module itself not among them).
