@@ -1,9 +1,11 @@
-// A typical login response (a dozen fields and ten heroes) from Lua: pb.encode/pb.decode against
-// the same message written and read by hand, once ByteBuffer-style (struct.pack with
-// little-endian integers and 16-bit-counted strings) and once as protobuf wire data with pb.buffer.
+// Two messages from Lua: a small login request (three fields) and a typical login response (a
+// dozen fields and ten heroes). pb.encode/pb.decode against each other, and the response against
+// the same message written and read by hand, once ByteBuffer-style (struct.pack with little-endian
+// integers and 16-bit-counted strings) and once as protobuf wire data with pb.buffer.
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -20,6 +22,7 @@ local buffer = require 'pb.buffer'
 assert(pb.loadproto([[
   syntax = "proto3";
   package login;
+  message LoginReq { string account = 1; string token = 2; int32 version = 3; }
   message Hero { int32 id = 1; int32 level = 2; int32 star = 3; string name = 4; }
   message LoginResp {
     int32 code = 1; int64 uid = 2; string name = 3; int32 level = 4; int32 exp = 5;
@@ -36,6 +39,11 @@ wire = pb.encode('login.LoginResp', resp)
 
 function pbEncode() return pb.encode('login.LoginResp', resp) end
 function pbDecode() return pb.decode('login.LoginResp', wire) end
+
+req = { account = "player.one@example.com", token = "3f2a9c0e5b7d4e1f8a6c2b9d0e3f4a5b", version = 3 }
+reqWire = pb.encode('login.LoginReq', req)
+function pbEncodeSmall() return pb.encode('login.LoginReq', req) end
+function pbDecodeSmall() return pb.decode('login.LoginReq', reqWire) end
 
 local spack, sunpack = struct.pack, struct.unpack
 local function str(s) return spack('<H', #s) .. s end
@@ -132,14 +140,42 @@ void runLua(benchmark::State& state, const char* function, const char* bytesGlob
     state.counters["message_bytes"] = static_cast<double>(lua.globalLength(bytesGlobal));
 }
 
-void BM_PbEncode(benchmark::State& state) { runLua(state, "pbEncode", "wire"); }
-void BM_PbDecode(benchmark::State& state) { runLua(state, "pbDecode", "wire"); }
+// Encode, with decode of the same message as its baseline: after the timed loop, as many encodes
+// and decodes again, alternating in batches so that both see the same machine load, and
+// "per_decode" is the encode time over the decode time.
+void runEncode(benchmark::State& state, const char* encode, const char* decode, const char* bytesGlobal) {
+    using Clock = std::chrono::steady_clock;
+    LuaBench lua;
+    for (auto _ : state) lua.call(encode);
+    constexpr benchmark::IterationCount kBatch = 200;
+    Clock::duration encodeTime{};
+    Clock::duration decodeTime{};
+    for (benchmark::IterationCount done = 0; done < state.iterations(); done += kBatch) {
+        const Clock::time_point start = Clock::now();
+        for (benchmark::IterationCount i = 0; i < kBatch; ++i) lua.call(encode);
+        const Clock::time_point encoded = Clock::now();
+        for (benchmark::IterationCount i = 0; i < kBatch; ++i) lua.call(decode);
+        encodeTime += encoded - start;
+        decodeTime += Clock::now() - encoded;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lua.globalLength(bytesGlobal)));
+    state.counters["message_bytes"] = static_cast<double>(lua.globalLength(bytesGlobal));
+    state.counters["per_decode"] = std::chrono::duration<double>(encodeTime).count() /
+                                   std::chrono::duration<double>(decodeTime).count();
+}
+
+void BM_PbEncodeSmall(benchmark::State& state) { runEncode(state, "pbEncodeSmall", "pbDecodeSmall", "reqWire"); }
+void BM_PbDecodeSmall(benchmark::State& state) { runLua(state, "pbDecodeSmall", "reqWire"); }
+void BM_PbEncodeMedium(benchmark::State& state) { runEncode(state, "pbEncode", "pbDecode", "wire"); }
+void BM_PbDecodeMedium(benchmark::State& state) { runLua(state, "pbDecode", "wire"); }
 void BM_HandEncodeByteBufferStyle(benchmark::State& state) { runLua(state, "handEncode", "handWire"); }
 void BM_HandDecodeByteBufferStyle(benchmark::State& state) { runLua(state, "handDecode", "handWire"); }
 void BM_HandEncodePbBuffer(benchmark::State& state) { runLua(state, "bufferEncode", "wire"); }
 
-BENCHMARK(BM_PbEncode);
-BENCHMARK(BM_PbDecode);
+BENCHMARK(BM_PbEncodeSmall);
+BENCHMARK(BM_PbDecodeSmall);
+BENCHMARK(BM_PbEncodeMedium);
+BENCHMARK(BM_PbDecodeMedium);
 BENCHMARK(BM_HandEncodeByteBufferStyle);
 BENCHMARK(BM_HandDecodeByteBufferStyle);
 BENCHMARK(BM_HandEncodePbBuffer);

@@ -1,68 +1,32 @@
 #include "platform/lualibs/pb/LuaArgs.h"
 
-#include <cmath>
+#include <cstring>
 
-#include "platform/lualibs/pb/Int64Value.h"
+#include "platform/lualibs/pb/LuaBytes.h"
 #include "platform/lualibs/pb/LuaFault.h"
+#include "platform/lualibs/pb/LuaInteger.h"
 
 namespace pb {
 
-namespace {
-
-constexpr double kTwoPow63 = 9223372036854775808.0;
-constexpr double kTwoPow64 = 18446744073709551616.0;
-
-} // namespace
-
-// ---- readings of integers ----
-
-std::optional<std::int64_t> LuaArgs::asSigned(lua_State* L, int index) {
-    if (lua_type(L, index) == LUA_TNUMBER) {
-        const double n = lua_tonumber(L, index);
-        if (n != std::floor(n) || n < -kTwoPow63 || n >= kTwoPow63) return std::nullopt;
-        return static_cast<std::int64_t>(n);
-    }
-    const Int64Value::Value v = Int64Value::read(L, index);
-    if (v.kind == Int64Value::Kind::Signed) return static_cast<std::int64_t>(v.bits);
-    if (v.kind == Int64Value::Kind::Unsigned && v.bits <= static_cast<std::uint64_t>(INT64_MAX)) {
-        return static_cast<std::int64_t>(v.bits);
-    }
-    return std::nullopt;
+const char* LuaArgs::typeName(lua_State* L, int index) {
+    return lua_isnone(L, index) ? "no value" : lua_typename(L, lua_type(L, index));
 }
 
-std::optional<std::uint64_t> LuaArgs::asUnsigned(lua_State* L, int index) {
-    if (lua_type(L, index) == LUA_TNUMBER) {
-        const double n = lua_tonumber(L, index);
-        if (n != std::floor(n) || n < 0 || n >= kTwoPow64) return std::nullopt;
-        return static_cast<std::uint64_t>(n);
-    }
-    const Int64Value::Value v = Int64Value::read(L, index);
-    if (v.kind == Int64Value::Kind::Unsigned) return v.bits;
-    if (v.kind == Int64Value::Kind::Signed && static_cast<std::int64_t>(v.bits) >= 0) return v.bits;
-    return std::nullopt;
-}
-
-std::optional<std::uint64_t> LuaArgs::asBits(lua_State* L, int index) {
-    if (lua_type(L, index) == LUA_TNUMBER && lua_tonumber(L, index) < 0) {
-        const std::optional<std::int64_t> s = asSigned(L, index);
-        if (!s) return std::nullopt;
-        return static_cast<std::uint64_t>(*s);
-    }
-    const Int64Value::Value v = Int64Value::read(L, index);
-    if (v.kind != Int64Value::Kind::None) return v.bits;
-    return asUnsigned(L, index);
-}
-
-// ---- argument checks ----
-
-const char* LuaArgs::typeName(lua_State* L, int index) { return lua_typename(L, lua_type(L, index)); }
-
+// The same text and argument count as luaL_argerror: a method call does not count self.
 void LuaArgs::fail(int arg, const std::string& problem) const {
-    throw LuaFault("bad argument #" + std::to_string(arg) + " to '" + function_ + "' (" + problem + ")");
+    std::string name = function_;
+    lua_Debug ar;
+    if (lua_getstack(L_, 0, &ar) != 0 && lua_getinfo(L_, "n", &ar) != 0) {
+        if (ar.name != nullptr) name = ar.name;
+        if (ar.namewhat != nullptr && std::strcmp(ar.namewhat, "method") == 0 && --arg == 0) {
+            throw LuaFault("calling '" + name + "' on bad self (" + problem + ")");
+        }
+    }
+    throw LuaFault("bad argument #" + std::to_string(arg) + " to '" + name + "' (" + problem + ")");
 }
 
 void LuaArgs::typeError(int arg, const char* expected) const {
-    fail(arg, std::string(expected) + " expected, got " + (lua_isnone(L_, arg) ? "no value" : typeName(L_, arg)));
+    fail(arg, std::string(expected) + " expected, got " + typeName(L_, arg));
 }
 
 std::string_view LuaArgs::string(int arg) const {
@@ -76,6 +40,12 @@ std::string_view LuaArgs::optString(int arg, std::string_view fallback) const {
     return isNone(arg) ? fallback : string(arg);
 }
 
+std::string_view LuaArgs::bytes(int arg) const {
+    const std::optional<std::string_view> view = LuaBytes::view(L_, arg);
+    if (!view) typeError(arg, LuaBytes::kExpected);
+    return *view;
+}
+
 double LuaArgs::number(int arg) const {
     if (lua_type(L_, arg) != LUA_TNUMBER) typeError(arg, "number");
     return lua_tonumber(L_, arg);
@@ -83,13 +53,14 @@ double LuaArgs::number(int arg) const {
 
 std::int64_t LuaArgs::integer(int arg, std::int64_t min, std::int64_t max) const {
     const int type = lua_type(L_, arg);
-    if (type != LUA_TNUMBER && type != Int64Value::kCdataType) typeError(arg, "integer");
-    const std::optional<std::int64_t> value = asSigned(L_, arg);
-    if (!value) fail(arg, "number has no integer representation");
-    if (*value < min || *value > max) {
+    if (type != LUA_TNUMBER && type != LuaInteger::kCdataType) typeError(arg, "integer");
+    const std::optional<LuaInteger::Value> value = LuaInteger::read(L_, arg);
+    if (!value) typeError(arg, "integer");
+    if (!value->integral) fail(arg, "number has no integer representation");
+    if (!value->within(min, static_cast<std::uint64_t>(max))) {
         fail(arg, "value out of range " + std::to_string(min) + ".." + std::to_string(max));
     }
-    return *value;
+    return static_cast<std::int64_t>(value->bits());
 }
 
 std::int64_t LuaArgs::optInteger(int arg, std::int64_t fallback, std::int64_t min, std::int64_t max) const {
@@ -98,6 +69,22 @@ std::int64_t LuaArgs::optInteger(int arg, std::int64_t fallback, std::int64_t mi
 
 void LuaArgs::table(int arg) const {
     if (lua_type(L_, arg) != LUA_TTABLE) typeError(arg, "table");
+}
+
+} // namespace pb
+
+namespace pb {
+
+std::pair<std::size_t, std::size_t> LuaArgs::range(int firstArg, std::size_t size) const {
+    const auto n = static_cast<std::int64_t>(size);
+    std::int64_t i = optInteger(firstArg, 1, INT64_MIN / 2, INT64_MAX / 2);
+    std::int64_t j = optInteger(firstArg + 1, -1, INT64_MIN / 2, INT64_MAX / 2);
+    if (i < 0) i += n + 1;
+    if (j < 0) j += n + 1;
+    if (i < 1) i = 1;
+    if (j > n) j = n;
+    if (i > j) return {0, 0};
+    return {static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - i + 1)};
 }
 
 } // namespace pb

@@ -5,12 +5,14 @@
 #include <new>
 
 #include "platform/lualibs/pb/LuaFault.h"
+#include "platform/lualibs/pb/LuaRaised.h"
 
 namespace pb {
 
 // The one way a library function is exposed to Lua: `Work` runs with C++ exceptions for its
-// failures; their text is pushed while the exception is alive, and lua_error is raised only after
-// the try block is left, from a frame that owns no C++ object, so no longjmp skips a destructor.
+// failures; their text (or the Lua error value a called hook raised) is pushed while the
+// exception is alive, and lua_error is raised only after the try block is left, from a frame
+// that owns no C++ object, so no longjmp skips a destructor.
 template <int (*Work)(lua_State*)>
 int luaEntry(lua_State* L) {
     bool failed = false;
@@ -18,6 +20,9 @@ int luaEntry(lua_State* L) {
         return Work(L);
     } catch (const LuaFault& fault) {
         lua_pushstring(L, fault.what());
+        failed = true;
+    } catch (const LuaRaised&) {
+        LuaRaised::pushError(L);
         failed = true;
     } catch (const std::bad_alloc&) {
         lua_pushliteral(L, "not enough memory");

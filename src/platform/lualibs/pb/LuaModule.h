@@ -8,9 +8,13 @@ namespace pb {
 class LuaModule {
 public:
     static int open(lua_State* L, const char* name, const luaL_Reg* functions);
-    // The same for a class of userdata: a metatable registered under `typeName` whose __index is
-    // itself, holding `methods`.
-    static void defineClass(lua_State* L, const char* typeName, const luaL_Reg* methods);
+    // Stores the table on top as package.loaded[name], leaving it there.
+    static void store(lua_State* L, const char* name);
+    // A class whose metatable is also its module, as lua-protobuf's buffer and slice are: the
+    // functions work as methods and as module functions, and calling the module calls
+    // `construct` with the call's arguments (the module itself not among them).
+    static int openClass(lua_State* L, const char* name, const char* typeName, const luaL_Reg* functions,
+                         lua_CFunction construct);
 };
 
 } // namespace pb

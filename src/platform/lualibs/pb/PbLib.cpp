@@ -1,97 +1,76 @@
-// The `pb` module: schemas, encode and decode of messages from Lua tables.
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/message.h>
+// The `pb` module, with lua-protobuf's interface: schemas, encode and decode of messages from Lua
+// tables, options, hooks, default tables and states. The reflection functions are in PbInfo.
+#include <google/protobuf/stubs/logging.h>
 
-#include <functional>
-#include <memory>
-#include <new>
+#include <mutex>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/Log.h"
+#include "platform/lualibs/pb/BufferData.h"
+#include "platform/lualibs/pb/DefaultValues.h"
+#include "platform/lualibs/pb/HexText.h"
 #include "platform/lualibs/pb/LuaArgs.h"
 #include "platform/lualibs/pb/LuaEntry.h"
-#include "platform/lualibs/pb/LuaFault.h"
 #include "platform/lualibs/pb/LuaModule.h"
-#include "platform/lualibs/pb/MessageToTable.h"
+#include "platform/lualibs/pb/MessageDecoder.h"
+#include "platform/lualibs/pb/MessageEncoder.h"
+#include "platform/lualibs/pb/PbInfo.h"
 #include "platform/lualibs/pb/PbOpeners.h"
-#include "platform/lualibs/pb/SchemaRegistry.h"
-#include "platform/lualibs/pb/SliceData.h"
-#include "platform/lualibs/pb/TableToMessage.h"
-#include "platform/lualibs/pb/WireScanner.h"
-
-namespace gp = google::protobuf;
+#include "platform/lualibs/pb/PbStateWrap.h"
 
 namespace pb {
 
 namespace {
 
-// ---- the state's schema registry ----
+// The current state, pushed for the length of a call so that pb.state() in a hook cannot drop it.
+// Every function of the module has the state's box as its upvalue.
+struct Current {
+    explicit Current(lua_State* L) : state(PbStateWrap::pushCurrent(L, lua_upvalueindex(1))), index(lua_gettop(L)) {}
+    PbState& state;
+    int index;
+};
 
-constexpr const char* kRegistryType = "pb.SchemaRegistry";
-constexpr const char* kRegistryKey = "pb.registry";
-
-using RegistryBox = std::unique_ptr<SchemaRegistry>;
-
-int collectRegistry(lua_State* L) {
-    auto* box = static_cast<RegistryBox*>(luaL_checkudata(L, 1, kRegistryType));
-    box->~RegistryBox();
-    return 0;
-}
-
-// Every state has its own registry, made by the opener and dropped with the state.
-void createRegistry(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kRegistryKey);
-    const bool exists = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (exists) return;
-    void* memory = lua_newuserdata(L, sizeof(RegistryBox));
-    new (memory) RegistryBox(std::make_unique<SchemaRegistry>());
-    if (luaL_newmetatable(L, kRegistryType) != 0) {
-        lua_pushcfunction(L, collectRegistry);
-        lua_setfield(L, -2, "__gc");
-    }
-    lua_setmetatable(L, -2);
-    lua_setfield(L, LUA_REGISTRYINDEX, kRegistryKey);
-}
-
-SchemaRegistry& registryOf(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kRegistryKey);
-    auto* box = static_cast<RegistryBox*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    if (box == nullptr || !*box) throw LuaFault("pb: the library was not opened in this state");
-    return **box;
-}
-
-const gp::Descriptor* messageType(lua_State* L, const LuaArgs& args, int arg) {
+const SchemaType& messageArg(lua_State* L, const LuaArgs& args, const Current& current, int arg) {
     const std::string_view name = args.string(arg);
-    const gp::Descriptor* type = registryOf(L).findMessage(name);
-    if (type == nullptr) args.fail(arg, "unknown message type '" + std::string(name) + "'");
-    return type;
+    const SchemaType* type = PbStateWrap::findType(current.state, name);
+    if (type == nullptr || type->isEnum()) args.fail(arg, "type '" + std::string(name) + "' does not exists");
+    return *type;
+}
+
+std::string fullName(std::string_view name) {
+    return !name.empty() && name.front() == '.' ? std::string(name) : "." + std::string(name);
 }
 
 // ---- loading schemas ----
 
-int pushLoadResult(lua_State* L, const SchemaRegistry::LoadResult& result, bool withPosition) {
-    if (result.ok) {
-        lua_pushboolean(L, 1);
-        return 1;
-    }
-    lua_pushboolean(L, 0);
-    if (withPosition) lua_pushnumber(L, static_cast<double>(result.faultPosition));
-    lua_pushlstring(L, result.message.data(), result.message.size());
-    return withPosition ? 3 : 2;
+int pushLoadResult(lua_State* L, const PbState::LoadResult& result) {
+    lua_pushboolean(L, result.ok ? 1 : 0);
+    lua_pushnumber(L, static_cast<double>(result.offset));
+    return 2;
 }
 
 int load(lua_State* L) {
-    const LuaArgs args(L, "pb.load");
-    return pushLoadResult(L, registryOf(L).load(args.string(1)), true);
+    const LuaArgs args(L, "load");
+    lua_settop(L, 1);
+    const std::string_view bytes = args.bytes(1);
+    const Current current(L);
+    return pushLoadResult(L, current.state.load(bytes));
 }
 
 int loadfile(lua_State* L) {
-    const LuaArgs args(L, "pb.loadfile");
-    const std::string bytes = engine::FileSystem::readFile(std::string(args.string(1)));
-    return pushLoadResult(L, registryOf(L).load(bytes), true);
+    const LuaArgs args(L, "loadfile");
+    lua_settop(L, 1);
+    const std::string path(args.string(1));
+    const std::optional<std::string> bytes = engine::FileSystem::tryReadFile(path);
+    if (!bytes) {
+        lua_pushnil(L);
+        lua_pushstring(L, (path + ": cannot open file").c_str());
+        return 2;
+    }
+    const Current current(L);
+    return pushLoadResult(L, current.state.load(*bytes));
 }
 
 // Without a name, the file is named after its text: loading the same text again replaces it,
@@ -101,18 +80,33 @@ std::string protoFileName(std::string_view text) {
 }
 
 int loadproto(lua_State* L) {
-    const LuaArgs args(L, "pb.loadproto");
+    const LuaArgs args(L, "loadproto");
+    lua_settop(L, 2);
     const std::string_view text = args.string(1);
     const std::string name = args.isNone(2) ? protoFileName(text) : std::string(args.string(2));
-    return pushLoadResult(L, registryOf(L).loadProto(text, name), false);
+    const Current current(L);
+    const PbState::ProtoResult result = current.state.loadProto(text, name);
+    lua_pushboolean(L, result.ok ? 1 : 0);
+    if (result.ok) return 1;
+    lua_pushlstring(L, result.message.data(), result.message.size());
+    return 2;
 }
 
+// clear() forgets everything, clear(type) one type, clear(type, field) one field of a type.
 int clear(lua_State* L) {
-    const LuaArgs args(L, "pb.clear");
+    const LuaArgs args(L, "clear");
+    lua_settop(L, 2);
+    const Current current(L);
     if (args.isNone(1)) {
-        registryOf(L).clear();
+        current.state.clear();
+        PbStateWrap::resetTables(L, current.index);
+        return 0;
+    }
+    const std::string name = fullName(args.string(1));
+    if (args.isNone(2)) {
+        current.state.schemas().clearType(name);
     } else {
-        registryOf(L).clear(args.string(1));
+        current.state.schemas().clearField(name, args.string(2));
     }
     return 0;
 }
@@ -120,282 +114,241 @@ int clear(lua_State* L) {
 // ---- encode and decode ----
 
 int encode(lua_State* L) {
-    const LuaArgs args(L, "pb.encode");
-    const gp::Descriptor* type = messageType(L, args, 1);
+    const LuaArgs args(L, "encode");
+    lua_settop(L, 3);
+    const Current current(L);
+    const SchemaType& type = messageArg(L, args, current, 1);
     args.table(2);
-    std::unique_ptr<gp::Message> message = registryOf(L).newMessage(type);
-    try {
-        TableToMessage(L).fill(2, *message);
-    } catch (const LuaFault& fault) {
-        throw LuaFault("pb.encode '" + type->full_name() + "': " + fault.what());
+    WireWriter* target = nullptr;
+    if (!args.isNone(3)) {
+        target = BufferData::test(L, 3);
+        if (target == nullptr) args.typeError(3, BufferData::kTypeName);
     }
-    std::string bytes;
-    message->SerializePartialToString(&bytes);
-    lua_pushlstring(L, bytes.data(), bytes.size());
+    const SchemaStore::Use use(current.state.schemas());
+    PbStateWrap::pushTable(L, current.index, PbStateWrap::Keys);
+    PbState::Output output(current.state);
+    MessageEncoder encoder(L, current.state, current.index, lua_gettop(L), args, 2, output.bytes());
+    encoder.encode(type, 2);
+    const std::string_view bytes = encoder.result();
+    if (target != nullptr) {
+        target->raw(bytes);
+        lua_pushvalue(L, 3);
+    } else {
+        lua_pushlstring(L, bytes.data(), bytes.size());
+    }
     return 1;
 }
 
-// The bytes to decode: a string, or the unread part of a pb.slice.
-std::string_view wireBytes(lua_State* L, const LuaArgs& args, int arg) {
-    if (lua_type(L, arg) == LUA_TSTRING) return args.string(arg);
-    if (const SliceData* slice = SliceData::test(L, arg)) return slice->unread();
-    args.typeError(arg, "string or pb.slice");
+// Decodes into the table at `tableArg` (0: a new one) and pushes the result.
+void decodeBytes(lua_State* L, const Current& current, const SchemaType& type, std::string_view bytes, int tableArg) {
+    const SchemaStore::Use use(current.state.schemas());
+    PbStateWrap::pushTable(L, current.index, PbStateWrap::Keys);
+    MessageDecoder(L, current.state, current.index, lua_gettop(L)).decode(type, bytes, tableArg);
+    lua_remove(L, -2);
 }
 
 int decode(lua_State* L) {
-    const LuaArgs args(L, "pb.decode");
-    const gp::Descriptor* type = messageType(L, args, 1);
-    const std::string_view bytes = wireBytes(L, args, 2);
-    if (!args.isNone(3)) args.table(3);
-    std::unique_ptr<gp::Message> message = registryOf(L).newMessage(type);
-    if (!message->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
-        const WireScanner::Fault fault = WireScanner::firstFault(type, bytes);
-        throw LuaFault("pb.decode '" + type->full_name() + "': malformed data: " + fault.what);
-    }
+    const LuaArgs args(L, "decode");
     lua_settop(L, 3);
-    if (lua_isnil(L, 3)) {
-        lua_pop(L, 1);
-        lua_createtable(L, 0, type->field_count());
+    const Current current(L);
+    const SchemaType& type = messageArg(L, args, current, 1);
+    std::string_view bytes = args.bytes(2);
+    if (!args.isNone(3)) args.table(3);
+    // A hook may change a buffer or slice while its bytes are read; a string cannot change.
+    std::string copy;
+    if (lua_type(L, 2) != LUA_TSTRING && current.state.options().decodeHooks) {
+        copy.assign(bytes);
+        bytes = copy;
     }
-    MessageToTable(L).fill(*message, 3);
+    decodeBytes(L, current, type, bytes, args.isNone(3) ? 0 : 3);
     return 1;
 }
 
-int defaults(lua_State* L) {
-    const LuaArgs args(L, "pb.defaults");
-    const gp::Descriptor* type = messageType(L, args, 1);
-    if (!args.isNone(2)) args.table(2);
+// pack(type, ...): the values are the type's fields in number order.
+int pack(lua_State* L) {
+    const LuaArgs args(L, "pack");
+    const int top = lua_gettop(L);
+    const Current current(L);
+    const SchemaType& type = messageArg(L, args, current, 1);
+    const SchemaStore::Use use(current.state.schemas());
+    PbStateWrap::pushTable(L, current.index, PbStateWrap::Keys);
+    PbState::Output output(current.state);
+    MessageEncoder encoder(L, current.state, current.index, lua_gettop(L), args, 2, output.bytes());
+    encoder.encodeFields(type, 2, top - 1);
+    lua_pushlstring(L, encoder.result().data(), encoder.result().size());
+    return 1;
+}
+
+// unpack(data, type): the decoded message's fields in number order.
+int unpack(lua_State* L) {
+    const LuaArgs args(L, "unpack");
     lua_settop(L, 2);
-    if (lua_isnil(L, 2)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
+    const std::string_view bytes = args.bytes(1);
+    const Current current(L);
+    const SchemaType& type = messageArg(L, args, current, 2);
+    decodeBytes(L, current, type, bytes, 0);
+    const int table = lua_gettop(L);
+    const auto count = static_cast<int>(type.fields().size());
+    if (!lua_checkstack(L, count + 2)) args.fail(2, "too many fields");
+    for (const std::uint32_t index : type.numberOrder()) {
+        const std::string& name = type.fields()[index].name;
+        lua_pushlstring(L, name.data(), name.size());
+        lua_rawget(L, table);
     }
-    MessageToTable decoder(L);
-    for (int i = 0; i < type->field_count(); ++i) {
-        const gp::FieldDescriptor* field = type->field(i);
-        if (field->is_repeated() || field->real_containing_oneof() != nullptr ||
-            field->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
-            continue;
-        }
-        lua_pushlstring(L, field->name().data(), field->name().size());
-        decoder.pushDefault(field);
-        lua_rawset(L, 2);
-    }
-    return 1;
-}
-
-// ---- reflection ----
-
-void pushTypeInfo(lua_State* L, const std::string& fullName, const std::string& name, bool isEnum) {
-    lua_pushlstring(L, fullName.data(), fullName.size());
-    lua_pushlstring(L, name.data(), name.size());
-    lua_pushstring(L, isEnum ? "enum" : "message");
-}
-
-// Iterators walk an array of rows (each an array of values) kept as their upvalue.
-int rowsNext(lua_State* L) {
-    const auto next = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2))) + 1;
-    lua_pushinteger(L, next);
-    lua_replace(L, lua_upvalueindex(2));
-    lua_rawgeti(L, lua_upvalueindex(1), next);
-    if (lua_isnil(L, -1)) return 0;
-    const int row = lua_gettop(L);
-    lua_getfield(L, row, "n");
-    const auto count = static_cast<int>(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-    for (int i = 1; i <= count; ++i) lua_rawgeti(L, row, i);
     return count;
 }
 
-// Turns the values above `base` into one row appended to the table at `rows`. The row keeps its
-// count in "n", as values may be nil.
-void appendRow(lua_State* L, int rows, int base) {
-    const int count = lua_gettop(L) - base;
-    lua_createtable(L, count, 1);
-    lua_insert(L, base + 1);
-    for (int i = count; i >= 1; --i) lua_rawseti(L, base + 1, i);
-    lua_pushinteger(L, count);
-    lua_setfield(L, base + 1, "n");
-    lua_rawseti(L, rows, static_cast<int>(lua_objlen(L, rows)) + 1);
-}
+// ---- options, hooks, defaults and states ----
 
-int pushRowsIterator(lua_State* L, int rows) {
-    lua_pushvalue(L, rows);
-    lua_pushinteger(L, 0);
-    lua_pushcclosure(L, rowsNext, 2);
-    return 1;
-}
-
-int types(lua_State* L) {
-    const std::vector<SchemaRegistry::TypeInfo> all = registryOf(L).types();
-    lua_createtable(L, static_cast<int>(all.size()), 0);
-    const int rows = lua_gettop(L);
-    for (const SchemaRegistry::TypeInfo& info : all) {
-        pushTypeInfo(L, info.fullName, info.name, info.isEnum);
-        appendRow(L, rows, rows);
-    }
-    return pushRowsIterator(L, rows);
-}
-
-int type(lua_State* L) {
-    const LuaArgs args(L, "pb.type");
+int option(lua_State* L) {
+    const LuaArgs args(L, "option");
+    lua_settop(L, 1);
     const std::string_view name = args.string(1);
-    const SchemaRegistry& registry = registryOf(L);
-    if (const gp::Descriptor* message = registry.findMessage(name)) {
-        pushTypeInfo(L, "." + message->full_name(), message->name(), false);
-        return 3;
-    }
-    if (const gp::EnumDescriptor* e = registry.findEnum(name)) {
-        pushTypeInfo(L, "." + e->full_name(), e->name(), true);
-        return 3;
-    }
-    lua_pushnil(L);
-    return 1;
+    const Current current(L);
+    if (!current.state.options().set(name)) args.fail(1, "invalid option '" + std::string(name) + "'");
+    return 0;
 }
 
-const char* fieldLabel(const gp::FieldDescriptor* field) {
-    if (field->is_packed()) return "packed";
-    if (field->is_repeated()) return "repeated";
-    return field->is_required() ? "required" : "optional";
-}
-
-// name, number, type, default value (nil when the schema gives none), label, oneof name or nil.
-int pushFieldInfo(lua_State* L, const gp::FieldDescriptor* field) {
-    lua_pushlstring(L, field->name().data(), field->name().size());
-    lua_pushnumber(L, field->number());
-    if (field->message_type() != nullptr) {
-        lua_pushstring(L, ("." + field->message_type()->full_name()).c_str());
-    } else if (field->enum_type() != nullptr) {
-        lua_pushstring(L, ("." + field->enum_type()->full_name()).c_str());
-    } else {
-        lua_pushstring(L, field->type_name());
-    }
-    if (field->has_default_value()) {
-        MessageToTable(L).pushDefault(field);
-    } else {
-        lua_pushnil(L);
-    }
-    lua_pushstring(L, fieldLabel(field));
-    if (const gp::OneofDescriptor* oneof = field->real_containing_oneof()) {
-        lua_pushlstring(L, oneof->name().data(), oneof->name().size());
-    } else {
-        lua_pushnil(L);
-    }
-    return 6;
-}
-
-int fields(lua_State* L) {
-    const LuaArgs args(L, "pb.fields");
+// hook(type [, fn]) and encode_hook(type [, fn]): the type's hook before the call; a second
+// argument (a function, or nil) replaces it.
+int setHook(lua_State* L, const char* function, PbStateWrap::Table table) {
+    const LuaArgs args(L, function);
+    const int top = lua_gettop(L);
+    lua_settop(L, 2);
+    const Current current(L);
     const std::string_view name = args.string(1);
-    const SchemaRegistry& registry = registryOf(L);
-    lua_newtable(L);
-    const int rows = lua_gettop(L);
-    if (const gp::Descriptor* message = registry.findMessage(name)) {
-        for (int i = 0; i < message->field_count(); ++i) {
-            pushFieldInfo(L, message->field(i));
-            appendRow(L, rows, rows);
+    const SchemaType* type = PbStateWrap::findType(current.state, name);
+    if (type == nullptr) args.fail(1, "type '" + std::string(name) + "' does not exists");
+    if (top >= 2 && !lua_isnil(L, 2) && !lua_isfunction(L, 2)) args.typeError(2, "function");
+    PbStateWrap::pushTable(L, current.index, table);
+    const int hooks = lua_gettop(L);
+    lua_pushlightuserdata(L, const_cast<TypeSlot*>(type->slot()));
+    lua_rawget(L, hooks);
+    if (top >= 2) {
+        lua_pushlightuserdata(L, const_cast<TypeSlot*>(type->slot()));
+        lua_pushvalue(L, 2);
+        lua_rawset(L, hooks);
+        if (lua_isfunction(L, 2)) {
+            (table == PbStateWrap::DecodeHooks ? current.state.hasDecodeHooks : current.state.hasEncodeHooks) = true;
         }
-    } else if (const gp::EnumDescriptor* e = registry.findEnum(name)) {
-        for (int i = 0; i < e->value_count(); ++i) {
-            lua_pushlstring(L, e->value(i)->name().data(), e->value(i)->name().size());
-            lua_pushnumber(L, e->value(i)->number());
-            appendRow(L, rows, rows);
-        }
-    } else {
-        args.fail(1, "unknown type '" + std::string(name) + "'");
     }
-    return pushRowsIterator(L, rows);
-}
-
-int field(lua_State* L) {
-    const LuaArgs args(L, "pb.field");
-    const std::string_view typeName = args.string(1);
-    const std::string fieldName(args.string(2));
-    const SchemaRegistry& registry = registryOf(L);
-    if (const gp::Descriptor* message = registry.findMessage(typeName)) {
-        const gp::FieldDescriptor* f = message->FindFieldByName(fieldName);
-        if (f != nullptr) return pushFieldInfo(L, f);
-    } else if (const gp::EnumDescriptor* e = registry.findEnum(typeName)) {
-        const gp::EnumValueDescriptor* value = e->FindValueByName(fieldName);
-        if (value != nullptr) {
-            lua_pushlstring(L, value->name().data(), value->name().size());
-            lua_pushnumber(L, value->number());
-            return 2;
-        }
-    } else {
-        args.fail(1, "unknown type '" + std::string(typeName) + "'");
-    }
-    lua_pushnil(L);
     return 1;
 }
 
-// A name gives its number, a number its name; nil when the enum has no such value.
-int enumValue(lua_State* L) {
-    const LuaArgs args(L, "pb.enum");
-    const std::string_view typeName = args.string(1);
-    const gp::EnumDescriptor* e = registryOf(L).findEnum(typeName);
-    if (e == nullptr) args.fail(1, "unknown enum type '" + std::string(typeName) + "'");
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        const gp::EnumValueDescriptor* value = e->FindValueByName(std::string(args.string(2)));
-        value != nullptr ? lua_pushnumber(L, value->number()) : lua_pushnil(L);
-        return 1;
+int hook(lua_State* L) { return setHook(L, "hook", PbStateWrap::DecodeHooks); }
+int encodeHook(lua_State* L) { return setHook(L, "encode_hook", PbStateWrap::EncodeHooks); }
+
+// defaults(type [, table | nil]): the type's table of defaults before the call (made when it has
+// none); a second argument replaces it. "*array" and "*map" name the metatables that decoded
+// arrays and maps get while they are set.
+int defaults(lua_State* L) {
+    const LuaArgs args(L, "defaults");
+    const int top = lua_gettop(L);
+    lua_settop(L, 2);
+    const Current current(L);
+    const std::string_view name = args.string(1);
+    const bool isArray = name == DefaultValues::kArrayKey;
+    const bool isMap = name == DefaultValues::kMapKey;
+    const SchemaType* type = isArray || isMap ? nullptr : PbStateWrap::findType(current.state, name);
+    if (!isArray && !isMap && type == nullptr) {
+        args.fail(1, "type '" + std::string(name) + "' does not exists");
     }
-    if (lua_type(L, 2) != LUA_TNUMBER) args.typeError(2, "string or number");
-    const auto number = static_cast<int>(args.integer(2, INT32_MIN, INT32_MAX));
-    const gp::EnumValueDescriptor* value = e->FindValueByNumber(number);
-    value != nullptr ? lua_pushstring(L, value->name().c_str()) : lua_pushnil(L);
+    if (top >= 2 && !lua_isnil(L, 2)) args.table(2);
+    PbStateWrap::pushTable(L, current.index, PbStateWrap::Defaults);
+    const int tables = lua_gettop(L);
+    auto pushKey = [&] {
+        type == nullptr ? lua_pushstring(L, isArray ? DefaultValues::kArrayKey : DefaultValues::kMapKey)
+                        : lua_pushlightuserdata(L, const_cast<TypeSlot*>(type->slot()));
+    };
+    if (type != nullptr) {
+        DefaultValues::pushTable(L, current.state, current.index, *type);
+    } else {
+        pushKey();
+        lua_rawget(L, tables);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            pushKey();
+            lua_pushvalue(L, -2);
+            lua_rawset(L, tables);
+        }
+    }
+    if (top >= 2) {
+        pushKey();
+        lua_pushvalue(L, 2);
+        lua_rawset(L, tables);
+    }
+    if (type == nullptr) {
+        pushKey();
+        lua_rawget(L, tables);
+        (isArray ? current.state.hasArrayMeta : current.state.hasMapMeta) = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    return 1;
+}
+
+// state(): the current state; state(s) makes s (a pb.State, or nil for a fresh one) current and
+// returns the one before.
+int state(lua_State* L) {
+    const LuaArgs args(L, "state");
+    const int top = lua_gettop(L);
+    lua_settop(L, 1);
+    if (top >= 1 && !lua_isnil(L, 1) && PbStateWrap::test(L, 1) == nullptr) args.typeError(1, PbStateWrap::kTypeName);
+    PbStateWrap::pushCurrent(L, lua_upvalueindex(1));
+    if (top >= 1) PbStateWrap::setCurrent(L, 1);
     return 1;
 }
 
 // ---- hex ----
 
 int tohex(lua_State* L) {
-    const LuaArgs args(L, "pb.tohex");
-    const std::string_view bytes = args.string(1);
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (const char c : bytes) {
-        if (!out.empty()) out += ' ';
-        out += kDigits[static_cast<unsigned char>(c) >> 4];
-        out += kDigits[static_cast<unsigned char>(c) & 0xF];
-    }
-    lua_pushlstring(L, out.data(), out.size());
+    const LuaArgs args(L, "tohex");
+    const std::string_view bytes = args.bytes(1);
+    const auto [offset, length] = args.range(2, bytes.size());
+    const std::string hex = HexText::encode(bytes.substr(offset, length));
+    lua_pushlstring(L, hex.data(), hex.size());
     return 1;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Whitespace between digits is allowed (what tohex writes reads back).
 int fromhex(lua_State* L) {
-    const LuaArgs args(L, "pb.fromhex");
-    const std::string_view hex = args.string(1);
-    std::string out;
-    int high = -1;
-    for (std::size_t i = 0; i < hex.size(); ++i) {
-        const char c = hex[i];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        const int digit = hexDigit(c);
-        if (digit < 0) args.fail(1, "invalid hex digit at position " + std::to_string(i + 1));
-        if (high < 0) {
-            high = digit;
-        } else {
-            out += static_cast<char>(high * 16 + digit);
-            high = -1;
-        }
-    }
-    if (high >= 0) args.fail(1, "odd number of hex digits");
-    lua_pushlstring(L, out.data(), out.size());
+    const LuaArgs args(L, "fromhex");
+    std::size_t bad = 0;
+    const std::optional<std::string> bytes = HexText::decode(args.string(1), bad);
+    if (!bytes) args.fail(1, bad == 0 ? "odd number of hex digits" : "invalid hex digit at position " + std::to_string(bad));
+    lua_pushlstring(L, bytes->data(), bytes->size());
     return 1;
+}
+
+// ---- opening ----
+
+// libprotobuf's own messages (from the parser and the descriptor pool) go to the engine's log.
+void logToEngine(google::protobuf::LogLevel level, const char* file, int line, const std::string& message) {
+    const std::string text = "libprotobuf " + std::string(file) + ":" + std::to_string(line) + ": " + message;
+    switch (level) {
+    case google::protobuf::LOGLEVEL_INFO: engine::Log::info(text); return;
+    case google::protobuf::LOGLEVEL_WARNING: engine::Log::warning(text); return;
+    default: engine::Log::error(text); return;
+    }
+}
+
+void preloadUnsafe(lua_State* L) {
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "preload");
+        if (lua_istable(L, -1)) {
+            lua_pushcfunction(L, luaopen_pb_unsafe);
+            lua_setfield(L, -2, "pb.unsafe");
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 }
 
 int open(lua_State* L) {
-    createRegistry(L);
+    static std::once_flag logHandler;
+    std::call_once(logHandler, [] { google::protobuf::SetLogHandler(logToEngine); });
+    PbStateWrap::defineClass(L);
+    preloadUnsafe(L);
     static const luaL_Reg kFunctions[] = {
         {"load", luaEntry<load>},
         {"loadfile", luaEntry<loadfile>},
@@ -403,17 +356,30 @@ int open(lua_State* L) {
         {"clear", luaEntry<clear>},
         {"encode", luaEntry<encode>},
         {"decode", luaEntry<decode>},
+        {"pack", luaEntry<pack>},
+        {"unpack", luaEntry<unpack>},
+        {"option", luaEntry<option>},
+        {"hook", luaEntry<hook>},
+        {"encode_hook", luaEntry<encodeHook>},
         {"defaults", luaEntry<defaults>},
-        {"types", luaEntry<types>},
-        {"type", luaEntry<type>},
-        {"fields", luaEntry<fields>},
-        {"field", luaEntry<field>},
-        {"enum", luaEntry<enumValue>},
+        {"state", luaEntry<state>},
         {"tohex", luaEntry<tohex>},
         {"fromhex", luaEntry<fromhex>},
         {nullptr, nullptr},
     };
-    return LuaModule::open(L, "pb", kFunctions);
+    lua_newtable(L);
+    const int module = lua_gettop(L);
+    PbStateWrap::pushBox(L);
+    const int box = lua_gettop(L);
+    for (const luaL_Reg* f = kFunctions; f->name != nullptr; ++f) {
+        lua_pushvalue(L, box);
+        lua_pushcclosure(L, f->func, 1);
+        lua_setfield(L, module, f->name);
+    }
+    PbInfo::addFunctions(L, module, box);
+    lua_pop(L, 1);
+    LuaModule::store(L, "pb");
+    return 1;
 }
 
 } // namespace

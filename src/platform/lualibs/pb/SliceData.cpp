@@ -2,6 +2,14 @@
 
 namespace pb {
 
+void SliceData::reset(std::string_view bytes) {
+    // The bytes may be this slice's own: copy them before the old ones go.
+    std::string copy(bytes);
+    bytes_.swap(copy);
+    bytes_.shrink_to_fit();
+    reader_ = WireReader(bytes_);
+}
+
 SliceData* SliceData::test(lua_State* L, int index) {
     void* memory = lua_touserdata(L, index);
     if (memory == nullptr || !lua_getmetatable(L, index)) return nullptr;

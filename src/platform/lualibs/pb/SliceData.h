@@ -21,6 +21,8 @@ public:
     const WireReader& reader() const { return reader_; }
     // The bytes from the read position to the end of the current view.
     std::string_view unread() const { return std::string_view(bytes_).substr(reader_.position(), reader_.remaining()); }
+    // Starts over on other bytes (a copy of them).
+    void reset(std::string_view bytes);
 
     // The slice at `index`, or nullptr when the value is no slice.
     static SliceData* test(lua_State* L, int index);

@@ -58,7 +58,8 @@ std::optional<std::string_view> WireReader::lengthDelimited() {
 
 std::optional<std::string_view> WireReader::raw(std::size_t count) {
     if (pos_ == end_) return std::nullopt;
-    const std::string_view run = bytes_.substr(pos_, std::min(count, remaining()));
+    if (count > remaining()) fail("sub string runs past the end of the data", pos_);
+    const std::string_view run = bytes_.substr(pos_, count);
     pos_ += run.size();
     return run;
 }
@@ -68,24 +69,34 @@ bool WireReader::enter() {
     const std::optional<std::uint64_t> length = varint();
     if (!length) return false;
     if (*length > remaining()) fail("length runs past the end of the data", start);
-    outer_.emplace_back(start_, end_);
+    outer_.push_back({pos_ + static_cast<std::size_t>(*length), start_, end_});
     start_ = pos_;
     end_ = pos_ + static_cast<std::size_t>(*length);
     return true;
 }
 
+void WireReader::enterRange(std::size_t from, std::size_t to) {
+    from = std::clamp(from, start_, end_);
+    to = std::clamp(to, from, end_);
+    outer_.push_back({pos_, start_, end_});
+    pos_ = start_ = from;
+    end_ = to;
+}
+
 bool WireReader::leave() {
     if (outer_.empty()) return false;
-    pos_ = end_;
-    start_ = outer_.back().first;
-    end_ = outer_.back().second;
+    pos_ = outer_.back().position;
+    start_ = outer_.back().start;
+    end_ = outer_.back().end;
     outer_.pop_back();
     return true;
 }
 
-void WireReader::seek(std::size_t offset) {
-    if (offset < start_ || offset > end_) fail("position outside the current view", offset);
-    pos_ = offset;
+WireReader::View WireReader::view(std::size_t level) const {
+    if (level >= 1 && level <= outer_.size()) return outer_[level - 1];
+    return {pos_, start_, end_};
 }
+
+void WireReader::moveTo(std::size_t offset) { pos_ = std::clamp(offset, start_, end_); }
 
 } // namespace pb

@@ -7,8 +7,8 @@
 
 namespace pb {
 
-// Finds where wire data stops being a valid message of a type, for error messages: libprotobuf's
-// parser only says that it failed, scripts want to know where and why.
+// Finds where wire data stops being a valid message of a type: libprotobuf's parser only says
+// that a descriptor set failed to parse, pb.load reports where.
 class WireScanner {
 public:
     struct Fault {
@@ -19,7 +19,7 @@ public:
 
     static Fault firstFault(const google::protobuf::Descriptor* type, std::string_view bytes);
 
-    // The nesting bound libprotobuf's parser enforces, and ours with it.
+    // The nesting bound libprotobuf's parser enforces, and our encoder and decoder with it.
     static constexpr int kMaxDepth = 100;
 };
 

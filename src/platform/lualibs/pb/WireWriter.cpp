@@ -47,19 +47,17 @@ void WireWriter::lengthDelimited(std::string_view bytes) {
     raw(bytes);
 }
 
-bool WireWriter::endNested() {
-    if (nestStarts_.empty()) return false;
-    const std::size_t start = nestStarts_.back();
-    nestStarts_.pop_back();
+bool WireWriter::insertLength(std::size_t offset) {
+    if (offset > bytes_.size()) return false;
     std::array<char, 10> prefix{};
-    const std::size_t n = encodeVarint(bytes_.size() - start, prefix);
-    bytes_.insert(start, prefix.data(), n);
+    const std::size_t n = encodeVarint(bytes_.size() - offset, prefix);
+    if (n > kMaxBytes - bytes_.size()) throw std::length_error("buffer would grow past 1 GiB");
+    bytes_.insert(offset, prefix.data(), n);
     return true;
 }
 
-void WireWriter::reset() {
-    bytes_.clear();
-    nestStarts_.clear();
+void WireWriter::truncate(std::size_t size) {
+    if (size < bytes_.size()) bytes_.resize(size);
 }
 
 } // namespace pb

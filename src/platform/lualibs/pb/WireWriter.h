@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pb {
 
 // Builds protobuf wire data by hand: varints, little-endian fixed-width values, length-delimited
-// runs. A nested run opened with beginNested gets its length prefix when endNested closes it.
+// runs. insertLength turns the bytes written since an offset into a length-delimited run.
 class WireWriter {
 public:
     void varint(std::uint64_t value);
@@ -17,21 +16,23 @@ public:
     // Throws std::length_error past kMaxBytes.
     void raw(std::string_view bytes);
     void lengthDelimited(std::string_view bytes);
-
-    void beginNested() { nestStarts_.push_back(bytes_.size()); }
-    // False when no nested run is open.
-    bool endNested();
-    std::size_t openNests() const { return nestStarts_.size(); }
+    // Puts the length of the bytes after `offset` in front of them; false when the writer holds
+    // fewer than `offset` bytes.
+    bool insertLength(std::size_t offset);
 
     const std::string& bytes() const { return bytes_; }
-    void reset();
+    std::size_t size() const { return bytes_.size(); }
+    // Back to `size` bytes (no more than it holds).
+    void truncate(std::size_t size);
+    void reset() { bytes_.clear(); }
+    // Empties the writer and gives its memory back.
+    void release() { std::string().swap(bytes_); }
 
     // Upper bound for one writer's bytes, so a runaway script fails instead of eating memory.
     static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
 
 private:
     std::string bytes_;
-    std::vector<std::size_t> nestStarts_;
 };
 
 } // namespace pb

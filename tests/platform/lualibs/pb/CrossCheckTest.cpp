@@ -1,5 +1,6 @@
 // Our encoder and decoder against real peers: protoc builds the descriptor set and the Python
-// module, Debian's python3-protobuf encodes and decodes the same message.
+// module, Debian's python3-protobuf encodes and decodes the same message. The reference message
+// holds 64-bit values that doubles cannot, so these run with exact cdata integers.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,7 +38,8 @@ protected:
         ASSERT_EQ(protoc.status, 0) << protoc.text;
         lua.setString("dir", dir.path());
         ASSERT_EQ(lua.run("pb = require 'pb'; pbio = require 'pb.io'; ref = require 'allkinds_reference'\n"
-                          "assert(pb.loadfile(dir .. '/set.pb'))"),
+                          "assert(pb.loadfile(dir .. '/set.pb'))\n"
+                          "pb.option 'int64_as_cdata'"),
                   "");
     }
 

@@ -20,7 +20,7 @@ f:close()
 function roundTrip(typeName, bytes)
   local ok, decoded = pcall(pb.decode, typeName, bytes)
   if not ok then
-    assert(type(decoded) == 'string' and decoded:find('malformed data', 1, true), decoded)
+    assert(type(decoded) == 'string', decoded)
     return
   end
   pb.encode(typeName, decoded)

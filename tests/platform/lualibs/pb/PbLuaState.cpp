@@ -45,6 +45,13 @@ std::string PbLuaState::eval(const std::string& code) const {
     return out;
 }
 
+std::string PbLuaState::loadProto(const std::string& fileName) const {
+    return run("local f = assert(io.open('" + dataDir() + "/" + fileName + "'))\n"
+               "local ok, err = require('pb').loadproto(f:read('*a'), '" + fileName + "')\n"
+               "f:close()\n"
+               "assert(ok, err)");
+}
+
 void PbLuaState::setString(const char* name, const std::string& value) const {
     lua_pushlstring(L_, value.data(), value.size());
     lua_setglobal(L_, name);

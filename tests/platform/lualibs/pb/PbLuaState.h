@@ -22,6 +22,8 @@ public:
     std::string eval(const std::string& code) const;
     // Sets a global string (binary safe).
     void setString(const char* name, const std::string& value) const;
+    // Loads a .proto file of the data folder under its own name; returns "" or the error.
+    std::string loadProto(const std::string& fileName) const;
 
     static std::string dataDir();
 
