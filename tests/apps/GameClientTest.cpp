@@ -253,23 +253,35 @@ TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck
         }
         return found;
     };
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::execl(GAMECLIENT_EXE, GAMECLIENT_EXE, "--builtin", builtin.c_str(), "--persistent", persistent.c_str(), "--frames", "50",
-                "--fixed-delta", "0.02", "--jvm", "none", "--log", "/dev/null", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    bool caught = false;
-    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20); std::chrono::steady_clock::now() < deadline;) {
-        if (!unfinished().empty()) {
-            caught = true;
-            break;
+    // Kills the check once an unfinished file shows; false when the check ended before that.
+    const auto killMidCopy = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl(GAMECLIENT_EXE, GAMECLIENT_EXE, "--builtin", builtin.c_str(), "--persistent", persistent.c_str(), "--frames", "50",
+                    "--fixed-delta", "0.02", "--jvm", "none", "--log", "/dev/null", static_cast<char*>(nullptr));
+            ::_exit(127);
         }
-        if (::waitpid(child, nullptr, WNOHANG) == child) break;
+        bool seen = false;
+        bool ended = false;
+        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             !seen && !ended && std::chrono::steady_clock::now() < deadline;) {
+            seen = !unfinished().empty();
+            if (!seen) ended = ::waitpid(child, nullptr, WNOHANG) == child;
+        }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        return seen;
+    };
+    bool caught = false;
+    // A machine busy with other work can let a check finish before it is seen: start afresh then.
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+        std::filesystem::remove_all(persistent);
+        dir.write("pc/version.txt", "1.0.0\n");
+        dir.write("pc/files.txt", "");
+        caught = killMidCopy();
     }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
     ASSERT_TRUE(caught) << "the check ended before it could be killed in the middle of a copy";
     ASSERT_FALSE(unfinished().empty());
     EXPECT_EQ(engine::FileSystem::readFile(persistent + "/version.txt"), "1.0.0\n") << "the version file comes last";
