@@ -13,7 +13,7 @@ std::vector<ShopItem> demoShop() {
 }
 
 GameServer::GameServer(asio::io_context& io, RequestLog& log, GameRules rules)
-    : io_(io), log_(log), rules_(std::move(rules)), acceptor_(io) {}
+    : log_(log), rules_(std::move(rules)), acceptor_(io) {}
 
 GameServer::~GameServer() { stop(); }
 

@@ -45,7 +45,6 @@ public:
 private:
     void acceptNext();
 
-    asio::io_context& io_;
     RequestLog& log_;
     GameRules rules_;
     PlayerStore players_;

@@ -29,8 +29,14 @@ int HttpSide::bind(const std::string& host, int port) {
     return server_.bind_to_port(host, port) ? port : -1;
 }
 
+// Returns once the server accepts: a stop() that came before the serving loop began would find
+// nothing to stop, and the loop would then run for ever.
 void HttpSide::start() {
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_.listen_after_bind();
+        ended_ = true;
+    });
+    while (!server_.is_running() && !ended_) std::this_thread::yield();
 }
 
 void HttpSide::stop() {

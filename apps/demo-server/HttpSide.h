@@ -1,6 +1,7 @@
 #pragma once
 #include <httplib.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -22,7 +23,7 @@ public:
 
     // Binds to host:port (0 picks a free port); the bound port, or -1 when it cannot be bound.
     int bind(const std::string& host, int port);
-    // Serves on its own thread until stop().
+    // Serves on its own thread until stop(); returns once it serves.
     void start();
     // Idempotent.
     void stop();
@@ -33,6 +34,7 @@ private:
     const HotUpdateFolder& update_;
     httplib::Server server_;
     std::thread thread_;
+    std::atomic<bool> ended_{false};
 };
 
 } // namespace demo

@@ -1,5 +1,7 @@
 #include "apps/DemoServerProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <stdexcept>
 
@@ -21,7 +23,12 @@ DemoServerProcess::DemoServerProcess(const std::vector<std::string>& extra) {
     httpPort_ = std::stoi(m[2]);
 }
 
-DemoServerProcess::~DemoServerProcess() { stop(); }
+// A server that does not end cleanly on SIGTERM (a sanitizer report ends it with another status)
+// fails the test that ran it.
+DemoServerProcess::~DemoServerProcess() {
+    const auto status = stop();
+    EXPECT_EQ(status, 0) << "demo-server did not stop cleanly:\n" << process_->output();
+}
 
 std::optional<int> DemoServerProcess::stop() { return process_->terminate(); }
 

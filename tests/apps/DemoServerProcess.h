@@ -8,7 +8,7 @@
 namespace apptest {
 
 // The real demo-server binary on free loopback ports, ready when constructed: it has printed
-// "ready tcp=N http=M". Stopped with SIGTERM by stop() or the destructor.
+// "ready tcp=N http=M". Stopped with SIGTERM by stop() or the destructor, which expects exit status 0.
 class DemoServerProcess {
 public:
     // `extra` options follow "--tcp-port 0 --http-port 0".

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,8 +46,8 @@ struct Packet {
 // Reads the documented fields of a body in order.
 class Fields {
 public:
-    explicit Fields(Bytes b) : b_(std::move(b)) {}
-    int byte() { return static_cast<unsigned char>(b_.at(at_++)); }
+    explicit Fields(const Bytes& b) : b_(b.begin(), b.end()) {}
+    int byte() { return b_.at(at_++); }
     int i16() {
         const int v = byte() | (byte() << 8);
         return v >= 32768 ? v - 65536 : v;
@@ -63,14 +64,15 @@ public:
     }
     std::string str() {
         const int n = byte() | (byte() << 8);
-        std::string s = b_.substr(at_, static_cast<std::size_t>(n));
-        at_ += static_cast<std::size_t>(n);
+        const std::size_t end = std::min(b_.size(), at_ + static_cast<std::size_t>(n));
+        std::string s(b_.begin() + static_cast<std::ptrdiff_t>(at_), b_.begin() + static_cast<std::ptrdiff_t>(end));
+        at_ = end;
         return s;
     }
     bool atEnd() const { return at_ == b_.size(); }
 
 private:
-    Bytes b_;
+    std::vector<unsigned char> b_;
     std::size_t at_ = 0;
 };
 
