@@ -170,8 +170,9 @@ TEST_F(OnlineExampleTest, AFreshInstallTakesTheSignedUpdateRestartsAndPlaysIt) {
     }
 }
 
-// A server whose script bundle was swapped, with files.txt fixed to match: the MD5 check passes,
-// the runner refuses the bundle at the restart, and the scripts notice the mixed releases.
+// A server whose script bundle was swapped: with the signed list's stamps the MD5 check refuses
+// it; with files.txt changed to match, the runner refuses it at the restart and the scripts
+// notice the mixed releases.
 TEST_F(OnlineExampleTest, ATamperedScriptBundleIsRefusedAndNoMixedReleasePlays) {
     const std::string evil = out("evil-source");
     fs::copy(out("update-source"), evil, fs::copy_options::recursive);
@@ -182,13 +183,26 @@ TEST_F(OnlineExampleTest, ATamperedScriptBundleIsRefusedAndNoMixedReleasePlays) 
     fs::copy(out("update"), bad, fs::copy_options::recursive);
     const std::string swapped = read(out("evil/Android/lua/lua_online.bundle"));
     std::ofstream(bad + "/Android/lua/lua_online.bundle", std::ios::binary) << swapped;
+    const std::string persistent = dir.file("player");
+
+    // With the list as it was signed, the MD5 check refuses the swapped bundle before anything is written.
+    {
+        auto server = serve(bad);
+        const auto t = transcriptOf(play(*server, persistent));
+        expectInOrder(t, {"update: downloaded Android/lua/lua.bundle",
+                          "update failed: Android/lua/lua_online.bundle: its MD5 " + bundle::Digest::md5Hex(swapped) + " is not the "});
+        EXPECT_GE(find(t, "that files.txt lists; nothing was written, release 1.0.0 plays on"), 0) << joined(t);
+        expectASession(t, "1.0.0", "Welcome, tester!");
+        EXPECT_FALSE(fs::exists(persistent + "/version.txt"));
+        EXPECT_FALSE(fs::exists(persistent + "/Android/lua/lua.bundle"));
+    }
+
     const std::string list = std::regex_replace(read(bad + "/files.txt"), std::regex("Android/lua/lua_online\\.bundle\\|[^\n]*"),
                                                 "Android/lua/lua_online.bundle|" + bundle::Digest::md5Hex(swapped) + "|" +
                                                     std::to_string(swapped.size()));
     std::ofstream(bad + "/files.txt", std::ios::binary) << list;
 
     auto server = serve(bad);
-    const std::string persistent = dir.file("player");
     const std::string output = play(*server, persistent);
     const auto t = transcriptOf(output);
     expectInOrder(t, {"scripts of release 1.0.0 started", "update: downloaded Android/lua/lua_online.bundle",

@@ -112,7 +112,9 @@ function HotUpdate.run(config)
         return false
     end
     Log.say("update check: the server offers release %s, this copy has %s: updating", theirs, mine)
-    local files, failure = download(config)
+    -- A staged copy that cannot be written (a full disk) raises: that too ends the update here.
+    local downloaded, files, failure = pcall(download, config)
+    if not downloaded then files, failure = nil, tostring(files) end
     if not files then
         Log.say("update failed: %s; nothing was written, release %s plays on and the next start tries again", failure, mine)
         return false
