@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tween {
+
+// The curve drawn through a path's points.
+enum class PathType {
+    Linear,      // straight segments from point to point
+    CatmullRom,  // a smooth curve through every point
+};
+
+} // namespace tween
