@@ -23,12 +23,21 @@ PathTweener::PathTweener(const Birth& birth, engine::Transform* transform, std::
     setTarget(transform);
 }
 
-void PathTweener::capture() {
+void PathTweener::capture(bool continuing) {
     engine::Transform* t = transform_.get();
     if (!t) return;
+    const Vector3 here = local_ ? t->localPosition() : t->position();
+    if (continuing && !path_.points().empty()) {
+        // The same path again, moved to start where the last one left the transform.
+        const Vector3 shift = here - path_.points().front();
+        std::vector<Vector3> points = path_.points();
+        for (Vector3& p : points) p = p + shift;
+        path_ = Path(std::move(points), type_);
+        return;
+    }
     std::vector<Vector3> points;
     points.reserve(waypoints_.size() + 1);
-    points.push_back(local_ ? t->localPosition() : t->position());
+    points.push_back(here);
     points.insert(points.end(), waypoints_.begin(), waypoints_.end());
     path_ = Path(std::move(points), type_);
 }

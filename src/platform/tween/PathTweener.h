@@ -22,7 +22,7 @@ public:
     PathMode mode() const { return mode_; }
 
 private:
-    void capture() override;
+    void capture(bool continuing) override;
     void apply(double eased, long long increments) override;
     void face(engine::Transform& transform, engine::Vector3 direction);
 

@@ -179,49 +179,77 @@ double Sequence::mapTime(long long loop, double t) const {
 void Sequence::renderSegment(long long loop, double from, double to, bool events) {
     const double mappedFrom = mapTime(loop, from);
     const double mappedTo = mapTime(loop, to);
-    const long long increments = increment(loop);
     const bool forward = mappedTo >= mappedFrom;
+    // Items that start or end inside the move split it, so that everything is played in the order
+    // of time: a callback inside a tween's span sees the tween as it is at the callback's time.
+    std::vector<double> stops;
+    const double low = std::min(mappedFrom, mappedTo), high = std::max(mappedFrom, mappedTo);
+    for (const Item* item : order_) {
+        for (double edge : {item->start, item->start + item->tween->fullDuration()}) {
+            if (edge > low && edge < high) stops.push_back(edge);
+        }
+    }
+    if (stops.empty()) {
+        moveChildren(mappedTo, forward, events);
+        return;
+    }
+    std::sort(stops.begin(), stops.end());
+    if (!forward) std::reverse(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    stops.push_back(mappedTo);
+    for (double stop : stops) {
+        moveChildren(stop, forward, events);
+        if (killed()) return;
+    }
+}
+
+void Sequence::moveChildren(double time, bool forward, bool events) {
     const std::size_t count = order_.size();
     for (std::size_t n = 0; n < count; ++n) {
-        Item& item = *order_[forward ? n : count - 1 - n];
+        const Item& item = *order_[forward ? n : count - 1 - n];
         Tween& child = *item.tween;
-        const double target = mappedTo - item.start;
+        const double target = time - item.start;
         const double current = child.position();
         if (current == target) continue;
         // Untouched when the move lies wholly before the child's span or wholly after it.
         const double low = std::min(current, target), high = std::max(current, target);
         if (high < 0 || low > child.fullDuration()) continue;
-        child.setOuterIncrement(increments);
         child.travelTo(target, events);
         if (killed()) return;
     }
 }
 
-void Sequence::rewindChildren(long long loop) {
-    const long long increments = increment(loop);
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-        Tween& child = *(*it)->tween;
-        child.setOuterIncrement(increments);
-        child.rewindSilently();
-    }
+void Sequence::rewindChildren() {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) (*it)->tween->rewindSilently();
 }
 
 void Sequence::beginLoop(long long loop, bool forward) {
-    if (loopType() == LoopType::Yoyo) return;  // the timeline turns round where it is
-    rewindChildren(loop);
-    if (!forward) {
-        // Entered from its end while playing backward: every item at its end, silently.
-        const double end = mapTime(loop, duration_);
-        const long long increments = increment(loop);
-        for (Item* item : order_) {
-            item->tween->setOuterIncrement(increments);
-            item->tween->travelTo(end - item->start, false);
+    switch (loopType()) {
+    case LoopType::Yoyo: return;  // the timeline turns round where it is
+    case LoopType::Incremental:
+        // Goes on from where the last loop left; played backward, it stays where it is.
+        if (forward) {
+            for (Item* item : order_) item->tween->rearm();
         }
+        return;
+    case LoopType::Restart:
+        rewindChildren();
+        if (!forward) {
+            // Entered from its end while playing backward: every item at its end, silently.
+            const double end = mapTime(loop, duration_);
+            for (Item* item : order_) item->tween->travelTo(end - item->start, false);
+        }
+        return;
     }
 }
 
 void Sequence::rewindState() {
-    if (locked_) rewindChildren(0);
+    if (locked_) rewindChildren();
+}
+
+void Sequence::rearm() {
+    Tween::rearm();
+    for (Item* item : order_) item->tween->rearm();
 }
 
 // ---- life ----

@@ -11,12 +11,14 @@ namespace tween {
 // must not have started or belong to another sequence (a refused item is logged as a warning).
 // Tweens added are no longer played by the runner on their own.
 //
-// Where the playhead crosses several items in one frame, each is played through in the order of
-// their times (backward in reverse order), so a tween that starts after another on the same
-// property starts from the value the other left. A callback runs whenever the playhead passes its
-// time, in either direction. Loops of the whole sequence: restart puts every item back to its
-// start (last first) and plays again; yoyo plays the timeline backward and forward; incremental
-// replays it with each value tween moved on by its whole change once more per loop.
+// Where the playhead crosses several items in one frame, they are played in the order of time
+// (backward in reverse order): the frame is cut where items start and end, so a tween that starts
+// after another on the same property starts from the value the other left, and a callback sees
+// the tweens as they are at its time. A callback runs whenever the playhead reaches its time going
+// forward or backward, once where the playhead turns round on it. Loops of the whole sequence:
+// restart puts every item back to its start (last first) and plays again; yoyo plays the timeline
+// backward and forward; incremental plays it again from where the last loop left, each value
+// tween starting from the current value and keeping its change.
 class Sequence final : public Tween {
 public:
     explicit Sequence(const Birth& birth);
@@ -54,12 +56,14 @@ private:
     // lengths; fixed once the sequence has started.
     void layOut() const;
     double mapTime(long long loop, double t) const;
-    void rewindChildren(long long loop);
+    void rewindChildren();
+    void moveChildren(double time, bool forward, bool events);
 
     void startup() override;
     void renderSegment(long long loop, double from, double to, bool events) override;
     void beginLoop(long long loop, bool forward) override;
     void rewindState() override;
+    void rearm() override;
     bool needsEveryLoop() const override { return true; }
     void killChildren() override;
     void releaseResources() override;

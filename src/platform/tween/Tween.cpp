@@ -200,21 +200,6 @@ Tween::Liveness Tween::liveness() const {
     return target_ ? Liveness::Alive : Liveness::Lost;
 }
 
-long long Tween::runMultiplier() const {
-    // How many whole changes one full run leaves behind.
-    const int loops = effectiveLoops();
-    switch (loopType_) {
-    case LoopType::Restart: return 1;
-    case LoopType::Yoyo: return loops < 0 || loops % 2 == 1 ? 1 : 0;
-    case LoopType::Incremental: return loops < 0 ? 1 : loops;
-    }
-    return 1;
-}
-
-long long Tween::increment(long long loop) const {
-    return outerIncrement_ * runMultiplier() + (loopType_ == LoopType::Incremental ? loop : 0);
-}
-
 long long Tween::loopAt(double a, double total, int loops) const {
     if (a >= total) return loops - 1;
     const long long loop = static_cast<long long>(std::floor(a / duration()));
@@ -236,6 +221,13 @@ void Tween::fire(const Shared& callback, bool events) {
     (*keep)();
 }
 
+void Tween::rearm() {
+    if (started_) recapture_ = true;
+    position_ = kBeforeStart;
+    completedLoops_ = 0;
+    complete_ = false;
+}
+
 void Tween::rewindSilently() {
     rewindState();
     position_ = kBeforeStart;
@@ -254,6 +246,11 @@ void Tween::travelTo(double position, bool events) {
         startup();
         fire(startedCallback_, events);
         if (killed_) return;
+    } else if (recapture_) {
+        if (position < delay_) return;
+        recapture_ = false;
+        startingNow = true;
+        startup();
     }
     const int loops = effectiveLoops();
     const double a = position - delay_;

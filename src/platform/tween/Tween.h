@@ -143,15 +143,15 @@ protected:
     virtual void beginLoop(long long loop, bool forward) {}
     // Silently show the state before the start (only what has started).
     virtual void rewindState() {}
+    // The next loop of an incremental sequence goes on from where this one left: the position is
+    // forgotten and start values are taken again when the playhead comes back.
+    virtual void rearm();
     // Whether every loop crossed in one move must be shown, or only where the move ends.
     virtual bool needsEveryLoop() const { return false; }
     virtual void killChildren() {}
     // Drop what the tween holds (callbacks, getters, setters) once it is gone.
     virtual void releaseResources();
 
-    // Whole changes to add in loop `loop`: those of earlier runs of incremental sequences around
-    // this tween, plus this tween's own earlier incremental loops.
-    long long increment(long long loop) const;
     // Loop count as played: an endless tween inside a sequence plays once.
     int effectiveLoops() const { return loops_ < 0 && parent_ ? 1 : loops_; }
     bool isYoyoBackward(long long loop) const { return loopType_ == LoopType::Yoyo && (loop & 1) != 0; }
@@ -164,7 +164,6 @@ protected:
     // The playhead of a tween that has not moved yet, or was rewound.
     static constexpr double kBeforeStart = -std::numeric_limits<double>::infinity();
     double position() const { return position_; }
-    void setOuterIncrement(long long count) { outerIncrement_ = count; }
     void adoptInto(Sequence* parent) { parent_ = parent; }
     const Sequence* parent() const { return parent_; }
 
@@ -180,7 +179,6 @@ private:
     void finish(bool events);
     void killNow();
     void markResume();
-    long long runMultiplier() const;
     long long loopAt(double a, double total, int loops) const;
     long long completedAt(double a, double total, int loops) const;
 
@@ -201,8 +199,8 @@ private:
 
     double position_ = kBeforeStart;
     long long completedLoops_ = 0;
-    long long outerIncrement_ = 0;
     bool started_ = false;
+    bool recapture_ = false;
     bool complete_ = false;
     bool killed_ = false;
     bool playing_;

@@ -19,7 +19,13 @@ Tween::Liveness Tweener::liveness() const {
 }
 
 void Tweener::startup() {
-    if (!targetLost()) capture();
+    if (!targetLost()) capture(continuing_);
+    continuing_ = false;
+}
+
+void Tweener::rearm() {
+    Tween::rearm();
+    continuing_ = hasStarted();
 }
 
 void Tweener::renderSegment(long long loop, double, double to, bool) {
@@ -28,13 +34,13 @@ void Tweener::renderSegment(long long loop, double, double to, bool) {
     double u = duration_ > 0 ? std::clamp(to / duration_, 0.0, 1.0) : (to >= 0 ? 1.0 : 0.0);
     if (isYoyoBackward(loop)) u = 1 - u;
     appliedLoop_ = loop;
-    apply(easeValue(ease(), u), increment(loop));
+    apply(easeValue(ease(), u), increments(loop));
 }
 
 void Tweener::rewindState() {
     if (!hasStarted() || targetLost()) return;
     appliedLoop_ = 0;
-    apply(0, increment(0));
+    apply(0, 0);
 }
 
 } // namespace tween

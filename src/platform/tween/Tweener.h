@@ -17,10 +17,11 @@ public:
 protected:
     Tweener(const Birth& birth, double duration);
 
-    // Take the start value (and the end value, when relative).
-    virtual void capture() = 0;
+    // Take the start value (and the end value, when relative). `continuing`: in a later loop of an
+    // incremental sequence, where the tween keeps its change and goes on from the current value.
+    virtual void capture(bool continuing) = 0;
     // Set the value at eased progress `eased` from start to end, moved on by `increments` whole
-    // changes (incremental loops).
+    // changes (its own incremental loops).
     virtual void apply(double eased, long long increments) = 0;
     // The loop whose value apply() is setting, and whether it plays backward (yoyo).
     long long appliedLoop() const { return appliedLoop_; }
@@ -30,10 +31,13 @@ private:
     void startup() final;
     void renderSegment(long long loop, double from, double to, bool events) final;
     void rewindState() final;
+    void rearm() final;
+    long long increments(long long loop) const { return loopType() == LoopType::Incremental ? loop : 0; }
 
     double duration_;
     bool relative_ = false;
     long long appliedLoop_ = 0;
+    bool continuing_ = false;
 };
 
 } // namespace tween

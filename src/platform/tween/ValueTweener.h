@@ -29,7 +29,13 @@ public:
     const T& endValue() const { return end_; }
 
 private:
-    void capture() override {
+    void capture(bool continuing) override {
+        if (continuing) {
+            T current = getter_ ? getter_() : start_;
+            end_ = ValueMath<T>::offset(current, start_, end_, 1);
+            start_ = std::move(current);
+            return;
+        }
         start_ = from_ ? *from_ : (getter_ ? getter_() : T{});
         end_ = isRelative() ? ValueMath<T>::offset(start_, ValueMath<T>::zero(), endArgument_, 1) : endArgument_;
     }
