@@ -32,7 +32,7 @@ double inOutPower(double t, int power) {
     return t < 0.5 ? std::pow(2, power - 1) * std::pow(t, power) : 1 - std::pow(-2 * t + 2, power) / 2;
 }
 
-double curve(Ease ease, double t) {
+double shape(Ease ease, double t) {
     switch (ease) {
     case Ease::Linear: return t;
     case Ease::InSine: return 1 - std::cos(t * kPi / 2);
@@ -91,12 +91,7 @@ constexpr const char* kNames[kEaseCount] = {
 
 } // namespace
 
-double easeValue(Ease ease, double t) {
-    // The bounds are written exactly: several curves (expo, elastic, sine) only come near them.
-    if (!(t > 0)) return 0;
-    if (t >= 1) return 1;
-    return curve(ease, t);
-}
+double easeCurve(Ease ease, double t) { return shape(ease, t); }
 
 const char* easeName(Ease ease) {
     const int i = static_cast<int>(ease);

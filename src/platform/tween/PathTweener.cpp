@@ -20,7 +20,7 @@ PathTweener::PathTweener(const Birth& birth, engine::Transform* transform, std::
                          double duration, PathType type, PathMode mode, bool local)
     : Tweener(birth, duration), transform_(transform), waypoints_(std::move(waypoints)), type_(type), mode_(mode),
       local_(local) {
-    setTarget(transform);
+    bindTarget(transform);
 }
 
 void PathTweener::capture(bool continuing) {

@@ -28,17 +28,12 @@ std::shared_ptr<ValueTweener<PropertyType<Owner, Get>>> tweenOf(Owner* owner, Ge
     static_assert(std::is_base_of_v<engine::Object, Owner>, "tweenOf animates engine objects");
     using T = PropertyType<Owner, Get>;
     if (!owner || !owner->alive()) throw std::invalid_argument("the object to animate is missing");
-    const engine::Ref<Owner> ref(owner);
+    // The tween is bound to its target: it calls neither function once the object is gone, so
+    // they hold the plain pointer (and stay small enough to need no allocation of their own).
     auto tween = TweenRunner::of(*owner).template to<T>(
-        [ref, get]() -> T {
-            if (Owner* o = ref.get()) return std::invoke(get, *o);
-            return T{};
-        },
-        [ref, set](T value) {
-            if (Owner* o = ref.get()) std::invoke(set, *o, std::move(value));
-        },
-        std::move(end), duration);
-    tween->setTarget(owner);
+        [owner, get]() -> T { return std::invoke(get, *owner); },
+        [owner, set](T value) { std::invoke(set, *owner, std::move(value)); }, std::move(end), duration);
+    tween->bindTarget(owner);
     return tween;
 }
 

@@ -11,8 +11,7 @@ namespace {
 // A call at one point of a sequence's timeline.
 class CallbackStep final : public Tween {
 public:
-    CallbackStep(const Birth& birth, Callback callback) : Tween(birth, Ease::Linear), callback_(std::move(callback)) {}
-    double duration() const override { return 0; }
+    CallbackStep(const Birth& birth, Callback callback) : Tween(birth, Ease::Linear, 0), callback_(std::move(callback)) {}
 
 private:
     void renderSegment(long long, double, double, bool events) override {
@@ -34,7 +33,7 @@ const TweenDefaults kCallbackDefaults{};
 
 } // namespace
 
-Sequence::Sequence(const Birth& birth) : Tween(birth, Ease::Linear) {}
+Sequence::Sequence(const Birth& birth) : Tween(birth, Ease::Linear, -1) { set(kComposite, true); }
 
 // ---- building ----
 
@@ -151,7 +150,7 @@ void Sequence::layOut() const {
     duration_ = end;
 }
 
-double Sequence::duration() const {
+double Sequence::variableLength() const {
     if (!locked_) layOut();
     return duration_;
 }

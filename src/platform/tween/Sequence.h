@@ -36,7 +36,7 @@ public:
     Sequence& appendCallback(Callback callback);
     Sequence& insertCallback(double atTime, Callback callback);
 
-    double duration() const override;
+    double variableLength() const override;
     // Tweens and callbacks held (intervals are not items).
     std::size_t itemCount() const;
     Liveness liveness() const override;

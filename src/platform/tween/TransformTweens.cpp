@@ -64,7 +64,10 @@ std::shared_ptr<PathTweener> path(Transform* transform, std::vector<Vector3> way
 } // namespace
 
 Vector3Tween scaleTo(Transform* transform, Vector3 end, double duration) {
-    return tweenOf(transform, &Transform::localScale, &Transform::setLocalScale, end, duration);
+    // Lambdas rather than member pointers: the compiler can inline what they call.
+    return tweenOf(
+        transform, [](Transform& t) { return t.localScale(); }, [](Transform& t, Vector3 v) { t.setLocalScale(v); }, end,
+        duration);
 }
 
 Vector3Tween scaleTo(Transform* transform, float uniform, double duration) {
@@ -76,7 +79,9 @@ Vector3Tween moveTo(Transform* transform, Vector3 end, double duration) {
 }
 
 Vector3Tween moveLocalTo(Transform* transform, Vector3 end, double duration) {
-    return tweenOf(transform, &Transform::localPosition, &Transform::setLocalPosition, end, duration);
+    return tweenOf(
+        transform, [](Transform& t) { return t.localPosition(); }, [](Transform& t, Vector3 v) { t.setLocalPosition(v); },
+        end, duration);
 }
 
 std::shared_ptr<Tweener> rotateTo(Transform* transform, Vector3 eulerDegrees, double duration, RotateMode mode) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Log.h"
 #include "platform/tween/TweenRunner.h"
 
 namespace tween {
@@ -11,18 +12,17 @@ constexpr double kInfinite = std::numeric_limits<double>::infinity();
 // A frame plays through at most this many loops; a loop so short that more end in one frame
 // skips the others (their loop-done callbacks included). Loops of no length play once per frame.
 constexpr long long kMaxLoopsPerMove = 1000;
-// Frame times summed in floating point fall a hair short of round numbers (sixty frames of 1/60 s
-// make 0.9999999999999999 s); a playhead this close to the end counts as at the end.
-constexpr double kEndSnap = 1e-9;
 } // namespace
 
-Tween::Tween(const Birth& birth, Ease ease)
-    : runner_(birth.runner()),
-      loopType_(birth.defaults().loopType),
+Tween::Tween(const Birth& birth, Ease ease, double length)
+    : loopType_(birth.defaults().loopType),
       ease_(ease),
-      autoKill_(birth.defaults().autoKill),
-      playing_(birth.defaults().autoPlay) {
-    if (playing_) markResume();
+      length_(length < 0 ? -1 : (std::isfinite(length) ? length : 0)),
+      runner_(birth.runner()) {
+    inverseLength_ = length_ > 0 ? 1 / length_ : 0;
+    set(kPlaying, birth.defaults().autoPlay);
+    set(kAutoKill, birth.defaults().autoKill);
+    if (has(kPlaying)) markResume();
 }
 
 Tween::~Tween() = default;
@@ -30,16 +30,19 @@ Tween::~Tween() = default;
 // ---- settings ----
 
 Tween& Tween::setDelay(double seconds) {
+    set(kSteady, false);
     delay_ = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     return *this;
 }
 
 Tween& Tween::setLoops(int count) {
+    set(kSteady, false);
     loops_ = count < 0 ? -1 : std::max(count, 1);
     return *this;
 }
 
 Tween& Tween::setLoops(int count, LoopType type) {
+    set(kSteady, false);
     loopType_ = type;
     return setLoops(count);
 }
@@ -50,7 +53,11 @@ Tween& Tween::setEase(Ease ease) {
 }
 
 Tween& Tween::setUnscaledTime(bool unscaled) {
-    unscaled_ = unscaled;
+    if (has(kResumePending) && unscaled != has(kUnscaled)) {
+        // The moment of the last play, moved onto the other clock.
+        if (auto runner = runner_.lock()) resumedAt_ = runner->now(unscaled) - (runner->now(!unscaled) - resumedAt_);
+    }
+    set(kUnscaled, unscaled);
     return *this;
 }
 
@@ -60,12 +67,23 @@ Tween& Tween::setSpeed(double factor) {
 }
 
 Tween& Tween::setAutoKill(bool autoKill) {
-    autoKill_ = autoKill;
+    set(kAutoKill, autoKill);
+    return *this;
+}
+
+Tween& Tween::bindTarget(engine::Object* target) {
+    setTarget(target);
+    set(kBound, target != nullptr);
     return *this;
 }
 
 Tween& Tween::setTarget(engine::Object* target) {
-    tied_ = target != nullptr;
+    if (has(kBound) && target != target_.get()) {
+        engine::Log::warning("a property tween stays tied to the object it animates");
+        return *this;
+    }
+    set(kTied, target != nullptr);
+    set(kLost, false);
     target_ = target;
     return *this;
 }
@@ -77,7 +95,7 @@ std::shared_ptr<const Tween::Callback> share(Tween::Callback callback) {
 } // namespace
 
 Tween& Tween::whenStarted(Callback callback) {
-    startedCallback_ = share(std::move(callback));
+    callbacks().started = share(std::move(callback));
     return *this;
 }
 
@@ -87,43 +105,47 @@ Tween& Tween::whenUpdated(Callback callback) {
 }
 
 Tween& Tween::whenLoopDone(Callback callback) {
-    loopDoneCallback_ = share(std::move(callback));
+    callbacks().loopDone = share(std::move(callback));
     return *this;
 }
 
 Tween& Tween::whenCompleted(Callback callback) {
-    completedCallback_ = share(std::move(callback));
+    callbacks().completed = share(std::move(callback));
     return *this;
 }
 
 Tween& Tween::whenKilled(Callback callback) {
-    killedCallback_ = share(std::move(callback));
+    callbacks().killed = share(std::move(callback));
     return *this;
+}
+
+Tween::Callbacks& Tween::callbacks() {
+    if (!callbacks_) callbacks_ = std::make_unique<Callbacks>();
+    return *callbacks_;
 }
 
 // ---- control ----
 
 void Tween::markResume() {
     if (auto runner = runner_.lock()) {
-        resumedAt_ = runner->now(false);
-        resumedAtUnscaled_ = runner->now(true);
-        resumePending_ = true;
+        resumedAt_ = runner->now(has(kUnscaled));
+        set(kResumePending, true);
     }
 }
 
 void Tween::play() {
-    if (killed_ || parent_ || complete_ || playing_) return;
-    playing_ = true;
+    if (has(kKilled) || parent_ || has(kComplete) || has(kPlaying)) return;
+    set(kPlaying, true);
     markResume();
 }
 
 void Tween::pause() {
-    if (killed_ || parent_) return;
-    playing_ = false;
+    if (has(kKilled) || parent_) return;
+    set(kPlaying, false);
 }
 
 void Tween::togglePause() {
-    if (playing_) {
+    if (has(kPlaying)) {
         pause();
     } else {
         play();
@@ -131,21 +153,21 @@ void Tween::togglePause() {
 }
 
 void Tween::restart(bool includeDelay) {
-    if (killed_ || parent_) return;
+    if (has(kKilled) || parent_) return;
     rewindSilently();
     if (!includeDelay && delay_ > 0) position_ = delay_;
-    playing_ = false;
+    set(kPlaying, false);
     play();
 }
 
 void Tween::rewind() {
-    if (killed_ || parent_) return;
+    if (has(kKilled) || parent_) return;
     rewindSilently();
-    playing_ = false;
+    set(kPlaying, false);
 }
 
 void Tween::complete() {
-    if (killed_ || parent_ || complete_) return;
+    if (has(kKilled) || parent_ || has(kComplete)) return;
     if (loops_ < 0) {
         // An endless tween ends with the loop it is in.
         const double d = duration();
@@ -157,21 +179,29 @@ void Tween::complete() {
 }
 
 void Tween::kill(bool complete) {
-    if (killed_ || parent_) return;
+    if (has(kKilled) || parent_) return;
     if (complete) this->complete();
-    if (!killed_) killNow();
+    if (!has(kKilled)) killNow();
+}
+
+void Tween::adoptInto(Sequence* parent) {
+    parent_ = parent;
+    set(kNested, parent != nullptr);
+    if (auto runner = runner_.lock()) runner->compactionWanted_ = true;
 }
 
 void Tween::killNow() {
-    if (killed_) return;
-    killed_ = true;
-    playing_ = false;
+    if (has(kKilled)) return;
+    set(kKilled, true);
+    set(kSteady, false);
+    if (auto runner = runner_.lock()) runner->compactionWanted_ = true;
+    set(kPlaying, false);
     killChildren();
-    fire(killedCallback_, true);
+    fire(callback(&Callbacks::killed), true);
 }
 
 void Tween::goTo(double position, bool andPlay) {
-    if (killed_ || parent_) return;
+    if (has(kKilled) || parent_) return;
     const double end = fullDuration();
     position = std::clamp(std::isnan(position) ? 0.0 : position, 0.0, end);
     if (position < elapsed()) rewindSilently();
@@ -180,11 +210,8 @@ void Tween::goTo(double position, bool andPlay) {
 }
 
 void Tween::releaseResources() {
-    startedCallback_.reset();
     updatedCallback_.reset();
-    loopDoneCallback_.reset();
-    completedCallback_.reset();
-    killedCallback_.reset();
+    callbacks_.reset();
 }
 
 // ---- state ----
@@ -196,7 +223,7 @@ double Tween::fullDuration() const {
 }
 
 Tween::Liveness Tween::liveness() const {
-    if (!tied_) return Liveness::Nothing;
+    if (!has(kTied)) return Liveness::Nothing;
     return target_ ? Liveness::Alive : Liveness::Lost;
 }
 
@@ -214,52 +241,54 @@ long long Tween::completedAt(double a, double total, int loops) const {
 
 // ---- the playhead ----
 
-void Tween::fire(const Shared& callback, bool events) {
-    if (!events || !callback) return;
-    // A copy keeps the callback alive should it replace itself or the tween's callbacks.
-    const Shared keep = callback;
-    (*keep)();
+void Tween::fireNow(Shared callback) {
+    // Called with a copy, which keeps the callback alive should it replace itself.
+    (*callback)();
 }
 
 void Tween::rearm() {
-    if (started_) recapture_ = true;
+    set(kSteady, false);
+    if (has(kStarted)) set(kRecapture, true);
     position_ = kBeforeStart;
     completedLoops_ = 0;
-    complete_ = false;
+    set(kComplete, false);
 }
 
 void Tween::rewindSilently() {
+    set(kSteady, false);
     rewindState();
     position_ = kBeforeStart;
     completedLoops_ = 0;
-    complete_ = false;
+    set(kComplete, false);
 }
 
-void Tween::travelTo(double position, bool events) {
-    if (killed_) return;
+void Tween::travelThrough(double position, bool events) {
+    if (has(kKilled) || has(kLost)) return;
     const double prev = position_;
     position_ = position;
     bool startingNow = false;
-    if (!started_) {
+    if (!has(kStarted)) {
         if (position < delay_) return;
-        started_ = startingNow = true;
+        set(kStarted, true);
+        startingNow = true;
         startup();
-        fire(startedCallback_, events);
-        if (killed_) return;
-    } else if (recapture_) {
+        fire(callback(&Callbacks::started), events);
+        if (has(kKilled) || has(kLost)) return;
+    } else if (has(kRecapture)) {
         if (position < delay_) return;
-        recapture_ = false;
+        set(kRecapture, false);
         startingNow = true;
         startup();
     }
-    const int loops = effectiveLoops();
+    const double d = duration();
     const double a = position - delay_;
     const double aPrev = prev - delay_;
-    if (duration() <= 0) {
+    const int loops = effectiveLoops();
+    if (d <= 0) {
         travelZeroLength(a, aPrev, loops, events);
         return;
     }
-    const double total = loops < 0 ? kInfinite : duration() * loops;
+    const double total = loops < 0 ? kInfinite : d * loops;
     const double to = a < total && a > total - kEndSnap ? total : std::clamp(a, 0.0, total);
     const double from = std::clamp(aPrev, 0.0, total);
     const bool arriving = aPrev < 0 && a >= 0;
@@ -287,29 +316,29 @@ void Tween::travelForward(double from, double to, double total, int loops, bool 
             const double t = loop == last ? std::clamp(to - base, 0.0, d) : d;
             if (loop != first || jumped) beginLoop(loop, true);
             renderSegment(loop, f, t, events);
-            if (killed_) return;
+            if (has(kKilled) || has(kLost)) return;
             if (loop < last && loop + 1 > completedLoops_) {
                 completedLoops_ = loop + 1;
-                fire(loopDoneCallback_, events);
-                if (killed_) return;
+                fire(callback(&Callbacks::loopDone), events);
+                if (has(kKilled) || has(kLost)) return;
             }
         }
     } else {
         // A value tween is a function of the position: only where the move ends is shown.
         const double base = static_cast<double>(last) * d;
         renderSegment(last, std::clamp(from - base, 0.0, d), std::clamp(to - base, 0.0, d), events);
-        if (killed_) return;
+        if (has(kKilled) || has(kLost)) return;
     }
     fire(updatedCallback_, events);
-    if (killed_) return;
+    if (has(kKilled) || has(kLost)) return;
     const long long done = completedAt(to, total, loops);
     const long long ended = std::min(done - completedLoops_, kMaxLoopsPerMove);
-    completedLoops_ = std::max(done, completedLoops_);
+    completedLoops_ = done;
     for (long long i = 0; i < ended; ++i) {
-        fire(loopDoneCallback_, events);
-        if (killed_) return;
+        fire(callback(&Callbacks::loopDone), events);
+        if (has(kKilled) || has(kLost)) return;
     }
-    if (to >= total && !complete_) finish(events);
+    if (to >= total && !has(kComplete)) finish(events);
 }
 
 void Tween::travelBackward(double from, double to, double total, int loops, bool events) {
@@ -328,15 +357,15 @@ void Tween::travelBackward(double from, double to, double total, int loops, bool
             const double t = loop == last ? std::clamp(to - base, 0.0, d) : 0.0;
             if (loop != first || jumped) beginLoop(loop, false);
             renderSegment(loop, f, t, events);
-            if (killed_) return;
+            if (has(kKilled) || has(kLost)) return;
         }
     } else {
         const double base = static_cast<double>(last) * d;
         renderSegment(last, d, std::clamp(to - base, 0.0, d), events);
-        if (killed_) return;
+        if (has(kKilled) || has(kLost)) return;
     }
     completedLoops_ = completedAt(to, total, loops);
-    complete_ = false;
+    set(kComplete, false);
     fire(updatedCallback_, events);
 }
 
@@ -360,33 +389,33 @@ void Tween::travelZeroLength(double a, double aPrev, int loops, bool events) {
             const long long loop = completedLoops_;
             if (loop > 0) beginLoop(loop, true);
             renderSegment(loop, 0, 0, events);
-            if (killed_) return;
+            if (has(kKilled) || has(kLost)) return;
             ++completedLoops_;
-            fire(loopDoneCallback_, events);
-            if (killed_) return;
+            fire(callback(&Callbacks::loopDone), events);
+            if (has(kKilled) || has(kLost)) return;
         }
         fire(updatedCallback_, events);
-        if (killed_) return;
-        if (loops >= 0 && completedLoops_ >= loops && !complete_) finish(events);
+        if (has(kKilled) || has(kLost)) return;
+        if (loops >= 0 && completedLoops_ >= loops && !has(kComplete)) finish(events);
     } else if (backwardCross || (a < 0 && aPrev >= 0)) {
         // Back at or before its point (a sequence playing backward): shown as before its start
         // once the playhead is before it.
         renderSegment(0, 0, a, events && backwardCross);
-        if (killed_) return;
+        if (has(kKilled) || has(kLost)) return;
         if (a < 0) {
             completedLoops_ = 0;
-            complete_ = false;
+            set(kComplete, false);
         }
         if (backwardCross) fire(updatedCallback_, events);
     }
 }
 
 void Tween::finish(bool events) {
-    complete_ = true;
-    if (!parent_) playing_ = false;
-    fire(completedCallback_, events);
+    set(kComplete, true);
+    if (!parent_) set(kPlaying, false);
+    fire(callback(&Callbacks::completed), events);
     // A completion callback may have restarted or killed the tween.
-    if (events && !parent_ && !killed_ && complete_ && autoKill_) killNow();
+    if (events && !parent_ && !has(kKilled) && has(kComplete) && has(kAutoKill)) killNow();
 }
 
 } // namespace tween

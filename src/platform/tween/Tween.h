@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "platform/engine/Object.h"
 #include "platform/tween/Ease.h"
@@ -81,6 +83,9 @@ public:
     // stops touching it and is killed quietly on the next frame, without its completion callback
     // (its killed callback still runs). nullptr unties it.
     Tween& setTarget(engine::Object* target);
+    // Ties the tween to the object that its getter and setter act on; setTarget cannot change
+    // it any more.
+    Tween& bindTarget(engine::Object* target);
 
     Tween& whenStarted(Callback callback);
     Tween& whenUpdated(Callback callback);
@@ -106,16 +111,16 @@ public:
     void goTo(double position, bool andPlay = false);
 
     // ---- state ----
-    bool isActive() const { return !killed_; }
-    bool isPlaying() const { return playing_ && !killed_; }
-    bool isComplete() const { return complete_; }
-    bool hasStarted() const { return started_; }
+    bool isActive() const { return !has(kKilled); }
+    bool isPlaying() const { return has(kPlaying) && !has(kKilled); }
+    bool isComplete() const { return has(kComplete); }
+    bool hasStarted() const { return has(kStarted); }
     bool isNested() const { return parent_ != nullptr; }
     // The playhead (delay included), 0 before the first frame.
     double elapsed() const { return position_ > 0 ? position_ : 0; }
     double delay() const { return delay_; }
     // One loop's length.
-    virtual double duration() const = 0;
+    double duration() const { return length_ >= 0 ? length_ : variableLength(); }
     // Delay and all loops; infinite for an endless tween.
     double fullDuration() const;
     int loops() const { return loops_; }
@@ -123,15 +128,18 @@ public:
     Ease ease() const { return ease_; }
     long long completedLoops() const { return completedLoops_; }
     double speed() const { return speed_; }
-    bool usesUnscaledTime() const { return unscaled_; }
-    bool autoKill() const { return autoKill_; }
+    bool usesUnscaledTime() const { return has(kUnscaled); }
+    bool autoKill() const { return has(kAutoKill); }
     engine::Object* target() const { return target_.get(); }
     // Tied to a target that has been destroyed.
-    bool targetLost() const { return tied_ && !target_; }
+    bool targetLost() const { return has(kTied) && !target_; }
     virtual Liveness liveness() const;
 
 protected:
-    Tween(const Birth& birth, Ease ease);
+    // `length`: one loop's fixed length, or negative when variableLength() gives it.
+    Tween(const Birth& birth, Ease ease, double length);
+
+    virtual double variableLength() const { return 0; }
 
     // ---- what a kind of tween does at the points of its timeline ----
     // The tween's first start (after the delay): take start values.
@@ -149,22 +157,69 @@ protected:
     // Whether every loop crossed in one move must be shown, or only where the move ends.
     virtual bool needsEveryLoop() const { return false; }
     virtual void killChildren() {}
+    // Moves a steady tween on by `step` (forward); the general travel when it leaves its loop.
+    virtual void steadyFrame(double step) { travelTo(position_ + step, true); }
+    // After showing loop `loop` at loop-local time `to` (forward or backward): while the playhead
+    // stays inside this loop, frames can take the short way (steadyFrame). Tweens of a fixed
+    // length that the runner plays only.
+    void settleInLoop(long long loop, double to, long long increments) {
+        const bool inside = to > 0 && to < length_ && !has(kNested);
+        set(kSteady, inside);
+        if (!inside) return;
+        steadyBase_ = delay_ + static_cast<double>(loop) * length_;
+        steadyEnd_ = steadyBase_ + length_ - kEndSnap;
+        steadyIncrements_ = increments;
+        set(kSteadyBackward, isYoyoBackward(loop));
+    }
+    double steadyBase() const { return steadyBase_; }
+    double steadyEnd() const { return steadyEnd_; }
+    long long steadyIncrements() const { return steadyIncrements_; }
+    bool steadyBackward() const { return has(kSteadyBackward); }
+    // 1 / duration() for a tween of a fixed length above 0, else 0.
+    double inverseLength() const { return inverseLength_; }
+    void setPosition(double position) { position_ = position; }
+    void fireUpdated() {
+        if (updatedCallback_) fireNow(updatedCallback_);
+    }
     // Drop what the tween holds (callbacks, getters, setters) once it is gone.
     virtual void releaseResources();
 
     // Loop count as played: an endless tween inside a sequence plays once.
     int effectiveLoops() const { return loops_ < 0 && parent_ ? 1 : loops_; }
     bool isYoyoBackward(long long loop) const { return loopType_ == LoopType::Yoyo && (loop & 1) != 0; }
-    bool killed() const { return killed_; }
+    bool killed() const { return has(kKilled); }
+    // False once the target is gone; the runner then kills the tween after its move.
+    bool targetAlive() {
+        if (!has(kTied) || target_) return true;
+        set(kLost, true);
+        return false;
+    }
 
     // Moves the playhead to `position` (delay included) and renders what lies on the way.
-    void travelTo(double position, bool events);
+    __attribute__((always_inline)) void travelTo(double position, bool events) {
+        // Most frames move a value tween on inside the loop it is in: nothing starts or ends.
+        if (length_ > 0 && position > position_ && (flags_ & (kStarted | kRecapture | kKilled | kLost)) == kStarted) {
+            const double aPrev = position_ - delay_, a = position - delay_;
+            const double loopStart = static_cast<double>(completedLoops_) * length_;
+            const int loops = effectiveLoops();
+            if (aPrev >= loopStart && a < loopStart + length_ - kEndSnap && (loops < 0 || completedLoops_ < loops)) {
+                position_ = position;
+                renderSegment(completedLoops_, aPrev - loopStart, a - loopStart, events);
+                if (events && updatedCallback_ && !has(kKilled) && !has(kLost)) fireNow(updatedCallback_);
+                return;
+            }
+        }
+        travelThrough(position, events);
+    }
     // Back before the start without callbacks: the state as it was when the tween started.
     void rewindSilently();
     // The playhead of a tween that has not moved yet, or was rewound.
     static constexpr double kBeforeStart = -std::numeric_limits<double>::infinity();
+    // Frame times summed in floating point fall a hair short of round numbers (sixty frames of
+    // 1/60 s make 0.9999999999999999 s); a playhead this close to the end counts as at the end.
+    static constexpr double kEndSnap = 1e-9;
     double position() const { return position_; }
-    void adoptInto(Sequence* parent) { parent_ = parent; }
+    void adoptInto(Sequence* parent);
     const Sequence* parent() const { return parent_; }
 
 private:
@@ -172,7 +227,11 @@ private:
     friend class Sequence;
 
     using Shared = std::shared_ptr<const Callback>;
-    void fire(const Shared& callback, bool events);
+    void fire(const Shared& callback, bool events) {
+        if (events && callback) fireNow(callback);
+    }
+    void fireNow(Shared callback);
+    void travelThrough(double position, bool events);
     void travelZeroLength(double a, double aPrev, int loops, bool events);
     void travelForward(double from, double to, double total, int loops, bool events);
     void travelBackward(double from, double to, double total, int loops, bool events);
@@ -182,32 +241,58 @@ private:
     long long loopAt(double a, double total, int loops) const;
     long long completedAt(double a, double total, int loops) const;
 
-    std::weak_ptr<TweenRunner> runner_;
-    Sequence* parent_ = nullptr;
+    // State bits in one word, so that the frame's checks of several of them are one test.
+    enum Flag : std::uint16_t {
+        kKilled = 1 << 0,
+        kPlaying = 1 << 1,
+        kStarted = 1 << 2,
+        kRecapture = 1 << 3,
+        kComplete = 1 << 4,
+        kUnscaled = 1 << 5,
+        kTied = 1 << 6,
+        kLost = 1 << 7,
+        kComposite = 1 << 8,       // holds other tweens, so its liveness depends on theirs
+        kResumePending = 1 << 9,   // the runner measures the first frame after a play from the play
+        kAutoKill = 1 << 10,
+        kSteady = 1 << 11,         // a value tween inside a loop, which steadyFrame() moves on
+        kSteadyBackward = 1 << 12, // that loop plays backward
+        kNested = 1 << 13,
+        kBound = 1 << 14,          // the target is what the getter and setter act on
+    };
+    bool has(Flag flag) const { return (flags_ & flag) != 0; }
+    void set(Flag flag, bool on) { flags_ = static_cast<std::uint16_t>(on ? flags_ | flag : flags_ & ~flag); }
 
-    double delay_ = 0;
-    int loops_ = 1;
+    // What every frame reads comes first, in as few cache lines as will hold it.
+    double position_ = kBeforeStart;
+    double speed_ = 1;
+    std::uint16_t flags_ = 0;
     LoopType loopType_;
     Ease ease_;
-    double speed_ = 1;
-    bool unscaled_ = false;
-    bool autoKill_;
-    bool tied_ = false;
+    int loops_ = 1;
+    Shared updatedCallback_;
+    double steadyBase_ = 0;  // where the loop a steady tween is in began, on the playhead
+    double steadyEnd_ = 0;   // and where it (nearly) ends
+    double inverseLength_ = 0;
+    long long steadyIncrements_ = 0;
     engine::Ref<engine::Object> target_;
-
-    Shared startedCallback_, updatedCallback_, loopDoneCallback_, completedCallback_, killedCallback_;
-
-    double position_ = kBeforeStart;
+    double delay_ = 0;
+    double length_ = -1;  // a fixed length, or -1 when variableLength() gives it
     long long completedLoops_ = 0;
-    bool started_ = false;
-    bool recapture_ = false;
-    bool complete_ = false;
-    bool killed_ = false;
-    bool playing_;
-    // The runner measures the first frame after a play from the moment of the play.
-    bool resumePending_ = false;
-    double resumedAt_ = 0;
-    double resumedAtUnscaled_ = 0;
+    Sequence* parent_ = nullptr;
+
+    std::weak_ptr<TweenRunner> runner_;
+    double resumedAt_ = 0;  // on the tween's clock, when it was last played
+    // The other callbacks, made when one is set: most tweens have none, and the frame data of
+    // tweens made one after another stay close together.
+    struct Callbacks {
+        Shared started, loopDone, completed, killed;
+    };
+    std::unique_ptr<Callbacks> callbacks_;
+    Callbacks& callbacks();
+    const Shared& callback(Shared Callbacks::*which) const {
+        static const Shared none;
+        return callbacks_ ? (*callbacks_).*which : none;
+    }
 };
 
 } // namespace tween

@@ -34,8 +34,8 @@ TweenRunner::~TweenRunner() {
     // The engine is going: tweens end without callbacks, and what they hold goes now rather than
     // with the last handle that scripts may keep.
     for (const auto& tween : tweens_) {
-        tween->killed_ = true;
-        tween->playing_ = false;
+        tween->set(Tween::kKilled, true);
+        tween->set(Tween::kPlaying, false);
         tween->releaseResources();
     }
 }
@@ -55,18 +55,35 @@ void TweenRunner::update() {
     const std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = tweens_[i].get();
-        if (t->killed_ || t->parent_ || !t->playing_) continue;
+        const std::uint16_t flags = t->flags_;
         try {
-            if (t->liveness() == Tween::Liveness::Lost) {
+            // Most tweens are value tweens playing inside a loop: one test picks them out.
+            constexpr std::uint16_t kLook = Tween::kKilled | Tween::kPlaying | Tween::kNested | Tween::kLost |
+                                            Tween::kComposite | Tween::kResumePending | Tween::kSteady;
+            if ((flags & kLook) == (Tween::kPlaying | Tween::kSteady)) {
+                t->steadyFrame(((flags & Tween::kUnscaled) ? unscaledDt : dt) * t->speed_);
+                if (t->has(Tween::kLost)) t->killNow();
+                continue;
+            }
+            if ((flags & (Tween::kKilled | Tween::kNested | Tween::kPlaying)) != Tween::kPlaying) continue;
+            // A value tween finds out that its target went when it tries to show a value; a
+            // sequence asks what it holds.
+            if ((flags & (Tween::kLost | Tween::kComposite)) && t->liveness() == Tween::Liveness::Lost) {
                 t->killNow();
                 continue;
             }
-            double step = t->unscaled_ ? unscaledDt : dt;
-            if (t->resumePending_) {
-                step = std::max(0.0, now(t->unscaled_) - (t->unscaled_ ? t->resumedAtUnscaled_ : t->resumedAt_));
-                t->resumePending_ = false;
+            const bool unscaled = flags & Tween::kUnscaled;
+            double step = unscaled ? unscaledDt : dt;
+            if (flags & Tween::kResumePending) {
+                step = std::max(0.0, now(unscaled) - t->resumedAt_);
+                t->set(Tween::kResumePending, false);
             }
-            t->travelTo(std::max(t->position_, 0.0) + step * t->speed_, true);
+            if (t->has(Tween::kSteady)) {
+                t->steadyFrame(step * t->speed_);
+            } else {
+                t->travelTo(std::max(t->position_, 0.0) + step * t->speed_, true);
+            }
+            if (t->has(Tween::kLost)) t->killNow();
         } catch (const std::exception& e) {
             engine_.reportError(std::string("tween: ") + e.what());
             t->killNow();
@@ -75,13 +92,18 @@ void TweenRunner::update() {
             t->killNow();
         }
     }
+    if (compactionWanted_) compact();
+    updating_ = false;
+}
+
+void TweenRunner::compact() {
+    compactionWanted_ = false;
     std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) {
         if (t->parent_) return true;
-        if (!t->killed_) return false;
+        if (!t->has(Tween::kKilled)) return false;
         t->releaseResources();
         return true;
     });
-    updating_ = false;
 }
 
 // ---- many at once ----
@@ -89,8 +111,8 @@ void TweenRunner::update() {
 std::vector<std::shared_ptr<Tween>> TweenRunner::topLevel(const engine::Object* target, bool anyTarget) const {
     std::vector<std::shared_ptr<Tween>> list;
     for (const auto& t : tweens_) {
-        if (t->killed_ || t->parent_) continue;
-        if (anyTarget || (t->tied_ && t->target_.get() == target)) list.push_back(t);
+        if (t->has(Tween::kKilled) || t->parent_) continue;
+        if (anyTarget || (t->has(Tween::kTied) && t->target_.get() == target)) list.push_back(t);
     }
     return list;
 }

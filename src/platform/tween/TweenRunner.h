@@ -28,6 +28,8 @@ namespace tween {
 // Errors: an exception thrown by a tween's getter, setter or callback is reported to the engine
 // (logged as an error) and that tween is killed.
 class TweenRunner : public std::enable_shared_from_this<TweenRunner> {
+    friend class Tween;
+
 public:
     // The runner of `engine`, made and attached on first use.
     static TweenRunner& of(engine::Engine& engine);
@@ -77,6 +79,7 @@ public:
 
 private:
     void update();
+    void compact();
     std::vector<std::shared_ptr<Tween>> topLevel(const engine::Object* target, bool anyTarget) const;
 
     engine::Engine& engine_;
@@ -84,6 +87,8 @@ private:
     std::vector<std::shared_ptr<Tween>> tweens_;
     TweenDefaults defaults_;
     bool updating_ = false;
+    // Set when a tween was killed or went into a sequence: the list has entries to drop.
+    bool compactionWanted_ = false;
 };
 
 } // namespace tween

@@ -6,7 +6,7 @@
 namespace tween {
 
 Tweener::Tweener(const Birth& birth, double duration)
-    : Tween(birth, birth.defaults().ease), duration_(std::isfinite(duration) && duration > 0 ? duration : 0) {}
+    : Tween(birth, birth.defaults().ease, std::isfinite(duration) && duration > 0 ? duration : 0) {}
 
 Tweener& Tweener::setRelative(bool relative) {
     relative_ = relative;
@@ -19,7 +19,7 @@ Tween::Liveness Tweener::liveness() const {
 }
 
 void Tweener::startup() {
-    if (!targetLost()) capture(continuing_);
+    if (targetAlive()) capture(continuing_);
     continuing_ = false;
 }
 
@@ -29,12 +29,9 @@ void Tweener::rearm() {
 }
 
 void Tweener::renderSegment(long long loop, double, double to, bool) {
-    if (targetLost()) return;
-    // A tween of no length sits at its end from its start on, at its start before it.
-    double u = duration_ > 0 ? std::clamp(to / duration_, 0.0, 1.0) : (to >= 0 ? 1.0 : 0.0);
-    if (isYoyoBackward(loop)) u = 1 - u;
+    if (!targetAlive()) return;
     appliedLoop_ = loop;
-    apply(easeValue(ease(), u), increments(loop));
+    apply(progressAt(loop, to), increments(loop));
 }
 
 void Tweener::rewindState() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "platform/tween/Tween.h"
 
 namespace tween {
@@ -8,7 +10,6 @@ namespace tween {
 // on one property each start where the one before ended.
 class Tweener : public Tween {
 public:
-    double duration() const override { return duration_; }
     // The end value is an offset from the start value rather than a value of its own.
     Tweener& setRelative(bool relative = true);
     bool isRelative() const { return relative_; }
@@ -16,6 +17,17 @@ public:
 
 protected:
     Tweener(const Birth& birth, double duration);
+
+    // The eased progress at loop-local time `to` of loop `loop` (backward in yoyo's odd loops).
+    double progressAt(long long loop, double to) const {
+        // A tween of no length sits at its end from its start on, at its start before it.
+        double u = to >= duration() ? (to >= 0 ? 1.0 : 0.0) : (to > 0 ? to * inverseLength() : 0.0);
+        if (isYoyoBackward(loop)) u = 1 - u;
+        return easeValue(ease(), u);
+    }
+    long long increments(long long loop) const { return loopType() == LoopType::Incremental ? loop : 0; }
+    // Shows the tween at `to` through apply(); value tweens do it themselves.
+    void renderSegment(long long loop, double from, double to, bool events) override;
 
     // Take the start value (and the end value, when relative). `continuing`: in a later loop of an
     // incremental sequence, where the tween keeps its change and goes on from the current value.
@@ -29,14 +41,11 @@ protected:
 
 private:
     void startup() final;
-    void renderSegment(long long loop, double from, double to, bool events) final;
     void rewindState() final;
     void rearm() final;
-    long long increments(long long loop) const { return loopType() == LoopType::Incremental ? loop : 0; }
 
-    double duration_;
-    bool relative_ = false;
     long long appliedLoop_ = 0;
+    bool relative_ = false;
     bool continuing_ = false;
 };
 

@@ -17,7 +17,7 @@ public:
     using Setter = std::function<void(T)>;
 
     ValueTweener(const Birth& birth, Getter getter, Setter setter, T end, double duration)
-        : Tweener(birth, duration), getter_(std::move(getter)), setter_(std::move(setter)), endArgument_(std::move(end)) {}
+        : Tweener(birth, duration), setter_(std::move(setter)), getter_(std::move(getter)), endArgument_(std::move(end)) {}
 
     // Starts from `start` instead of the value the getter gives.
     ValueTweener& setFrom(T start) {
@@ -29,6 +29,37 @@ public:
     const T& endValue() const { return end_; }
 
 private:
+    void renderSegment(long long loop, double, double to, bool) override {
+        if (!setter_ || !targetAlive()) return;
+        show(progressAt(loop, to), increments(loop));
+        settleInLoop(loop, to, increments(loop));
+    }
+    // The frame of a tween inside a loop, the most common one: no loop or step ends, so the
+    // progress lies strictly between 0 and 1.
+    void steadyFrame(double step) override {
+        const double at = position() + step;
+        if (!(at < steadyEnd() && step > 0)) {
+            travelTo(at, true);
+            return;
+        }
+        if (!targetAlive()) return;
+        setPosition(at);
+        const double u = (at - steadyBase()) * inverseLength();
+        const double eased = easeInside(ease(), steadyBackward() ? 1 - u : u);
+        if (steadyIncrements() == 0) {
+            setter_(ValueMath<T>::mix(start_, end_, eased));
+        } else {
+            setter_(ValueMath<T>::offset(ValueMath<T>::mix(start_, end_, eased), start_, end_, steadyIncrements()));
+        }
+        fireUpdated();
+    }
+    void show(double eased, long long increments) {
+        if (increments == 0) {
+            setter_(ValueMath<T>::lerp(start_, end_, eased));
+        } else {
+            setter_(ValueMath<T>::offset(ValueMath<T>::lerp(start_, end_, eased), start_, end_, increments));
+        }
+    }
     void capture(bool continuing) override {
         if (continuing) {
             T current = getter_ ? getter_() : start_;
@@ -53,12 +84,13 @@ private:
         setter_ = nullptr;
     }
 
-    Getter getter_;
-    Setter setter_;
-    T endArgument_;
-    std::optional<T> from_;
+    // Read every frame first.
     T start_{};
     T end_{};
+    Setter setter_;
+    Getter getter_;
+    T endArgument_;
+    std::optional<T> from_;
 };
 
 } // namespace tween

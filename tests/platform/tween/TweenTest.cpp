@@ -231,6 +231,37 @@ TEST_F(TweenTest, ScaledUnscaledAndSpeed) {
     EXPECT_FLOAT_EQ(unscaled, 10);
 }
 
+TEST_F(TweenTest, SettingsChangedWhileRunningTakeEffectOnTheNextFrame) {
+    auto t = tweenValue(10, 1.0);
+    t->setEase(Ease::Linear);
+    advanceTo(0.5);
+    t->setEase(Ease::InQuad);
+    advanceTo(0.6);
+    EXPECT_NEAR(value, 3.6, 1e-4);
+    t->setSpeed(2);
+    advanceTo(0.7);  // 0.8 s in
+    EXPECT_NEAR(value, 6.4, 1e-4);
+    t->setSpeed(1);
+    t->setLoops(2, LoopType::Yoyo);
+    advanceTo(1.2);  // 1.3 s in: 0.3 s into the way back
+    EXPECT_NEAR(value, 4.9, 1e-4);
+    int loopsDone = 0;
+    t->whenLoopDone([&] { ++loopsDone; });
+    t->setDelay(0.5);  // the playhead stays and the timeline moves: back in the first loop
+    advanceTo(1.3);    // 1.4 s on the playhead, 0.9 s into the first loop
+    EXPECT_NEAR(value, 8.1, 1e-4);
+    advanceTo(1.5);
+    EXPECT_EQ(loopsDone, 1);
+}
+
+TEST_F(TweenTest, UnscaledTimeChosenAfterTheTweenWasMade) {
+    engine().time().setTimeScale(0.5);
+    auto t = tweenValue(10, 1.0);
+    t->setEase(Ease::Linear).setUnscaledTime();
+    engine().step(0.5);
+    EXPECT_NEAR(value, 5, 1e-4) << "its first frame counts on the clock it runs on";
+}
+
 TEST_F(TweenTest, CallbacksOfAFrameThatRunsTheWholeTweenComeInOrder) {
     auto t = tweenValue(10, 0.5);
     t->whenStarted(record("started"))
