@@ -1,10 +1,11 @@
 #pragma once
+#include <cstdint>
 
 namespace tween {
 
 // Shapes of a tween's progress over one loop. Every curve starts at 0 and ends at 1; back and
 // elastic overshoot in between.
-enum class Ease {
+enum class Ease : std::uint8_t {
     Linear,
     InSine, OutSine, InOutSine,
     InQuad, OutQuad, InOutQuad,

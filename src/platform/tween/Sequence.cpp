@@ -41,6 +41,8 @@ bool Sequence::accepts(const std::shared_ptr<Tween>& tween) const {
     const char* problem = nullptr;
     if (locked_) {
         problem = "the sequence has already started";
+    } else if (!isActive()) {
+        problem = "the sequence was killed";
     } else if (!tween) {
         problem = "there is no tween";
     } else if (!tween->isActive()) {

@@ -196,7 +196,7 @@ protected:
     }
 
     // Moves the playhead to `position` (delay included) and renders what lies on the way.
-    __attribute__((always_inline)) void travelTo(double position, bool events) {
+    [[gnu::always_inline]] void travelTo(double position, bool events) {
         // Most frames move a value tween on inside the loop it is in: nothing starts or ends.
         if (length_ > 0 && position > position_ && (flags_ & (kStarted | kRecapture | kKilled | kLost)) == kStarted) {
             const double aPrev = position_ - delay_, a = position - delay_;

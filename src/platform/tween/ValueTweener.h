@@ -9,7 +9,8 @@
 namespace tween {
 
 // A tween of any value that can be read and written: a getter gives the current value when the
-// tween starts, a setter receives every new value. Made by TweenRunner::to.
+// tween starts, a setter receives every new value; neither is called once the tween's target (if
+// it has one) is destroyed. Made by TweenRunner::to.
 template <Tweenable T>
 class ValueTweener final : public Tweener {
 public:
@@ -71,12 +72,7 @@ private:
         end_ = isRelative() ? ValueMath<T>::offset(start_, ValueMath<T>::zero(), endArgument_, 1) : endArgument_;
     }
     void apply(double eased, long long increments) override {
-        if (!setter_) return;
-        if (increments == 0) {
-            setter_(ValueMath<T>::lerp(start_, end_, eased));
-        } else {
-            setter_(ValueMath<T>::offset(ValueMath<T>::lerp(start_, end_, eased), start_, end_, increments));
-        }
+        if (setter_) show(eased, increments);
     }
     void releaseResources() override {
         Tweener::releaseResources();
