@@ -65,7 +65,8 @@ void PathTweener::face(engine::Transform& t, Vector3 d) {
     case PathMode::Keep: return;
     case PathMode::Face3D:
         if (flat + std::abs(d.y) < kStill) return;
-        q = Quaternion::euler({degrees(std::atan2(-double(d.y), flat)), degrees(std::atan2(double(d.x), double(d.z))), 0});
+        q = Quaternion::euler(
+            {degrees(std::atan2(-double(d.y), flat)), degrees(std::atan2(double(d.x), double(d.z))), 0});
         break;
     case PathMode::FaceTopDown:
         if (flat < kStill) return;

@@ -14,8 +14,8 @@ namespace tween {
 // on by the distance from its start to its end.
 class PathTweener final : public Tweener {
 public:
-    PathTweener(const Birth& birth, engine::Transform* transform, std::vector<engine::Vector3> waypoints, double duration,
-                PathType type, PathMode mode, bool local);
+    PathTweener(const Birth& birth, engine::Transform* transform, std::vector<engine::Vector3> waypoints,
+                double duration, PathType type, PathMode mode, bool local);
 
     // The path walked (the start position, then the waypoints); empty until the tween starts.
     const Path& path() const { return path_; }

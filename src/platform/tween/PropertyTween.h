@@ -12,10 +12,10 @@ namespace tween {
 template <class Owner, class Get>
 using PropertyType = std::decay_t<std::invoke_result_t<Get&, Owner&>>;
 
-// A tween of one property of an engine object, tied to it: `get` reads the property from the
-// object and `set` writes it (member function pointers or callables taking the object first), and
-// neither is called once the object is destroyed; the tween then finishes quietly (see
-// Tween::setTarget). Played by the runner of the object's engine. Throws std::invalid_argument
+// A tween of one property of an engine object, bound to it (Tween::bindTarget): `get` reads the
+// property from the object and `set` writes it (member function pointers or callables taking the
+// object first), and neither is called once the object is destroyed; the tween then finishes
+// quietly (see Tween::setTarget). Played by the runner of the object's engine. Throws std::invalid_argument
 // when the object is missing or destroyed.
 //
 // Every shortcut is one call of this, for example a fade of an image:

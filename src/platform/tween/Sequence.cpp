@@ -11,7 +11,8 @@ namespace {
 // A call at one point of a sequence's timeline.
 class CallbackStep final : public Tween {
 public:
-    CallbackStep(const Birth& birth, Callback callback) : Tween(birth, Ease::Linear, 0), callback_(std::move(callback)) {}
+    CallbackStep(const Birth& birth, Callback callback)
+        : Tween(birth, Ease::Linear, 0), callback_(std::move(callback)) {}
 
 private:
     void renderSegment(long long, double, double, bool events) override {
@@ -123,7 +124,8 @@ Sequence& Sequence::insertCallback(double atTime, Callback callback) {
 }
 
 std::size_t Sequence::itemCount() const {
-    return static_cast<std::size_t>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.tween != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.tween != nullptr; }));
 }
 
 // ---- layout ----

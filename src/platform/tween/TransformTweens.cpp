@@ -31,7 +31,9 @@ std::shared_ptr<Tweener> rotate(Transform* transform, Vector3 angles, double dur
             transform, [local](Transform& t) { return rotationIn(t, local); },
             [local](Transform& t, Quaternion q) { setRotationIn(t, local, q); }, Quaternion::euler(angles), duration);
     case RotateMode::FullTurns:
-        if (local) return tweenOf(transform, &Transform::localEulerAngles, &Transform::setLocalEulerAngles, angles, duration);
+        if (local) {
+            return tweenOf(transform, &Transform::localEulerAngles, &Transform::setLocalEulerAngles, angles, duration);
+        }
         return tweenOf(
             transform, [](Transform& t) { return t.rotation().eulerAngles(); },
             [](Transform& t, Vector3 v) { setWorldRotation(t, Quaternion::euler(v)); }, angles, duration);
@@ -66,8 +68,8 @@ std::shared_ptr<PathTweener> path(Transform* transform, std::vector<Vector3> way
 Vector3Tween scaleTo(Transform* transform, Vector3 end, double duration) {
     // Lambdas rather than member pointers: the compiler can inline what they call.
     return tweenOf(
-        transform, [](Transform& t) { return t.localScale(); }, [](Transform& t, Vector3 v) { t.setLocalScale(v); }, end,
-        duration);
+        transform, [](Transform& t) { return t.localScale(); },
+        [](Transform& t, Vector3 v) { t.setLocalScale(v); }, end, duration);
 }
 
 Vector3Tween scaleTo(Transform* transform, float uniform, double duration) {
@@ -80,8 +82,8 @@ Vector3Tween moveTo(Transform* transform, Vector3 end, double duration) {
 
 Vector3Tween moveLocalTo(Transform* transform, Vector3 end, double duration) {
     return tweenOf(
-        transform, [](Transform& t) { return t.localPosition(); }, [](Transform& t, Vector3 v) { t.setLocalPosition(v); },
-        end, duration);
+        transform, [](Transform& t) { return t.localPosition(); },
+        [](Transform& t, Vector3 v) { t.setLocalPosition(v); }, end, duration);
 }
 
 std::shared_ptr<Tweener> rotateTo(Transform* transform, Vector3 eulerDegrees, double duration, RotateMode mode) {
@@ -92,8 +94,8 @@ std::shared_ptr<Tweener> rotateLocalTo(Transform* transform, Vector3 eulerDegree
     return rotate(transform, eulerDegrees, duration, mode, true);
 }
 
-std::shared_ptr<PathTweener> movePath(Transform* transform, std::vector<Vector3> waypoints, double duration, PathType type,
-                                      PathMode mode) {
+std::shared_ptr<PathTweener> movePath(Transform* transform, std::vector<Vector3> waypoints, double duration,
+                                      PathType type, PathMode mode) {
     return path(transform, std::move(waypoints), duration, type, mode, false);
 }
 

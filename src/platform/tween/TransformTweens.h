@@ -1,5 +1,5 @@
 #pragma once
-// Shortcut tweens of a transform's placement. Each is tied to the transform: a tween whose
+// Shortcut tweens of a transform's placement. Each is bound to the transform: a tween whose
 // transform is destroyed finishes quietly (Tween::setTarget), and each throws
 // std::invalid_argument when the transform is missing.
 //
@@ -37,8 +37,9 @@ std::shared_ptr<Tweener> rotateTo(engine::Transform* transform, engine::Vector3 
 std::shared_ptr<Tweener> rotateLocalTo(engine::Transform* transform, engine::Vector3 eulerDegrees, double duration,
                                        RotateMode mode = RotateMode::Shortest);
 // Along a path from the current position through `waypoints`, in the world or the parent's space.
-std::shared_ptr<PathTweener> movePath(engine::Transform* transform, std::vector<engine::Vector3> waypoints, double duration,
-                                      PathType type = PathType::Linear, PathMode mode = PathMode::Keep);
+std::shared_ptr<PathTweener> movePath(engine::Transform* transform, std::vector<engine::Vector3> waypoints,
+                                      double duration, PathType type = PathType::Linear,
+                                      PathMode mode = PathMode::Keep);
 std::shared_ptr<PathTweener> movePathLocal(engine::Transform* transform, std::vector<engine::Vector3> waypoints,
                                            double duration, PathType type = PathType::Linear,
                                            PathMode mode = PathMode::Keep);

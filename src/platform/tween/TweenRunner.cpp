@@ -160,7 +160,8 @@ std::size_t TweenRunner::activeCount() const { return topLevel(nullptr, true).si
 
 std::size_t TweenRunner::playingCount() const {
     const auto list = topLevel(nullptr, true);
-    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](const auto& t) { return t->isPlaying(); }));
+    return static_cast<std::size_t>(
+        std::count_if(list.begin(), list.end(), [](const auto& t) { return t->isPlaying(); }));
 }
 
 } // namespace tween

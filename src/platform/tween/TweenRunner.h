@@ -44,8 +44,8 @@ public:
 
     // A tween of the value that `getter` reads and `setter` writes, to `end` over `duration` seconds.
     template <Tweenable T>
-    std::shared_ptr<ValueTweener<T>> to(typename ValueTweener<T>::Getter getter, typename ValueTweener<T>::Setter setter,
-                                        T end, double duration) {
+    std::shared_ptr<ValueTweener<T>> to(typename ValueTweener<T>::Getter getter,
+                                        typename ValueTweener<T>::Setter setter, T end, double duration) {
         return make<ValueTweener<T>>(std::move(getter), std::move(setter), std::move(end), duration);
     }
     // An empty sequence, to be filled before its first frame.

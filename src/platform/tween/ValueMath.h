@@ -78,7 +78,8 @@ struct ValueMath<T> {
     }
     static T offset(T v, T a, T b, long long k) {
         if (k == 0) return v;
-        const double x = static_cast<double>(v) + (static_cast<double>(b) - static_cast<double>(a)) * static_cast<double>(k);
+        const double change = static_cast<double>(b) - static_cast<double>(a);
+        const double x = static_cast<double>(v) + change * static_cast<double>(k);
         if constexpr (std::is_floating_point_v<T>) {
             return static_cast<T>(x);
         } else {

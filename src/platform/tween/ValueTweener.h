@@ -18,7 +18,10 @@ public:
     using Setter = std::function<void(T)>;
 
     ValueTweener(const Birth& birth, Getter getter, Setter setter, T end, double duration)
-        : Tweener(birth, duration), setter_(std::move(setter)), getter_(std::move(getter)), endArgument_(std::move(end)) {}
+        : Tweener(birth, duration),
+          setter_(std::move(setter)),
+          getter_(std::move(getter)),
+          endArgument_(std::move(end)) {}
 
     // Starts from `start` instead of the value the getter gives.
     ValueTweener& setFrom(T start) {

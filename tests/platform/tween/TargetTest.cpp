@@ -7,6 +7,7 @@
 #include "platform/engine/ScriptComponent.h"
 #include "platform/tween/PropertyTween.h"
 #include "platform/tween/TransformTweens.h"
+#include "support/LogCapture.h"
 
 using engine::Transform;
 using engine::Vector3;
@@ -109,6 +110,20 @@ TEST_F(TargetTest, TargetsCanBeKilledPausedAndPlayedTogether) {
     EXPECT_EQ(a->localScale(), (Vector3{2, 2, 2}));
     EXPECT_TRUE(moveB->isActive());
     EXPECT_EQ(runner().killTweensOf(nullptr), 0u);
+}
+
+TEST_F(TargetTest, PropertyTweenStaysBoundToTheObjectItAnimates) {
+    testsupport::LogCapture log;
+    Transform* a = makeTransform("a");
+    Transform* b = makeTransform("b");
+    auto t = tween::moveTo(a, {1, 0, 0}, 1.0);
+    t->setTarget(b);
+    t->setTarget(nullptr);
+    EXPECT_EQ(t->target(), a);
+    EXPECT_EQ(log.countContaining("stays tied to the object it animates"), 2u);
+    engine().destroyImmediate(a->gameObject());
+    fx.frame();
+    EXPECT_FALSE(t->isActive());
 }
 
 TEST_F(TargetTest, MissingTargetIsAnError) {

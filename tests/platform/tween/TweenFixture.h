@@ -38,7 +38,9 @@ protected:
     tween::Tween::Callback record(std::string name) {
         return [this, name] { events.push_back(name); };
     }
-    engine::Transform* makeTransform(const char* name = "object") { return fx.engine().createObject(name)->transform(); }
+    engine::Transform* makeTransform(const char* name = "object") {
+        return fx.engine().createObject(name)->transform();
+    }
 };
 
 inline void expectVector(engine::Vector3 actual, engine::Vector3 expected, double tolerance = 1e-4) {

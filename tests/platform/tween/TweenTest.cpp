@@ -341,7 +341,10 @@ TEST_F(TweenTest, CallbacksMayKillOrReplaceWhatIsRunning) {
 
 TEST_F(TweenTest, AFailingSetterIsReportedAndItsTweenKilled) {
     testsupport::LogCapture log;
-    auto bad = runner().to<float>([] { return 0.0f; }, [](float v) { if (v > 0.5f) throw std::runtime_error("setter broke"); }, 1, 1.0);
+    auto failing = [](float v) {
+        if (v > 0.5f) throw std::runtime_error("setter broke");
+    };
+    auto bad = runner().to<float>([] { return 0.0f; }, failing, 1, 1.0);
     auto good = tweenValue(10, 1.0);
     const auto errorsBefore = engine().errorCount();
     advanceTo(1.0);
