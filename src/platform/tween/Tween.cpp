@@ -1,0 +1,421 @@
+#include "platform/tween/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/tween/TweenRunner.h"
+
+namespace tween {
+namespace {
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+// A frame plays through at most this many loops; a loop so short that more end in one frame
+// skips the others (their loop-done callbacks included). Loops of no length play once per frame.
+constexpr long long kMaxLoopsPerMove = 1000;
+} // namespace
+
+Tween::Tween(const Birth& birth, Ease ease, double length)
+    : loopType_(birth.defaults().loopType),
+      ease_(ease),
+      length_(length < 0 ? -1 : (std::isfinite(length) ? length : 0)),
+      runner_(birth.runner()) {
+    inverseLength_ = length_ > 0 ? 1 / length_ : 0;
+    set(kPlaying, birth.defaults().autoPlay);
+    set(kAutoKill, birth.defaults().autoKill);
+    if (has(kPlaying)) markResume();
+}
+
+Tween::~Tween() = default;
+
+// ---- settings ----
+
+Tween& Tween::setDelay(double seconds) {
+    set(kSteady, false);
+    delay_ = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    return *this;
+}
+
+Tween& Tween::setLoops(int count) {
+    set(kSteady, false);
+    loops_ = count < 0 ? -1 : std::max(count, 1);
+    return *this;
+}
+
+Tween& Tween::setLoops(int count, LoopType type) {
+    set(kSteady, false);
+    loopType_ = type;
+    return setLoops(count);
+}
+
+Tween& Tween::setEase(Ease ease) {
+    ease_ = ease;
+    return *this;
+}
+
+Tween& Tween::setUnscaledTime(bool unscaled) {
+    if (has(kResumePending) && unscaled != has(kUnscaled)) {
+        // The moment of the last play, moved onto the other clock.
+        if (auto runner = runner_.lock()) resumedAt_ = runner->now(unscaled) - (runner->now(!unscaled) - resumedAt_);
+    }
+    set(kUnscaled, unscaled);
+    return *this;
+}
+
+Tween& Tween::setSpeed(double factor) {
+    speed_ = std::isfinite(factor) && factor > 0 ? factor : 0;
+    return *this;
+}
+
+Tween& Tween::setAutoKill(bool autoKill) {
+    set(kAutoKill, autoKill);
+    return *this;
+}
+
+Tween& Tween::bindTarget(engine::Object* target) {
+    setTarget(target);
+    set(kBound, target != nullptr);
+    return *this;
+}
+
+Tween& Tween::setTarget(engine::Object* target) {
+    if (has(kBound) && target != target_.get()) {
+        engine::Log::warning("a property tween stays tied to the object it animates");
+        return *this;
+    }
+    set(kTied, target != nullptr);
+    set(kLost, false);
+    target_ = target;
+    return *this;
+}
+
+namespace {
+std::shared_ptr<const Tween::Callback> share(Tween::Callback callback) {
+    return callback ? std::make_shared<const Tween::Callback>(std::move(callback)) : nullptr;
+}
+} // namespace
+
+Tween& Tween::whenStarted(Callback callback) {
+    callbacks().started = share(std::move(callback));
+    return *this;
+}
+
+Tween& Tween::whenUpdated(Callback callback) {
+    updatedCallback_ = share(std::move(callback));
+    return *this;
+}
+
+Tween& Tween::whenLoopDone(Callback callback) {
+    callbacks().loopDone = share(std::move(callback));
+    return *this;
+}
+
+Tween& Tween::whenCompleted(Callback callback) {
+    callbacks().completed = share(std::move(callback));
+    return *this;
+}
+
+Tween& Tween::whenKilled(Callback callback) {
+    callbacks().killed = share(std::move(callback));
+    return *this;
+}
+
+Tween::Callbacks& Tween::callbacks() {
+    if (!callbacks_) callbacks_ = std::make_unique<Callbacks>();
+    return *callbacks_;
+}
+
+// ---- control ----
+
+void Tween::markResume() {
+    if (auto runner = runner_.lock()) {
+        resumedAt_ = runner->now(has(kUnscaled));
+        set(kResumePending, true);
+    }
+}
+
+void Tween::play() {
+    if (has(kKilled) || parent_ || has(kComplete) || has(kPlaying)) return;
+    set(kPlaying, true);
+    markResume();
+}
+
+void Tween::pause() {
+    if (has(kKilled) || parent_) return;
+    set(kPlaying, false);
+}
+
+void Tween::togglePause() {
+    if (has(kPlaying)) {
+        pause();
+    } else {
+        play();
+    }
+}
+
+void Tween::restart(bool includeDelay) {
+    if (has(kKilled) || parent_) return;
+    rewindSilently();
+    if (!includeDelay && delay_ > 0) position_ = delay_;
+    set(kPlaying, false);
+    play();
+}
+
+void Tween::rewind() {
+    if (has(kKilled) || parent_) return;
+    rewindSilently();
+    set(kPlaying, false);
+}
+
+void Tween::complete() {
+    if (has(kKilled) || parent_ || has(kComplete)) return;
+    if (loops_ < 0) {
+        // An endless tween ends with the loop it is in.
+        const double d = duration();
+        const double a = std::max(position_ - delay_, 0.0);
+        const long long done = d > 0 ? static_cast<long long>(std::floor(a / d)) : completedLoops_;
+        loops_ = static_cast<int>(std::clamp<long long>(done + 1, 1, std::numeric_limits<int>::max()));
+    }
+    travelTo(fullDuration(), true);
+}
+
+void Tween::kill(bool complete) {
+    if (has(kKilled) || parent_) return;
+    if (complete) this->complete();
+    if (!has(kKilled)) killNow();
+}
+
+void Tween::adoptInto(Sequence* parent) {
+    parent_ = parent;
+    set(kNested, parent != nullptr);
+    if (auto runner = runner_.lock()) runner->compactionWanted_ = true;
+}
+
+void Tween::killNow() {
+    if (has(kKilled)) return;
+    set(kKilled, true);
+    set(kSteady, false);
+    if (auto runner = runner_.lock()) runner->compactionWanted_ = true;
+    set(kPlaying, false);
+    killChildren();
+    fire(callback(&Callbacks::killed), true);
+}
+
+void Tween::goTo(double position, bool andPlay) {
+    if (has(kKilled) || parent_) return;
+    const double end = fullDuration();
+    position = std::clamp(std::isnan(position) ? 0.0 : position, 0.0, end);
+    if (position < elapsed()) rewindSilently();
+    travelTo(position, false);
+    if (andPlay) play();
+}
+
+void Tween::releaseResources() {
+    updatedCallback_.reset();
+    callbacks_.reset();
+}
+
+// ---- state ----
+
+double Tween::fullDuration() const {
+    const int loops = effectiveLoops();
+    if (loops < 0) return kInfinite;
+    return delay_ + duration() * loops;
+}
+
+Tween::Liveness Tween::liveness() const {
+    if (!has(kTied)) return Liveness::Nothing;
+    return target_ ? Liveness::Alive : Liveness::Lost;
+}
+
+long long Tween::loopAt(double a, double total, int loops) const {
+    if (a >= total) return loops - 1;
+    const long long loop = static_cast<long long>(std::floor(a / duration()));
+    return loops < 0 ? loop : std::min<long long>(loop, loops - 1);
+}
+
+long long Tween::completedAt(double a, double total, int loops) const {
+    if (a >= total) return loops;
+    const long long done = static_cast<long long>(std::floor(a / duration()));
+    return loops < 0 ? done : std::min<long long>(done, loops);
+}
+
+// ---- the playhead ----
+
+void Tween::fireNow(Shared callback) {
+    // Called with a copy, which keeps the callback alive should it replace itself.
+    (*callback)();
+}
+
+void Tween::rearm() {
+    set(kSteady, false);
+    if (has(kStarted)) set(kRecapture, true);
+    position_ = kBeforeStart;
+    completedLoops_ = 0;
+    set(kComplete, false);
+}
+
+void Tween::rewindSilently() {
+    set(kSteady, false);
+    rewindState();
+    position_ = kBeforeStart;
+    completedLoops_ = 0;
+    set(kComplete, false);
+}
+
+void Tween::travelThrough(double position, bool events) {
+    if (has(kKilled) || has(kLost)) return;
+    const double prev = position_;
+    position_ = position;
+    bool startingNow = false;
+    if (!has(kStarted)) {
+        if (position < delay_) return;
+        set(kStarted, true);
+        startingNow = true;
+        startup();
+        fire(callback(&Callbacks::started), events);
+        if (has(kKilled) || has(kLost)) return;
+    } else if (has(kRecapture)) {
+        if (position < delay_) return;
+        set(kRecapture, false);
+        startingNow = true;
+        startup();
+    }
+    const double d = duration();
+    const double a = position - delay_;
+    const double aPrev = prev - delay_;
+    const int loops = effectiveLoops();
+    if (d <= 0) {
+        travelZeroLength(a, aPrev, loops, events);
+        return;
+    }
+    const double total = loops < 0 ? kInfinite : d * loops;
+    const double to = a < total && a > total - kEndSnap ? total : std::clamp(a, 0.0, total);
+    const double from = std::clamp(aPrev, 0.0, total);
+    const bool arriving = aPrev < 0 && a >= 0;
+    if (to == from && !arriving && !startingNow) return;
+    if (to >= from) {
+        travelForward(from, to, total, loops, events);
+    } else {
+        travelBackward(from, to, total, loops, events);
+    }
+}
+
+void Tween::travelForward(double from, double to, double total, int loops, bool events) {
+    const double d = duration();
+    long long first = loopAt(from, total, loops);
+    const long long last = loopAt(to, total, loops);
+    bool jumped = false;
+    if (last - first > kMaxLoopsPerMove) {
+        first = last - kMaxLoopsPerMove;
+        jumped = true;
+    }
+    if (needsEveryLoop()) {
+        for (long long loop = first; loop <= last; ++loop) {
+            const double base = static_cast<double>(loop) * d;
+            const double f = loop == first && !jumped ? std::clamp(from - base, 0.0, d) : 0.0;
+            const double t = loop == last ? std::clamp(to - base, 0.0, d) : d;
+            if (loop != first || jumped) beginLoop(loop, true);
+            renderSegment(loop, f, t, events);
+            if (has(kKilled) || has(kLost)) return;
+            if (loop < last && loop + 1 > completedLoops_) {
+                completedLoops_ = loop + 1;
+                fire(callback(&Callbacks::loopDone), events);
+                if (has(kKilled) || has(kLost)) return;
+            }
+        }
+    } else {
+        // A value tween is a function of the position: only where the move ends is shown.
+        const double base = static_cast<double>(last) * d;
+        renderSegment(last, std::clamp(from - base, 0.0, d), std::clamp(to - base, 0.0, d), events);
+        if (has(kKilled) || has(kLost)) return;
+    }
+    fire(updatedCallback_, events);
+    if (has(kKilled) || has(kLost)) return;
+    const long long done = completedAt(to, total, loops);
+    const long long ended = std::min(done - completedLoops_, kMaxLoopsPerMove);
+    completedLoops_ = done;
+    for (long long i = 0; i < ended; ++i) {
+        fire(callback(&Callbacks::loopDone), events);
+        if (has(kKilled) || has(kLost)) return;
+    }
+    if (to >= total && !has(kComplete)) finish(events);
+}
+
+void Tween::travelBackward(double from, double to, double total, int loops, bool events) {
+    const double d = duration();
+    long long first = loopAt(from, total, loops);
+    const long long last = loopAt(to, total, loops);
+    if (needsEveryLoop()) {
+        bool jumped = false;
+        if (first - last > kMaxLoopsPerMove) {
+            first = last + kMaxLoopsPerMove;
+            jumped = true;
+        }
+        for (long long loop = first; loop >= last; --loop) {
+            const double base = static_cast<double>(loop) * d;
+            const double f = loop == first && !jumped ? std::clamp(from - base, 0.0, d) : d;
+            const double t = loop == last ? std::clamp(to - base, 0.0, d) : 0.0;
+            if (loop != first || jumped) beginLoop(loop, false);
+            renderSegment(loop, f, t, events);
+            if (has(kKilled) || has(kLost)) return;
+        }
+    } else {
+        const double base = static_cast<double>(last) * d;
+        renderSegment(last, d, std::clamp(to - base, 0.0, d), events);
+        if (has(kKilled) || has(kLost)) return;
+    }
+    completedLoops_ = completedAt(to, total, loops);
+    set(kComplete, false);
+    fire(updatedCallback_, events);
+}
+
+void Tween::travelZeroLength(double a, double aPrev, int loops, bool events) {
+    // A tween of no length happens at one point, 0. Moving forward it happens when the playhead
+    // comes from before the point to at or after it; moving backward, from after the point to at
+    // or before it. So a sequence turning round exactly at a callback calls it once.
+    const bool forwardCross = aPrev < 0 && a >= 0;
+    const bool backwardCross = aPrev > 0 && a <= 0;
+    long long run = 0;
+    if (forwardCross) {
+        completedLoops_ = 0;
+        run = loops < 0 ? 1 : loops;
+    } else if (a >= 0 && a > aPrev) {
+        // An endless one plays one loop per move, never a spin; a finite one plays what is left.
+        run = loops < 0 ? 1 : loops - completedLoops_;
+    }
+    if (run > 0 || forwardCross) {
+        run = std::min(run, kMaxLoopsPerMove);
+        for (long long i = 0; i < run; ++i) {
+            const long long loop = completedLoops_;
+            if (loop > 0) beginLoop(loop, true);
+            renderSegment(loop, 0, 0, events);
+            if (has(kKilled) || has(kLost)) return;
+            ++completedLoops_;
+            fire(callback(&Callbacks::loopDone), events);
+            if (has(kKilled) || has(kLost)) return;
+        }
+        fire(updatedCallback_, events);
+        if (has(kKilled) || has(kLost)) return;
+        if (loops >= 0 && completedLoops_ >= loops && !has(kComplete)) finish(events);
+    } else if (backwardCross || (a < 0 && aPrev >= 0)) {
+        // Back at or before its point (a sequence playing backward): shown as before its start
+        // once the playhead is before it.
+        renderSegment(0, 0, a, events && backwardCross);
+        if (has(kKilled) || has(kLost)) return;
+        if (a < 0) {
+            completedLoops_ = 0;
+            set(kComplete, false);
+        }
+        if (backwardCross) fire(updatedCallback_, events);
+    }
+}
+
+void Tween::finish(bool events) {
+    set(kComplete, true);
+    if (!parent_) set(kPlaying, false);
+    fire(callback(&Callbacks::completed), events);
+    // A completion callback may have restarted or killed the tween.
+    if (events && !parent_ && !has(kKilled) && has(kComplete) && has(kAutoKill)) killNow();
+}
+
+} // namespace tween

@@ -1,0 +1,167 @@
+#include "platform/tween/TweenRunner.h"
+
+#include <algorithm>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+
+namespace tween {
+
+TweenRunner& TweenRunner::of(engine::Engine& engine) {
+    auto runner = engine.findService<TweenRunner>();
+    if (!runner) {
+        runner = std::make_shared<TweenRunner>(engine);
+        engine.attachService(runner);
+    }
+    return *runner;
+}
+
+TweenRunner& TweenRunner::of(const engine::Object& object) {
+    if (const auto* component = dynamic_cast<const engine::Component*>(&object)) {
+        if (component->gameObject()) return of(component->gameObject()->engine());
+    }
+    if (const auto* go = dynamic_cast<const engine::GameObject*>(&object)) return of(go->engine());
+    return current();
+}
+
+TweenRunner& TweenRunner::current() { return of(engine::Engine::current()); }
+
+TweenRunner::TweenRunner(engine::Engine& engine)
+    : engine_(engine), hook_(engine.addFrameHook(engine::FrameStage::AfterUpdate, [this] { update(); })) {}
+
+TweenRunner::~TweenRunner() {
+    engine_.removeFrameHook(hook_);
+    // The engine is going: tweens end without callbacks, and what they hold goes now rather than
+    // with the last handle that scripts may keep.
+    for (const auto& tween : tweens_) {
+        tween->set(Tween::kKilled, true);
+        tween->set(Tween::kPlaying, false);
+        tween->releaseResources();
+    }
+}
+
+double TweenRunner::now(bool unscaled) const {
+    return unscaled ? engine_.time().unscaledTime() : engine_.time().time();
+}
+
+// ---- the pass ----
+
+void TweenRunner::update() {
+    if (updating_) return;
+    updating_ = true;
+    const double dt = engine_.time().deltaTime();
+    const double unscaledDt = engine_.time().unscaledDeltaTime();
+    // Tweens made during the pass are appended and wait for the next frame.
+    const std::size_t count = tweens_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Tween* t = tweens_[i].get();
+        const std::uint16_t flags = t->flags_;
+        try {
+            // Most tweens are value tweens playing inside a loop: one test picks them out.
+            constexpr std::uint16_t kLook = Tween::kKilled | Tween::kPlaying | Tween::kNested | Tween::kLost |
+                                            Tween::kComposite | Tween::kResumePending | Tween::kSteady;
+            if ((flags & kLook) == (Tween::kPlaying | Tween::kSteady)) {
+                t->steadyFrame(((flags & Tween::kUnscaled) ? unscaledDt : dt) * t->speed_);
+                if (t->has(Tween::kLost)) t->killNow();
+                continue;
+            }
+            if ((flags & (Tween::kKilled | Tween::kNested | Tween::kPlaying)) != Tween::kPlaying) continue;
+            // A value tween finds out that its target went when it tries to show a value; a
+            // sequence asks what it holds.
+            if ((flags & (Tween::kLost | Tween::kComposite)) && t->liveness() == Tween::Liveness::Lost) {
+                t->killNow();
+                continue;
+            }
+            const bool unscaled = flags & Tween::kUnscaled;
+            double step = unscaled ? unscaledDt : dt;
+            if (flags & Tween::kResumePending) {
+                step = std::max(0.0, now(unscaled) - t->resumedAt_);
+                t->set(Tween::kResumePending, false);
+            }
+            if (t->has(Tween::kSteady)) {
+                t->steadyFrame(step * t->speed_);
+            } else {
+                t->travelTo(std::max(t->position_, 0.0) + step * t->speed_, true);
+            }
+            if (t->has(Tween::kLost)) t->killNow();
+        } catch (const std::exception& e) {
+            engine_.reportError(std::string("tween: ") + e.what());
+            t->killNow();
+        } catch (...) {
+            engine_.reportError("tween: unknown error");
+            t->killNow();
+        }
+    }
+    if (compactionWanted_) compact();
+    updating_ = false;
+}
+
+void TweenRunner::compact() {
+    compactionWanted_ = false;
+    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) {
+        if (t->parent_) return true;
+        if (!t->has(Tween::kKilled)) return false;
+        t->releaseResources();
+        return true;
+    });
+}
+
+// ---- many at once ----
+
+std::vector<std::shared_ptr<Tween>> TweenRunner::topLevel(const engine::Object* target, bool anyTarget) const {
+    std::vector<std::shared_ptr<Tween>> list;
+    for (const auto& t : tweens_) {
+        if (t->has(Tween::kKilled) || t->parent_) continue;
+        if (anyTarget || (t->has(Tween::kTied) && t->target_.get() == target)) list.push_back(t);
+    }
+    return list;
+}
+
+std::size_t TweenRunner::killAll(bool complete) {
+    const auto list = topLevel(nullptr, true);
+    for (const auto& t : list) t->kill(complete);
+    return list.size();
+}
+
+std::size_t TweenRunner::killTweensOf(const engine::Object* target, bool complete) {
+    if (!target) return 0;
+    const auto list = topLevel(target, false);
+    for (const auto& t : list) t->kill(complete);
+    return list.size();
+}
+
+std::size_t TweenRunner::pauseAll() {
+    const auto list = topLevel(nullptr, true);
+    for (const auto& t : list) t->pause();
+    return list.size();
+}
+
+std::size_t TweenRunner::playAll() {
+    const auto list = topLevel(nullptr, true);
+    for (const auto& t : list) t->play();
+    return list.size();
+}
+
+std::size_t TweenRunner::pauseTweensOf(const engine::Object* target) {
+    if (!target) return 0;
+    const auto list = topLevel(target, false);
+    for (const auto& t : list) t->pause();
+    return list.size();
+}
+
+std::size_t TweenRunner::playTweensOf(const engine::Object* target) {
+    if (!target) return 0;
+    const auto list = topLevel(target, false);
+    for (const auto& t : list) t->play();
+    return list.size();
+}
+
+std::size_t TweenRunner::activeCount() const { return topLevel(nullptr, true).size(); }
+
+std::size_t TweenRunner::playingCount() const {
+    const auto list = topLevel(nullptr, true);
+    return static_cast<std::size_t>(
+        std::count_if(list.begin(), list.end(), [](const auto& t) { return t->isPlaying(); }));
+}
+
+} // namespace tween

@@ -1,0 +1,94 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/ValueTweener.h"
+
+namespace tween {
+
+// Plays every tween of one engine. One runner per engine, made on first use and owned by the
+// engine (an attached service), so it goes with the engine and no tween outlives its frame loop.
+//
+// Where in the frame: once per frame at the engine's after-update point, that is after the
+// per-frame handlers and the resumption of per-frame tasks, before the after-update handlers, the
+// end-of-frame tasks and the destruction of objects at the end of the frame. So what handlers and
+// tasks do in a frame shows in the tweens of that same frame, and after-update handlers see the
+// values the tweens set.
+//
+// Time: each playing tween moves by the frame's game time (engine time scale applied), or by its
+// real time for unscaled tweens. A tween made (or played) during a frame before the runner's pass
+// counts from that moment, so it starts at its beginning in that pass; one made between frames
+// also gets the next frame's whole time. A tween made during the runner's pass, in a tween's
+// callback, is first moved in the next frame.
+//
+// Errors: an exception thrown by a tween's getter, setter or callback is reported to the engine
+// (logged as an error) and that tween is killed.
+class TweenRunner : public std::enable_shared_from_this<TweenRunner> {
+    friend class Tween;
+
+public:
+    // The runner of `engine`, made and attached on first use.
+    static TweenRunner& of(engine::Engine& engine);
+    // The runner of the engine that owns `object` (a scene object or a component).
+    static TweenRunner& of(const engine::Object& object);
+    static TweenRunner& current();
+
+    explicit TweenRunner(engine::Engine& engine);
+    ~TweenRunner();
+    TweenRunner(const TweenRunner&) = delete;
+    TweenRunner& operator=(const TweenRunner&) = delete;
+
+    // A tween of the value that `getter` reads and `setter` writes, to `end` over `duration` seconds.
+    template <Tweenable T>
+    std::shared_ptr<ValueTweener<T>> to(typename ValueTweener<T>::Getter getter,
+                                        typename ValueTweener<T>::Setter setter, T end, double duration) {
+        return make<ValueTweener<T>>(std::move(getter), std::move(setter), std::move(end), duration);
+    }
+    // An empty sequence, to be filled before its first frame.
+    std::shared_ptr<Sequence> sequence() { return make<Sequence>(); }
+    // A tween of another kind (its constructor takes a Tween::Birth first), registered here.
+    template <class Kind, class... Args>
+    std::shared_ptr<Kind> make(Args&&... args) {
+        auto tween = std::make_shared<Kind>(Tween::Birth(defaults_, weak_from_this()), std::forward<Args>(args)...);
+        tweens_.push_back(tween);
+        return tween;
+    }
+
+    // Settings of tweens made from now on.
+    TweenDefaults& defaults() { return defaults_; }
+
+    // Kill (complete first when asked), pause or play every tween that is not nested, or those
+    // tied to `target`; each gives how many it reached.
+    std::size_t killAll(bool complete = false);
+    std::size_t killTweensOf(const engine::Object* target, bool complete = false);
+    std::size_t pauseAll();
+    std::size_t playAll();
+    std::size_t pauseTweensOf(const engine::Object* target);
+    std::size_t playTweensOf(const engine::Object* target);
+    // Tweens not nested and not killed; of those, the ones playing.
+    std::size_t activeCount() const;
+    std::size_t playingCount() const;
+
+    engine::Engine& engine() const { return engine_; }
+    // The engine's clock: game time, or real time.
+    double now(bool unscaled) const;
+
+private:
+    void update();
+    void compact();
+    std::vector<std::shared_ptr<Tween>> topLevel(const engine::Object* target, bool anyTarget) const;
+
+    engine::Engine& engine_;
+    std::size_t hook_;
+    std::vector<std::shared_ptr<Tween>> tweens_;
+    TweenDefaults defaults_;
+    bool updating_ = false;
+    // Set when a tween was killed or went into a sequence: the list has entries to drop.
+    bool compactionWanted_ = false;
+};
+
+} // namespace tween
