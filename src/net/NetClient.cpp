@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "core/DebugUtil.h"
 #include "net/ByteBuffer.h"
 #include "net/TNetConfig.h"
-#include "startup/DebugUtil.h"
 
 namespace ZeRedido {
 

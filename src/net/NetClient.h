@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "core/Singleton.h"
 #include "net/LuaFuncCaller.h"
 #include "net/NetManager.h"
-#include "startup/Singleton.h"
 
 class ByteBuffer;
 

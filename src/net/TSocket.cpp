@@ -7,11 +7,11 @@
 #include <asio/error.hpp>
 #include <asio/ip/address.hpp>
 
+#include "core/DebugUtil.h"
 #include "net/LogicRecvHandler.h"
 #include "net/LogicSendHandler.h"
 #include "net/NetClient.h"
 #include "net/TNetConfig.h"
-#include "startup/DebugUtil.h"
 
 namespace ZeRedido {
 

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
+#include "core/DebugUtil.h"
 #include "platform/engine/FileSystem.h"
 #include "resources/AssetPath.h"
 #include "resources/FileListIndex.h"
 #include "resources/ResourceVersion.h"
-#include "startup/DebugUtil.h"
 
 namespace {
 constexpr const char* versionFile = "version.txt";

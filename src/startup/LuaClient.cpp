@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/ScriptHostLink.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -20,8 +21,6 @@
 #include "startup/ScriptLoader.h"
 
 namespace {
-LuaClient* gInstance = nullptr;  // LuaClient.Instance: the one host of the application
-
 const char* trueFalse(bool value) { return value ? "True" : "False"; }
 
 void pushScriptValue(lua_State* L, const ScriptValue& value) {
@@ -57,13 +56,18 @@ struct LuaClient::HostedState {
 };
 
 LuaClient::LuaClient() = default;
-LuaClient::~LuaClient() {
-    if (gInstance == this) gInstance = nullptr;
+LuaClient::~LuaClient() { WithdrawFromEngine(); }
+
+LuaClient* LuaClient::Instance() { return dynamic_cast<LuaClient*>(ScriptHostLink::currentCaller()); }
+
+lua::LuaState* LuaClient::GetMainState() {
+    LuaClient* host = Instance();
+    return host ? host->luaState() : nullptr;
 }
 
-LuaClient* LuaClient::Instance() { return gInstance; }
-
-lua::LuaState* LuaClient::GetMainState() { return gInstance ? gInstance->luaState() : nullptr; }
+void LuaClient::WithdrawFromEngine() {
+    if (auto link = hostLink_.lock()) link->clearCaller(this);
+}
 
 lua::LuaState* LuaClient::luaState() const { return state_ ? state_->lua.get() : nullptr; }
 
@@ -72,7 +76,9 @@ lua::BeatDriver* LuaClient::GetLooper() const { return loop_.get(); }
 // ---- creation ----
 
 void LuaClient::onCreate() {
-    gInstance = this;
+    auto link = ScriptHostLink::of(gameObject()->engine());
+    link->setCaller(this);
+    hostLink_ = link;
     Init();
     bInited_ = true;
     sceneSubscription_ = gameObject()->engine().subscribeSceneLoaded(
@@ -224,7 +230,7 @@ void LuaClient::OnSceneLoaded(const engine::Scene& scene) {
 void LuaClient::onDestroy() {
     Destroy();
     // Also when there was no state to tear down (in the middle of a restart).
-    if (gInstance == this) gInstance = nullptr;
+    WithdrawFromEngine();
 }
 
 // ---- teardown ----
@@ -244,5 +250,5 @@ void LuaClient::Destroy() {
     loop_ = nullptr;
     bInited_ = false;
     state.reset();
-    if (gInstance == this) gInstance = nullptr;
+    WithdrawFromEngine();
 }

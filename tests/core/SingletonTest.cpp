@@ -1,4 +1,4 @@
-#include "startup/Singleton.h"
+#include "core/Singleton.h"
 
 #include <gtest/gtest.h>
 
