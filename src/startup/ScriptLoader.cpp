@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "platform/bundle/AssetBundle.h"
-#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/TextFile.h"
 #include "platform/engine/FileSystem.h"
 #include "startup/LuaConst.h"
@@ -12,10 +11,9 @@
 namespace {
 
 // The loader is one object of the runtime, made on demand and dropped at a restart. It lives to
-// the process's end (the application's end does not dispose it), and its bundles unregister from
-// the registry of loaded bundles then: the registry is made first so that it is destroyed last.
+// the process's end (the application's end does not dispose it); its bundles then leave the
+// registry of their engine only if that is still there.
 std::unique_ptr<ScriptLoader>& loaderSlot() {
-    bundle::BundleRegistry::instance();
     static std::unique_ptr<ScriptLoader> loader;
     return loader;
 }
