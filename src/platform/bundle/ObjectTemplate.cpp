@@ -179,7 +179,8 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::str
 }
 
 engine::GameObject* ObjectTemplate::spawn(engine::Transform* parent) const {
-    return spawn(engine::Engine::current(), ComponentFactoryRegistry::shared(), parent);
+    engine::Engine& engine = engine::Engine::current();
+    return spawn(engine, ComponentFactoryRegistry::of(engine), parent);
 }
 
 engine::GameObject* ObjectTemplate::spawn(engine::Engine& engine, const ComponentFactoryRegistry& registry,
