@@ -15,14 +15,9 @@ namespace {
 
 using testsupport::TestHttpServer;
 
-// An HttpUtil on the start-up object and a real server on 127.0.0.1. Time-outs are restored.
+// An HttpUtil on the start-up object and a real server on 127.0.0.1.
 class HttpUtilTest : public ::testing::Test {
 protected:
-    ~HttpUtilTest() override {
-        HttpUtil::setConnectTimeout(HttpUtil::defaultConnectTimeout);
-        HttpUtil::setStallTimeout(HttpUtil::defaultStallTimeout);
-    }
-
     // Collects the answers a callback receives.
     HttpUtil::Callback collect() {
         return [this](const std::string& text) { answers.push_back(text); };
@@ -67,6 +62,9 @@ TEST_F(HttpUtilTest, TimeoutsTakeZeroOrMoreSeconds) {
         EXPECT_THROW(HttpUtil::setStallTimeout(bad), std::invalid_argument);
     }
     EXPECT_EQ(HttpUtil::stallTimeout(), 2.5);
+    fx.restartEngine();
+    EXPECT_EQ(HttpUtil::connectTimeout(), HttpUtil::defaultConnectTimeout) << "a new engine starts at the defaults";
+    EXPECT_EQ(HttpUtil::stallTimeout(), HttpUtil::defaultStallTimeout);
 }
 
 // ---- sendRequest ----

@@ -24,11 +24,6 @@ protected:
         binder.endModule();
         HttpUtilWrap::Register(binder);
     }
-    ~HttpUtilWrapTest() override {
-        HttpUtil::setConnectTimeout(HttpUtil::defaultConnectTimeout);
-        HttpUtil::setStallTimeout(HttpUtil::defaultStallTimeout);
-    }
-
     bool framesUntil(const std::function<bool()>& condition) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!condition()) {
