@@ -7,7 +7,6 @@
 #include "platform/lua/LuaState.h"
 #include "resources/AssetPath.h"
 #include "startup/LuaClient.h"
-#include "startup/LuaConst.h"
 #include "startup/ScriptLoader.h"
 #include "startup/ScriptSignature.h"
 
@@ -15,7 +14,6 @@ namespace {
 void resetSingletons() {
     ScriptLoader::dispose();
     AssetPath::DestroyInstance();
-    LuaConst::reset();
     ScriptSignature::setPublicKey("");
 }
 } // namespace

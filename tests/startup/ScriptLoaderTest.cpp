@@ -44,7 +44,6 @@ TEST(ScriptNameTest, KeysAndAssetNames) {
 class ScriptLoaderTest : public ::testing::Test {
 protected:
     ScriptLoaderTest() {
-        LuaConst::reset();
         AssetPath::DestroyInstance();
         ScriptLoader::dispose();
         builtinTree.script("lua", "Main.lua.bytes", "return 'built-in main'")
@@ -55,7 +54,6 @@ protected:
     ~ScriptLoaderTest() override {
         ScriptLoader::dispose();
         AssetPath::DestroyInstance();
-        LuaConst::reset();
         ScriptSignature::setPublicKey("");
     }
     std::shared_ptr<bundle::AssetBundle> openAll() { return ScriptBundleOpener(ScriptLoader::obtain()).open(); }
