@@ -7,12 +7,10 @@
 #include "platform/lua/LuaState.h"
 #include "resources/AssetPath.h"
 #include "startup/LuaClient.h"
-#include "startup/ScriptLoader.h"
 #include "startup/ScriptSignature.h"
 
 namespace {
 void resetSingletons() {
-    ScriptLoader::dispose();
     AssetPath::DestroyInstance();
     ScriptSignature::setPublicKey("");
 }

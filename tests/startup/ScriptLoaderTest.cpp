@@ -45,14 +45,12 @@ class ScriptLoaderTest : public ::testing::Test {
 protected:
     ScriptLoaderTest() {
         AssetPath::DestroyInstance();
-        ScriptLoader::dispose();
         builtinTree.script("lua", "Main.lua.bytes", "return 'built-in main'")
             .script("lua_net", "Login.lua.bytes", "return 'built-in login'")
             .script("lua_ui", "Login.lua.bytes", "return 'ui login'");
         builtinTree.write(fx.builtin().path());
     }
     ~ScriptLoaderTest() override {
-        ScriptLoader::dispose();
         AssetPath::DestroyInstance();
         ScriptSignature::setPublicKey("");
     }
@@ -96,6 +94,18 @@ TEST_F(ScriptLoaderTest, MissingManifestFailsAndUnreadableBundleIsAbsent) {
     std::filesystem::remove(fx.builtin().path() + "/Android/Android");
     ScriptLoader::dispose();
     EXPECT_THROW(openAll(), std::runtime_error);
+}
+
+TEST_F(ScriptLoaderTest, TheEnginesEndDisposesItsLoader) {
+    auto manifest = openAll();
+    ASSERT_TRUE(ScriptLoader::exists());
+    ScriptLoader::obtain().addSearchPath("/scripts/?.lua");
+    auto main = ScriptLoader::obtain().read("Main.lua");
+    ASSERT_TRUE(main);
+    fx.restartEngine();
+    EXPECT_FALSE(ScriptLoader::exists()) << "a new engine starts without a loader";
+    EXPECT_TRUE(ScriptLoader::obtain().searchPaths().empty());
+    EXPECT_EQ(ScriptLoader::obtain().bundleCount(), 0u);
 }
 
 TEST_F(ScriptLoaderTest, LaterBundleWithTheSameFileNameWins) {
