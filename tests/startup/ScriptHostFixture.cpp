@@ -5,13 +5,11 @@
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/lua/LuaState.h"
-#include "resources/AssetPath.h"
 #include "startup/LuaClient.h"
 #include "startup/ScriptSignature.h"
 
 namespace {
 void resetSingletons() {
-    AssetPath::DestroyInstance();
     ScriptSignature::setPublicKey("");
 }
 } // namespace

@@ -10,7 +10,6 @@
 #include "platform/bundle/Ed25519.h"
 #include "platform/bundle/SignedFileList.h"
 #include "platform/engine/FileSystem.h"
-#include "resources/AssetPath.h"
 #include "startup/LuaConst.h"
 #include "startup/ScriptBundleOpener.h"
 #include "startup/ScriptSignature.h"
@@ -44,14 +43,12 @@ TEST(ScriptNameTest, KeysAndAssetNames) {
 class ScriptLoaderTest : public ::testing::Test {
 protected:
     ScriptLoaderTest() {
-        AssetPath::DestroyInstance();
         builtinTree.script("lua", "Main.lua.bytes", "return 'built-in main'")
             .script("lua_net", "Login.lua.bytes", "return 'built-in login'")
             .script("lua_ui", "Login.lua.bytes", "return 'ui login'");
         builtinTree.write(fx.builtin().path());
     }
     ~ScriptLoaderTest() override {
-        AssetPath::DestroyInstance();
         ScriptSignature::setPublicKey("");
     }
     std::shared_ptr<bundle::AssetBundle> openAll() { return ScriptBundleOpener(ScriptLoader::obtain()).open(); }
