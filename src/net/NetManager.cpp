@@ -21,6 +21,10 @@ void NetManager::SetLuaFuncCaller(LuaFuncCaller callLuaFunc) {
     if (m_LogicRecvHandler) m_LogicRecvHandler->SetLuaFuncCaller(std::move(callLuaFunc));
 }
 
+void NetManager::SetDisconnectHook(TSocket::DisconnectHook hook) {
+    if (m_Socket) m_Socket->SetDisconnectHook(std::move(hook));
+}
+
 bool NetManager::Connect(const std::string& ip, std::int32_t port) {
     if (!m_Socket) return false;
     try {

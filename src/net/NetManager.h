@@ -46,6 +46,8 @@ public:
     void ClearUp();
 
     void SetLuaFuncCaller(LuaFuncCaller callLuaFunc);
+    // The transport's hook for a server-side close.
+    void SetDisconnectHook(TSocket::DisconnectHook hook);
 
 private:
     std::unique_ptr<TSocket> m_Socket;

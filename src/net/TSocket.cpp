@@ -10,7 +10,6 @@
 #include "core/DebugUtil.h"
 #include "net/LogicRecvHandler.h"
 #include "net/LogicSendHandler.h"
-#include "net/NetClient.h"
 #include "net/TNetConfig.h"
 
 namespace ZeRedido {
@@ -165,6 +164,11 @@ bool TSocket::IsConnectedLocked() const {
     return !notConnected;
 }
 
+void TSocket::SetDisconnectHook(DisconnectHook hook) {
+    std::lock_guard lock(m_LockerForSocket);
+    m_DisconnectHook = std::move(hook);
+}
+
 void TSocket::SetConnectFlag(bool bConnectFlag) {
     m_bConnectedFlag.store(bConnectFlag);
     netStatus(bConnectFlag ? NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED : NetStatus::SOCKET_TYEP_CONNECT_FAILED);
@@ -274,7 +278,7 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
             // hear of it through disconnectFromServer.
             DebugUtil::LogWarning("ex:=[" + error.message() + "]");
             if (token->m_RecvBuffer) token->m_RecvBuffer->SetUsedFlag(false);
-            NetClient::RequestDisconnect();
+            if (self.m_DisconnectHook) self.m_DisconnectHook();
             return;
         }
         const auto count = static_cast<std::int32_t>(bytes);
@@ -287,7 +291,7 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
             token->m_RecvBuffer->SetUsedFlag(false);
             DebugUtil::Log("Server DisConnect!!!");
             // Carried out by the pump at the start of the next frame, on the main thread.
-            NetClient::RequestDisconnect();
+            if (self.m_DisconnectHook) self.m_DisconnectHook();
             return;
         }
         self.HandOverReceived(*token, bytes);

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,10 @@ class LogicRecvHandler;
 // lock and before a buffer's flag lock, never after them.
 class TSocket {
 public:
+    // What the transport does when it sees the server close the connection (or the connection
+    // die): called on a completion thread, for the current session only, under the socket lock.
+    using DisconnectHook = std::function<void()>;
+
     TSocket();
     ~TSocket();
     TSocket(const TSocket&) = delete;
@@ -56,6 +61,8 @@ public:
     NetStatus netStatus() const { return mSocketType.load(); }
     void netStatus(NetStatus status) { mSocketType.store(status); }
     void SetConnectFlag(bool bConnectFlag);
+    // Replaces the hook; an empty one makes a server close change nothing but the transport.
+    void SetDisconnectHook(DisconnectHook hook);
 
     // Moves the framer's pending bytes into one send buffer and starts sending it; while the
     // connection is not up the bytes stay in the framer.
@@ -99,6 +106,7 @@ private:
     // Session number, advanced by every Close and Connect: completions of sends and receives
     // started before are our own close's leftovers and are ignored.
     std::uint64_t m_iSession = 0;
+    DisconnectHook m_DisconnectHook;
 };
 
 } // namespace ZeRedido

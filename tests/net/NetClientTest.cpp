@@ -16,6 +16,7 @@
 #include "net/ByteBuffer.h"
 #include "net/LoopbackServer.h"
 #include "net/LuaCallRecorder.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
 using namespace ZeRedido;
@@ -44,21 +45,13 @@ ByteBuffer scriptPacket(const Bytes& bytes) {
     return buffer;
 }
 
-// The single client, fresh for every test, talking to a recorder instead of the script host.
+// The single client, fresh for every test (it goes with the test's engine), talking to a recorder
+// instead of the script host.
 class NetClientTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        NetClient::m_iTryCnt = 0;
-        Singleton<NetClient>::DestroyInstance();
-        // A server close recorded at the very end of an earlier test is consumed silently here.
-        client().SetLuaFuncCaller(nullptr);
-        client().Update(0);
-        client().SetLuaFuncCaller(lua.caller());
-    }
-    void TearDown() override {
-        Singleton<NetClient>::DestroyInstance();
-        NetClient::m_iTryCnt = 0;
-    }
+    void SetUp() override { client().SetLuaFuncCaller(lua.caller()); }
+    // The retry count is a static shared by every client of the process.
+    void TearDown() override { NetClient::m_iTryCnt = 0; }
 
     static NetClient& client() { return Singleton<NetClient>::Instance(); }
 
@@ -98,6 +91,7 @@ protected:
     LuaCallRecorder lua;
     int successes = 0;
     int failures = 0;
+    testsupport::EngineFixture fx;
 };
 
 // ---- no connection ----
@@ -293,6 +287,7 @@ TEST_F(NetClientTest, FramingCasesArriveAsSeparateChunks) {
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.name);
+        fx.restartEngine();  // a fresh single client: the last one went with the last engine
         SetUp();
         successes = failures = 0;
         LoopbackServer server;
@@ -307,7 +302,6 @@ TEST_F(NetClientTest, FramingCasesArriveAsSeparateChunks) {
             EXPECT_EQ(std::vector<Message>(all.begin() + static_cast<std::ptrdiff_t>(messagesBefore), all.end()), c.perChunk[i])
                 << "chunk " << i;
         }
-        TearDown();
     }
 }
 
@@ -415,6 +409,21 @@ TEST_F(NetClientTest, ReconnectAfterAServerClose) {
     ASSERT_TRUE(second.send(packet(9, "again")));
     pumpUntil([this] { return !lua.messages().empty(); }, "a packet on the new connection");
     EXPECT_EQ(lua.messages(), (std::vector<Message>{{9, "again"}}));
+}
+
+// A close seen by a client that is gone before its next frame goes with it: the next single client
+// has nothing to carry out.
+TEST_F(NetClientTest, AServerCloseSeenByAClientThatIsGoneChangesNothing) {
+    LoopbackServer server;
+    ASSERT_TRUE(connect(server));  // its last frame posted a receive
+    server.closeClient();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (log.count("Server DisConnect!!!") == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(log.count("Server DisConnect!!!"), 1u) << "the transport saw the close";
+    NetClient::DestroyInstance();
+    client().SetLuaFuncCaller(lua.caller());
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(lua.count("disconnectFromServer"), 0u);
 }
 
 // A close seen on the transport of a client made directly is carried out by the single client.

@@ -49,17 +49,12 @@ end
 class NetScriptTest : public ::testing::Test {
 protected:
     NetScriptTest() {
-        NetClient::m_iTryCnt = 0;
-        NetClient::DestroyInstance();
         scripts.script("lua", "Main.lua.bytes", kMain);
         host.builtinScripts(scripts);
         host.addHost();
     }
-    ~NetScriptTest() override {
-        // The client goes before the host, with the Lua functions it still holds.
-        NetClient::DestroyInstance();
-        NetClient::m_iTryCnt = 0;
-    }
+    // The single client goes with the host's engine; the retry count is a static of the process.
+    ~NetScriptTest() override { NetClient::m_iTryCnt = 0; }
 
     void run(const std::string& code) { LuaClient::GetMainState()->doString(code, "=test"); }
     std::string errorOf(const std::string& code) {
