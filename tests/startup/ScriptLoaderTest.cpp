@@ -39,21 +39,21 @@ TEST(ScriptNameTest, KeysAndAssetNames) {
     EXPECT_EQ(ScriptLoader::registrationKey("lua_net"), "lua_net");
 }
 
-// A built-in and a persistent directory under a running engine, and a fresh loader.
+// A built-in and a persistent directory under a running engine (with a loader of its own). The
+// script key the tests set is put back afterwards.
 class ScriptLoaderTest : public ::testing::Test {
 protected:
-    ScriptLoaderTest() {
+    ScriptLoaderTest() : scriptKey(ScriptSignature::publicKey()) {
         builtinTree.script("lua", "Main.lua.bytes", "return 'built-in main'")
             .script("lua_net", "Login.lua.bytes", "return 'built-in login'")
             .script("lua_ui", "Login.lua.bytes", "return 'ui login'");
         builtinTree.write(fx.builtin().path());
     }
-    ~ScriptLoaderTest() override {
-        ScriptSignature::setPublicKey("");
-    }
+    ~ScriptLoaderTest() override { ScriptSignature::setPublicKey(scriptKey); }
     std::shared_ptr<bundle::AssetBundle> openAll() { return ScriptBundleOpener(ScriptLoader::obtain()).open(); }
     std::string read(const std::string& name) { return ScriptLoader::obtain().read(name).value_or("<none>"); }
 
+    const std::string scriptKey;
     testsupport::LogCapture log;
     testsupport::EngineFixture fx;
     ScriptTree builtinTree;
