@@ -17,6 +17,7 @@
 #include "net/LoopbackServer.h"
 #include "net/LuaCallRecorder.h"
 #include "support/EngineFixture.h"
+#include "support/FreePort.h"
 #include "support/LogCapture.h"
 
 using namespace ZeRedido;
@@ -143,7 +144,7 @@ TEST_F(NetClientTest, ConnectWhileConnectedReturnsFalseAndReplacesTheStoredTarge
 }
 
 TEST_F(NetClientTest, RefusedPortIsTriedFourTimesThenFailsOnce) {
-    const int port = LoopbackServer::refusedPort();
+    const int port = testsupport::freePort();
     ASSERT_TRUE(client().ConnectService("127.0.0.1", port, [this] { ++successes; }, [this] { ++failures; }));
     pumpUntil([this] { return failures > 0; }, "the failure callback");
     for (int i = 0; i < 3; ++i) frame();
@@ -157,7 +158,7 @@ TEST_F(NetClientTest, RefusedPortIsTriedFourTimesThenFailsOnce) {
 }
 
 TEST_F(NetClientTest, FailingOnceThenSucceedingLeavesTheRetryCountAtOne) {
-    const int port = LoopbackServer::refusedPort();
+    const int port = testsupport::freePort();
     ASSERT_TRUE(client().ConnectService("127.0.0.1", port, [this] { ++successes; }, [this] { ++failures; }));
     // Wait for the refusal without pumping, so the server can come up before the retry starts.
     const auto end = std::chrono::steady_clock::now() + 10s;

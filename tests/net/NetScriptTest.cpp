@@ -14,6 +14,7 @@
 #include "platform/lua/LuaState.h"
 #include "startup/LuaClient.h"
 #include "startup/ScriptHostFixture.h"
+#include "support/FreePort.h"
 
 using namespace std::chrono_literals;
 using nettest::LoopbackServer;
@@ -181,7 +182,7 @@ TEST_F(NetScriptTest, AFailingPacketHandlerDoesNotStopTheNextPacket) {
 }
 
 TEST_F(NetScriptTest, RefusedConnectCallsTheFailureFunctionOnce) {
-    const int port = LoopbackServer::refusedPort();
+    const int port = testsupport::freePort();
     EXPECT_EQ(eval("connect(" + std::to_string(port) + ")"), "true");
     pumpUntil([&] { return events() == "failed"; }, "the failure function");
     for (int i = 0; i < 5; ++i) NetClient::GetInstance().Update(0);
