@@ -412,6 +412,24 @@ TEST_F(NetClientTest, ReconnectAfterAServerClose) {
     EXPECT_EQ(lua.messages(), (std::vector<Message>{{9, "again"}}));
 }
 
+// The transport goes before the handlers its completions hand bytes to: a client destroyed while
+// bytes arrive leaves no completion behind (the sanitizer builds see one that touches what is gone).
+TEST_F(NetClientTest, AClientDestroyedWhileBytesArriveLeavesNoCompletionBehind) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        LoopbackServer server;
+        LuaCallRecorder own;
+        int connected = 0;
+        auto direct = std::make_unique<NetClient>(own.caller());
+        ASSERT_TRUE(direct->ConnectService(server.address(), server.port(), [&] { ++connected; }, nullptr));
+        ASSERT_TRUE(server.accept());
+        pumpUntil([&] { return connected > 0; }, "the success", *direct);  // its last frame posted a receive
+        for (int i = 0; i < 20; ++i) server.queue(packet(static_cast<std::int16_t>(i), std::string(4000, 'q')));
+        server.sendSome();
+        direct.reset();
+    }
+}
+
 // A close seen by a client that is gone before its next frame goes with it: the next single client
 // has nothing to carry out.
 TEST_F(NetClientTest, AServerCloseSeenByAClientThatIsGoneChangesNothing) {
