@@ -1,6 +1,7 @@
 #include "net/TSocket.h"
 
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include <asio/connect.hpp>
@@ -58,7 +59,9 @@ bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t ret
     // A failure while preparing leaves the state at connecting; the next Close returns it to init.
     try {
         const asio::ip::address address = ResolveAddress(ip);
-        if (port < 0 || port > 65535) throw std::out_of_range("port " + std::to_string(port) + " is out of range");
+        if (port < 0 || port > std::numeric_limits<unsigned short>::max()) {
+            throw std::out_of_range("port " + std::to_string(port) + " is out of range");
+        }
         m_IPAndPoint = asio::ip::tcp::endpoint(address, static_cast<unsigned short>(port));
         DisposeOldSocket();
         CreateSocket();

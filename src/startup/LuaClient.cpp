@@ -21,6 +21,10 @@
 #include "startup/ScriptLoader.h"
 
 namespace {
+// Stack room a call needs beyond its arguments: the function, the error handler and what the
+// runtime's call machinery pushes.
+constexpr int kCallStackHeadroom = 6;
+
 const char* trueFalse(bool value) { return value ? "True" : "False"; }
 
 void pushScriptValue(lua_State* L, const ScriptValue& value) {
@@ -174,7 +178,7 @@ void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<Scrip
     if (!function) return;
     lua_State* L = lua->L();
     const int count = static_cast<int>(args.size());
-    if (!lua_checkstack(L, count + 6)) throw std::runtime_error("stack overflow");
+    if (!lua_checkstack(L, count + kCallStackHeadroom)) throw std::runtime_error("stack overflow");
     lua::LuaFunction::Frame frame(function, count);
     for (const ScriptValue& arg : args) pushScriptValue(frame.L(), arg);
     frame.run(count, 0);

@@ -20,6 +20,36 @@ std::uint32_t readLe(const std::string& b, std::size_t at, int bytes) {
     return v;
 }
 
+// ---- the WAV layout ----
+
+// The file header: "RIFF", the file's size, "WAVE"; then chunks, each an id and a size (4 bytes
+// each) before its body.
+constexpr std::size_t kRiffHeaderBytes = 12;
+constexpr std::size_t kChunkIdBytes = 4;
+constexpr std::size_t kChunkHeaderBytes = 8;
+
+// A field of the "fmt " chunk's body: where it is and how many bytes it takes (little-endian).
+struct FormatField {
+    std::size_t at;
+    int bytes;
+};
+constexpr FormatField kFormatTag{0, 2};
+constexpr FormatField kChannels{2, 2};
+constexpr FormatField kSampleRate{4, 4};
+constexpr FormatField kBlockAlign{12, 2};
+constexpr FormatField kBitsPerSample{14, 2};
+constexpr FormatField kSubFormatTag{24, 2};       // in the extensible form only
+constexpr std::size_t kFormatBytes = 16;          // up to the bits per sample
+constexpr std::size_t kExtensibleFormatBytes = 26;  // up to the sub-format's tag
+
+constexpr int kPcmFormat = 1;
+constexpr int kFloatFormat = 3;
+constexpr int kExtensibleFormat = 0xFFFE;
+
+int formatField(const std::string& bytes, std::size_t body, FormatField field) {
+    return static_cast<int>(readLe(bytes, body + field.at, field.bytes));
+}
+
 bool endsWithIgnoringCase(const std::string& s, const char* suffix) {
     const std::size_t n = std::strlen(suffix);
     if (s.size() < n) return false;
@@ -78,32 +108,37 @@ std::shared_ptr<SoundClip> SoundClip::decode(std::string name, std::string bundl
 // ---- WAV: RIFF chunks, "fmt " before "data" ----
 
 std::shared_ptr<SoundClip> SoundClip::decodeWav(std::string name, std::string bundleName, std::string bytes) {
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+    if (bytes.size() < kRiffHeaderBytes || bytes.compare(0, kChunkIdBytes, "RIFF") != 0 ||
+        bytes.compare(kChunkHeaderBytes, kChunkIdBytes, "WAVE") != 0) {
         throw notPlayable(name, "no RIFF/WAVE header");
     }
     int format = 0, channels = 0, rate = 0, blockAlign = 0, bits = 0;
     bool haveFormat = false;
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::string id = bytes.substr(at, 4);
-        const std::size_t size = readLe(bytes, at + 4, 4);
-        const std::size_t body = at + 8;
+    std::size_t at = kRiffHeaderBytes;
+    while (at + kChunkHeaderBytes <= bytes.size()) {
+        const std::string id = bytes.substr(at, kChunkIdBytes);
+        const std::size_t size = readLe(bytes, at + kChunkIdBytes, 4);
+        const std::size_t body = at + kChunkHeaderBytes;
         if (size > bytes.size() - body) {
             // Writers that stream may leave the data size unset; take what is there.
             if (id != "data") throw notPlayable(name, "chunk '" + id + "' runs past the end");
         }
         if (id == "fmt ") {
-            if (size < 16) throw notPlayable(name, "format chunk too short");
-            format = static_cast<int>(readLe(bytes, body, 2));
-            channels = static_cast<int>(readLe(bytes, body + 2, 2));
-            rate = static_cast<int>(readLe(bytes, body + 4, 4));
-            blockAlign = static_cast<int>(readLe(bytes, body + 12, 2));
-            bits = static_cast<int>(readLe(bytes, body + 14, 2));
-            if (format == 0xFFFE && size >= 26) format = static_cast<int>(readLe(bytes, body + 24, 2));
+            if (size < kFormatBytes) throw notPlayable(name, "format chunk too short");
+            format = formatField(bytes, body, kFormatTag);
+            channels = formatField(bytes, body, kChannels);
+            rate = formatField(bytes, body, kSampleRate);
+            blockAlign = formatField(bytes, body, kBlockAlign);
+            bits = formatField(bytes, body, kBitsPerSample);
+            if (format == kExtensibleFormat && size >= kExtensibleFormatBytes) {
+                format = formatField(bytes, body, kSubFormatTag);
+            }
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat) throw notPlayable(name, "data before format");
-            if (format != 1 && format != 3) throw notPlayable(name, "format " + std::to_string(format) + " is not PCM");
+            if (format != kPcmFormat && format != kFloatFormat) {
+                throw notPlayable(name, "format " + std::to_string(format) + " is not PCM");
+            }
             if (channels <= 0 || rate <= 0 || blockAlign <= 0 || bits <= 0 || blockAlign != channels * ((bits + 7) / 8)) {
                 throw notPlayable(name, "inconsistent format values");
             }

@@ -14,12 +14,16 @@ namespace pb {
 
 namespace {
 
+// Stack room one message's level of decoding takes at most: a field's key and value, a repeated
+// field's table with a map entry's key and value, with some to spare; nested messages take theirs.
+constexpr int kStackRoomPerMessage = 8;
+
 void pushString(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
 
 } // namespace
 
 void MessageToTable::ensureStack() {
-    if (!lua_checkstack(L_, 8)) throw LuaFault("Lua stack exhausted while decoding");
+    if (!lua_checkstack(L_, kStackRoomPerMessage)) throw LuaFault("Lua stack exhausted while decoding");
 }
 
 // ---- messages ----

@@ -34,6 +34,8 @@ SliceData& checkSlice(lua_State* L, const LuaArgs& args, int arg) {
 // ---- values to results ----
 
 constexpr std::uint64_t kExactDoubleLimit = std::uint64_t{1} << 53;
+// Stack room one format letter takes: its one result, and some to spare for pushing it.
+constexpr int kStackRoomPerLetter = 4;
 
 class Unpacker {
 public:
@@ -124,7 +126,7 @@ int Unpacker::unpack(int formatArg) {
     int pushed = 0;
     for (const char letter : format) {
         if (letter == ' ') continue;
-        if (!lua_checkstack(L_, 4)) args_.fail(formatArg, "too many results");
+        if (!lua_checkstack(L_, kStackRoomPerLetter)) args_.fail(formatArg, "too many results");
         switch (letter) {
         case '(': in_.enter(); continue;
         case ')':

@@ -20,6 +20,10 @@ namespace pb {
 
 namespace {
 
+// Stack room one table's level of encoding takes at most: a field's value, a map's key, value and
+// key copy while it is walked, with some to spare; nested tables take theirs.
+constexpr int kStackRoomPerTable = 8;
+
 // Restores the path to what it was when a field's segment goes out of scope.
 class PathSegment {
 public:
@@ -88,7 +92,7 @@ void TableToMessage::fill(int tableIndex, gp::Message& message) {
 void TableToMessage::fillMessage(int tableIndex, gp::Message& message, int depth) {
     // A table that holds itself would otherwise recurse until the C stack runs out.
     if (depth > WireScanner::kMaxDepth) fail("messages nested too deep (more than 100 levels)");
-    if (!lua_checkstack(L_, 8)) fail("Lua stack exhausted");
+    if (!lua_checkstack(L_, kStackRoomPerTable)) fail("Lua stack exhausted");
     const gp::Descriptor* type = message.GetDescriptor();
     std::vector<const gp::FieldDescriptor*> oneofChoice(static_cast<std::size_t>(type->oneof_decl_count()), nullptr);
     for (int i = 0; i < type->field_count(); ++i) {
