@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite three ways: an AddressSanitizer +
-# UndefinedBehaviorSanitizer build (with the fuzz targets, each run for a bounded time), a
-# ThreadSanitizer build of the threaded tests, and the normal build, whose CTest summary ends the run.
+# Installs what is missing, checks that no #include goes up the layers (src/layers.txt), builds, and
+# runs the whole test suite three ways: an AddressSanitizer + UndefinedBehaviorSanitizer build (with
+# the fuzz targets, each run for a bounded time), a ThreadSanitizer build of the threaded tests, and
+# the normal build, whose CTest summary ends the run. The builds use `jobs` parallel jobs (from the
+# environment; all processors by default).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/install-deps.sh || exit 1
-jobs=${GC_JOBS:-$(nproc)}
+jobs=${jobs:-${GC_JOBS:-$(nproc)}}
 status=0
 
 # A second run rebuilds only what changed: ccache keeps the objects across build folders and clones.
@@ -15,6 +17,9 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="$root"
 fi
+
+echo "== layer check"
+scripts/check-layers.sh && echo "no include goes up the layers" || status=1
 
 build() {  # build DIR [--target T] [cmake options...]
   local dir=$1; shift

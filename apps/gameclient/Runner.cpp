@@ -63,7 +63,7 @@ int Runner::run() {
         sound.addRenderListener([out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
     }
     // The one place where template types are added: window bundles carry UI.
-    ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::shared());
+    ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::of(engine));
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });

@@ -33,19 +33,39 @@ std::string withoutByteOrderMark(std::string text) {
     return text;
 }
 
+// The time limits of one engine's requests.
+struct RequestTimeouts {
+    double connect = HttpUtil::defaultConnectTimeout;
+    double stall = HttpUtil::defaultStallTimeout;
+};
+
+// The running engine's limits; the defaults while none were set, or without an engine.
+RequestTimeouts currentTimeouts() {
+    engine::Engine* engine = engine::Engine::currentOrNull();
+    const auto set = engine ? engine->findService<RequestTimeouts>() : nullptr;
+    return set ? *set : RequestTimeouts{};
+}
+
+RequestTimeouts& timeoutsToChange() { return *engine::Engine::current().obtainService<RequestTimeouts>(); }
+
 } // namespace
 
 // ---- the component and its settings ----
 
 void HttpUtil::onCreate() { Instance = this; }
 
-void HttpUtil::setConnectTimeout(double seconds) { connectTimeout_ = checkedSeconds(seconds, "connectTimeout"); }
+double HttpUtil::connectTimeout() { return currentTimeouts().connect; }
 
-void HttpUtil::setStallTimeout(double seconds) { stallTimeout_ = checkedSeconds(seconds, "stallTimeout"); }
+void HttpUtil::setConnectTimeout(double seconds) { timeoutsToChange().connect = checkedSeconds(seconds, "connectTimeout"); }
+
+double HttpUtil::stallTimeout() { return currentTimeouts().stall; }
+
+void HttpUtil::setStallTimeout(double seconds) { timeoutsToChange().stall = checkedSeconds(seconds, "stallTimeout"); }
 
 void HttpUtil::applyTimeouts(web::WebRequest& request) const {
-    request.setConnectTimeout(connectTimeout_);
-    request.setStallTimeout(stallTimeout_);
+    const RequestTimeouts limits = currentTimeouts();
+    request.setConnectTimeout(limits.connect);
+    request.setStallTimeout(limits.stall);
 }
 
 // ---- blocking POST ----
@@ -53,7 +73,7 @@ void HttpUtil::applyTimeouts(web::WebRequest& request) const {
 std::string HttpUtil::SendPost(const std::string& url, const std::string& content) {
     // The body is sent as the bytes it is, so its content length is its UTF-8 byte count.
     return withoutByteOrderMark(
-        web::WebRequest::postBlocking(url, "application/json", content, {connectTimeout_, stallTimeout_}));
+        web::WebRequest::postBlocking(url, "application/json", content, {connectTimeout(), stallTimeout()}));
 }
 
 // ---- non-blocking requests ----

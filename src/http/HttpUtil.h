@@ -30,11 +30,12 @@ public:
     static HttpUtil* GetInstance() { return Instance.get(); }
     static void SetInstance(HttpUtil* instance) { Instance = instance; }
 
-    // Time limits in seconds for every request from now on; 0 turns a limit off. A negative or
-    // non-finite value raises std::invalid_argument.
-    static double connectTimeout() { return connectTimeout_; }
+    // Time limits in seconds for every request of the running engine from now on; 0 turns a limit
+    // off. They start at the defaults with each engine (and are the defaults without one). A
+    // negative or non-finite value raises std::invalid_argument; setting needs a running engine.
+    static double connectTimeout();
     static void setConnectTimeout(double seconds);
-    static double stallTimeout() { return stallTimeout_; }
+    static double stallTimeout();
     static void setStallTimeout(double seconds);
 
     // POSTs content (UTF-8, content type "application/json") and waits, blocking the main thread
@@ -54,8 +55,6 @@ public:
 
 private:
     static inline engine::Ref<HttpUtil> Instance;
-    static inline double connectTimeout_ = defaultConnectTimeout;
-    static inline double stallTimeout_ = defaultStallTimeout;
 
     void applyTimeouts(web::WebRequest& request) const;
     engine::Task postTask(std::string url, std::string message, Callback callback);

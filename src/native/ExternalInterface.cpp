@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "core/ScriptCaller.h"
+#include "core/ScriptHostLink.h"
 #include "platform/android/GamePlayer.h"
 #include "platform/android/JavaObject.h"
 #include "platform/android/MessageRoute.h"
@@ -11,7 +13,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
-#include "startup/LuaClient.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void logCall(const char* prefix, const std::string& methodName, const std::strin
 std::string write(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void toScripts(const std::string& text) {
-    if (LuaClient* host = LuaClient::Instance()) {
+    if (ScriptCaller* host = ScriptHostLink::currentCaller()) {
         host->CallLuaFunc("OnExternalMessage", {ScriptValue(text)});
         return;
     }

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "startup/DebugUtil.h"
+#include "core/DebugUtil.h"
 
 namespace ZeRedido {
 

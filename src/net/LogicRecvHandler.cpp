@@ -14,6 +14,10 @@ namespace ZeRedido {
 namespace {
 const std::string kOnServerMessage = "onServerMessage";
 
+// A packet: its length (counting the bytes after the length field), its message id, its body.
+constexpr std::int64_t kLengthBytes = 2;
+constexpr std::int64_t kMessageIdBytes = 2;  // also the least length a packet can have
+
 std::int16_t ReadInt16LE(const std::uint8_t* at) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
 }
@@ -56,20 +60,25 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
     const std::uint8_t* bytes = chunk.GetBuffer();
     const std::size_t total = chunk.Length();
     std::size_t offset = 0;
-    while (total - offset >= 2) {
-        const std::int32_t length = ReadInt16LE(bytes + offset);
+    for (;;) {
+        const auto left = static_cast<std::int64_t>(total - offset);
+        if (left < kLengthBytes) break;
+        const std::int64_t length = ReadInt16LE(bytes + offset);
         // A packet not yet complete waits for the next chunk (also a bad length that short).
-        if (static_cast<std::int64_t>(total - offset) < std::int64_t{length} + 2) break;
-        if (length < 2) {
+        if (left < kLengthBytes + length) break;
+        if (length < kMessageIdBytes) {
             // The rest of the chunk cannot be framed any more and is dropped. The buffer goes back
             // to the pool at once rather than staying taken until the next disconnect.
             chunkBuffer->SetUsedFlag(false);
             if (m_CallLuaFunc) m_CallLuaFunc(kOnServerMessage, {ScriptValue(FRAMING_ERROR)});
             return true;
         }
+        const std::uint8_t* packet = bytes + offset + kLengthBytes;
         // After a disconnect inside the handler the rest of the chunk, and its tail, are dropped.
-        if (!DeliverPacket(ReadInt16LE(bytes + offset + 2), bytes + offset + 4, static_cast<std::size_t>(length - 2))) return true;
-        offset += static_cast<std::size_t>(length) + 2;
+        if (!DeliverPacket(ReadInt16LE(packet), packet + kMessageIdBytes, static_cast<std::size_t>(length - kMessageIdBytes))) {
+            return true;
+        }
+        offset += static_cast<std::size_t>(kLengthBytes + length);
     }
     if (offset < total) {
         // Bytes after the last whole packet wait for the next chunk.

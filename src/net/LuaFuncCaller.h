@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/ScriptValue.h"
+#include "core/ScriptValue.h"
 
 namespace ZeRedido {
 
@@ -11,7 +11,7 @@ namespace ZeRedido {
 // An error raised by the Lua function leaves the call as an exception.
 using LuaFuncCaller = std::function<void(const std::string& funcName, const std::vector<ScriptValue>& args)>;
 
-// Calls through the script host's CallLuaFunc when a host exists; does nothing while there is none.
+// Calls through the running engine's script host (ScriptHostLink); does nothing while there is none.
 LuaFuncCaller DefaultLuaFuncCaller();
 
 } // namespace ZeRedido

@@ -5,6 +5,11 @@
 
 namespace ZeRedido {
 
+namespace {
+// The least a stream grows to, so that small writes do not reallocate byte by byte at first.
+constexpr std::size_t kMinimumGrowth = 256;
+} // namespace
+
 MemoryStream::MemoryStream(std::size_t capacity) : m_Data(capacity) {}
 
 MemoryStream::MemoryStream(std::vector<std::uint8_t> content) : m_Data(std::move(content)), m_iLength(m_Data.size()) {}
@@ -47,7 +52,7 @@ void MemoryStream::Zero() {
 void MemoryStream::EnsureCapacity(std::size_t needed) {
     if (needed <= m_Data.size()) return;
     // Doubling keeps appends amortised constant; buffers keep their grown capacity across uses.
-    m_Data.resize(std::max({needed, m_Data.size() * 2, std::size_t{256}}));
+    m_Data.resize(std::max({needed, m_Data.size() * 2, kMinimumGrowth}));
 }
 
 } // namespace ZeRedido

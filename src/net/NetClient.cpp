@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "core/DebugUtil.h"
 #include "net/ByteBuffer.h"
 #include "net/TNetConfig.h"
-#include "startup/DebugUtil.h"
 
 namespace ZeRedido {
 
@@ -29,6 +29,7 @@ bool NetClient::ConnectService(const std::string& hostName, std::int32_t port, L
     OnSuccessedCallBack = std::move(successed);
     OnFailedCallBack = std::move(failed);
     try {
+        mNetManager->SetDisconnectHook(SingleClientDisconnectHook());
         return mNetManager->Connect(hostName, port);
     } catch (const std::exception& e) {
         // The address in this text is fixed, whatever was asked for; log readers search for it.
@@ -59,7 +60,7 @@ void NetClient::OnConnectFailed() {
 
 void NetClient::Update(float) {
     // A server-side close seen on a completion thread is carried out here, on the main thread.
-    if (IsSingleInstance() && s_bDisconnectRequested.exchange(false)) Disconnect();
+    if (IsSingleInstance() && mDisconnectRequested->exchange(false)) Disconnect();
     if (mNetManager) mNetManager->Update();
     if (disConnect) {
         if (mCallLuaFunc) mCallLuaFunc("disconnectFromServer", {});
@@ -72,9 +73,13 @@ void NetClient::Disconnect() {
     if (mNetManager) mNetManager->Disconnect();
 }
 
-void NetClient::RequestDisconnect() { s_bDisconnectRequested.store(true); }
-
 bool NetClient::IsSingleInstance() const { return HasInstance() && &GetInstance() == this; }
+
+TSocket::DisconnectHook NetClient::SingleClientDisconnectHook() const {
+    if (!HasInstance()) return nullptr;
+    std::shared_ptr<std::atomic<bool>> request = GetInstance().mDisconnectRequested;
+    return [request] { request->store(true); };
+}
 
 // ---- the rest of the script interface ----
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "core/Singleton.h"
 #include "net/LuaFuncCaller.h"
 #include "net/NetManager.h"
-#include "startup/Singleton.h"
 
 class ByteBuffer;
 
@@ -16,7 +16,12 @@ namespace ZeRedido {
 
 // The scripts' server connection. The single instance (Singleton<NetClient>) is pumped once per
 // frame by the start-up component; a client made directly is independent and pumped only by its
-// owner's Update calls. Main thread only, except RequestDisconnect.
+// owner's Update calls. Main thread only.
+//
+// A server-side close seen on a completion thread is recorded as a disconnect request of the
+// single instance and carried out at the start of its next Update. The request belongs to that
+// client: it goes with it, and a transport that saw the close while no single instance existed
+// (when it connected) asks nobody.
 class NetClient : public Singleton<NetClient> {
 public:
     // A script callback; the Lua binding wraps a Lua function reference in it, and dropping the
@@ -48,10 +53,6 @@ public:
     // No value (a script's nil) keeps the stored account.
     void account(std::optional<std::string> value);
 
-    // Records that the server side closed the connection (from a completion thread). The single
-    // instance disconnects at the start of its next Update, on the main thread.
-    static void RequestDisconnect();
-
     // How this client calls disconnectFromServer and onServerMessage (the script host by default).
     void SetLuaFuncCaller(LuaFuncCaller callLuaFunc);
     NetManager* GetNetManager() { return mNetManager.get(); }
@@ -65,6 +66,8 @@ private:
     void OnConnectSuccessed();
     void OnConnectFailed();
     bool IsSingleInstance() const;
+    // What the transport does on a server close: raise the single instance's request.
+    TSocket::DisconnectHook SingleClientDisconnectHook() const;
 
     std::string mStrHostName;
     std::int32_t mPortID = 0;
@@ -74,8 +77,9 @@ private:
     std::unique_ptr<NetManager> mNetManager;
     std::string mAccount;
     bool disConnect = false;
-
-    static inline std::atomic<bool> s_bDisconnectRequested{false};
+    // Set from a completion thread by a transport's server close; shared with the transports whose
+    // closes this client carries out, so that a late completion never outlives what it sets.
+    std::shared_ptr<std::atomic<bool>> mDisconnectRequested = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace ZeRedido

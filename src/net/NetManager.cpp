@@ -5,12 +5,17 @@
 
 namespace ZeRedido {
 
-NetManager::NetManager(LuaFuncCaller callLuaFunc)
-    : m_Socket(std::make_unique<TSocket>()),
-      m_LogicRecvHandler(std::make_unique<LogicRecvHandler>(m_Socket.get(), std::move(callLuaFunc))),
-      m_LogicSendHandler(std::make_unique<LogicSendHandler>(m_Socket.get())) {}
+// The transport is made first and the handlers on it, though it is declared after them.
+NetManager::NetManager(LuaFuncCaller callLuaFunc) : NetManager(std::make_unique<TSocket>(), std::move(callLuaFunc)) {}
 
-NetManager::~NetManager() { ClearUp(); }
+NetManager::NetManager(std::unique_ptr<TSocket> socket, LuaFuncCaller callLuaFunc)
+    : m_LogicRecvHandler(std::make_unique<LogicRecvHandler>(socket.get(), std::move(callLuaFunc))),
+      m_LogicSendHandler(std::make_unique<LogicSendHandler>(socket.get())),
+      m_Socket(std::move(socket)) {}
+
+// What ClearUp does: the disconnect here, then the members go in their declared order's reverse,
+// the transport first.
+NetManager::~NetManager() { Disconnect(); }
 
 void NetManager::initCallback(OnConnectCallback successed, OnConnectCallback failed) {
     m_OnConnectSuccessed = std::move(successed);
@@ -19,6 +24,10 @@ void NetManager::initCallback(OnConnectCallback successed, OnConnectCallback fai
 
 void NetManager::SetLuaFuncCaller(LuaFuncCaller callLuaFunc) {
     if (m_LogicRecvHandler) m_LogicRecvHandler->SetLuaFuncCaller(std::move(callLuaFunc));
+}
+
+void NetManager::SetDisconnectHook(TSocket::DisconnectHook hook) {
+    if (m_Socket) m_Socket->SetDisconnectHook(std::move(hook));
 }
 
 bool NetManager::Connect(const std::string& ip, std::int32_t port) {

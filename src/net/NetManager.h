@@ -46,14 +46,20 @@ public:
     void ClearUp();
 
     void SetLuaFuncCaller(LuaFuncCaller callLuaFunc);
+    // The transport's hook for a server-side close.
+    void SetDisconnectHook(TSocket::DisconnectHook hook);
 
 private:
-    std::unique_ptr<TSocket> m_Socket;
-    std::unique_ptr<LogicRecvHandler> m_LogicRecvHandler;
-    std::unique_ptr<LogicSendHandler> m_LogicSendHandler;
+    NetManager(std::unique_ptr<TSocket> socket, LuaFuncCaller callLuaFunc);
+
     OnConnectCallback m_OnConnectSuccessed;
     OnConnectCallback m_OnConnectFailed;
     std::uint8_t m_serverMsgIndex = 0;
+    std::unique_ptr<LogicRecvHandler> m_LogicRecvHandler;
+    std::unique_ptr<LogicSendHandler> m_LogicSendHandler;
+    // Declared last so that it goes first: its completion threads, which hand received bytes to
+    // the reassembler, are joined before the handlers they name are destroyed.
+    std::unique_ptr<TSocket> m_Socket;
 };
 
 } // namespace ZeRedido

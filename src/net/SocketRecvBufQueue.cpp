@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "core/DebugUtil.h"
 #include "net/TNetConfig.h"
-#include "startup/DebugUtil.h"
 
 namespace ZeRedido {
 

@@ -1,17 +1,17 @@
 #include "net/TSocket.h"
 
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include <asio/connect.hpp>
 #include <asio/error.hpp>
 #include <asio/ip/address.hpp>
 
+#include "core/DebugUtil.h"
 #include "net/LogicRecvHandler.h"
 #include "net/LogicSendHandler.h"
-#include "net/NetClient.h"
 #include "net/TNetConfig.h"
-#include "startup/DebugUtil.h"
 
 namespace ZeRedido {
 
@@ -60,7 +60,9 @@ bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t ret
     // would be refused until a disconnect, and this one never reports.
     try {
         const asio::ip::address address = ResolveAddress(ip);
-        if (port < 0 || port > 65535) throw std::out_of_range("port " + std::to_string(port) + " is out of range");
+        if (port < 0 || port > std::numeric_limits<unsigned short>::max()) {
+            throw std::out_of_range("port " + std::to_string(port) + " is out of range");
+        }
         m_IPAndPoint = asio::ip::tcp::endpoint(address, static_cast<unsigned short>(port));
         DisposeOldSocket();
         CreateSocket();
@@ -168,6 +170,11 @@ bool TSocket::IsConnectedLocked() const {
     std::error_code notConnected;
     m_Socket->remote_endpoint(notConnected);
     return !notConnected;
+}
+
+void TSocket::SetDisconnectHook(DisconnectHook hook) {
+    std::lock_guard lock(m_LockerForSocket);
+    m_DisconnectHook = std::move(hook);
 }
 
 void TSocket::SetConnectFlag(bool bConnectFlag) {
@@ -307,7 +314,7 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
             // hear of it through disconnectFromServer.
             DebugUtil::LogWarning("ex:=[" + error.message() + "]");
             if (token->m_RecvBuffer) token->m_RecvBuffer->SetUsedFlag(false);
-            NetClient::RequestDisconnect();
+            if (self.m_DisconnectHook) self.m_DisconnectHook();
             return;
         }
         const auto count = static_cast<std::int32_t>(bytes);
@@ -320,7 +327,7 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
             token->m_RecvBuffer->SetUsedFlag(false);
             DebugUtil::Log("Server DisConnect!!!");
             // Carried out by the pump at the start of the next frame, on the main thread.
-            NetClient::RequestDisconnect();
+            if (self.m_DisconnectHook) self.m_DisconnectHook();
             return;
         }
         self.HandOverReceived(*token, bytes);

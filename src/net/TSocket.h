@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +32,10 @@ class LogicRecvHandler;
 // lock and before a buffer's flag lock, never after them.
 class TSocket {
 public:
+    // What the transport does when it sees the server close the connection (or the connection
+    // die): called on a completion thread, for the current session only, under the socket lock.
+    using DisconnectHook = std::function<void()>;
+
     TSocket();
     ~TSocket();
     TSocket(const TSocket&) = delete;
@@ -57,6 +62,8 @@ public:
     NetStatus netStatus() const { return mSocketType.load(); }
     void netStatus(NetStatus status) { mSocketType.store(status); }
     void SetConnectFlag(bool bConnectFlag);
+    // Replaces the hook; an empty one makes a server close change nothing but the transport.
+    void SetDisconnectHook(DisconnectHook hook);
 
     // Moves the framer's pending bytes into one send buffer and starts sending it; while the
     // connection is not up the bytes stay in the framer.
@@ -109,6 +116,7 @@ private:
     // bytes of later frames never overtake the rest of an earlier partial send.
     bool m_bSendInFlight = false;
     std::deque<std::shared_ptr<SocketSendBuf>> m_WaitingSends;
+    DisconnectHook m_DisconnectHook;
 };
 
 } // namespace ZeRedido

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
+#include "core/Singleton.h"
 #include "resources/AssetPathType.h"
-#include "startup/Singleton.h"
 
 // The one place where the framework forms its file locations, from the engine's two roots: the
 // persistent data directory P (made a URL with "file://") and the built-in directory S (used as the

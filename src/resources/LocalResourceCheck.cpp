@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
+#include "core/DebugUtil.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
 #include "resources/AssetPath.h"
 #include "resources/FileListIndex.h"
 #include "resources/ResourceVersion.h"
-#include "startup/DebugUtil.h"
 
 namespace {
 constexpr const char* versionFile = "version.txt";

@@ -17,6 +17,9 @@
 
 namespace {
 
+// Copied files: read and write for the owner, read for others (less the umask).
+constexpr mode_t kCopiedFileMode = 0644;
+
 std::runtime_error fileError(const std::string& what, const std::string& path, int err) {
     return std::runtime_error(what + " '" + path + "': " + std::strerror(err));
 }
@@ -80,7 +83,7 @@ ResourceFiles::CopyResult ResourceFiles::copyFile(const std::string& source, con
     CopyResult result;
     std::size_t got = readChunk(in.get(), buffer.data(), buffer.size(), source);
     ++result.reads;
-    FileHandle out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    FileHandle out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kCopiedFileMode));
     if (!out.valid()) throw fileError("cannot create", target, errno);
     while (got > 0) {
         writeChunk(out.get(), buffer.data(), got, target);

@@ -9,6 +9,10 @@
 #include "startup/LuaClient.h"
 #include "startup/ResourceText.h"
 
+namespace {
+constexpr int kTargetFrameRate = 60;
+} // namespace
+
 void ClientProxy::start() { startTask(Init()); }
 
 // From the first frame on, also before any script exists.
@@ -20,7 +24,7 @@ void ClientProxy::onDestroy() { ZeRedido::NetClient::GetInstance().Disconnect();
 
 engine::Task ClientProxy::Init() {
     engine::Engine& engine = gameObject()->engine();
-    engine.application().setTargetFps(60);
+    engine.application().setTargetFps(kTargetFrameRate);
     engine.screen().setSleepSetting(engine::Screen::Never);
     // The window manager and its canvas come first; they land with the UI subsystem, which this
     // build does not have yet, so there is nothing to create here.

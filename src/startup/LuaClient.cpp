@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/ScriptHostLink.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -20,7 +21,9 @@
 #include "startup/ScriptLoader.h"
 
 namespace {
-LuaClient* gInstance = nullptr;  // LuaClient.Instance: the one host of the application
+// Stack room a call needs beyond its arguments: the function, the error handler and what the
+// runtime's call machinery pushes.
+constexpr int kCallStackHeadroom = 6;
 
 const char* trueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -57,13 +60,18 @@ struct LuaClient::HostedState {
 };
 
 LuaClient::LuaClient() = default;
-LuaClient::~LuaClient() {
-    if (gInstance == this) gInstance = nullptr;
+LuaClient::~LuaClient() { WithdrawFromEngine(); }
+
+LuaClient* LuaClient::Instance() { return dynamic_cast<LuaClient*>(ScriptHostLink::currentCaller()); }
+
+lua::LuaState* LuaClient::GetMainState() {
+    LuaClient* host = Instance();
+    return host ? host->luaState() : nullptr;
 }
 
-LuaClient* LuaClient::Instance() { return gInstance; }
-
-lua::LuaState* LuaClient::GetMainState() { return gInstance ? gInstance->luaState() : nullptr; }
+void LuaClient::WithdrawFromEngine() {
+    if (auto link = hostLink_.lock()) link->clearCaller(this);
+}
 
 lua::LuaState* LuaClient::luaState() const { return state_ ? state_->lua.get() : nullptr; }
 
@@ -72,7 +80,9 @@ lua::BeatDriver* LuaClient::GetLooper() const { return loop_.get(); }
 // ---- creation ----
 
 void LuaClient::onCreate() {
-    gInstance = this;
+    auto link = ScriptHostLink::of(gameObject()->engine());
+    link->setCaller(this);
+    hostLink_ = link;
     Init();
     bInited_ = true;
     sceneSubscription_ = gameObject()->engine().subscribeSceneLoaded(
@@ -168,7 +178,7 @@ void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<Scrip
     if (!function) return;
     lua_State* L = lua->L();
     const int count = static_cast<int>(args.size());
-    if (!lua_checkstack(L, count + 6)) throw std::runtime_error("stack overflow");
+    if (!lua_checkstack(L, count + kCallStackHeadroom)) throw std::runtime_error("stack overflow");
     lua::LuaFunction::Frame frame(function, count);
     for (const ScriptValue& arg : args) pushScriptValue(frame.L(), arg);
     frame.run(count, 0);
@@ -224,7 +234,7 @@ void LuaClient::OnSceneLoaded(const engine::Scene& scene) {
 void LuaClient::onDestroy() {
     Destroy();
     // Also when there was no state to tear down (in the middle of a restart).
-    if (gInstance == this) gInstance = nullptr;
+    WithdrawFromEngine();
 }
 
 // ---- teardown ----
@@ -244,5 +254,5 @@ void LuaClient::Destroy() {
     loop_ = nullptr;
     bInited_ = false;
     state.reset();
-    if (gInstance == this) gInstance = nullptr;
+    WithdrawFromEngine();
 }

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/ScriptComponent.h"
+#include "core/ScriptCaller.h"
+#include "core/ScriptValue.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScriptComponent.h"
 #include "platform/lua/LuaFunction.h"
-#include "startup/ScriptValue.h"
+
+class ScriptHostLink;
 
 namespace bundle {
 class AssetBundle;
@@ -20,14 +23,15 @@ class BeatDriver;
 // The script host: owns the one Lua state in which the game's scripts run. Its creation builds the
 // state (native libraries, bindings, script bundles), starts the beat driver, runs "Main.lua" and
 // calls the script's Main; afterwards it forwards the application's life events to Lua, offers
-// CallLuaFunc, and restarts the scripts on request.
-class LuaClient : public engine::ScriptComponent {
+// CallLuaFunc (to the layers below through its engine's ScriptHostLink), and restarts the scripts
+// on request.
+class LuaClient : public engine::ScriptComponent, public ScriptCaller {
 public:
     LuaClient();
     ~LuaClient() override;
     std::string typeName() const override { return "LuaClient"; }
 
-    // The host, or nullptr before it is created and after it is destroyed.
+    // The running engine's host, or nullptr before it is created and after it is destroyed.
     static LuaClient* Instance();
     // Instance()'s running state, or nullptr.
     static lua::LuaState* GetMainState();
@@ -37,7 +41,7 @@ public:
     // nothing else happens. An error raised by the Lua function leaves here as an error carrying the
     // Lua message; the Lua stack is restored either way. While a restart has no state, calls are
     // ignored (one warning per restart).
-    void CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args = {});
+    void CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args = {}) override;
     // Starts the restart task and returns at once; a restart asked for while one runs is ignored.
     void Restart();
     // Tears the host down: OnApplicationQuit, then the state goes. Does nothing without a state.
@@ -72,8 +76,11 @@ private:
     void StartLooper();
     void OnSceneLoaded(const engine::Scene& scene);
     void DisposeState();
+    // No longer the engine's host: the layers below stop calling in.
+    void WithdrawFromEngine();
     engine::Task RestartTask();
 
+    std::weak_ptr<ScriptHostLink> hostLink_;
     std::unique_ptr<HostedState> state_;
     engine::Ref<lua::BeatDriver> loop_;
     lua::LuaFunction levelLoaded_;

@@ -14,28 +14,20 @@ struct LuaConst::Values {
     bool openLuaDebugger = false;
 };
 
+// The class's fields, kept by the running engine and filled from its locations on first use.
 LuaConst::Values& LuaConst::values() {
-    auto& v = slot();
-    if (!v) {
-        const engine::Application& app = engine::Engine::current().application();
-        Values fresh;
-        fresh.luaDir = app.appResourcesPath() + "/Lua";
-        fresh.bindkitDir = app.appResourcesPath() + "/Bindings/Lua";
-        fresh.protoFileDir = app.streamingAssetsPath();
-        fresh.luaResDir = app.persistentDir() + "/" + fresh.osDir + "/Lua";
-        fresh.zbsDir = fresh.luaResDir + "/mobdebug/";
-        v = std::move(fresh);
-    }
-    return *v;
+    engine::Engine& engine = engine::Engine::current();
+    if (auto values = engine.findService<Values>()) return *values;
+    const engine::Application& app = engine.application();
+    auto fresh = std::make_shared<Values>();
+    fresh->luaDir = app.appResourcesPath() + "/Lua";
+    fresh->bindkitDir = app.appResourcesPath() + "/Bindings/Lua";
+    fresh->protoFileDir = app.streamingAssetsPath();
+    fresh->luaResDir = app.persistentDir() + "/" + fresh->osDir + "/Lua";
+    fresh->zbsDir = fresh->luaResDir + "/mobdebug/";
+    engine.attachService(fresh);
+    return *fresh;
 }
-
-// The class's static fields, filled from the running engine on first use.
-std::optional<LuaConst::Values>& LuaConst::slot() {
-    static std::optional<Values> values;
-    return values;
-}
-
-void LuaConst::reset() { slot().reset(); }
 
 std::string& LuaConst::luaDir() { return values().luaDir; }
 std::string& LuaConst::bindkitDir() { return values().bindkitDir; }

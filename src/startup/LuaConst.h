@@ -1,9 +1,8 @@
 #pragma once
-#include <optional>
 #include <string>
 
-// The script-loading switches and folders. Set from the engine's locations on first use (an engine
-// must be running then); the scripts can read and write every one.
+// The script-loading switches and folders. Each engine has its own set, made from its locations
+// on first use (an engine must be running); the scripts can read and write every one.
 class LuaConst {
 public:
     static std::string& luaDir();        // application data path + "/Lua": development scripts
@@ -16,11 +15,7 @@ public:
     static bool& openLuaSocket();        // true: LuaSocket is preloaded
     static bool& openLuaDebugger();      // false: no remote debugger
 
-    // Back to the values of a fresh start (for a new engine in the same process).
-    static void reset();
-
 private:
     struct Values;
     static Values& values();
-    static std::optional<Values>& slot();
 };

@@ -4,20 +4,24 @@
 #include <cctype>
 
 #include "platform/bundle/AssetBundle.h"
-#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/TextFile.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 #include "startup/LuaConst.h"
 
 namespace {
 
-// The loader is one object of the runtime, made on demand and dropped at a restart. It lives to
-// the process's end (the application's end does not dispose it), and its bundles unregister from
-// the registry of loaded bundles then: the registry is made first so that it is destroyed last.
-std::unique_ptr<ScriptLoader>& loaderSlot() {
-    bundle::BundleRegistry::instance();
-    static std::unique_ptr<ScriptLoader> loader;
-    return loader;
+// Where an engine keeps its loader: made on demand, dropped at a restart, and at the latest with
+// the engine (the application's end does not dispose it).
+struct LoaderSlot {
+    std::unique_ptr<ScriptLoader> loader;
+};
+
+// The running engine's slot; nullptr without an engine, or when `make` is false and it has none.
+LoaderSlot* loaderSlot(bool make) {
+    engine::Engine* engine = make ? &engine::Engine::current() : engine::Engine::currentOrNull();
+    if (!engine) return nullptr;
+    return make ? engine->obtainService<LoaderSlot>().get() : engine->findService<LoaderSlot>().get();
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
@@ -55,14 +59,19 @@ std::string filePart(const std::string& name) {
 } // namespace
 
 ScriptLoader& ScriptLoader::obtain() {
-    auto& slot = loaderSlot();
-    if (!slot) slot.reset(new ScriptLoader());  // private constructor: make_unique cannot reach it
-    return *slot;
+    std::unique_ptr<ScriptLoader>& loader = loaderSlot(true)->loader;
+    if (!loader) loader.reset(new ScriptLoader());  // private constructor: make_unique cannot reach it
+    return *loader;
 }
 
-bool ScriptLoader::exists() { return static_cast<bool>(loaderSlot()); }
+bool ScriptLoader::exists() {
+    const LoaderSlot* slot = loaderSlot(false);
+    return slot && slot->loader;
+}
 
-void ScriptLoader::dispose() { loaderSlot().reset(); }
+void ScriptLoader::dispose() {
+    if (LoaderSlot* slot = loaderSlot(false)) slot->loader.reset();
+}
 
 ScriptLoader::~ScriptLoader() {
     for (auto& entry : bundles_) {

@@ -13,8 +13,9 @@ class AssetBundle;
 // dots made "/") into the bytes of the script, from the registered script bundles (bundle mode,
 // LuaConst.zip) or from files along the search paths (directory mode).
 //
-// There is one loader at a time: obtain() makes it when there is none; dispose() unloads every
-// registered bundle with the assets loaded from it and forgets the loader.
+// Each engine has at most one loader: obtain() makes the running engine's when it has none (an
+// engine must be running); dispose() unloads every registered bundle with the assets loaded from
+// it and forgets the loader. The engine's end disposes it too.
 class ScriptLoader {
 public:
     // The file extension of script bundles, as listed in the script manifest ("lua/lua_ui.bundle").

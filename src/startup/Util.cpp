@@ -11,8 +11,9 @@
 
 #include "startup/LuaClient.h"
 
-
 namespace {
+// How much of the file one read takes.
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -30,7 +31,7 @@ std::string Util::md5file(const std::string& file) {
     if (!in) fail("Could not open file '" + file + "': " + std::strerror(errno));
     std::unique_ptr<EVP_MD_CTX, DigestFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) fail("MD5 is not available");
-    std::array<unsigned char, 64 * 1024> buffer{};
+    std::array<unsigned char, kReadChunkBytes> buffer{};
     std::size_t n;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0) {
         EVP_DigestUpdate(ctx.get(), buffer.data(), n);

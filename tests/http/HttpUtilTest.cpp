@@ -5,23 +5,22 @@
 #include <chrono>
 #include <memory>
 
-#include "http/TestHttpServer.h"
+#include "http/HttpTestRoutes.h"
 #include "platform/engine/GameObject.h"
 #include "platform/web/TransferDriver.h"
 #include "support/EngineFixture.h"
+#include "support/FreePort.h"
 #include "support/LogCapture.h"
 
 namespace {
 
 using testsupport::TestHttpServer;
+using testsupport::freePort;
 
-// An HttpUtil on the start-up object and a real server on 127.0.0.1. Time-outs are restored.
+// An HttpUtil on the start-up object and a real server on 127.0.0.1.
 class HttpUtilTest : public ::testing::Test {
 protected:
-    ~HttpUtilTest() override {
-        HttpUtil::setConnectTimeout(HttpUtil::defaultConnectTimeout);
-        HttpUtil::setStallTimeout(HttpUtil::defaultStallTimeout);
-    }
+    HttpUtilTest() { httptest::serveRoutes(server); }
 
     // Collects the answers a callback receives.
     HttpUtil::Callback collect() {
@@ -67,6 +66,9 @@ TEST_F(HttpUtilTest, TimeoutsTakeZeroOrMoreSeconds) {
         EXPECT_THROW(HttpUtil::setStallTimeout(bad), std::invalid_argument);
     }
     EXPECT_EQ(HttpUtil::stallTimeout(), 2.5);
+    fx.restartEngine();
+    EXPECT_EQ(HttpUtil::connectTimeout(), HttpUtil::defaultConnectTimeout) << "a new engine starts at the defaults";
+    EXPECT_EQ(HttpUtil::stallTimeout(), HttpUtil::defaultStallTimeout);
 }
 
 // ---- sendRequest ----
@@ -115,8 +117,8 @@ TEST_F(HttpUtilTest, SendGetHandsOverTheExactBytesZerosIncluded) {
     http->sendGet(server.url("/binary"), collect());
     ASSERT_TRUE(framesUntil([&] { return !answers.empty(); }));
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].size(), TestHttpServer::binaryBody().size());
-    EXPECT_EQ(answers[0], TestHttpServer::binaryBody());
+    EXPECT_EQ(answers[0].size(), httptest::binaryBody().size());
+    EXPECT_EQ(answers[0], httptest::binaryBody());
     const auto seen = server.seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "GET");
@@ -124,7 +126,7 @@ TEST_F(HttpUtilTest, SendGetHandsOverTheExactBytesZerosIncluded) {
 }
 
 TEST_F(HttpUtilTest, FailuresAreLoggedOnceAndNeverCallBack) {
-    const std::string unreachable = "http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/";
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
     struct Case {
         const char* name;
         std::function<void(HttpUtil::Callback)> send;
@@ -161,7 +163,7 @@ TEST_F(HttpUtilTest, CallbacksAreReleasedAfterTheirOneCallOrWhenTheRequestFails)
     auto answered = std::make_shared<int>(0);
     auto failed = std::make_shared<int>(0);
     http->sendRequest(server.url("/echo"), "x", [answered](const std::string&) { ++*answered; });
-    http->sendGet("http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/", [failed](const std::string&) { ++*failed; });
+    http->sendGet("http://127.0.0.1:" + std::to_string(freePort()) + "/", [failed](const std::string&) { ++*failed; });
     ASSERT_TRUE(framesUntil([&] { return answered.use_count() == 1 && failed.use_count() == 1; }))
         << "the requests still hold their callbacks";
     EXPECT_EQ(*answered, 1);
@@ -203,7 +205,7 @@ TEST_F(HttpUtilTest, SendPostSendsUtf8WithItsByteCountAndReturnsTheAnswer) {
 TEST_F(HttpUtilTest, SendPostRaisesOnErrorsAndLogsNothing) {
     HttpUtil::setStallTimeout(1);
     const std::string urls[] = {server.url("/fail"),
-                                "http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/",
+                                "http://127.0.0.1:" + std::to_string(freePort()) + "/",
                                 server.url("/stall")};
     for (const std::string& url : urls) {
         EXPECT_THROW(HttpUtil::SendPost(url, "{}"), std::runtime_error) << url;

@@ -4,13 +4,13 @@
 
 #include <chrono>
 
+#include "http/HttpTestRoutes.h"
 #include "http/HttpUtil.h"
-#include "http/TestHttpServer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/lua/EngineBindings.h"
 #include "platform/lua/Lua.h"
-#include "platform/web/TransferDriver.h"
 #include "platform/lua/LuaTestState.h"
+#include "platform/web/TransferDriver.h"
 
 namespace {
 
@@ -23,12 +23,8 @@ protected:
         lua::EngineBindings::Register(binder);
         binder.endModule();
         HttpUtilWrap::Register(binder);
+        httptest::serveRoutes(server);
     }
-    ~HttpUtilWrapTest() override {
-        HttpUtil::setConnectTimeout(HttpUtil::defaultConnectTimeout);
-        HttpUtil::setStallTimeout(HttpUtil::defaultStallTimeout);
-    }
-
     bool framesUntil(const std::function<bool()>& condition) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!condition()) {
@@ -48,7 +44,7 @@ protected:
 TEST_F(HttpUtilWrapTest, SendGetHandsTheRawBytesToTheLuaFunction) {
     t.run("got = nil; HttpUtil.Instance:sendGet('" + server.url("/binary") + "', function(bytes) got = bytes end)");
     ASSERT_TRUE(framesUntil([&] { return t.eval<bool>("got ~= nil"); }));
-    EXPECT_EQ(t.eval<lua::RawBytes>("got").bytes, testsupport::TestHttpServer::binaryBody());
+    EXPECT_EQ(t.eval<lua::RawBytes>("got").bytes, httptest::binaryBody());
 }
 
 // Files are read as a web fetch reads them: by file URL or absolute path, the bytes unchanged.

@@ -157,10 +157,4 @@ void LoopbackServer::resetClient() {
     client_ = -1;
 }
 
-int LoopbackServer::refusedPort(const std::string& address) {
-    LoopbackServer probe(address);
-    const int port = probe.port();
-    return port;  // closed when the probe goes out of scope
-}
-
 } // namespace nettest

@@ -43,9 +43,6 @@ public:
     // Drops the client connection with a reset (RST).
     void resetClient();
 
-    // A loopback port on which nothing listens, so a connect to it is refused.
-    static int refusedPort(const std::string& address = "127.0.0.1");
-
 private:
     std::string address_;
     int port_ = 0;

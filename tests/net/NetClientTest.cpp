@@ -16,6 +16,8 @@
 #include "net/ByteBuffer.h"
 #include "net/LoopbackServer.h"
 #include "net/LuaCallRecorder.h"
+#include "support/EngineFixture.h"
+#include "support/FreePort.h"
 #include "support/LogCapture.h"
 
 using namespace ZeRedido;
@@ -44,21 +46,13 @@ ByteBuffer scriptPacket(const Bytes& bytes) {
     return buffer;
 }
 
-// The single client, fresh for every test, talking to a recorder instead of the script host.
+// The single client, fresh for every test (it goes with the test's engine), talking to a recorder
+// instead of the script host.
 class NetClientTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        NetClient::m_iTryCnt = 0;
-        Singleton<NetClient>::DestroyInstance();
-        // A server close recorded at the very end of an earlier test is consumed silently here.
-        client().SetLuaFuncCaller(nullptr);
-        client().Update(0);
-        client().SetLuaFuncCaller(lua.caller());
-    }
-    void TearDown() override {
-        Singleton<NetClient>::DestroyInstance();
-        NetClient::m_iTryCnt = 0;
-    }
+    void SetUp() override { client().SetLuaFuncCaller(lua.caller()); }
+    // The retry count is a static shared by every client of the process.
+    void TearDown() override { NetClient::m_iTryCnt = 0; }
 
     static NetClient& client() { return Singleton<NetClient>::Instance(); }
 
@@ -98,6 +92,7 @@ protected:
     LuaCallRecorder lua;
     int successes = 0;
     int failures = 0;
+    testsupport::EngineFixture fx;
 };
 
 // ---- no connection ----
@@ -149,7 +144,7 @@ TEST_F(NetClientTest, ConnectWhileConnectedReturnsFalseAndReplacesTheStoredTarge
 }
 
 TEST_F(NetClientTest, RefusedPortIsTriedFourTimesThenFailsOnce) {
-    const int port = LoopbackServer::refusedPort();
+    const int port = testsupport::freePort();
     ASSERT_TRUE(client().ConnectService("127.0.0.1", port, [this] { ++successes; }, [this] { ++failures; }));
     pumpUntil([this] { return failures > 0; }, "the failure callback");
     for (int i = 0; i < 3; ++i) frame();
@@ -163,7 +158,7 @@ TEST_F(NetClientTest, RefusedPortIsTriedFourTimesThenFailsOnce) {
 }
 
 TEST_F(NetClientTest, FailingOnceThenSucceedingLeavesTheRetryCountAtOne) {
-    const int port = LoopbackServer::refusedPort();
+    const int port = testsupport::freePort();
     ASSERT_TRUE(client().ConnectService("127.0.0.1", port, [this] { ++successes; }, [this] { ++failures; }));
     // Wait for the refusal without pumping, so the server can come up before the retry starts.
     const auto end = std::chrono::steady_clock::now() + 10s;
@@ -324,6 +319,7 @@ TEST_F(NetClientTest, FramingCasesArriveAsSeparateChunks) {
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.name);
+        fx.restartEngine();  // a fresh single client: the last one went with the last engine
         SetUp();
         successes = failures = 0;
         LoopbackServer server;
@@ -338,7 +334,6 @@ TEST_F(NetClientTest, FramingCasesArriveAsSeparateChunks) {
             EXPECT_EQ(std::vector<Message>(all.begin() + static_cast<std::ptrdiff_t>(messagesBefore), all.end()), c.perChunk[i])
                 << "chunk " << i;
         }
-        TearDown();
     }
 }
 
@@ -446,6 +441,39 @@ TEST_F(NetClientTest, ReconnectAfterAServerClose) {
     ASSERT_TRUE(second.send(packet(9, "again")));
     pumpUntil([this] { return !lua.messages().empty(); }, "a packet on the new connection");
     EXPECT_EQ(lua.messages(), (std::vector<Message>{{9, "again"}}));
+}
+
+// The transport goes before the handlers its completions hand bytes to: a client destroyed while
+// bytes arrive leaves no completion behind (the sanitizer builds see one that touches what is gone).
+TEST_F(NetClientTest, AClientDestroyedWhileBytesArriveLeavesNoCompletionBehind) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        LoopbackServer server;
+        LuaCallRecorder own;
+        int connected = 0;
+        auto direct = std::make_unique<NetClient>(own.caller());
+        ASSERT_TRUE(direct->ConnectService(server.address(), server.port(), [&] { ++connected; }, nullptr));
+        ASSERT_TRUE(server.accept());
+        pumpUntil([&] { return connected > 0; }, "the success", *direct);  // its last frame posted a receive
+        for (int i = 0; i < 20; ++i) server.queue(packet(static_cast<std::int16_t>(i), std::string(4000, 'q')));
+        server.sendSome();
+        direct.reset();
+    }
+}
+
+// A close seen by a client that is gone before its next frame goes with it: the next single client
+// has nothing to carry out.
+TEST_F(NetClientTest, AServerCloseSeenByAClientThatIsGoneChangesNothing) {
+    LoopbackServer server;
+    ASSERT_TRUE(connect(server));  // its last frame posted a receive
+    server.closeClient();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (log.count("Server DisConnect!!!") == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(log.count("Server DisConnect!!!"), 1u) << "the transport saw the close";
+    NetClient::DestroyInstance();
+    client().SetLuaFuncCaller(lua.caller());
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(lua.count("disconnectFromServer"), 0u);
 }
 
 // A close seen on the transport of a client made directly is carried out by the single client.

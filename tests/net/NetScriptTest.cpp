@@ -14,6 +14,7 @@
 #include "platform/lua/LuaState.h"
 #include "startup/LuaClient.h"
 #include "startup/ScriptHostFixture.h"
+#include "support/FreePort.h"
 
 using namespace std::chrono_literals;
 using nettest::LoopbackServer;
@@ -50,17 +51,12 @@ end
 class NetScriptTest : public ::testing::Test {
 protected:
     NetScriptTest() {
-        NetClient::m_iTryCnt = 0;
-        NetClient::DestroyInstance();
         scripts.script("lua", "Main.lua.bytes", kMain);
         host.builtinScripts(scripts);
         host.addHost();
     }
-    ~NetScriptTest() override {
-        // The client goes before the host, with the Lua functions it still holds.
-        NetClient::DestroyInstance();
-        NetClient::m_iTryCnt = 0;
-    }
+    // The single client goes with the host's engine; the retry count is a static of the process.
+    ~NetScriptTest() override { NetClient::m_iTryCnt = 0; }
 
     void run(const std::string& code) { LuaClient::GetMainState()->doString(code, "=test"); }
     std::string errorOf(const std::string& code) {
@@ -210,7 +206,7 @@ TEST_F(NetScriptTest, ADisconnectInsideTheHandlerDropsTheRestOfItsChunk) {
 }
 
 TEST_F(NetScriptTest, RefusedConnectCallsTheFailureFunctionOnce) {
-    const int port = LoopbackServer::refusedPort();
+    const int port = testsupport::freePort();
     EXPECT_EQ(eval("connect(" + std::to_string(port) + ")"), "true");
     pumpUntil([&] { return events() == "failed"; }, "the failure function");
     for (int i = 0; i < 5; ++i) NetClient::GetInstance().Update(0);

@@ -7,13 +7,8 @@
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/FileSystem.h"
 #include "resources/AssetManager.h"
-#include "resources/AssetPath.h"
 
 namespace testsupport {
-
-ResourceTestBed::ResourceTestBed() { AssetPath::DestroyInstance(); }
-
-ResourceTestBed::~ResourceTestBed() { AssetPath::DestroyInstance(); }
 
 void ResourceTestBed::bundle(const std::string& name, const Assets& assets, Root root) {
     bundle::BundleWriter writer(name);

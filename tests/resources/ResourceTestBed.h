@@ -13,14 +13,11 @@ namespace testsupport {
 
 // An engine over a real persistent and built-in folder pair, with helpers that write real bundles
 // (and the dependency manifest, the bundle "data") into either folder's "data/". The shared
-// AssetPath is dropped before and after, so that it reads this engine's folders.
+// AssetPath is this engine's: it goes with the engine.
 class ResourceTestBed {
 public:
     using Assets = std::vector<std::pair<std::string, std::string>>;
     enum class Root { Builtin, Persistent };
-
-    ResourceTestBed();
-    ~ResourceTestBed();
 
     EngineFixture& fx() { return fx_; }
     LogCapture& log() { return log_; }

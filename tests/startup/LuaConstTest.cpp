@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/engine/Engine.h"
 
 namespace {
 
 TEST(LuaConstTest, ValuesComeFromTheEngineLocations) {
-    LuaConst::reset();
     engine::Engine e(engine::EngineConfig{"/p", "/s", "/app"});
     EXPECT_EQ(LuaConst::luaDir(), "/app/Lua");
     EXPECT_EQ(LuaConst::protoFileDir(), "/s");
@@ -19,9 +20,21 @@ TEST(LuaConstTest, ValuesComeFromTheEngineLocations) {
     EXPECT_FALSE(LuaConst::openLuaDebugger());
     LuaConst::zip() = false;
     EXPECT_FALSE(LuaConst::zip()) << "scripts may change the switches";
-    LuaConst::reset();
+}
+
+TEST(LuaConstTest, EachEngineStartsFromItsOwnLocationsAndDefaults) {
+    std::optional<engine::Engine> first(std::in_place, engine::EngineConfig{"/p", "/s", "/app"});
+    LuaConst::zip() = false;
+    LuaConst::luaResDir() = "/elsewhere";
+    first.reset();
+    engine::Engine second(engine::EngineConfig{"/q", "/t", "/other"});
     EXPECT_TRUE(LuaConst::zip());
-    LuaConst::reset();
+    EXPECT_EQ(LuaConst::luaResDir(), "/q/Android/Lua");
+    EXPECT_EQ(LuaConst::luaDir(), "/other/Lua");
+}
+
+TEST(LuaConstTest, NeedsARunningEngine) {
+    EXPECT_THROW(LuaConst::zip(), std::logic_error);
 }
 
 } // namespace

@@ -5,23 +5,12 @@
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/lua/LuaState.h"
-#include "resources/AssetPath.h"
 #include "startup/LuaClient.h"
-#include "startup/LuaConst.h"
-#include "startup/ScriptLoader.h"
 #include "startup/ScriptSignature.h"
 
-namespace {
-void resetSingletons() {
-    ScriptLoader::dispose();
-    AssetPath::DestroyInstance();
-    LuaConst::reset();
+ScriptHostFixture::ScriptHostFixture() : scriptKey_(ScriptSignature::publicKey()) {
+    // The test scripts are not signed, also in a build that carries a default key.
     ScriptSignature::setPublicKey("");
-}
-} // namespace
-
-ScriptHostFixture::ScriptHostFixture() {
-    resetSingletons();
     fx.builtin().write("version.txt", "1.0.0\n");
     fx.builtin().write("files.txt", "data/data|abc|10\n");
     bundle::BundleWriter manifest("data");
@@ -30,10 +19,8 @@ ScriptHostFixture::ScriptHostFixture() {
     manifest.writeFile(fx.builtin().path() + "/data/data");
 }
 
-ScriptHostFixture::~ScriptHostFixture() {
-    // The host goes with the engine; the process-wide singletons are reset for the next test.
-    resetSingletons();
-}
+// The host and what it made go with the engine.
+ScriptHostFixture::~ScriptHostFixture() { ScriptSignature::setPublicKey(scriptKey_); }
 
 void ScriptHostFixture::builtinScripts(const ScriptTree& tree) { tree.write(fx.builtin().path()); }
 

@@ -9,7 +9,7 @@
 class LuaClient;
 
 // An engine whose built-in directory holds the resource texts, an empty dependency manifest and
-// the given scripts, with a clean slate of the host's singletons around each test.
+// the given scripts; persistent scripts are used unverified (no script key) while it lives.
 class ScriptHostFixture {
 public:
     ScriptHostFixture();
@@ -26,4 +26,7 @@ public:
     testsupport::LogCapture log;
     testsupport::EngineFixture fx;
     engine::GameObject* hostObject = nullptr;
+
+private:
+    std::string scriptKey_;
 };

@@ -10,7 +10,6 @@
 #include "platform/bundle/Ed25519.h"
 #include "platform/bundle/SignedFileList.h"
 #include "platform/engine/FileSystem.h"
-#include "resources/AssetPath.h"
 #include "startup/LuaConst.h"
 #include "startup/ScriptBundleOpener.h"
 #include "startup/ScriptSignature.h"
@@ -40,27 +39,21 @@ TEST(ScriptNameTest, KeysAndAssetNames) {
     EXPECT_EQ(ScriptLoader::registrationKey("lua_net"), "lua_net");
 }
 
-// A built-in and a persistent directory under a running engine, and a fresh loader.
+// A built-in and a persistent directory under a running engine (with a loader of its own). The
+// script key the tests set is put back afterwards.
 class ScriptLoaderTest : public ::testing::Test {
 protected:
-    ScriptLoaderTest() {
-        LuaConst::reset();
-        AssetPath::DestroyInstance();
-        ScriptLoader::dispose();
+    ScriptLoaderTest() : scriptKey(ScriptSignature::publicKey()) {
         builtinTree.script("lua", "Main.lua.bytes", "return 'built-in main'")
             .script("lua_net", "Login.lua.bytes", "return 'built-in login'")
             .script("lua_ui", "Login.lua.bytes", "return 'ui login'");
         builtinTree.write(fx.builtin().path());
     }
-    ~ScriptLoaderTest() override {
-        ScriptLoader::dispose();
-        AssetPath::DestroyInstance();
-        LuaConst::reset();
-        ScriptSignature::setPublicKey("");
-    }
+    ~ScriptLoaderTest() override { ScriptSignature::setPublicKey(scriptKey); }
     std::shared_ptr<bundle::AssetBundle> openAll() { return ScriptBundleOpener(ScriptLoader::obtain()).open(); }
     std::string read(const std::string& name) { return ScriptLoader::obtain().read(name).value_or("<none>"); }
 
+    const std::string scriptKey;
     testsupport::LogCapture log;
     testsupport::EngineFixture fx;
     ScriptTree builtinTree;
@@ -98,6 +91,18 @@ TEST_F(ScriptLoaderTest, MissingManifestFailsAndUnreadableBundleIsAbsent) {
     std::filesystem::remove(fx.builtin().path() + "/Android/Android");
     ScriptLoader::dispose();
     EXPECT_THROW(openAll(), std::runtime_error);
+}
+
+TEST_F(ScriptLoaderTest, TheEnginesEndDisposesItsLoader) {
+    auto manifest = openAll();
+    ASSERT_TRUE(ScriptLoader::exists());
+    ScriptLoader::obtain().addSearchPath("/scripts/?.lua");
+    auto main = ScriptLoader::obtain().read("Main.lua");
+    ASSERT_TRUE(main);
+    fx.restartEngine();
+    EXPECT_FALSE(ScriptLoader::exists()) << "a new engine starts without a loader";
+    EXPECT_TRUE(ScriptLoader::obtain().searchPaths().empty());
+    EXPECT_EQ(ScriptLoader::obtain().bundleCount(), 0u);
 }
 
 TEST_F(ScriptLoaderTest, LaterBundleWithTheSameFileNameWins) {

@@ -58,7 +58,7 @@ SoundDevice& SoundDevice::install(engine::Engine& engine, const SoundDeviceOptio
     device->frameHook_ = engine.addFrameHook(engine::FrameStage::EndOfFrame,
                                              [raw, &engine] { raw->endOfFrame(engine.time().unscaledDeltaTime()); });
     engine.attachService(device);
-    SoundSourceFactory::registerWith(bundle::ComponentFactoryRegistry::shared());
+    SoundSourceFactory::registerWith(bundle::ComponentFactoryRegistry::of(engine));
     return *raw;
 }
 

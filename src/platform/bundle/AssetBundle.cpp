@@ -68,7 +68,10 @@ std::shared_ptr<AssetBundle> AssetBundle::open(std::string bytes, const std::str
     std::string name = nameFromComment(archive->comment());
     if (name.empty()) name = fallbackName;
     auto bundle = std::make_shared<AssetBundle>(Key{}, std::move(name), std::move(archive));
-    BundleRegistry::instance().add(bundle);
+    if (auto registry = BundleRegistry::current()) {
+        registry->add(bundle);
+        bundle->registry_ = registry;
+    }
     return bundle;
 }
 
@@ -82,7 +85,9 @@ AssetBundle::AssetBundle(Key, std::string name, std::unique_ptr<ZipReader> archi
     }
 }
 
-AssetBundle::~AssetBundle() { BundleRegistry::instance().remove(this); }
+AssetBundle::~AssetBundle() {
+    if (auto registry = registry_.lock()) registry->remove(this);
+}
 
 // ---- listing ----
 
@@ -181,7 +186,7 @@ void AssetBundle::unload(bool withAssets) {
         archive_.reset();
         markDestroyed();
     }
-    BundleRegistry::instance().remove(this);
+    if (auto registry = registry_.lock()) registry->remove(this);
 }
 
 } // namespace bundle

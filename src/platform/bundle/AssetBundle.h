@@ -10,13 +10,15 @@
 
 namespace bundle {
 
+class BundleRegistry;
 class ZipReader;
 
 // A packed archive of assets (a zip file; see docs/bundle-format.md), opened whole into memory.
 //
 // Assets are decoded on first load and the same object is handed out again afterwards. While a
-// bundle is loaded it is listed by name in the BundleRegistry, where asset references of
-// templates find it. Safe to use from one thread at a time per bundle.
+// bundle is loaded it is listed by name in the BundleRegistry of the engine that ran when it was
+// opened, where asset references of templates find it. Safe to use from one thread at a time per
+// bundle.
 class AssetBundle final : public engine::Object, public std::enable_shared_from_this<AssetBundle> {
 public:
     struct Key {
@@ -68,6 +70,8 @@ private:
     std::shared_ptr<Asset> decode(std::size_t index);
 
     std::string name_;
+    // Where the bundle is listed while loaded; set once when it opens.
+    std::weak_ptr<BundleRegistry> registry_;
     mutable std::mutex mutex_;
     std::unique_ptr<ZipReader> archive_;
     std::map<std::string, std::size_t> byName_;

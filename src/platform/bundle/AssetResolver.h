@@ -9,14 +9,18 @@
 
 namespace bundle {
 
+class BundleRegistry;
+
 // Turns an asset reference of a template's settings into the asset, looked up among the bundles
-// loaded now (which is why a bundle's dependencies load before it).
+// loaded now (which is why a bundle's dependencies load before it): those of `registry`, or of the
+// running engine's registry when none is given.
 //
 // A reference is a JSON object {"bundle": "atlas_main", "asset": "icon_gold"}; without "bundle" it
 // names an asset of the template's own bundle.
 class AssetResolver {
 public:
-    explicit AssetResolver(std::string ownBundle) : ownBundle_(std::move(ownBundle)) {}
+    explicit AssetResolver(std::string ownBundle, std::shared_ptr<const BundleRegistry> registry = nullptr)
+        : ownBundle_(std::move(ownBundle)), registry_(std::move(registry)) {}
 
     static bool isReference(const nlohmann::json& value);
     // The bundle a reference names (the own bundle when it names none).
@@ -39,6 +43,7 @@ public:
 
 private:
     std::string ownBundle_;
+    std::shared_ptr<const BundleRegistry> registry_;
 };
 
 } // namespace bundle

@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "platform/bundle/AssetBundle.h"
+#include "platform/engine/Engine.h"
 
 namespace bundle {
 
-BundleRegistry& BundleRegistry::instance() {
-    static BundleRegistry registry;
-    return registry;
+std::shared_ptr<BundleRegistry> BundleRegistry::of(engine::Engine& engine) { return engine.obtainService<BundleRegistry>(); }
+
+std::shared_ptr<BundleRegistry> BundleRegistry::current() {
+    engine::Engine* engine = engine::Engine::currentOrNull();
+    return engine ? of(*engine) : nullptr;
 }
 
 void BundleRegistry::add(const std::shared_ptr<AssetBundle>& bundle) {

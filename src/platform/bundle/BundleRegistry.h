@@ -4,16 +4,25 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Engine;
+}
+
 namespace bundle {
 
 class AssetBundle;
 
-// The bundles loaded now, by name: what template references resolve against, and what a
-// shutdown can list as still loaded. A bundle enters when it opens and leaves when it unloads or
-// is destroyed; when two loaded bundles share a name, the later one is found.
+// The bundles of an engine loaded now, by name: what template references resolve against, and
+// what a shutdown can list as still loaded. A bundle enters the registry of the engine running
+// when it opens (none without an engine) and leaves when it unloads or is destroyed; when two
+// loaded bundles share a name, the later one is found. The registry lives as long as its engine;
+// add, remove and find are safe from any thread.
 class BundleRegistry {
 public:
-    static BundleRegistry& instance();
+    // The engine's registry, made on first use (main thread).
+    static std::shared_ptr<BundleRegistry> of(engine::Engine& engine);
+    // The running engine's registry, or nullptr without an engine (main thread).
+    static std::shared_ptr<BundleRegistry> current();
 
     void add(const std::shared_ptr<AssetBundle>& bundle);
     void remove(const AssetBundle* bundle);

@@ -1,10 +1,11 @@
 #include "platform/bundle/ComponentFactoryRegistry.h"
 
+#include "platform/engine/Engine.h"
+
 namespace bundle {
 
-ComponentFactoryRegistry& ComponentFactoryRegistry::shared() {
-    static ComponentFactoryRegistry registry;
-    return registry;
+ComponentFactoryRegistry& ComponentFactoryRegistry::of(engine::Engine& engine) {
+    return *engine.obtainService<ComponentFactoryRegistry>();
 }
 
 void ComponentFactoryRegistry::addComponent(const std::string& type, ComponentFactory factory) {

@@ -9,13 +9,18 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace bundle {
 
 class AssetResolver;
 
 // Builds a template's components by type name. Layers that bring component types (UI widgets,
-// audio sources, the drag widget) add their factories; a template that names a type nobody added
-// fails to spawn with an error that names it.
+// audio sources, the drag widget) add their factories to their engine's registry; a template that
+// names a type nobody added fails to spawn with an error that names it. Main thread only: the
+// registry takes no lock.
 class ComponentFactoryRegistry {
 public:
     // Adds the component described by `settings` to the object; throws to refuse bad settings.
@@ -26,8 +31,9 @@ public:
     using TransformFactory =
         std::function<std::unique_ptr<engine::Transform>(const nlohmann::json& settings, const AssetResolver& resolver)>;
 
-    // The registry that templates use unless they are handed another one.
-    static ComponentFactoryRegistry& shared();
+    // The engine's registry, which its templates use unless they are handed another one. Made
+    // empty on first use; it lives as long as the engine.
+    static ComponentFactoryRegistry& of(engine::Engine& engine);
 
     // Adds or replaces the factory of a type.
     void addComponent(const std::string& type, ComponentFactory factory);

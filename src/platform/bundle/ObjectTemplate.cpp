@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/bundle/AssetResolver.h"
+#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -107,7 +108,7 @@ private:
 class Builder {
 public:
     Builder(const ObjectTemplate& tmpl, engine::Engine& engine, const ComponentFactoryRegistry& registry)
-        : template_(tmpl), engine_(engine), registry_(registry), resolver_(tmpl.bundleName()) {}
+        : template_(tmpl), engine_(engine), registry_(registry), resolver_(tmpl.bundleName(), BundleRegistry::of(engine)) {}
 
     engine::GameObject* build(const ObjectTemplate::Node& node, engine::Transform* parent, const std::string& path) {
         const std::string here = path.empty() ? node.name : path + "/" + node.name;
@@ -179,7 +180,8 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::str
 }
 
 engine::GameObject* ObjectTemplate::spawn(engine::Transform* parent) const {
-    return spawn(engine::Engine::current(), ComponentFactoryRegistry::shared(), parent);
+    engine::Engine& engine = engine::Engine::current();
+    return spawn(engine, ComponentFactoryRegistry::of(engine), parent);
 }
 
 engine::GameObject* ObjectTemplate::spawn(engine::Engine& engine, const ComponentFactoryRegistry& registry,

@@ -21,6 +21,36 @@ std::uint32_t readLe(const std::string& b, std::size_t at, int bytes) {
     return v;
 }
 
+// ---- the WAV layout ----
+
+// The file header: "RIFF", the file's size, "WAVE"; then chunks, each an id and a size (4 bytes
+// each) before its body.
+constexpr std::size_t kRiffHeaderBytes = 12;
+constexpr std::size_t kChunkIdBytes = 4;
+constexpr std::size_t kChunkHeaderBytes = 8;
+
+// A field of the "fmt " chunk's body: where it is and how many bytes it takes (little-endian).
+struct FormatField {
+    std::size_t at;
+    int bytes;
+};
+constexpr FormatField kFormatTag{0, 2};
+constexpr FormatField kChannels{2, 2};
+constexpr FormatField kSampleRate{4, 4};
+constexpr FormatField kBlockAlign{12, 2};
+constexpr FormatField kBitsPerSample{14, 2};
+constexpr FormatField kSubFormatTag{24, 2};       // in the extensible form only
+constexpr std::size_t kFormatBytes = 16;          // up to the bits per sample
+constexpr std::size_t kExtensibleFormatBytes = 26;  // up to the sub-format's tag
+
+constexpr int kPcmFormat = 1;
+constexpr int kFloatFormat = 3;
+constexpr int kExtensibleFormat = 0xFFFE;
+
+int formatField(const std::string& bytes, std::size_t body, FormatField field) {
+    return static_cast<int>(readLe(bytes, body + field.at, field.bytes));
+}
+
 bool endsWithIgnoringCase(const std::string& s, const char* suffix) {
     const std::size_t n = std::strlen(suffix);
     if (s.size() < n) return false;
@@ -91,32 +121,35 @@ struct WavLayout {
 };
 
 WavLayout readWavLayout(const std::string& name, const std::string& bytes) {
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+    if (bytes.size() < kRiffHeaderBytes || bytes.compare(0, kChunkIdBytes, "RIFF") != 0 ||
+        bytes.compare(kChunkHeaderBytes, kChunkIdBytes, "WAVE") != 0) {
         throw notPlayable(name, "no RIFF/WAVE header");
     }
     WavLayout w;
     bool haveFormat = false;
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::string id = bytes.substr(at, 4);
-        const std::size_t size = readLe(bytes, at + 4, 4);
-        const std::size_t body = at + 8;
+    std::size_t at = kRiffHeaderBytes;
+    while (at + kChunkHeaderBytes <= bytes.size()) {
+        const std::string id = bytes.substr(at, kChunkIdBytes);
+        const std::size_t size = readLe(bytes, at + kChunkIdBytes, 4);
+        const std::size_t body = at + kChunkHeaderBytes;
         if (size > bytes.size() - body) {
             // Writers that stream may leave the data size unset; take what is there.
             if (id != "data") throw notPlayable(name, "chunk '" + id + "' runs past the end");
         }
         if (id == "fmt ") {
-            if (size < 16) throw notPlayable(name, "format chunk too short");
-            w.format = static_cast<int>(readLe(bytes, body, 2));
-            w.channels = static_cast<int>(readLe(bytes, body + 2, 2));
-            w.rate = static_cast<int>(readLe(bytes, body + 4, 4));
-            w.blockAlign = static_cast<int>(readLe(bytes, body + 12, 2));
-            w.bits = static_cast<int>(readLe(bytes, body + 14, 2));
-            if (w.format == 0xFFFE && size >= 26) w.format = static_cast<int>(readLe(bytes, body + 24, 2));
+            if (size < kFormatBytes) throw notPlayable(name, "format chunk too short");
+            w.format = formatField(bytes, body, kFormatTag);
+            w.channels = formatField(bytes, body, kChannels);
+            w.rate = formatField(bytes, body, kSampleRate);
+            w.blockAlign = formatField(bytes, body, kBlockAlign);
+            w.bits = formatField(bytes, body, kBitsPerSample);
+            if (w.format == kExtensibleFormat && size >= kExtensibleFormatBytes) w.format = formatField(bytes, body, kSubFormatTag);
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat) throw notPlayable(name, "data before format");
-            if (w.format != 1 && w.format != 3) throw notPlayable(name, "format " + std::to_string(w.format) + " is not PCM");
+            if (w.format != kPcmFormat && w.format != kFloatFormat) {
+                throw notPlayable(name, "format " + std::to_string(w.format) + " is not PCM");
+            }
             if (w.channels <= 0 || w.rate <= 0 || w.blockAlign <= 0 || w.bits <= 0 ||
                 w.blockAlign != w.channels * ((w.bits + 7) / 8)) {
                 throw notPlayable(name, "inconsistent format values");

@@ -134,6 +134,14 @@ public:
     void attachService(std::shared_ptr<T> service) {
         services_[std::type_index(typeid(T))] = std::move(service);
     }
+    // The service of type T, made with its default constructor and attached on first use.
+    template <class T>
+    std::shared_ptr<T> obtainService() {
+        if (auto service = findService<T>()) return service;
+        auto service = std::make_shared<T>();
+        attachService(service);
+        return service;
+    }
 
     // ---- hooks for GameObject ----
     void componentAdded(Component& component);

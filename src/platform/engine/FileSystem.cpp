@@ -15,6 +15,9 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+// Files written here: read and write for the owner, read for others (less the umask).
+constexpr mode_t kNewFileMode = 0644;
+
 std::runtime_error fileError(const std::string& what, const std::string& path, int err) {
     return std::runtime_error(what + " '" + path + "': " + std::strerror(err));
 }
@@ -70,7 +73,7 @@ std::string FileSystem::parentPath(const std::string& path) { return fs::path(pa
 void FileSystem::writeFileAtomic(const std::string& path, std::string_view bytes) {
     static std::atomic<unsigned> counter{0};
     const std::string temp = path + kPartialWriteMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
     if (fd < 0) throw fileError("cannot create", temp, errno);
     try {
         writeAll(fd, bytes, temp);

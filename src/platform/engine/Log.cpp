@@ -1,14 +1,61 @@
 #include "platform/engine/Log.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
+
+// One listener and the calls of it under way. A call enters only while the listener is not
+// removed, and removal waits until no other thread is inside it; the listener runs without any
+// lock held, so that it may log again.
+class ListenerSlot {
+public:
+    explicit ListenerSlot(Log::Listener listener) : listener_(std::move(listener)) {}
+
+    void call(LogLevel level, const std::string& text) {
+        {
+            std::lock_guard lock(mutex_);
+            if (removed_) return;
+            callers_.push_back(std::this_thread::get_id());
+        }
+        struct Leave {
+            ListenerSlot& slot;
+            ~Leave() { slot.leave(); }
+        } leave{*this};
+        listener_(level, text);
+    }
+
+    // From now on no call enters; returns once the calls of other threads have left (a listener
+    // that removes itself does not wait for its own call).
+    void remove() {
+        std::unique_lock lock(mutex_);
+        removed_ = true;
+        const auto self = std::this_thread::get_id();
+        left_.wait(lock, [&] { return std::all_of(callers_.begin(), callers_.end(), [&](auto id) { return id == self; }); });
+    }
+
+private:
+    void leave() {
+        std::lock_guard lock(mutex_);
+        callers_.erase(std::find(callers_.begin(), callers_.end(), std::this_thread::get_id()));
+        left_.notify_all();
+    }
+
+    const Log::Listener listener_;
+    std::mutex mutex_;
+    std::condition_variable left_;
+    bool removed_ = false;
+    std::vector<std::thread::id> callers_;  // one entry per call under way (a thread may nest)
+};
 
 // The log is process-wide, as an engine's log is; this is its one piece of shared state.
 struct LogSink {
@@ -16,7 +63,7 @@ struct LogSink {
     std::unique_ptr<std::ofstream> file;
     bool console = true;
     std::size_t nextListener = 1;
-    std::map<std::size_t, Log::Listener> listeners;
+    std::map<std::size_t, std::shared_ptr<ListenerSlot>> listeners;
 };
 
 LogSink& sink() {
@@ -43,7 +90,7 @@ void Log::write(LogLevel level, std::string_view message) {
     std::string line = prefix(level);
     line.append(message);
     line.push_back('\n');
-    std::map<std::size_t, Listener> listeners;
+    std::vector<std::shared_ptr<ListenerSlot>> listeners;
     {
         LogSink& s = sink();
         std::lock_guard lock(s.mutex);
@@ -54,13 +101,12 @@ void Log::write(LogLevel level, std::string_view message) {
             s.file->write(line.data(), static_cast<std::streamsize>(line.size()));
             s.file->flush();
         }
-        listeners = s.listeners;
+        for (const auto& [id, slot] : s.listeners) listeners.push_back(slot);
     }
-    // Listeners run outside the lock so that one may log again without deadlock.
+    // Listeners run outside the log's lock so that one may log again without deadlock; a listener
+    // removed in the meantime is skipped.
     const std::string text(message);
-    for (auto& [id, listener] : listeners) {
-        listener(level, text);
-    }
+    for (const auto& slot : listeners) slot->call(level, text);
 }
 
 bool Log::setFile(const std::string& path) {
@@ -88,14 +134,22 @@ std::size_t Log::addListener(Listener listener) {
     LogSink& s = sink();
     std::lock_guard lock(s.mutex);
     const std::size_t id = s.nextListener++;
-    s.listeners.emplace(id, std::move(listener));
+    s.listeners.emplace(id, std::make_shared<ListenerSlot>(std::move(listener)));
     return id;
 }
 
 void Log::removeListener(std::size_t id) {
-    LogSink& s = sink();
-    std::lock_guard lock(s.mutex);
-    s.listeners.erase(id);
+    std::shared_ptr<ListenerSlot> slot;
+    {
+        LogSink& s = sink();
+        std::lock_guard lock(s.mutex);
+        const auto it = s.listeners.find(id);
+        if (it == s.listeners.end()) return;
+        slot = std::move(it->second);
+        s.listeners.erase(it);
+    }
+    // Outside the log's lock: a call under way may log again before it leaves.
+    slot->remove();
 }
 
 } // namespace engine

@@ -24,8 +24,10 @@ public:
     // Standard error can be silenced (tests that capture the log keep their output readable).
     static void setConsole(bool enabled);
 
-    // Listeners see every entry after it is written, on the writing thread.
+    // Listeners see every entry after it is written, on the writing thread, with no lock held.
     static std::size_t addListener(Listener listener);
+    // Once this returns the listener is never called again: calls under way on other threads
+    // are waited for (a listener may remove itself; its own call is not waited for).
     static void removeListener(std::size_t id);
 
     static const char* prefix(LogLevel level);

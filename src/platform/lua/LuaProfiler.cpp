@@ -1,13 +1,18 @@
 #include "platform/lua/LuaProfiler.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/lua/ClassBinder.h"
 
 namespace lua {
 
-std::vector<std::string>& LuaProfiler::list() {
-    static std::vector<std::string> names;
-    return names;
-}
+namespace {
+// The sample names of one engine's scripts.
+struct SampleNames {
+    std::vector<std::string> names;
+};
+} // namespace
+
+std::vector<std::string>& LuaProfiler::list() { return engine::Engine::current().obtainService<SampleNames>()->names; }
 
 void LuaProfiler::Clear() { list().clear(); }
 

@@ -9,6 +9,7 @@ class Binder;
 // The scripts' profiler front: sample names, and samples that do nothing in this build.
 class LuaProfiler {
 public:
+    // The running engine's sample names (a new engine starts with none).
     static std::vector<std::string>& list();
     // Empties `list`.
     static void Clear();

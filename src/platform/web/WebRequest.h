@@ -51,11 +51,13 @@ public:
     std::string_view downloadText() const;
     const std::string& downloadBytes() const;
 
+    // What a blocking POST allows unless told otherwise: 30 s to connect, 60 s without a byte.
+    static constexpr WebTimeouts blockingTimeouts{30, 60};
+
     // A blocking POST of `body` with this content type; returns the answer's text. Throws
-    // std::runtime_error with the error text on a network error or an error status. Unless told
-    // otherwise it gives up after 30 s without a connection or 60 s without a byte.
+    // std::runtime_error with the error text on a network error or an error status.
     static std::string postBlocking(const std::string& url, const std::string& contentType, const std::string& body,
-                                    WebTimeouts timeouts = {30, 60});
+                                    WebTimeouts timeouts = blockingTimeouts);
 
 private:
     Transfer::Request request_;

@@ -7,6 +7,7 @@
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Sprite.h"
 #include "platform/bundle/TextFile.h"
+#include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -105,15 +106,31 @@ TEST_F(AssetBundleTest, UnloadWithAssetsDestroysTakenAssets) {
 }
 
 TEST_F(AssetBundleTest, RegistryListsLoadedBundlesUntilTheyUnload) {
+    testsupport::EngineFixture fx;
+    const auto registry = BundleRegistry::of(fx.engine());
     auto a = AssetBundle::loadFromMemory(sampleBundle("reg_a"));
     {
         auto b = AssetBundle::loadFromMemory(sampleBundle("reg_b"));
-        EXPECT_EQ(BundleRegistry::instance().find("reg_b"), b);
+        EXPECT_EQ(registry->find("reg_b"), b);
+        EXPECT_EQ(registry->loadedNames(), (std::vector<std::string>{"reg_a", "reg_b"}));
     }
-    EXPECT_EQ(BundleRegistry::instance().find("reg_b"), nullptr) << "a released bundle leaves the registry";
-    EXPECT_EQ(BundleRegistry::instance().find("reg_a"), a);
+    EXPECT_EQ(registry->find("reg_b"), nullptr) << "a released bundle leaves the registry";
+    EXPECT_EQ(registry->find("reg_a"), a);
     a->unload(false);
-    EXPECT_EQ(BundleRegistry::instance().find("reg_a"), nullptr);
+    EXPECT_EQ(registry->find("reg_a"), nullptr);
+}
+
+TEST_F(AssetBundleTest, EachEngineListsOnlyTheBundlesOpenedWhileItRan) {
+    auto unlisted = AssetBundle::loadFromMemory(sampleBundle("no_engine"));
+    ASSERT_NE(unlisted, nullptr) << "a bundle opens without an engine";
+    testsupport::EngineFixture fx;
+    auto first = AssetBundle::loadFromMemory(sampleBundle("first"));
+    EXPECT_EQ(BundleRegistry::of(fx.engine())->loadedNames(), std::vector<std::string>{"first"});
+    fx.restartEngine();
+    EXPECT_TRUE(BundleRegistry::of(fx.engine())->loadedNames().empty()) << "a new engine starts with none";
+    first->unload(true);  // after its engine went: nothing to leave
+    unlisted->unload(true);
+    EXPECT_FALSE(first->isLoaded());
 }
 
 TEST_F(AssetBundleTest, BundleWithoutAssetsOpens) {

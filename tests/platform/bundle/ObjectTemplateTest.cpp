@@ -181,4 +181,20 @@ TEST_F(ObjectTemplateTest, TemplateUnloadedWithItsBundleCannotBeCopied) {
     EXPECT_THROW(copy(*t), TemplateError);
 }
 
+// A copy made without a registry uses its engine's: factories added there serve it, and a new
+// engine starts with none.
+TEST_F(ObjectTemplateTest, CopiesWithoutARegistryUseTheirEnginesFactories) {
+    auto t = parse(R"({"name": "T", "components": [{"type": "Text", "text": "hi"}]})");
+    EXPECT_THROW(t->spawn(), TemplateError) << "the engine's registry starts empty";
+    ComponentFactoryRegistry::of(fx.engine()).addComponent("Text", [](engine::GameObject& go, const json& settings, const AssetResolver&) {
+        go.addComponent<FakeLabel>()->text = settings.at("text").get<std::string>();
+    });
+    EXPECT_EQ(&ComponentFactoryRegistry::of(fx.engine()), &ComponentFactoryRegistry::of(fx.engine()));
+    engine::GameObject* root = t->spawn();
+    EXPECT_EQ(root->getComponent<FakeLabel>()->text, "hi");
+    fx.restartEngine();
+    EXPECT_EQ(ComponentFactoryRegistry::of(fx.engine()).component("Text"), nullptr);
+    EXPECT_THROW(t->spawn(), TemplateError);
+}
+
 } // namespace

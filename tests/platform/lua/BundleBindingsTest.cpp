@@ -35,8 +35,8 @@ protected:
         }
         t.run("path = '" + path + "'");
     }
-    static bool registered(const std::string& name) {
-        const auto names = bundle::BundleRegistry::instance().loadedNames();
+    bool registered(const std::string& name) {
+        const auto names = bundle::BundleRegistry::of(t.engine())->loadedNames();
         return std::find(names.begin(), names.end(), name) != names.end();
     }
     std::string text(const std::string& expression) { return t.eval<std::string>("tostring(" + expression + ")"); }

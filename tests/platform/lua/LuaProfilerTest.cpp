@@ -23,4 +23,14 @@ TEST(LuaProfilerTest, GetIdAppendsOnEveryCallAlsoForKnownNames) {
     EXPECT_TRUE(lua::LuaProfiler::list().empty());
 }
 
+TEST(LuaProfilerTest, ANewEngineStartsWithoutTheNamesOfTheLast) {
+    {
+        luatest::LuaTestState first;
+        lua::LuaProfiler::GetID("kept by the first engine");
+    }
+    luatest::LuaTestState second;
+    EXPECT_TRUE(lua::LuaProfiler::list().empty());
+    EXPECT_EQ(lua::LuaProfiler::GetID("y"), 0);
+}
+
 } // namespace

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "TestHttpServer.h"
+#include "WebTestHelpers.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/ScriptComponent.h"
 #include "platform/web/TransferDriver.h"
 #include "support/EngineFixture.h"
+#include "support/FreePort.h"
 #include "support/LogCapture.h"
+#include "support/TestHttpServer.h"
 
 using namespace web;
 
@@ -39,7 +41,7 @@ protected:
 
     testsupport::LogCapture log;
     // The server outlives the engine, whose driver closes the kept-alive connections first.
-    webtest::TestHttpServer http;
+    testsupport::TestHttpServer http;
     testsupport::EngineFixture fx;
 };
 
@@ -151,7 +153,7 @@ TEST_F(WebFetchTest, NetworkFailuresAreErrors) {
         std::string url;
         const char* expected;
     } cases[] = {
-        {"http://127.0.0.1:" + std::to_string(webtest::refusedPort()) + "/x", "onnect"},
+        {"http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/x", "onnect"},
         {"http://" + webtest::unresolvableHost() + "/x", "resolve"},
     };
     for (const auto& c : cases) {
@@ -191,7 +193,7 @@ TEST_F(WebFetchTest, DisposeEndsARunningFetch) {
 
 TEST(WebFetchEngineTest, FetchRunningWhenTheEngineGoesEndsWithAnError) {
     testsupport::LogCapture log;
-    webtest::TestHttpServer http;
+    testsupport::TestHttpServer http;
     http.server().Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
     http.start();
     std::shared_ptr<WebFetch> fetch;

@@ -5,9 +5,11 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "TestHttpServer.h"
+#include "WebTestHelpers.h"
 #include "support/EngineFixture.h"
+#include "support/FreePort.h"
 #include "support/LogCapture.h"
+#include "support/TestHttpServer.h"
 
 using namespace web;
 
@@ -56,7 +58,7 @@ protected:
     bool release = false;
     testsupport::LogCapture log;
     // The server outlives the engine, whose driver closes the kept-alive connections first.
-    webtest::TestHttpServer http;
+    testsupport::TestHttpServer http;
     testsupport::EngineFixture fx;
 };
 
@@ -103,7 +105,7 @@ TEST_F(WebRequestTest, ErrorStatusIsNoNetworkErrorAndKeepsItsBody) {
 
 TEST_F(WebRequestTest, NetworkErrorsAreFlagged) {
     const std::string urls[] = {
-        "http://127.0.0.1:" + std::to_string(webtest::refusedPort()) + "/",
+        "http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/",
         "http://" + webtest::unresolvableHost() + "/",
         "file:///etc/hostname",  // only the web is spoken
     };
@@ -147,7 +149,7 @@ TEST_F(WebRequestTest, BlockingPostReturnsTheAnswerOrThrows) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "500 Internal Server Error");
     }
-    EXPECT_THROW(WebRequest::postBlocking("http://127.0.0.1:" + std::to_string(webtest::refusedPort()) + "/", "application/json", "{}"),
+    EXPECT_THROW(WebRequest::postBlocking("http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/", "application/json", "{}"),
                  std::runtime_error);
 }
 

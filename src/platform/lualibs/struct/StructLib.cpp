@@ -110,8 +110,11 @@ int packEntry(lua_State* L) {
 
 // ---- unpack ----
 
+// Stack room each unpacked result takes (the value, and one to spare).
+constexpr int kStackRoomPerResult = 2;
+
 void ensureRoom(lua_State* L) {
-    if (!lua_checkstack(L, 2)) throw std::runtime_error("struct.unpack: too many results");
+    if (!lua_checkstack(L, kStackRoomPerResult)) throw std::runtime_error("struct.unpack: too many results");
 }
 
 int unpack(lua_State* L) {

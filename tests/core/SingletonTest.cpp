@@ -1,8 +1,10 @@
-#include "startup/Singleton.h"
+#include "core/Singleton.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -45,6 +47,29 @@ TEST(SingletonTest, FailingConstructorLeavesSlotEmpty) {
     Fragile::fail = false;
     EXPECT_NO_THROW(Fragile::GetInstance());
     EXPECT_TRUE(Fragile::HasInstance());
+}
+
+TEST(SingletonTest, AnInstanceMadeUnderAnEngineGoesWithIt) {
+    Counter::DestroyInstance();
+    testsupport::EngineFixture fx;
+    Counter::GetInstance();
+    Counter::DestroyInstance();
+    const std::weak_ptr<Counter> kept = Counter::SharedInstance();
+    fx.restartEngine();
+    EXPECT_FALSE(Counter::HasInstance()) << "the newer instance went with the engine as well";
+    EXPECT_TRUE(kept.expired());
+    Counter::GetInstance();
+    fx.restartEngine();
+    EXPECT_FALSE(Counter::HasInstance()) << "each engine's instance goes with it";
+}
+
+TEST(SingletonTest, AnInstanceMadeWithoutAnEngineOutlivesEngines) {
+    Counter::DestroyInstance();
+    Counter& early = Counter::GetInstance();
+    { testsupport::EngineFixture fx; }
+    ASSERT_TRUE(Counter::HasInstance());
+    EXPECT_EQ(&Counter::GetInstance(), &early);
+    Counter::DestroyInstance();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "startup/DebugUtil.h"
+#include "core/DebugUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+
+class ScriptCaller;
+
+namespace engine {
+class Engine;
+}
+
+// An engine's way to its script host, for the layers below the host: the host sets itself here as
+// the caller of global Lua functions when it is created and withdraws when it goes. The link lives
+// as long as its engine. Main thread only.
+class ScriptHostLink {
+public:
+    // The engine's link, made on first use.
+    static std::shared_ptr<ScriptHostLink> of(engine::Engine& engine);
+    // The caller set on the running engine; nullptr without an engine or while no host is set.
+    static ScriptCaller* currentCaller();
+
+    ScriptCaller* caller() const { return caller_; }
+    void setCaller(ScriptCaller* caller) { caller_ = caller; }
+    // Withdraws `caller` when it is the one set; a host set after it stays.
+    void clearCaller(const ScriptCaller* caller);
+
+private:
+    ScriptCaller* caller_ = nullptr;
+};
