@@ -36,8 +36,12 @@ JavaVM* currentVm() {
 // ---- finding libjvm ----
 
 void* openLibjvm(const JavaVmOptions& options) {
-    const std::vector<std::string> candidates =
-        options.library.empty() ? JavaVm::libraryCandidates() : std::vector<std::string>{JavaVm::libraryAt(options.library)};
+    std::vector<std::string> candidates;
+    if (options.library.empty()) {
+        candidates = JavaVm::libraryCandidates();
+    } else {
+        candidates.push_back(JavaVm::libraryAt(options.library));
+    }
     for (const std::string& path : candidates) {
         // The VM cannot be unloaded once it ran, so the handle is kept for the process's life.
         if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)) return library;
