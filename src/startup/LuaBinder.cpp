@@ -17,6 +17,8 @@
 #include "resources/AssetManagerWrap.h"
 #include "resources/AssetPathWrap.h"
 #include "startup/StartupWrap.h"
+#include "ui/UILuaBehaviourWrap.h"
+#include "ui/UIManagerWrap.h"
 
 // The engine's module is bound first, so that the framework's components find their base classes
 // (ScriptComponent) bound; the modules and names scripts see are the same in either order.
@@ -28,6 +30,8 @@ void LuaBinder::Bind(lua::LuaState& state) {
         lua::EngineBindings::Register(binder);
         binder.endModule();
 
+        UILuaBehaviourWrap::Register(binder);
+        UIManagerWrap::Register(binder);
         HttpUtilWrap::Register(binder);
         ByteBufferWrap::Register(binder);
         StartupWrap::RegisterLuaConst(binder);
