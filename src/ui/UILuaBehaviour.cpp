@@ -19,6 +19,12 @@ constexpr const char* scriptEntry = "uiFuncCall";
 
 UILuaBehaviour::ObjectKey keyOf(const engine::GameObject* go) { return go->lifeToken(); }
 
+// A widget's listener calls its script function guarded: an error there, the refusal of a released
+// reference among them, is reported to the engine, and the widget's other listeners still run.
+void callScript(const lua::LuaFunction& func, engine::GameObject& go) {
+    go.engine().guard([&] { func.call(&go); });
+}
+
 template <class Map>
 void releaseAll(Map& map) {
     for (auto& [key, binding] : map) {
@@ -99,7 +105,7 @@ void UILuaBehaviour::onClick(const ButtonBinding& binding) {
     auto press = tween::TweenRunner::of(*go).sequence();
     engine::Transform* rect = go->transform();
     press->append(tween::scaleTo(rect, pressedScale, pressSeconds)).append(tween::scaleTo(rect, 1.0f, pressSeconds));
-    binding.func.call(go);
+    callScript(binding.func, *go);
 }
 
 void UILuaBehaviour::RemoveClick(engine::GameObject* go) { releaseOne(buttons, go); }
@@ -117,7 +123,7 @@ void UILuaBehaviour::AddToggleValueChanged(engine::GameObject* go, lua::LuaFunct
     if (!toggle) throw std::runtime_error("AddToggleValueChanged: " + go->name() + " has no Toggle");
     // The new value is not passed on: scripts read the toggle.
     toggle->valueChanged().add(ui::UiToggleAction([binding](bool) {
-        if (engine::GameObject* target = binding->go.get()) binding->func.call(target);
+        if (engine::GameObject* target = binding->go.get()) callScript(binding->func, *target);
     }));
 }
 

@@ -21,7 +21,8 @@
 // replaced, removed or cleared, and all of them when the view is destroyed. A widget's listener
 // shares its registration with the view, so a listener left on a widget after a removal finds the
 // reference released and its call is refused by the binding runtime (an error; nothing reaches
-// Lua). Main thread only.
+// Lua). An error in a function a widget calls is reported to the engine, and the widget's other
+// listeners still run. Main thread only.
 class UILuaBehaviour : public engine::ScriptComponent {
 public:
     static constexpr const char* defaultClickSound = "sound_click";
