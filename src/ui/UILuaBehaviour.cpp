@@ -6,12 +6,14 @@
 #include "core/ScriptCaller.h"
 #include "core/ScriptHostLink.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/lua/Convert.h"
 #include "platform/lua/ConvertObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
+#include "ui/WidgetForDrag.h"
 
 namespace {
 
@@ -130,6 +132,18 @@ void UILuaBehaviour::AddToggleValueChanged(engine::GameObject* go, lua::LuaFunct
 void UILuaBehaviour::RemoveToggleValueChanged(engine::GameObject* go) { releaseOne(toggles, go); }
 
 void UILuaBehaviour::ClearToggle() { releaseAll(toggles); }
+
+// ---- drags ----
+
+void UILuaBehaviour::AddEndDrag(engine::GameObject* go, lua::LuaFunction func) {
+    if (!go || !func.valid()) return;
+    auto* widget = go->getComponent<WidgetForDrag>();
+    if (!widget) {
+        engine::Log::info("the game object can;t drag ");
+        return;
+    }
+    widget->SetEndDragDelegate(WidgetForDrag::Vector2Delegate([func = std::move(func)](engine::Vector2 v) { func.call(v); }));
+}
 
 // ---- number animation ----
 

@@ -67,6 +67,13 @@ public:
     void RemoveToggleValueChanged(engine::GameObject* go);
     void ClearToggle();
 
+    // ---- drags ----
+    // Makes the end-of-drag handler of the drag widget on `go` call func(v) with the screen position
+    // the widget reports, replacing an earlier handler; the handler holds the function, the view
+    // does not release it. An object without a drag widget is logged ("the game object can;t drag ");
+    // a missing object or absent function does nothing.
+    void AddEndDrag(engine::GameObject* go, lua::LuaFunction func);
+
     // ---- number animation ----
     // Counts from oldValue to newValue over `duration` seconds with the tween library's default
     // easing, calling func(x) with every value on the way (not rounded); at the end releases func

@@ -20,6 +20,7 @@ using Function = lua::LuaFunction;
 
 void UILuaBehaviourWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<View>(binder, "UILuaBehaviour", lua::base<engine::ScriptComponent>())
+        .function("AddEndDrag", &View::AddEndDrag)
         .function("AddNumberAnimation",
                   [](View& v, Function func, int oldValue, int newValue, float duration) {
                       v.AddNumberAnimation(std::move(func), oldValue, newValue, duration);

@@ -315,6 +315,31 @@ TEST_F(ViewTest, WrongArgumentFormsRaiseTheBindingsErrors) {
     }
 }
 
+// ---- drags ----
+
+TEST_F(ViewTest, AddEndDragHandsTheReportedPositionToTheLastFunctionGiven) {
+    game.run("gem = child('ShopPanel', 'Gem') "
+             "view:AddEndDrag(gem, function(v) clicked[#clicked + 1] = 'first' end) "
+             "view:AddEndDrag(gem, function(v) clicked[#clicked + 1] = string.format('%g,%g', v.x, v.y) end)");
+    game.drag(gem, slot);
+    EXPECT_EQ(clicked(), "890,210") << "the second function replaced the first";
+    game.drag(gem, {700, 400});
+    EXPECT_EQ(clicked(), "890,210 700,400");
+    EXPECT_EQ(game.engine().errorCount(), 0u);
+}
+
+TEST_F(ViewTest, AddEndDragOnAnObjectWithoutADragWidgetOnlyLogs) {
+    const std::size_t base = game.liveReferences();
+    game.run("view:AddEndDrag(plain, function() clicked[#clicked + 1] = 'called' end) "
+             "view:AddEndDrag(nil, function() end) view:AddEndDrag(child('ShopPanel', 'Gem'), nil)");
+    EXPECT_EQ(game.log.count("the game object can;t drag "), 1u);
+    EXPECT_EQ(game.liveReferences(), base) << "nothing keeps the function";
+    game.drag(plain, slot);
+    game.drag(gem, slot);
+    EXPECT_EQ(clicked(), "");
+    EXPECT_EQ(game.engine().errorCount(), 0u);
+}
+
 // ---- number animation ----
 
 TEST_F(ViewTest, ANumberAnimationCountsUpInFractionsToItsEndThenReleasesItsFunction) {

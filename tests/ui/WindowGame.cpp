@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/TemplateFactories.h"
 #include "startup/LuaClient.h"
+#include "ui/WidgetFactories.h"
 
 namespace {
 
@@ -51,7 +53,12 @@ const std::string shopPanel = R"({
      "children": [{"name": "Check", "transform": {"type": "UiTransform", "sizeDelta": [40, 40]},
                    "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "check"}, "pointerTarget": false}]}]},
     {"name": "Plain", "transform": {"type": "UiTransform", "position": [0, 150, 0], "sizeDelta": [60, 60]},
-     "components": [{"type": "Image"}]}
+     "components": [{"type": "Image"}]},
+    {"name": "Gem", "transform": {"type": "UiTransform", "position": [-250, -150, 0], "sizeDelta": [60, 60]},
+     "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "icon_gold"}},
+                    {"type": "WidgetForDrag", "drag": true, "matching": "gold"}]},
+    {"name": "Slot", "transform": {"type": "UiTransform", "position": [250, -150, 0], "sizeDelta": [60, 60]},
+     "components": [{"type": "Image"}, {"type": "WidgetForDrag", "drag": false, "matching": "gold"}]}
   ]})";
 
 const char* const tipPanel = R"({"name": "TipPanel", "transform": {"type": "UiTransform", "sizeDelta": [200, 100]},
@@ -110,6 +117,7 @@ WindowGame::WindowGame(const std::string& mainLua, const std::map<std::string, s
 
     // As the application does: the toolkit's template types, then the first scene.
     ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::of(fx.engine()));
+    registerWidgetFactories(bundle::ComponentFactoryRegistry::of(fx.engine()));
     FirstScene::registerWith(fx.engine());
     fx.engine().startFirstScene(FirstScene::kBuildIndex);
     fx.runUntil([] { return LuaClient::Instance() && LuaClient::Instance()->bInited(); }, 60);
@@ -147,6 +155,18 @@ void WindowGame::click(engine::Vector2 at) {
     auto& router = ui::PointerRouter::of(fx.engine());
     router.press(at);
     router.release(at);
+}
+
+void WindowGame::drag(engine::Vector2 from, engine::Vector2 to) {
+    auto& router = ui::PointerRouter::of(fx.engine());
+    router.press(from);
+    const engine::Vector2 way{to.x - from.x, to.y - from.y};
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(way.x, way.y) / 50)));
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        router.move({from.x + way.x * t, from.y + way.y * t});
+    }
+    router.release(to);
 }
 
 std::size_t WindowGame::liveReferences() const { return LuaClient::GetMainState()->runtime().liveReferences(); }

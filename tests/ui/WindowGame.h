@@ -25,7 +25,8 @@ class SoundDevice;
 //   ShopPanel (shoppanel: atlas_main, font_main), 600 × 500: Title (text with an outline), Gold
 //     (an image of icon_gold, 24 × 16 pixels, sized 10 × 10), Buy at (490, 360) and Sell at
 //     (790, 360) (buttons 160 × 80 with labels), Music at (640, 210) (a toggle 60 × 60 with its
-//     check mark), Plain at (640, 510) (an image without a button or toggle).
+//     check mark), Plain at (640, 510) (an image without a button, toggle or drag widget), Gem at
+//     (390, 210) (a drag widget that can be dragged) and Slot at (890, 210) (one that cannot).
 //   TipPanel (tippanel: no dependencies), a 200 × 100 image.
 //   TwoPanel (twopanel): two templates, "Second" listed first.
 //   IconPanel (iconpanel): a sprite and no template.
@@ -60,6 +61,8 @@ public:
     engine::GameObject* find(const std::string& pathBelowCanvas);
     // A press and a release at one screen point, as a tap or a mouse click.
     void click(engine::Vector2 at);
+    // A press, moves in steps of at most 50 pixels, and a release where the moves end.
+    void drag(engine::Vector2 from, engine::Vector2 to);
     // Registry references the script state holds now.
     std::size_t liveReferences() const;
 
@@ -71,5 +74,6 @@ public:
 };
 
 namespace windowgame {
-inline const engine::Vector2 buy{490, 360}, sell{790, 360}, music{640, 210}, plain{640, 510}, background{100, 650};
+inline const engine::Vector2 buy{490, 360}, sell{790, 360}, music{640, 210}, plain{640, 510}, gem{390, 210},
+    slot{890, 210}, background{100, 650};
 }
