@@ -121,13 +121,34 @@ void Painter::drawQuad(const ui::QuadItem& quad) {
     }
     beginRun(place.texture, clip);
     const SDL_Color color = toColor(quad.color);
-    const int first = static_cast<int>(vertices_.size());
+    std::array<SDL_Vertex, 4> v;
     for (std::size_t i = 0; i < 4; ++i) {
         const SDL_FPoint uv{place.u0 + quad.uv[i].x * (place.u1 - place.u0), place.v0 + quad.uv[i].y * (place.v1 - place.v0)};
-        vertices_.push_back({toRenderer(quad.corners[i]), color, uv});
+        v[i] = {toRenderer(quad.corners[i]), color, uv};
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + i);
+    addQuad(v);
     ++stats_.quads;
+}
+
+void Painter::addQuad(std::array<SDL_Vertex, 4> v) {
+    // SDL's software renderer draws an upright rectangle as a copy of the texture, and takes its
+    // texture coordinates right only from corners given top-left, top-right, bottom-right,
+    // bottom-left on the screen; so every upright quad comes in that order, whatever its
+    // mirroring. Others come in their own order, upper-left first.
+    const auto [minX, maxX] = std::minmax({v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x});
+    const auto [minY, maxY] = std::minmax({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y});
+    std::array<int, 4> order{1, 2, 3, 0};
+    std::array<int, 4> found{-1, -1, -1, -1};
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint p = v[static_cast<std::size_t>(i)].position;
+        const bool left = p.x == minX, right = p.x == maxX, top = p.y == minY, bottom = p.y == maxY;
+        if (left == right || top == bottom) break;
+        found[static_cast<std::size_t>(top ? (left ? 0 : 1) : (right ? 2 : 3))] = i;
+    }
+    if (std::find(found.begin(), found.end(), -1) == found.end()) order = found;
+    const int first = static_cast<int>(vertices_.size());
+    for (int i : order) vertices_.push_back(v[static_cast<std::size_t>(i)]);
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + i);
 }
 
 void Painter::drawText(const ui::TextItem& text) {
@@ -169,9 +190,10 @@ void Painter::drawText(const ui::TextItem& text) {
     const auto addCopy = [&](engine::Vector2 shift, const engine::Color& c) {
         if (c.a <= 0) return;
         const SDL_Color color = toColor(c);
-        const int first = static_cast<int>(vertices_.size());
-        for (std::size_t i = 0; i < 4; ++i) vertices_.push_back({toRenderer(plus(corners[i], shift)), color, uv[i]});
-        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + i);
+        // In the order of a quad's corners: lower-left, upper-left, upper-right, lower-right.
+        std::array<SDL_Vertex, 4> v;
+        for (std::size_t i = 0; i < 4; ++i) v[i] = {toRenderer(plus(corners[(i + 3) % 4], shift)), color, uv[(i + 3) % 4]};
+        addQuad(v);
     };
     if (text.outlined) {
         const engine::Vector2 d = text.outlineDistance;

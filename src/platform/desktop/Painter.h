@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
 private:
     void drawQuad(const ui::QuadItem& quad);
     void drawText(const ui::TextItem& text);
+    // Adds a quad given by its corners lower-left, upper-left, upper-right, lower-right.
+    void addQuad(std::array<SDL_Vertex, 4> corners);
     // Starts a new run of quads unless the texture and clip stay the same.
     void beginRun(SDL_Texture* texture, const SDL_Rect& clip);
     void flush();

@@ -11,7 +11,9 @@ namespace {
 
 // Each sprite is framed by one pixel copied from its edge.
 constexpr int kFrame = 1;
-// Texture coordinates stop this far (in texels) inside the sprite's own pixels.
+// Texture coordinates stop this far (in texels) inside the sprite's own pixels on renderers that
+// filter. SDL's software renderer draws upright quads as copies of whole texels and would lose a
+// row and a column to it; it samples the nearest texel, so the frame alone keeps it clean.
 constexpr float kInset = 1.0f / 16;
 
 // The sprite's pixels inside a frame of copies of their edge pixels.
@@ -39,6 +41,7 @@ std::vector<std::uint8_t> framedPixels(const bundle::Sprite& sprite) {
 SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer) : renderer_(renderer), maxSide_(pageSide) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        inset_ = (info.flags & SDL_RENDERER_SOFTWARE) ? 0.0f : kInset;
         // Zero means no limit (the software renderer).
         if (info.max_texture_width > 0) maxSide_ = std::min(maxSide_, info.max_texture_width);
         if (info.max_texture_height > 0) maxSide_ = std::min(maxSide_, info.max_texture_height);
@@ -83,10 +86,10 @@ SpriteAtlas::Entry SpriteAtlas::upload(const std::shared_ptr<bundle::Sprite>& sp
     const auto w = static_cast<float>(page->width);
     const auto h = static_cast<float>(page->height);
     entry.place.texture = page->texture.get();
-    entry.place.u0 = (static_cast<float>(x + kFrame) + kInset) / w;
-    entry.place.v0 = (static_cast<float>(y + kFrame) + kInset) / h;
-    entry.place.u1 = (static_cast<float>(x + kFrame + sprite->width()) - kInset) / w;
-    entry.place.v1 = (static_cast<float>(y + kFrame + sprite->height()) - kInset) / h;
+    entry.place.u0 = (static_cast<float>(x + kFrame) + inset_) / w;
+    entry.place.v0 = (static_cast<float>(y + kFrame) + inset_) / h;
+    entry.place.u1 = (static_cast<float>(x + kFrame + sprite->width()) - inset_) / w;
+    entry.place.v1 = (static_cast<float>(y + kFrame + sprite->height()) - inset_) / h;
     return entry;
 }
 

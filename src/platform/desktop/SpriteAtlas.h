@@ -14,8 +14,9 @@ namespace desktop {
 
 // The textures of the sprites one renderer draws. Sprites of one texture name (their bundle) are
 // packed into shared atlas pages, so that the quads of one window's pictures draw in one
-// submission. Each sprite is uploaded once, framed by a copy of its edge pixels, and its texture
-// coordinates are pulled a little inward: neither filtering nor rounding ever reaches a neighbour.
+// submission. Each sprite is uploaded once, framed by a copy of its edge pixels, and (where the
+// renderer filters) its texture coordinates are pulled a little inward: neither filtering nor
+// rounding ever reaches a neighbour.
 class SpriteAtlas {
 public:
     // Where a sprite lies: its texture and its part of it, in texture coordinates (0 to 1, from
@@ -66,6 +67,7 @@ private:
 
     SDL_Renderer* renderer_;
     int maxSide_;
+    float inset_ = 0;
     std::unordered_map<const bundle::Sprite*, Entry> entries_;
     std::vector<std::unique_ptr<Page>> pages_;
     std::size_t uploads_ = 0;
