@@ -106,6 +106,7 @@ void Painter::flush() {
     SDL_RenderGeometry(renderer_, runTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     ++stats_.submissions;
+    if (recorder_) recorder_->push_back({runTexture_, runClip_, vertices_, indices_});
     vertices_.clear();
     indices_.clear();
 }

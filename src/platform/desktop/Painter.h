@@ -24,6 +24,14 @@ public:
         std::size_t texts = 0;
     };
 
+    // One geometry submission as it went to the renderer.
+    struct Submission {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect clip{};
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+
     Painter(SDL_Renderer* renderer, FontLibrary& fonts);
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -33,6 +41,9 @@ public:
     void draw(const ui::DrawList& list, int screenWidth, int screenHeight);
 
     const FrameStats& lastFrame() const { return stats_; }
+    // Copies every submission of the frames drawn from now on into `out` (nullptr: no more), so
+    // that a benchmark can replay exactly the same geometry.
+    void recordInto(std::vector<Submission>* out) { recorder_ = out; }
     SpriteAtlas& sprites() { return sprites_; }
     TextTextures& texts() { return texts_; }
 
@@ -60,6 +71,7 @@ private:
     SDL_Rect appliedClip_{-1, -1, -1, -1};
     FrameStats stats_;
     unsigned frames_ = 0;
+    std::vector<Submission>* recorder_ = nullptr;
 };
 
 } // namespace desktop
