@@ -18,6 +18,21 @@ constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
 
+// Under the address checker the display offers no GL, so windows take SDL's software path: Mesa's
+// driver leaves allocations behind and is unloaded before the leak check, which then cannot name
+// them. The other builds draw through Mesa's GL as a desktop would.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOfferGl = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOfferGl = false;
+#else
+constexpr bool kOfferGl = true;
+#endif
+#else
+constexpr bool kOfferGl = true;
+#endif
+
 } // namespace
 
 XvfbDisplay::XvfbDisplay(int width, int height) {
@@ -41,8 +56,13 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
             ::dup2(devnull, 2);
         }
         const std::string fd = std::to_string(fds[1]);
-        ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-                static_cast<char*>(nullptr));
+        if (kOfferGl) {
+            ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+                    static_cast<char*>(nullptr));
+        } else {
+            ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+                    "-extension", "GLX", static_cast<char*>(nullptr));
+        }
         ::_exit(127);
     }
     ::close(fds[1]);
