@@ -10,6 +10,7 @@
 
 #include "WindowGame.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileSystem.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTransform.h"
@@ -374,6 +375,34 @@ TEST_F(ViewTest, TheSecondFormCallsItsCallbackAtTheEndAlsoWhenTheViewIsGone) {
     game.fx.frames(10);
     EXPECT_EQ(game.eval("#steps"), count);
     EXPECT_EQ(game.liveReferences(), base);
+}
+
+} // namespace
+
+namespace {
+
+// The window example of the scripting reference, run as the game's Main.lua.
+TEST(WindowExampleTest, TheShopWindowOfTheScriptingReferenceWorksAsItSays) {
+    WindowGame game(engine::FileSystem::readFile(std::string(GC_SOURCE_DIR) + "/tests/ui/lua/ShopWindow.lua"));
+    ASSERT_TRUE(game.fx.runUntil([&] { return game.find("layer2/ShopPanel") != nullptr; }, 100));
+    game.fx.frame();
+    const std::size_t before = game.sound.frames();
+    game.click(buy);
+    game.fx.advance(0.6);
+    EXPECT_EQ(game.log.count("shop: gold 100"), 1u);
+    EXPECT_NE(game.sound.firstSound(before), RenderedSound::none) << "the click sound, loaded on the first click";
+    game.click(buy);
+    game.fx.advance(0.6);
+    EXPECT_EQ(game.log.count("shop: gold 200"), 1u);
+    game.click(music);
+    EXPECT_EQ(game.log.count("shop: Music switched"), 1u);
+    game.drag(gem, slot);
+    EXPECT_EQ(game.log.count("shop: gem dropped at 890, 210"), 1u);
+    game.click(sell);
+    game.fx.frame();
+    EXPECT_EQ(game.log.count("shop: closed"), 1u);
+    EXPECT_EQ(game.find("layer2/ShopPanel"), nullptr);
+    EXPECT_EQ(game.engine().errorCount(), 0u);
 }
 
 } // namespace

@@ -134,13 +134,14 @@ TEST(UIManagerTest, WindowsAppearInTheOrderTheirBatchesFinish) {
 // ---- failures ----
 
 TEST(UIManagerTest, AWindowWhoseBundleCannotBeReadIsOneCreateErrorAndNothingElse) {
-    for (const char* name : {"BrokenPanel", "NoSuchPanel"}) {
+    for (const char* name : {"BrokenPanel", "NoSuchPanel", "OddPanel"}) {
         WindowGame game;
         game.run(std::string("UIManager.instance:CreateWindow('") + name + "', 1)");
         game.fx.frames(100);
         EXPECT_EQ(game.events(), std::string("createError:") + name) << "exactly one call, no view events";
         EXPECT_EQ(game.log.countContaining("createError: "), 1u) << name;
         EXPECT_EQ(game.find("layer2")->transform()->childCount(), 0) << name;
+        EXPECT_EQ(game.engine().find(name), nullptr) << name << ": no copy anywhere";
     }
 }
 

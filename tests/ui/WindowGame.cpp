@@ -108,6 +108,7 @@ WindowGame::WindowGame(const std::string& mainLua, const std::map<std::string, s
     content.write("src/twopanel/bundle.json", R"({"order": ["Second.template", "First.template"]})");
     content.write("src/iconpanel/icon.png", testmedia::png(4, 4));
     content.write("src/brokenpanel/BrokenPanel.template", tipPanel);
+    content.write("src/oddpanel/OddPanel.template", R"({"name": "OddPanel", "components": [{"type": "NoSuchWidget"}]})");
     content.write("src/sound_click/click.wav", clickSound());
     content.write("src/sound_click/sound_click.template", clickTemplate);
     content.write("src/lua/Main.lua", mainLua);

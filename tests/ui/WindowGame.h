@@ -31,6 +31,7 @@ class SoundDevice;
 //   TwoPanel (twopanel): two templates, "Second" listed first.
 //   IconPanel (iconpanel): a sprite and no template.
 //   BrokenPanel (brokenpanel): its file holds no bundle.
+//   OddPanel (oddpanel): a template with a component type nobody knows.
 //
 // The default Main.lua keeps every uiFuncCall as a word in `events` ("Start:ShopPanel
 // (GameObject)", "OnShow:ShopPanel", ...), the view objects by name in `windows`, and their view
