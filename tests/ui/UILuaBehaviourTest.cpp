@@ -172,7 +172,7 @@ TEST_F(ViewTest, ThePressAnimationScalesToOnePointTwoAndBack) {
         EXPECT_EQ(scale.x, scale.y);
         EXPECT_EQ(scale.x, scale.z);
     }
-    EXPECT_EQ(widget("Buy")->transform()->localScale(), engine::Vector3(1, 1, 1));
+    EXPECT_EQ(widget("Buy")->transform()->localScale(), (engine::Vector3{1, 1, 1}));
     EXPECT_EQ(scaleOf("Sell"), 1.0f) << "only the clicked button moves";
 }
 

@@ -70,9 +70,9 @@ TEST(UIManagerTest, ShopPanelOnLayerOneLandsUnderLayerTwoAtTheOriginWithScaleOne
     ASSERT_NE(panel, nullptr) << "named as the script asked, not as the bundle is";
     EXPECT_TRUE(panel->activeInTree());
     // The template places its root at (120, -40, 5) with scale 0.5: the layer's origin wins.
-    EXPECT_EQ(panel->transform()->localPosition(), Vector3(0, 0, 0));
-    EXPECT_EQ(panel->transform()->localScale(), Vector3(1, 1, 1));
-    EXPECT_EQ(panel->transform()->position(), Vector3(640, 360, 0));
+    EXPECT_EQ(panel->transform()->localPosition(), (Vector3{0, 0, 0}));
+    EXPECT_EQ(panel->transform()->localScale(), (Vector3{1, 1, 1}));
+    EXPECT_EQ(panel->transform()->position(), (Vector3{640, 360, 0}));
     EXPECT_NE(panel->getComponent<UILuaBehaviour>(), nullptr);
     EXPECT_EQ(game.events(), "Start:ShopPanel (GameObject) OnShow:ShopPanel");
 
@@ -203,11 +203,11 @@ TEST(UIManagerTest, SetNativeSizeGivesAnImageItsSpritesPixelsAndLeavesOtherObjec
              "am:SetNativeSize(child('ShopPanel', 'Title'):GetComponent('Text')) "
              "am:SetNativeSize(child('ShopPanel', 'Gold')) "
              "am:SetNativeSize(nil)");
-    EXPECT_EQ(gold->sizeDelta(), engine::Vector2(10, 10)) << "the object itself is no image";
-    EXPECT_EQ(title->sizeDelta(), engine::Vector2(400, 60));
+    EXPECT_EQ(gold->sizeDelta(), (engine::Vector2{10, 10})) << "the object itself is no image";
+    EXPECT_EQ(title->sizeDelta(), (engine::Vector2{400, 60}));
     game.run("AssetManager.instance:SetNativeSize(child('ShopPanel', 'Gold'):GetComponent('Image'))");
-    EXPECT_EQ(gold->sizeDelta(), engine::Vector2(24, 16));
-    EXPECT_EQ(gold->size(), engine::Vector2(24, 16));
+    EXPECT_EQ(gold->sizeDelta(), (engine::Vector2{24, 16}));
+    EXPECT_EQ(gold->size(), (engine::Vector2{24, 16}));
 }
 
 } // namespace
