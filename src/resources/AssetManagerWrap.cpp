@@ -20,10 +20,11 @@ AssetPathType pathKind(int value) { return static_cast<AssetPathType>(value); }
 AssetType assetKind(int value) { return static_cast<AssetType>(value); }
 
 // The sprite callback calls the script function while its reference is live, with the sprite's
-// engine-object handle (nil when the atlas holds no asset of that name).
+// engine-object handle (nil when the atlas holds no asset of that name). The handle shares the
+// sprite, so that an image the script gives it to can keep it.
 AssetManager::SpriteLoaded spriteCallback(lua::LuaFunction func) {
     return [func = std::move(func)](std::shared_ptr<bundle::Asset> sprite) {
-        if (func.valid()) func.call(static_cast<engine::Object*>(sprite.get()));
+        if (func.valid()) func.call(sprite);
     };
 }
 

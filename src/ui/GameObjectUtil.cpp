@@ -77,7 +77,7 @@ void GameObjectUtil::Destroy(engine::Object* obj) {
     if (engine::Engine* e = engine::Engine::currentOrNull()) e->destroy(obj);
 }
 
-void GameObjectUtil::Destroy(GameObject*, float) {}
+void GameObjectUtil::Destroy(engine::Object*, float) {}
 
 void GameObjectUtil::DestroyImmediate(GameObject* obj) {
     if (obj) obj->engine().destroyImmediate(obj);

@@ -49,7 +49,7 @@ public:
     // At the end of the frame.
     static void Destroy(engine::Object* obj);
     // Has no effect: the delayed form destroys nothing (scripts may call it).
-    static void Destroy(engine::GameObject* obj, float time);
+    static void Destroy(engine::Object* obj, float time);
     static void DestroyImmediate(engine::GameObject* obj);
 
     // ---- rectangles ----

@@ -16,6 +16,7 @@
 #include "platform/lua/DelegateKinds.h"
 #include "platform/lua/Lua.h"
 #include "platform/lua/ScriptTask.h"
+#include "platform/lua/UiBindings.h"
 #include "platform/lua/WebBindings.h"
 
 namespace lua {
@@ -232,6 +233,7 @@ void EngineBindings::Register(Binder& binder) {
     bindObjects(binder);
     BundleBindings::Register(binder);
     AudioBindings::Register(binder);
+    UiBindings::Register(binder);
     bindApplication(binder);
     WebBindings::Register(binder);
     ScriptTask::Register(binder);
