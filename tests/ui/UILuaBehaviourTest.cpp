@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/lua/LuaFunction.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTransform.h"
 
@@ -390,12 +391,15 @@ TEST(WindowExampleTest, TheShopWindowOfTheScriptingReferenceWorksAsItSays) {
     game.click(buy);
     game.fx.advance(0.6);
     EXPECT_EQ(game.log.count("shop: gold 100"), 1u);
+    EXPECT_EQ(game.find("layer2/ShopPanel/Title")->getComponent<ui::Text>()->text(), "100 gold");
     EXPECT_NE(game.sound.firstSound(before), RenderedSound::none) << "the click sound, loaded on the first click";
     game.click(buy);
     game.fx.advance(0.6);
     EXPECT_EQ(game.log.count("shop: gold 200"), 1u);
     game.click(music);
-    EXPECT_EQ(game.log.count("shop: Music switched"), 1u);
+    game.click(music);
+    EXPECT_EQ(game.log.count("shop: Music on"), 1u);
+    EXPECT_EQ(game.log.count("shop: Music off"), 1u);
     game.drag(gem, slot);
     EXPECT_EQ(game.log.count("shop: gem dropped at 890, 210"), 1u);
     game.click(sell);

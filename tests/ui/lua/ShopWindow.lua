@@ -20,15 +20,19 @@ end
 function Shop.wire(panel)
     local ui = panel:GetComponent("UILuaBehaviour")
     local function find(path) return panel.transform:Find(path).gameObject end
+    local title = find("Title"):GetComponent("Text")
     ui:AddButtonClick(find("Buy"), function(button)        -- "sound_click" and the press animation first
-        ui:AddNumberAnimation(function(x) Shop.gold = x end, Shop.gold, Shop.gold + 100, 0.5,
+        local from = Shop.gold
+        Shop.gold = Shop.gold + 100
+        ui:AddNumberAnimation(function(x) title.text = math.floor(x) .. " gold" end, from, Shop.gold, 0.5,
                               function() print("shop: gold " .. Shop.gold) end)
     end)
     ui:AddButtonClickByNotPlaySound(find("Sell"), function()
         Engine.Object.Destroy(panel)                        -- "OnClose", then "OnDestroy"
     end)
     ui:AddToggleValueChanged(find("Music"), function(toggle)
-        print("shop: " .. toggle.name .. " switched")
+        local on = toggle:GetComponent("Toggle").on         -- the new value is read, not passed
+        print("shop: " .. toggle.name .. (on and " on" or " off"))
     end)
     ui:AddEndDrag(find("Gem"), function(at)
         print(string.format("shop: gem dropped at %d, %d", at.x, at.y))
