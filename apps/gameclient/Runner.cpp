@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <tuple>
 
 #include "DesktopJava.h"
 #include "FirstScene.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
+#include "platform/desktop/FrontEnd.h"
 #include "platform/ui/TemplateFactories.h"
 #include "ui/WidgetFactories.h"
 
@@ -44,8 +46,23 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut)
-    : options_(std::move(options)), audioOut_(std::move(audioOut)) {}
+Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut, std::optional<desktop::InputScript> input)
+    : options_(std::move(options)), audioOut_(std::move(audioOut)), input_(std::move(input)) {}
+
+namespace {
+
+// The front end when anything of it is asked for; headless runs touch no display and no SDL.
+std::unique_ptr<desktop::FrontEnd> makeFrontEnd(engine::Engine& engine, const RunnerOptions& o, std::optional<desktop::InputScript> input) {
+    if (!o.window && !o.size && o.screenshotFiles.empty() && !input) return nullptr;
+    desktop::FrontEndOptions f;
+    f.window = o.window;
+    if (o.size) std::tie(f.width, f.height) = *o.size;
+    for (std::size_t i = 0; i < o.screenshotFiles.size(); ++i) f.screenshots.push_back({o.screenshotFrames[i], o.screenshotFiles[i]});
+    f.input = std::move(input);
+    return std::make_unique<desktop::FrontEnd>(engine, std::move(f));
+}
+
+} // namespace
 
 Runner::~Runner() = default;
 
@@ -56,9 +73,12 @@ int Runner::run() {
     config.appResourcesPath = options_.appResourcesDir;
     engine::Engine engine(config);
     StopSignals signals;
+    std::unique_ptr<desktop::FrontEnd> frontEnd = makeFrontEnd(engine, options_, std::move(input_));
     DesktopJava::start(options_.jvm);
     audio::SoundDeviceOptions soundOptions;
-    soundOptions.mode = audio::SoundMode::Rendered;  // no speakers here: render in step with the frames
+    // A window has a player who listens; a headless run (or one that writes the sound to a file)
+    // renders in step with the frames.
+    soundOptions.mode = options_.window && !audioOut_ ? audio::SoundMode::Realtime : audio::SoundMode::Rendered;
     audio::SoundDevice& sound = audio::SoundDevice::install(engine, soundOptions);
     if (audioOut_) {
         sound.addRenderListener([out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
@@ -71,11 +91,10 @@ int Runner::run() {
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });
 
     auto last = Clock::now();
-    for (long frame = 0; !options_.frames || frame < *options_.frames; ++frame) {
-        if (gStopRequested || engine.application().quitRequested()) break;
+    const auto advance = [&] {
         if (options_.fixedDelta) {
             engine.step(*options_.fixedDelta);
-            continue;
+            return;
         }
         // Real time: pace frames to the target frame rate and cap a stalled frame's length.
         const int fps = engine.application().targetFps();
@@ -84,7 +103,18 @@ int Runner::run() {
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         engine.step(std::min(elapsed, engine.time().maxFrameTime()));
+    };
+    long frame = 0;  // frames run so far; the next one is frame + 1
+    while (!options_.frames || frame < *options_.frames) {
+        if (gStopRequested || engine.application().quitRequested()) break;
+        // Closing the window ends the run the way SIGINT does.
+        if (frontEnd && frontEnd->closeRequested()) break;
+        ++frame;
+        if (frontEnd) frontEnd->beginFrame(frame);
+        advance();
+        if (frontEnd) frontEnd->endFrame(frame);
     }
+    if (frontEnd) frontEnd->finish(frame);
     engine.shutdown();
     if (audioOut_) audioOut_->close();
     return engine.errorCount() > 0 ? 1 : 0;

@@ -56,6 +56,28 @@ std::string setFixedDelta(RunnerOptions& o, const std::string& v) {
     return {};
 }
 
+// Larger screens are refused: a picture of one would take gigabytes.
+constexpr long kLargestSide = 16384;
+
+std::string setSize(RunnerOptions& o, const std::string& v) {
+    const auto x = v.find('x');
+    long w = 0;
+    long h = 0;
+    if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w < 1 || h < 1 ||
+        w > kLargestSide || h > kLargestSide) {
+        return "--size needs WIDTHxHEIGHT in pixels (1 to " + std::to_string(kLargestSide) + "), not '" + v + "'";
+    }
+    o.size = std::make_pair(static_cast<int>(w), static_cast<int>(h));
+    return {};
+}
+
+std::string addScreenshotFrame(RunnerOptions& o, const std::string& v) {
+    long n = 0;
+    if (!parseLong(v, n) || n < 1) return "--screenshot-frame needs a frame number from 1, not '" + v + "'";
+    o.screenshotFrames.push_back(n);
+    return {};
+}
+
 const std::vector<Option>& options() {
     static const std::vector<Option> table = {
         {"--builtin", "DIR", "the built-in resource directory (required; what bundletool build writes)",
@@ -75,6 +97,21 @@ const std::vector<Option>& options() {
          text(&RunnerOptions::jvm)},
         {"--audio-out", "FILE.wav", "write the sound rendered frame by frame to FILE.wav (32-bit float, 48 kHz stereo)",
          text(&RunnerOptions::audioOutFile)},
+        {"--window", nullptr, "show the game in a window (mouse and touch drive it; closing it quits) with real-time sound",
+         [](RunnerOptions& o, const std::string&) {
+             o.window = true;
+             return std::string();
+         }},
+        {"--size", "WxH", "the screen (the window's drawing area) in pixels (default 1280x720)", setSize},
+        {"--screenshot", "FILE.png", "write a picture of the screen to FILE.png, at the frame of the matching --screenshot-frame",
+         [](RunnerOptions& o, const std::string& v) {
+             o.screenshotFiles.push_back(v);
+             return std::string();
+         }},
+        {"--screenshot-frame", "N", "the frame the matching --screenshot shows (the Nth --screenshot pairs with the Nth of these)",
+         addScreenshotFrame},
+        {"--input", "FILE", "replay the timed pointer actions of FILE (docs/running.md gives the format)",
+         text(&RunnerOptions::inputFile)},
         {"--help", nullptr, "print this help and exit", [](RunnerOptions& o, const std::string&) {
              o.help = true;
              return std::string();
@@ -108,7 +145,7 @@ std::string RunnerOptions::usage() {
 }
 
 std::string RunnerOptions::helpText() {
-    std::string text = usage() + "\n\nRuns the game whose built-in resources are in --builtin, headless, frame by frame.\n"
+    std::string text = usage() + "\n\nRuns the game whose built-in resources are in --builtin, frame by frame: headless, or in a window with --window.\n"
                                  "Without --frames it runs in real time until the scripts quit or SIGINT/SIGTERM.\n"
                                  "Exit status: 0; 1 when an error reached the engine; 2 for a bad command line.\n\n";
     for (const Option& o : options()) {
@@ -146,6 +183,11 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
     }
     if (o.persistentDir.empty()) {
         error = "--persistent DIR is required";
+        return std::nullopt;
+    }
+    if (o.screenshotFiles.size() != o.screenshotFrames.size()) {
+        error = "each --screenshot needs its --screenshot-frame (" + std::to_string(o.screenshotFiles.size()) + " files, " +
+                std::to_string(o.screenshotFrames.size()) + " frames)";
         return std::nullopt;
     }
     return o;

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Command line of the runner. `gameclient --help` lists every option; the table in
@@ -15,6 +16,11 @@ struct RunnerOptions {
     std::string scriptKeyFile;  // public key that downloaded script bundles must be signed with
     std::string jvm;            // libjvm.so or a Java home; "none": no Java VM; empty: look for one
     std::string audioOutFile;   // WAV file that receives the rendered sound
+    bool window = false;        // --window: show the canvases in a window, with real-time sound
+    std::optional<std::pair<int, int>> size;  // --size WxH: the screen (the window's drawing area)
+    std::vector<std::string> screenshotFiles;  // paired in order with screenshotFrames
+    std::vector<long> screenshotFrames;
+    std::string inputFile;      // timed pointer actions to replay
     bool help = false;          // --help / -h: print the usage and exit 0
     bool version = false;       // --version: print the version and exit 0
 

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/bundle/Ed25519.h"
+#include "platform/desktop/InputScript.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
 #include "startup/ScriptSignature.h"
@@ -42,7 +44,7 @@ bool loadScriptKey(const std::string& file, std::string& error) {
 }
 
 // Checks the directories and files the options name; returns an error text, empty when all is well.
-std::string prepare(RunnerOptions& options) {
+std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>& input) {
     namespace fs = std::filesystem;
     std::error_code ec;
     options.makeDirectoriesAbsolute();
@@ -55,6 +57,13 @@ std::string prepare(RunnerOptions& options) {
     if (!options.logFile.empty() && !engine::Log::setFile(options.logFile)) return "log file '" + options.logFile + "' cannot be opened";
     std::string error;
     if (!options.scriptKeyFile.empty() && !loadScriptKey(options.scriptKeyFile, error)) return error;
+    if (!options.inputFile.empty()) {
+        try {
+            input = desktop::InputScript::load(options.inputFile);
+        } catch (const desktop::InputScriptError& e) {
+            return e.what();
+        }
+    }
     return {};
 }
 
@@ -72,7 +81,8 @@ int main(int argc, char** argv) {
         std::cout << "gameclient " << GC_VERSION << "\n";
         return 0;
     }
-    error = prepare(*options);
+    std::optional<desktop::InputScript> input;
+    error = prepare(*options, input);
     if (!error.empty()) return badUsage(error);
     if (options->frames && *options->frames < kFramesBeforeMain) {
         std::cerr << "gameclient: warning: --frames " << *options->frames << " ends before the scripts start (Main first runs on frame "
@@ -88,7 +98,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        return Runner(std::move(*options), std::move(audioOut)).run();
+        return Runner(std::move(*options), std::move(audioOut), std::move(input)).run();
     } catch (const std::exception& e) {
         engine::Log::error(e.what());
         return 1;

@@ -54,6 +54,12 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         {{"--builtin", "b", "--persistent", "p", "--frames"}, "missing value after --frames"},
         {{"--builtin", "b", "--persistent", "p", "--colour"}, "unknown option --colour (see gameclient --help)"},
         {{"--builtin", "b", "--persistent", "p", "--audio-out"}, "missing value after --audio-out"},
+        {{"--builtin", "b", "--persistent", "p", "--size", "640"}, "--size needs WIDTHxHEIGHT"},
+        {{"--builtin", "b", "--persistent", "p", "--size", "0x480"}, "--size needs WIDTHxHEIGHT"},
+        {{"--builtin", "b", "--persistent", "p", "--size", "640x99999"}, "--size needs WIDTHxHEIGHT"},
+        {{"--builtin", "b", "--persistent", "p", "--screenshot-frame", "0"}, "--screenshot-frame needs a frame number from 1"},
+        {{"--builtin", "b", "--persistent", "p", "--screenshot", "a.png"}, "each --screenshot needs its --screenshot-frame (1 files, 0 frames)"},
+        {{"--builtin", "b", "--persistent", "p", "--screenshot-frame", "3"}, "each --screenshot needs its --screenshot-frame (0 files, 1 frames)"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -61,9 +67,16 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     std::string error;
-    auto ok = RunnerOptions::parse(
-        {"--builtin", "b", "--persistent", "p", "--frames", "5", "--fixed-delta", "0.016", "--audio-out", "o.wav"}, error);
+    auto ok = RunnerOptions::parse({"--builtin", "b", "--persistent", "p", "--frames", "5", "--fixed-delta", "0.016", "--audio-out", "o.wav",
+                                    "--window", "--size", "640x360", "--screenshot", "a.png", "--screenshot", "b.png",
+                                    "--screenshot-frame", "3", "--screenshot-frame", "9", "--input", "in.txt"},
+                                   error);
     ASSERT_TRUE(ok.has_value()) << error;
+    EXPECT_TRUE(ok->window);
+    EXPECT_EQ(ok->size, std::make_pair(640, 360));
+    EXPECT_EQ(ok->screenshotFiles, (std::vector<std::string>{"a.png", "b.png"}));
+    EXPECT_EQ(ok->screenshotFrames, (std::vector<long>{3, 9}));
+    EXPECT_EQ(ok->inputFile, "in.txt");
     EXPECT_EQ(*ok->frames, 5);
     EXPECT_DOUBLE_EQ(*ok->fixedDelta, 0.016);
     EXPECT_EQ(ok->audioOutFile, "o.wav");

@@ -1,0 +1,74 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/FontLibrary.h"
+#include "platform/desktop/InputReplay.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace desktop {
+
+class DesktopWindow;
+class Painter;
+class Picture;
+class SoftwareScreen;
+
+struct ScreenshotRequest {
+    long frame = 0;  // taken once this frame is drawn (frames count from 1)
+    std::string file;
+};
+
+struct FrontEndOptions {
+    bool window = false;  // a window on the display; without it nothing needs a display
+    int width = 1280;     // the screen (the window's drawing area) in pixels
+    int height = 720;
+    std::vector<ScreenshotRequest> screenshots;
+    std::optional<InputScript> input;
+    FontFiles fonts = FontFiles::system();
+    std::string title = "gameclient";
+};
+
+// What a person sees of the engine and what they do to it, around each frame: before it, the
+// window's events and the input file's actions of that frame reach the event system; after it the
+// canvases are drawn into the window and the screenshots of that frame are written. Without a
+// window, screenshots come from SDL's software renderer in memory.
+class FrontEnd {
+public:
+    // Sets the engine's screen size and opens the window when asked for; throws
+    // std::runtime_error when it cannot.
+    FrontEnd(engine::Engine& engine, FrontEndOptions options);
+    ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    void beginFrame(long frame);
+    void endFrame(long frame);
+    // The window was closed.
+    bool closeRequested() const;
+    // The run ended after `lastFrame`: screenshots of later frames are reported to the engine as
+    // errors, since what they should show was never drawn.
+    void finish(long lastFrame);
+
+    DesktopWindow* window() const { return window_.get(); }
+    // The window's painter, or the software screen's once one was made.
+    Painter* painter() const;
+
+private:
+    void takeScreenshots(long frame);
+    void write(const Picture& picture, const std::string& file);
+
+    engine::Engine& engine_;
+    FrontEndOptions options_;
+    std::optional<InputReplay> replay_;
+    std::unique_ptr<FontLibrary> fonts_;
+    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<Painter> windowPainter_;
+    std::unique_ptr<SoftwareScreen> screen_;
+};
+
+} // namespace desktop

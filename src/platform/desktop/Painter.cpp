@@ -1,0 +1,209 @@
+#include "platform/desktop/Painter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <type_traits>
+
+namespace desktop {
+
+namespace {
+
+Uint8 toByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color toColor(const engine::Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+engine::Vector2 minus(engine::Vector2 a, engine::Vector2 b) { return {a.x - b.x, a.y - b.y}; }
+engine::Vector2 plus(engine::Vector2 a, engine::Vector2 b) { return {a.x + b.x, a.y + b.y}; }
+engine::Vector2 times(engine::Vector2 a, float s) { return {a.x * s, a.y * s}; }
+float length(engine::Vector2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+
+// How far into the rectangle's free room the block sits: 0 at the left (top), 1 at the right (bottom).
+float horizontalShare(ui::TextAlign a) {
+    using A = ui::TextAlign;
+    if (a == A::Top || a == A::Center || a == A::Bottom) return 0.5f;
+    if (a == A::TopRight || a == A::Right || a == A::BottomRight) return 1;
+    return 0;
+}
+float verticalShare(ui::TextAlign a) {
+    using A = ui::TextAlign;
+    if (a == A::Left || a == A::Center || a == A::Right) return 0.5f;
+    if (a == A::BottomLeft || a == A::Bottom || a == A::BottomRight) return 1;
+    return 0;
+}
+LineAlign lineAlign(ui::TextAlign a) {
+    const float share = horizontalShare(a);
+    return share == 0 ? LineAlign::Left : share == 1 ? LineAlign::Right : LineAlign::Center;
+}
+
+} // namespace
+
+Painter::Painter(SDL_Renderer* renderer, FontLibrary& fonts)
+    : renderer_(renderer), fonts_(fonts), sprites_(renderer), texts_(renderer, fonts) {}
+
+void Painter::draw(const ui::DrawList& list, int screenWidth, int screenHeight) {
+    width_ = screenWidth;
+    height_ = screenHeight;
+    stats_ = {};
+    SDL_Rect savedViewport{};
+    SDL_Rect savedClip{};
+    SDL_BlendMode savedBlend = SDL_BLENDMODE_NONE;
+    SDL_RenderGetViewport(renderer_, &savedViewport);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer_, &savedClip);
+    SDL_GetRenderDrawBlendMode(renderer_, &savedBlend);
+
+    SDL_RenderSetViewport(renderer_, nullptr);
+    // Untextured quads blend by the draw blend mode.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    appliedClip_ = {-1, -1, -1, -1};
+    runTexture_ = nullptr;
+    for (const ui::DrawItem& item : list.items) {
+        std::visit(
+            [this](const auto& it) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(it)>, ui::QuadItem>) drawQuad(it);
+                else drawText(it);
+            },
+            item);
+    }
+    flush();
+
+    SDL_RenderSetViewport(renderer_, &savedViewport);
+    SDL_RenderSetClipRect(renderer_, clipped ? &savedClip : nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, savedBlend);
+    texts_.endFrame();
+    fonts_.endFrame();
+    // Sprites of unloaded bundles give their atlas room back now and then.
+    if (++frames_ % 60 == 0) sprites_.sweep();
+}
+
+bool Painter::toClip(const engine::Rect& clip, SDL_Rect& out) const {
+    // Pixels whose centre lies inside the clip rectangle.
+    const long left = std::lround(std::max(clip.x, 0.0f));
+    const long right = std::lround(std::min(clip.xMax(), static_cast<float>(width_)));
+    const long bottom = std::lround(std::max(clip.y, 0.0f));
+    const long top = std::lround(std::min(clip.yMax(), static_cast<float>(height_)));
+    if (right <= left || top <= bottom) return false;
+    out = {static_cast<int>(left), height_ - static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(top - bottom)};
+    return true;
+}
+
+void Painter::beginRun(SDL_Texture* texture, const SDL_Rect& clip) {
+    if (!indices_.empty() && texture == runTexture_ && sameRect(clip, runClip_)) return;
+    flush();
+    runTexture_ = texture;
+    runClip_ = clip;
+}
+
+void Painter::flush() {
+    if (indices_.empty()) return;
+    if (!sameRect(runClip_, appliedClip_)) {
+        SDL_RenderSetClipRect(renderer_, &runClip_);
+        appliedClip_ = runClip_;
+    }
+    SDL_RenderGeometry(renderer_, runTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++stats_.submissions;
+    if (recorder_) recorder_->push_back({runTexture_, runClip_, vertices_, indices_});
+    vertices_.clear();
+    indices_.clear();
+}
+
+void Painter::drawQuad(const ui::QuadItem& quad) {
+    if (quad.color.a <= 0) return;
+    SDL_Rect clip;
+    if (!toClip(quad.clip, clip)) return;
+    SpriteAtlas::Place place;
+    if (quad.sprite) {
+        place = sprites_.find(quad.sprite);
+        if (!place.texture) return;
+    }
+    beginRun(place.texture, clip);
+    const SDL_Color color = toColor(quad.color);
+    std::array<SDL_Vertex, 4> v;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const SDL_FPoint uv{place.u0 + quad.uv[i].x * (place.u1 - place.u0), place.v0 + quad.uv[i].y * (place.v1 - place.v0)};
+        v[i] = {toRenderer(quad.corners[i]), color, uv};
+    }
+    addQuad(v);
+    ++stats_.quads;
+}
+
+void Painter::addQuad(std::array<SDL_Vertex, 4> v) {
+    // SDL's software renderer draws an upright rectangle as a copy of the texture, and takes its
+    // texture coordinates right only from corners given top-left, top-right, bottom-right,
+    // bottom-left on the screen; so every upright quad comes in that order, whatever its
+    // mirroring. Others come in their own order, upper-left first.
+    const auto [minX, maxX] = std::minmax({v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x});
+    const auto [minY, maxY] = std::minmax({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y});
+    std::array<int, 4> order{1, 2, 3, 0};
+    std::array<int, 4> found{-1, -1, -1, -1};
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint p = v[static_cast<std::size_t>(i)].position;
+        const bool left = p.x == minX, right = p.x == maxX, top = p.y == minY, bottom = p.y == maxY;
+        if (left == right || top == bottom) break;
+        found[static_cast<std::size_t>(top ? (left ? 0 : 1) : (right ? 2 : 3))] = i;
+    }
+    if (std::find(found.begin(), found.end(), -1) == found.end()) order = found;
+    const int first = static_cast<int>(vertices_.size());
+    for (int i : order) vertices_.push_back(v[static_cast<std::size_t>(i)]);
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + i);
+}
+
+void Painter::drawText(const ui::TextItem& text) {
+    if (text.text.empty() || (text.color.a <= 0 && (!text.outlined || text.outlineColor.a <= 0))) return;
+    SDL_Rect clip;
+    if (!toClip(text.clip, clip)) return;
+    // The rectangle's own axes on the screen, so that a turned or mirrored text follows them.
+    const engine::Vector2 upperLeft = text.corners[1];
+    const engine::Vector2 across = minus(text.corners[2], upperLeft);
+    const engine::Vector2 down = minus(text.corners[0], upperLeft);
+    const float width = length(across);
+    const float height = length(down);
+    const engine::Vector2 unitAcross = width > 0 ? times(across, 1 / width) : engine::Vector2{1, 0};
+    const engine::Vector2 unitDown = height > 0 ? times(down, 1 / height) : engine::Vector2{0, -1};
+
+    TextKey key;
+    key.font = text.font.get();
+    key.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * text.pixelScale)));
+    key.layout.wrapWidth = std::max(1, static_cast<int>(std::lround(width)));
+    key.layout.align = lineAlign(text.alignment);
+    key.layout.lineSpacing = text.lineSpacing;
+    key.text = text.text;
+    const TextTextures::Texture& block = texts_.find(text.font, key);
+    if (!block.texture) return;
+
+    const auto bw = static_cast<float>(block.width);
+    const auto bh = static_cast<float>(block.height);
+    engine::Vector2 origin = plus(upperLeft, plus(times(unitAcross, (width - bw) * horizontalShare(text.alignment)),
+                                                  times(unitDown, (height - bh) * verticalShare(text.alignment))));
+    const bool upright = unitAcross.x == 1 && unitAcross.y == 0 && unitDown.x == 0 && unitDown.y == -1;
+    // Glyphs on whole pixels stay sharp.
+    if (upright) origin = {std::round(origin.x), std::round(origin.y)};
+    const std::array<engine::Vector2, 4> corners{origin, plus(origin, times(unitAcross, bw)),
+                                                 plus(origin, plus(times(unitAcross, bw), times(unitDown, bh))),
+                                                 plus(origin, times(unitDown, bh))};
+    static constexpr std::array<SDL_FPoint, 4> uv{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+
+    beginRun(block.texture.get(), clip);
+    const auto addCopy = [&](engine::Vector2 shift, const engine::Color& c) {
+        if (c.a <= 0) return;
+        const SDL_Color color = toColor(c);
+        // In the order of a quad's corners: lower-left, upper-left, upper-right, lower-right.
+        std::array<SDL_Vertex, 4> v;
+        for (std::size_t i = 0; i < 4; ++i) v[i] = {toRenderer(plus(corners[(i + 3) % 4], shift)), color, uv[(i + 3) % 4]};
+        addQuad(v);
+    };
+    if (text.outlined) {
+        const engine::Vector2 d = text.outlineDistance;
+        for (const engine::Vector2 shift : {engine::Vector2{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}}) {
+            addCopy(shift, text.outlineColor);
+        }
+    }
+    addCopy({0, 0}, text.color);
+    ++stats_.texts;
+}
+
+} // namespace desktop

@@ -1,0 +1,37 @@
+#pragma once
+#include <SDL.h>
+
+#include "platform/desktop/Painter.h"
+#include "platform/desktop/Picture.h"
+#include "platform/desktop/SdlPointers.h"
+
+namespace desktop {
+
+// A screen without a display: SDL's software renderer drawing into a plain surface in memory.
+// It needs no window system (SDL's video is never started), so pictures can be taken anywhere.
+class SoftwareScreen {
+public:
+    // Throws std::runtime_error when the surface or the renderer cannot be made.
+    SoftwareScreen(int width, int height, FontLibrary& fonts);
+    SoftwareScreen(const SoftwareScreen&) = delete;
+    SoftwareScreen& operator=(const SoftwareScreen&) = delete;
+
+    // Clears the screen to black and draws the items.
+    void draw(const ui::DrawList& list);
+    // What the screen shows now.
+    Picture picture() const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SDL_Renderer* renderer() const { return renderer_.get(); }
+    Painter& painter() { return *painter_; }
+
+private:
+    int width_;
+    int height_;
+    SurfacePtr surface_;
+    RendererPtr renderer_;
+    std::unique_ptr<Painter> painter_;  // its textures go before the renderer
+};
+
+} // namespace desktop

@@ -1,0 +1,199 @@
+// The runner's front end as a user meets it: a game built by bundletool, its windows spawned by its
+// scripts, pictures taken with --screenshot, pointer actions replayed from an --input file, and one
+// run in a window on a virtual display.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/bundle/Sprite.h"
+#include "platform/engine/FileSystem.h"
+#include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;
+};
+
+Result run(const std::string& command) {
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    Result r;
+    std::array<char, 512> buf{};
+    while (pipe && std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+    const int raw = pipe ? ::pclose(pipe) : -1;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+using Rgb = std::array<int, 3>;
+
+// A node whose rectangle has its top-left corner at (x, top) of the 1280 × 720 design (y down).
+std::string node(const std::string& name, int x, int top, int w, int h, const std::string& components, const std::string& children = "") {
+    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], )" +
+           R"("anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(720 - top - h) + R"(], "sizeDelta": [)" + std::to_string(w) +
+           ", " + std::to_string(h) + R"(]}, "components": [)" + components + R"(], "children": [)" + children + "]}";
+}
+
+// A toggle whose on-graphic "Check" is a green square inside it.
+std::string toggle(const std::string& name, int x, int top) {
+    const std::string check = R"({"name": "Check", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -40]},)"
+                              R"( "components": [{"type": "Image", "color": [0, 1, 0, 1]}]})";
+    return node(name, x, top, 200, 100,
+                R"({"type": "Image", "color": [0.8, 0.8, 0.8, 1]}, {"type": "Toggle", "onGraphic": "Check", "colors": {"fadeSeconds": 0}})", check);
+}
+
+// A game whose Main spawns a panel into layer1: two toggles, a button that turns red while pressed,
+// and a Chinese label in the default font, on a grey background. The screen is 640 × 360, half
+// the design, so design units are half pixels.
+class DesktopRunTest : public ::testing::Test {
+protected:
+    DesktopRunTest() {
+        const std::string panel =
+            R"({"name": "Panel", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},)"
+            R"( "components": [{"type": "Image", "color": [0.3, 0.3, 0.3, 1]}], "children": [)" +
+            toggle("Sound", 100, 100) + "," + toggle("Music", 100, 300) + "," +
+            node("Ok", 900, 100, 200, 100,
+                 R"({"type": "Image"}, {"type": "Button", "colors": {"pressed": [1, 0, 0, 1], "highlighted": [1, 1, 1, 1], "selected": [1, 1, 1, 1], "fadeSeconds": 0}})") +
+            "," + node("Label", 700, 500, 500, 100, R"({"type": "Text", "text": "信息匹配成功", "fontSize": 60, "color": [1, 1, 1, 1]})") + "]}";
+        dir.write("src/panel/Panel.template", panel);
+        dir.write("src/lua/Main.lua", "function Main()\n"
+                                      "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
+                                      "  local bundle = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/panel')\n"
+                                      "  bundle:LoadAsset('Panel.template'):Spawn(layer1)\n"
+                                      "  print('panel shown')\n"
+                                      "end\n");
+        const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
+        EXPECT_EQ(built.status, 0) << built.output;
+        // Screen positions from the top-left corner, in pixels of the 640 × 360 screen.
+        dir.write("input.txt", "# Sound: a click\n"
+                               "10 move 100 75\n"
+                               "10 press 100 75\n"
+                               "11 release 100 75\n"
+                               "# Music: pressed, dragged away and released elsewhere, so no click\n"
+                               "12 press 100 175\n"
+                               "13 move 300 300\n"
+                               "14 release 300 300\n"
+                               "# Ok: held down over frame 16\n"
+                               "15 press 500 75\n"
+                               "17 release 500 75\n");
+    }
+    Result runGame(const std::string& prefix, const std::string& args) {
+        return run(prefix + std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") + " --persistent " + dir.file("p") +
+                   " --jvm none --size 640x360 --fixed-delta 0.016666 " + args);
+    }
+    std::shared_ptr<bundle::Sprite> picture(const std::string& file) {
+        return bundle::Sprite::decodePng(file, "", engine::FileSystem::readFile(dir.file(file)));
+    }
+    static ::testing::AssertionResult pixelIs(const bundle::Sprite& p, int x, int y, Rgb want, int tolerance = 3) {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width()) + static_cast<std::size_t>(x)) * 4;
+        const Rgb got{p.pixels()[i], p.pixels()[i + 1], p.pixels()[i + 2]};
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(got[c] - want[c]) > tolerance) {
+                return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << got[0] << "," << got[1] << "," << got[2];
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // Pixels of the label's rectangle that are not the grey background, and those beside it.
+    static std::pair<int, int> labelInk(const bundle::Sprite& p) {
+        int inside = 0;
+        int beside = 0;
+        for (int y = 240; y < 360; ++y) {
+            for (int x = 300; x < 640; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 4;
+                if (std::abs(p.pixels()[i] - 77) <= 20) continue;
+                (x >= 350 && x < 600 && y >= 250 && y < 300 ? inside : beside)++;
+            }
+        }
+        return {inside, beside};
+    }
+    // What the input file must have done by frame 16 (the button still held).
+    void expectInputEffects(const bundle::Sprite& p) {
+        EXPECT_TRUE(pixelIs(p, 100, 75, {0, 255, 0})) << "Sound was clicked on: its check shows";
+        EXPECT_TRUE(pixelIs(p, 100, 175, {204, 204, 204})) << "Music was dragged off before the release: still off";
+        EXPECT_TRUE(pixelIs(p, 500, 75, {255, 0, 0})) << "Ok is held down";
+    }
+
+    testsupport::TempDir dir;
+};
+
+const Rgb grey{77, 77, 77};
+
+TEST_F(DesktopRunTest, ScreenshotsNeedNoDisplayAndShowTheScriptsWindows) {
+    const Result r = runGame("env -u DISPLAY -u WAYLAND_DISPLAY ",
+                             "--frames 12 --screenshot " + dir.file("a.png") + " --screenshot-frame 9 --screenshot " + dir.file("b.png") +
+                                 " --screenshot-frame 12");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO screenshot " + dir.file("a.png") + " (640x360)"), std::string::npos) << r.output;
+    const auto a = picture("a.png");
+    ASSERT_EQ(a->width(), 640);
+    ASSERT_EQ(a->height(), 360);
+    EXPECT_TRUE(pixelIs(*a, 5, 5, grey)) << "the panel's background";
+    EXPECT_TRUE(pixelIs(*a, 100, 75, {204, 204, 204})) << "a toggle that is off hides its check";
+    EXPECT_TRUE(pixelIs(*a, 500, 75, {255, 255, 255})) << "the button";
+    const auto [inside, beside] = labelInk(*a);
+    EXPECT_GT(inside, 500) << "the Chinese label is drawn (from the fallback font)";
+    EXPECT_EQ(beside, 0) << "and only inside its rectangle";
+    EXPECT_TRUE(std::filesystem::exists(dir.file("b.png")));
+}
+
+TEST_F(DesktopRunTest, AnInputFileClicksATogglePressesAButtonAndADragAwayClicksNothing) {
+    const Result r = runGame("env -u DISPLAY ", "--frames 20 --input " + dir.file("input.txt") + " --screenshot " + dir.file("before.png") +
+                                                    " --screenshot-frame 9 --screenshot " + dir.file("held.png") + " --screenshot-frame 16" +
+                                                    " --screenshot " + dir.file("after.png") + " --screenshot-frame 20");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto before = picture("before.png");
+    EXPECT_TRUE(pixelIs(*before, 100, 75, {204, 204, 204}));
+    EXPECT_TRUE(pixelIs(*before, 500, 75, {255, 255, 255}));
+    expectInputEffects(*picture("held.png"));
+    const auto after = picture("after.png");
+    EXPECT_TRUE(pixelIs(*after, 100, 75, {0, 255, 0})) << "the toggle stays on";
+    EXPECT_TRUE(pixelIs(*after, 500, 75, {255, 255, 255})) << "the button is up again";
+}
+
+TEST_F(DesktopRunTest, AScreenshotOfAFrameTheRunNeverReachesFailsIt) {
+    const Result r = runGame("", "--frames 10 --screenshot " + dir.file("late.png") + " --screenshot-frame 11");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("ERROR screenshot " + dir.file("late.png") + " of frame 11 not taken: the run ended after frame 10"),
+              std::string::npos)
+        << r.output;
+    const Result unwritable = runGame("", "--frames 10 --screenshot /nonexistent/dir/x.png --screenshot-frame 10");
+    EXPECT_EQ(unwritable.status, 1) << unwritable.output;
+    EXPECT_NE(unwritable.output.find("screenshot '/nonexistent/dir/x.png' cannot be written"), std::string::npos) << unwritable.output;
+}
+
+TEST_F(DesktopRunTest, ABadInputFileIsRefusedBeforeTheRunWithItsLine) {
+    dir.write("bad.txt", "10 press 1 2\n11 tap 1 2\n");
+    Result r = runGame("", "--frames 10 --input " + dir.file("bad.txt"));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(dir.file("bad.txt") + " line 2: unknown action 'tap'"), std::string::npos) << r.output;
+    r = runGame("", "--frames 10 --input " + dir.file("missing.txt"));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("input file '" + dir.file("missing.txt") + "' cannot be read"), std::string::npos) << r.output;
+}
+
+// The window on a virtual display: the same game and input, the picture read back from the window.
+TEST_F(DesktopRunTest, InAWindowTheInputFileAndTheScreenshotWorkTheSame) {
+    testsupport::XvfbDisplay display(1024, 768);
+    ASSERT_TRUE(display.running()) << display.error();
+    const Result r = runGame("DISPLAY=" + display.name() + " ", "--window --frames 20 --input " + dir.file("input.txt") + " --screenshot " +
+                                                                    dir.file("window.png") + " --screenshot-frame 16");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO window: 640x360, renderer "), std::string::npos) << r.output;
+    const auto p = picture("window.png");
+    ASSERT_EQ(p->width(), 640);
+    EXPECT_TRUE(pixelIs(*p, 5, 5, grey));
+    expectInputEffects(*p);
+    const auto [inside, beside] = labelInk(*p);
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(beside, 0);
+}
+
+} // namespace

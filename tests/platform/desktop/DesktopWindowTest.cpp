@@ -1,0 +1,151 @@
+#include "platform/desktop/DesktopWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "PictureProbe.h"
+#include "UiTestBed.h"
+#include "platform/desktop/FontLibrary.h"
+#include "platform/desktop/Painter.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiTransform.h"
+#include "support/XvfbDisplay.h"
+
+namespace {
+
+using desktoptest::pixelIs;
+
+// One virtual display for the window tests, made the display of this process while they run.
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display_ = new testsupport::XvfbDisplay(1280, 800);
+        if (display_->running()) ::setenv("DISPLAY", display_->name().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+        ::unsetenv("DISPLAY");
+    }
+    void SetUp() override { ASSERT_TRUE(display_->running()) << display_->error(); }
+
+    // An image in the top-left quarter of the screen that records its pointer events, and a plain
+    // one in the bottom-right quarter.
+    void addTargets() {
+        const auto quarter = [&](const char* name, engine::Vector2 min, engine::Vector2 max, engine::Color color) {
+            engine::GameObject* o = bed.engine().createObject(name, std::make_unique<ui::UiTransform>());
+            o->transform()->setParent(bed.canvas()->transform(), false);
+            static_cast<ui::UiTransform*>(o->transform())->setPlacement(min, max, {0.5f, 0.5f}, {0, 0}, {0, 0});
+            o->addComponent<ui::Image>()->setColor(color);
+            o->addComponent<uitest::Probe>(bed.events);
+        };
+        quarter("TopLeft", {0, 0.5f}, {0.5f, 1}, {1, 0, 0, 1});
+        quarter("BottomRight", {0.5f, 0}, {1, 0.5f}, {0, 0, 1, 1});
+    }
+    // Pumps the window's events until the condition holds, for at most two seconds.
+    bool pumpUntil(desktop::DesktopWindow& window, const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < deadline) {
+            window.pumpEvents(bed.engine());
+            if (condition()) return true;
+        }
+        return false;
+    }
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    static SDL_Event finger(Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+
+    static testsupport::XvfbDisplay* display_;
+    uitest::UiTestBed bed;
+};
+
+testsupport::XvfbDisplay* DesktopWindowTest::display_ = nullptr;
+
+TEST_F(DesktopWindowTest, TheScreenIsTheDrawingAreaAndFollowsAResize) {
+    desktop::DesktopWindow window("test", 320, 240);
+    window.pumpEvents(bed.engine());
+    EXPECT_EQ(bed.engine().screen().width(), 320);
+    EXPECT_EQ(bed.engine().screen().height(), 240);
+    SDL_SetWindowSize(window.window(), 400, 300);
+    EXPECT_TRUE(pumpUntil(window, [&] { return bed.engine().screen().width() == 400; })) << "the resize never arrived";
+    EXPECT_EQ(bed.engine().screen().height(), 300);
+    // The canvas follows the screen on its next look.
+    addTargets();
+    const ui::DrawList list = ui::DrawList::ofScreen(bed.engine());
+    ASSERT_EQ(list.items.size(), 2u);
+    const auto& bottomRight = std::get<ui::QuadItem>(list.items[1]);
+    EXPECT_FLOAT_EQ(bottomRight.corners[2].x, 400);
+    EXPECT_FLOAT_EQ(bottomRight.corners[2].y, 150);
+}
+
+TEST_F(DesktopWindowTest, TheMouseDrivesTheEventSystemWithYTurnedUp) {
+    desktop::DesktopWindow window("test", 320, 240);
+    addTargets();
+    // Near the top-left corner in window coordinates: the top-left image.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 20, 20));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 20, 20));
+    // A touch's mouse copy is left to the finger events.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 300, 220, SDL_TOUCH_MOUSEID));
+    EXPECT_TRUE(pumpUntil(window, [&] { return bed.events.size() >= 3; }));
+    window.pumpEvents(bed.engine());
+    EXPECT_EQ(bed.events, (std::vector<std::string>{"TopLeft:press", "TopLeft:release", "TopLeft:click"}));
+}
+
+TEST_F(DesktopWindowTest, TheFirstFingerOnATouchScreenIsThePointer) {
+    desktop::DesktopWindow window("test", 320, 240);
+    addTargets();
+    push(finger(SDL_FINGERDOWN, 0.9f, 0.9f));
+    SDL_Event second = finger(SDL_FINGERDOWN, 0.1f, 0.1f);
+    second.tfinger.fingerId = 8;  // a second finger is ignored while the first is down
+    push(second);
+    push(finger(SDL_FINGERUP, 0.9f, 0.9f));
+    EXPECT_TRUE(pumpUntil(window, [&] { return bed.events.size() >= 3; }));
+    EXPECT_EQ(bed.events, (std::vector<std::string>{"BottomRight:press", "BottomRight:release", "BottomRight:click"}));
+}
+
+TEST_F(DesktopWindowTest, ClosingTheWindowIsARequestToQuit) {
+    desktop::DesktopWindow window("test", 320, 240);
+    EXPECT_FALSE(window.closeRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_TRUE(pumpUntil(window, [&] { return window.closeRequested(); }));
+}
+
+TEST_F(DesktopWindowTest, ThePictureReadBackIsWhatWasDrawn) {
+    desktop::DesktopWindow window("test", 320, 240);
+    window.pumpEvents(bed.engine());
+    addTargets();
+    desktop::FontLibrary fonts;
+    desktop::Painter painter(window.renderer(), fonts);
+    SDL_SetRenderDrawColor(window.renderer(), 0, 255, 0, 255);
+    SDL_RenderClear(window.renderer());
+    painter.draw(ui::DrawList::ofScreen(bed.engine()), 320, 240);
+    const desktop::Picture p = window.readPixels();
+    ASSERT_EQ(p.width(), 320);
+    EXPECT_TRUE(pixelIs(p, 40, 40, {255, 0, 0}));
+    EXPECT_TRUE(pixelIs(p, 280, 200, {0, 0, 255}));
+    EXPECT_TRUE(pixelIs(p, 280, 40, {0, 255, 0})) << "the clear colour where nothing is drawn";
+    window.present();
+}
+
+} // namespace
