@@ -59,8 +59,25 @@ TEST_F(UiTypesScriptTest, ScriptsReadAndSetWhatWindowsShow) {
     EXPECT_NE(ui.eval("wrongAlignment").find("no text alignment is named \"middle\""), std::string::npos);
     EXPECT_EQ(ui.eval("tostring(Ok.uiTransform.sizeDelta.x) .. ',' .. Ok.uiTransform.rect.width"), "100,100");
     EXPECT_EQ(ui.eval("Ok.uiTransform == Ok.transform"), "true") << "one handle per object";
+    EXPECT_EQ(ui.eval("tostring(Engine.Canvas.WillDraw(function() end))"), "WillDraw") << "the canvas's kind sits in its class";
     ui.run("OkImage.sprite = nil");
     EXPECT_EQ(ui.eval("OkImage.sprite"), "nil");
+}
+
+// The sprite a sprite load hands to a script is one an image can keep: it outlives the atlas
+// bundle, which goes soon after the load.
+TEST_F(UiTypesScriptTest, ASpriteFromTheAssetManagerStaysOnTheImage) {
+    ui.run(R"(
+        local am = AssetManager.instance
+        coroutine.start(function()
+            coroutine.www(am:WaitInit())
+            am:LoadAssetSpriteAsync("window", "b", function(sprite) OkImage.sprite = sprite end)
+        end)
+    )");
+    ASSERT_TRUE(ui.host.fx.runUntil([&] { return ui.eval("OkImage.sprite.width") == "3"; }, 120));
+    ui.host.fx.advance(3);
+    ui.run("collectgarbage() collectgarbage()");
+    EXPECT_EQ(ui.eval("OkImage.sprite.width"), "3");
 }
 
 TEST_F(UiTypesScriptTest, ClickListenersAreUiEventActionsMadeFromLuaFunctions) {
