@@ -27,6 +27,16 @@ void removeAllChildButName(GameObject* obj, std::optional<std::string> name) {
     G::RemoveAllChildButName(obj, *name);
 }
 
+template <class Part>
+auto appendColor() {
+    return [](Sequence& s, Part& p, float r, float g, float b, float a, float time) { G::AppendColor(s, p, r, g, b, a, time); };
+}
+
+template <class Part>
+auto doColor() {
+    return [](Part& p, float r, float g, float b, float a, float time) { G::DOColor(p, r, g, b, a, time); };
+}
+
 // A missing function appends nothing.
 void appendCallback(Sequence& s, lua::kinds::TweenCallback callback) {
     if (callback) G::AppendCallback(s, [callback] { callback(); });
@@ -44,14 +54,12 @@ void GameObjectUtilWrap::Register(lua::Binder& binder) {
                         [](Transform* t, const std::string& path) { return G::GetChild(t, path); })
         .staticFunction("GetTranChild", &G::GetTranChild)
         .staticFunction("GetTranChilds", &G::GetTranChilds)
-        .staticFunction("Destroy", [](engine::Object* o) { G::Destroy(o); }, [](engine::Object* o, float time) { G::Destroy(o, time); })
+        .staticFunction("Destroy", [](engine::Object* o) { G::Destroy(o); },
+                        [](engine::Object* o, float time) { G::Destroy(o, time); })
         .staticFunction("DestroyImmediate", &G::DestroyImmediate)
         .staticFunction("CreateMotion", &G::CreateMotion)
         .staticFunction("AppendCallback", &appendCallback)
-        .staticFunction("AppendColor",
-                        [](Sequence& s, ui::Text& t, float r, float g, float b, float a, float time) { G::AppendColor(s, t, r, g, b, a, time); },
-                        [](Sequence& s, ui::Image& i, float r, float g, float b, float a, float time) { G::AppendColor(s, i, r, g, b, a, time); },
-                        [](Sequence& s, ui::Outline& o, float r, float g, float b, float a, float time) { G::AppendColor(s, o, r, g, b, a, time); })
+        .staticFunction("AppendColor", appendColor<ui::Text>(), appendColor<ui::Image>(), appendColor<ui::Outline>())
         .staticFunction("AppendDOAnchorPos", &G::AppendDOAnchorPos)
         .staticFunction("AppendDOAnchorPos3D", &G::AppendDOAnchorPos3D)
         .staticFunction("AppendDOScale", &G::AppendDOScale)
@@ -63,9 +71,7 @@ void GameObjectUtilWrap::Register(lua::Binder& binder) {
         .staticFunction("SetLoops", &G::SetLoops)
         .staticFunction("Play", &G::Play)
         .staticFunction("Pause", &G::Pause)
-        .staticFunction("DOColor", [](ui::Text& t, float r, float g, float b, float a, float time) { G::DOColor(t, r, g, b, a, time); },
-                        [](ui::Image& i, float r, float g, float b, float a, float time) { G::DOColor(i, r, g, b, a, time); },
-                        [](ui::Outline& o, float r, float g, float b, float a, float time) { G::DOColor(o, r, g, b, a, time); })
+        .staticFunction("DOColor", doColor<ui::Text>(), doColor<ui::Image>(), doColor<ui::Outline>())
         .staticFunction("DOAnchorPos", &G::DOAnchorPos)
         .staticFunction("DOAnchorPosX", &G::DOAnchorPosX)
         .staticFunction("DOAnchorPosY", &G::DOAnchorPosY)

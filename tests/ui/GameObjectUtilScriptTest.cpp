@@ -165,7 +165,9 @@ TEST_F(GameObjectUtilScriptTest, ASequenceBuiltByTheAppendFunctionsPlaysOnTheEng
     )");
     const auto x = [&] { return number("Rect.anchoredPosition.x"); };
     const auto y = [&] { return number("Rect.anchoredPosition.y"); };
-    play(0.25);  // made between frames, it moves in the next frame; the default ease (out-quad) is three quarters of the way at half the time
+    // Made between frames, it moves from the next frame on; the default ease (out-quad) is three
+    // quarters of the way at half the time.
+    play(0.25);
     EXPECT_NEAR(x(), 75, 1e-3);
     EXPECT_NEAR(y(), 30, 1e-3);
     play(0.25);

@@ -46,7 +46,10 @@ TEST_F(TweenScriptTest, ALuaGetterAndSetterTweenAValueOfTheKindTheyOrTheEndValue
         {"T.To(function() return true end, function() end, true, 1)", "Tweens.To cannot tween a boolean"},
         {"T.To(Tween.Core.Getter_float(function() return 0 end), function() end, 'x', 1)", "number expected, got string"},
     };
-    for (const auto& e : errors) EXPECT_NE(ui.errorOf(e.call).find(e.error), std::string::npos) << e.call << ": " << ui.errorOf(e.call);
+    for (const auto& e : errors) {
+        const std::string raised = ui.errorOf(e.call);
+        EXPECT_NE(raised.find(e.error), std::string::npos) << e.call << ": " << raised;
+    }
 }
 
 TEST_F(TweenScriptTest, SettingsChainAndCallbacksRunAsTheTweenGoes) {

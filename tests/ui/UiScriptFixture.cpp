@@ -36,7 +36,8 @@ UiScriptFixture::UiScriptFixture(const std::map<std::string, std::string>& files
     for (const auto& [path, text] : files) content_.write("src/" + path, text);
     content_.write("src/lua/Main.lua", std::string(helpers) + main);
     bundletool::BundleBuilder(content_.file("src"), content_.file("built"), "1.0.0").run();
-    fs::copy(content_.file("built"), host.fx.builtin().path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(content_.file("built"), host.fx.builtin().path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     host.addHost();
 }
 

@@ -11,7 +11,8 @@
 // ("window/Window.template") into the built-in folder, which scripts open by name (OpenBundle).
 class UiScriptFixture {
 public:
-    explicit UiScriptFixture(const std::map<std::string, std::string>& files = {}, const std::string& main = "function Main() end");
+    explicit UiScriptFixture(const std::map<std::string, std::string>& files = {},
+                             const std::string& main = "function Main() end");
 
     // Runs Lua in the script host's state; a Lua error fails the test.
     void run(const std::string& code) const;

@@ -14,11 +14,14 @@ const char* const window = R"({
   "name": "Window",
   "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
   "children": [
-    {"name": "Title", "transform": {"type": "UiTransform", "anchoredPosition": [0, 300]}, "components": [{"type": "Text", "text": "Old"}]},
-    {"name": "Ok", "transform": {"type": "UiTransform"}, "components": [{"type": "Image", "sprite": {"asset": "a"}}, {"type": "Button"}]},
+    {"name": "Title", "transform": {"type": "UiTransform", "anchoredPosition": [0, 300]},
+     "components": [{"type": "Text", "text": "Old"}]},
+    {"name": "Ok", "transform": {"type": "UiTransform"},
+     "components": [{"type": "Image", "sprite": {"asset": "a"}}, {"type": "Button"}]},
     {"name": "Check", "transform": {"type": "UiTransform", "anchoredPosition": [-300, 0]},
      "components": [{"type": "Image"}, {"type": "Toggle", "onGraphic": "Mark"}],
-     "children": [{"name": "Mark", "transform": {"type": "UiTransform"}, "components": [{"type": "Image", "pointerTarget": false}]}]},
+     "children": [{"name": "Mark", "transform": {"type": "UiTransform"},
+                   "components": [{"type": "Image", "pointerTarget": false}]}]},
     {"name": "Gem", "transform": {"type": "UiTransform", "anchoredPosition": [300, 0]},
      "components": [{"type": "Image", "sprite": {"asset": "b"}}, {"type": "WidgetForDrag", "matching": "gem"}]},
     {"name": "Slot", "transform": {"type": "UiTransform", "anchoredPosition": [300, -250]},
@@ -37,7 +40,9 @@ end
 
 class UiTypesScriptTest : public ::testing::Test {
 protected:
-    UiScriptFixture ui{{{"window/Window.template", window}, {"window/a.png", testmedia::png(2, 2)}, {"window/b.png", testmedia::png(3, 3)}},
+    UiScriptFixture ui{{{"window/Window.template", window},
+                        {"window/a.png", testmedia::png(2, 2)},
+                        {"window/b.png", testmedia::png(3, 3)}},
                        main};
     ui::PointerRouter& router() { return ui::PointerRouter::of(ui.host.fx.engine()); }
     void tap(engine::Vector2 at) {

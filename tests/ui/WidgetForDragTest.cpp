@@ -28,16 +28,20 @@ const char* const panel = R"({
                     {"type": "WidgetForDrag", "matching": "gem"}],
      "children": [
        {"name": "Label", "transform": {"type": "UiTransform"},
-        "components": [{"type": "Text", "text": "Gem", "color": [0.2, 0.4, 0.6, 1]}, {"type": "Outline", "color": [0, 0, 1, 0.5]}]},
+        "components": [{"type": "Text", "text": "Gem", "color": [0.2, 0.4, 0.6, 1]},
+                       {"type": "Outline", "color": [0, 0, 1, 0.5]}]},
        {"name": "Icon", "transform": {"type": "UiTransform"}, "components": [{"type": "Image", "color": [0, 1, 0, 0.9]}]},
        {"name": "Badge", "active": false, "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}]}
      ]},
     {"name": "Slot", "transform": {"type": "UiTransform"},
-     "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "frame"}}, {"type": "WidgetForDrag", "drag": false, "matching": "gem"}]},
+     "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "frame"}},
+                    {"type": "WidgetForDrag", "drag": false, "matching": "gem"}]},
     {"name": "Coin", "transform": {"type": "UiTransform", "anchoredPosition": [300, 0]},
-     "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "frame"}}, {"type": "WidgetForDrag", "matching": "coin"}]},
+     "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "frame"}},
+                    {"type": "WidgetForDrag", "matching": "coin"}]},
     {"name": "Locked", "transform": {"type": "UiTransform", "anchoredPosition": [0, 250]},
-     "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "lock"}}, {"type": "WidgetForDrag", "drag": false, "matching": "gem"}]}
+     "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "lock"}},
+                    {"type": "WidgetForDrag", "drag": false, "matching": "gem"}]}
   ]})";
 
 const Vector2 gem{340, 360}, slot{640, 360}, coin{940, 360}, locked{640, 610}, empty{1100, 650};

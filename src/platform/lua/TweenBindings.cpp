@@ -44,6 +44,12 @@ Tween::Callback callbackOf(kinds::TweenCallback callback) {
     return [callback = std::move(callback)] { callback(); };
 }
 
+// Sets one of the tween's callbacks (nil removes it).
+template <Tween& (Tween::*Set)(Tween::Callback)>
+TweenPtr when(Tween& t, kinds::TweenCallback callback) {
+    return self((t.*Set)(callbackOf(std::move(callback))));
+}
+
 // ---- value tweens from a getter and a setter ----
 
 // Which value type a call of Tweens.To tweens: the kind of a getter or setter handle when one is
@@ -147,11 +153,11 @@ void bindTween(Binder& binder) {
                   [](Tween& t, bool on) { return self(t.setUnscaledTime(on)); })
         .function("SetAutoKill", [](Tween& t, bool on) { return self(t.setAutoKill(on)); })
         .function("SetTarget", [](Tween& t, engine::Object* target) { return self(t.setTarget(target)); })
-        .function("WhenStarted", [](Tween& t, kinds::TweenCallback c) { return self(t.whenStarted(callbackOf(std::move(c)))); })
-        .function("WhenUpdated", [](Tween& t, kinds::TweenCallback c) { return self(t.whenUpdated(callbackOf(std::move(c)))); })
-        .function("WhenLoopDone", [](Tween& t, kinds::TweenCallback c) { return self(t.whenLoopDone(callbackOf(std::move(c)))); })
-        .function("WhenCompleted", [](Tween& t, kinds::TweenCallback c) { return self(t.whenCompleted(callbackOf(std::move(c)))); })
-        .function("WhenKilled", [](Tween& t, kinds::TweenCallback c) { return self(t.whenKilled(callbackOf(std::move(c)))); })
+        .function("WhenStarted", &when<&Tween::whenStarted>)
+        .function("WhenUpdated", &when<&Tween::whenUpdated>)
+        .function("WhenLoopDone", &when<&Tween::whenLoopDone>)
+        .function("WhenCompleted", &when<&Tween::whenCompleted>)
+        .function("WhenKilled", &when<&Tween::whenKilled>)
         .property("isActive", &Tween::isActive)
         .property("isPlaying", &Tween::isPlaying)
         .property("isComplete", &Tween::isComplete)
@@ -182,7 +188,8 @@ void bindTween(Binder& binder) {
         .function("Join", [](Sequence& s, TweenPtr t) { return self(s.join(std::move(t))); })
         .function("AppendInterval", [](Sequence& s, double seconds) { return self(s.appendInterval(seconds)); })
         .function("PrependInterval", [](Sequence& s, double seconds) { return self(s.prependInterval(seconds)); })
-        .function("AppendCallback", [](Sequence& s, kinds::TweenCallback c) { return self(s.appendCallback(callbackOf(std::move(c)))); })
+        .function("AppendCallback",
+                  [](Sequence& s, kinds::TweenCallback c) { return self(s.appendCallback(callbackOf(std::move(c)))); })
         .function("InsertCallback", [](Sequence& s, double at, kinds::TweenCallback c) {
             return self(s.insertCallback(at, callbackOf(std::move(c))));
         })
@@ -193,7 +200,13 @@ void bindTween(Binder& binder) {
 
 void bindEntry(Binder& binder) {
     struct Tweens {};
+    using engine::Color;
+    using engine::Object;
     using engine::Transform;
+    using Points = std::vector<Vector3>;
+    using tween::PathMode;
+    using tween::PathType;
+    using tween::RotateMode;
     ClassBinder<Tweens>(binder, "Tweens")
         .staticFunction("To", &to)
         .staticFunction("Sequence", [] { return TweenPtr(runner().sequence()); })
@@ -202,34 +215,40 @@ void bindEntry(Binder& binder) {
         .staticFunction("MoveTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::moveTo(t, v, s)); })
         .staticFunction("MoveLocalTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::moveLocalTo(t, v, s)); })
         .staticFunction("RotateTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::rotateTo(t, v, s)); },
-                        [](Transform* t, Vector3 v, double s, tween::RotateMode m) { return TweenPtr(tween::rotateTo(t, v, s, m)); })
-        .staticFunction("RotateLocalTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::rotateLocalTo(t, v, s)); },
-                        [](Transform* t, Vector3 v, double s, tween::RotateMode m) { return TweenPtr(tween::rotateLocalTo(t, v, s, m)); })
+                        [](Transform* t, Vector3 v, double s, RotateMode m) { return TweenPtr(tween::rotateTo(t, v, s, m)); })
+        .staticFunction("RotateLocalTo",
+                        [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::rotateLocalTo(t, v, s)); },
+                        [](Transform* t, Vector3 v, double s, RotateMode m) {
+                            return TweenPtr(tween::rotateLocalTo(t, v, s, m));
+                        })
         .staticFunction("MovePath",
-                        [](Transform* t, std::vector<Vector3> p, double s) { return TweenPtr(tween::movePath(t, std::move(p), s)); },
-                        [](Transform* t, std::vector<Vector3> p, double s, tween::PathType type, tween::PathMode mode) {
+                        [](Transform* t, Points p, double s) { return TweenPtr(tween::movePath(t, std::move(p), s)); },
+                        [](Transform* t, Points p, double s, PathType type, PathMode mode) {
                             return TweenPtr(tween::movePath(t, std::move(p), s, type, mode));
                         })
         .staticFunction("MovePathLocal",
-                        [](Transform* t, std::vector<Vector3> p, double s) { return TweenPtr(tween::movePathLocal(t, std::move(p), s)); },
-                        [](Transform* t, std::vector<Vector3> p, double s, tween::PathType type, tween::PathMode mode) {
+                        [](Transform* t, Points p, double s) { return TweenPtr(tween::movePathLocal(t, std::move(p), s)); },
+                        [](Transform* t, Points p, double s, PathType type, PathMode mode) {
                             return TweenPtr(tween::movePathLocal(t, std::move(p), s, type, mode));
                         })
-        .staticFunction("AnchorPosTo", [](ui::UiTransform* r, engine::Vector2 v, double s) { return TweenPtr(ui::anchorPosTo(r, v, s)); })
-        .staticFunction("ColorTo", [](ui::Drawable* d, engine::Color c, double s) { return TweenPtr(ui::colorTo(d, c, s)); },
-                        [](ui::Outline* o, engine::Color c, double s) { return TweenPtr(ui::colorTo(o, c, s)); })
+        .staticFunction("AnchorPosTo",
+                        [](ui::UiTransform* r, engine::Vector2 v, double s) { return TweenPtr(ui::anchorPosTo(r, v, s)); })
+        .staticFunction("ColorTo", [](ui::Drawable* d, Color c, double s) { return TweenPtr(ui::colorTo(d, c, s)); },
+                        [](ui::Outline* o, Color c, double s) { return TweenPtr(ui::colorTo(o, c, s)); })
         .staticFunction("FadeTo", [](ui::Drawable* d, float a, double s) { return TweenPtr(ui::fadeTo(d, a, s)); },
                         [](ui::Outline* o, float a, double s) { return TweenPtr(ui::fadeTo(o, a, s)); })
-        .staticFunction("KillAll", [] { return count(runner().killAll()); }, [](bool complete) { return count(runner().killAll(complete)); })
-        .staticFunction("KillTweensOf", [](engine::Object* o) { return count(runner().killTweensOf(o)); },
-                        [](engine::Object* o, bool complete) { return count(runner().killTweensOf(o, complete)); })
+        .staticFunction("KillAll", [] { return count(runner().killAll()); },
+                        [](bool complete) { return count(runner().killAll(complete)); })
+        .staticFunction("KillTweensOf", [](Object* o) { return count(runner().killTweensOf(o)); },
+                        [](Object* o, bool complete) { return count(runner().killTweensOf(o, complete)); })
         .staticFunction("PauseAll", [] { return count(runner().pauseAll()); })
         .staticFunction("PlayAll", [] { return count(runner().playAll()); })
-        .staticFunction("PauseTweensOf", [](engine::Object* o) { return count(runner().pauseTweensOf(o)); })
-        .staticFunction("PlayTweensOf", [](engine::Object* o) { return count(runner().playTweensOf(o)); })
+        .staticFunction("PauseTweensOf", [](Object* o) { return count(runner().pauseTweensOf(o)); })
+        .staticFunction("PlayTweensOf", [](Object* o) { return count(runner().playTweensOf(o)); })
         .staticProperty("activeCount", [] { return count(runner().activeCount()); })
         .staticProperty("playingCount", [] { return count(runner().playingCount()); })
-        .staticProperty("defaultEase", [] { return runner().defaults().ease; }, [](tween::Ease e) { runner().defaults().ease = e; })
+        .staticProperty("defaultEase", [] { return runner().defaults().ease; },
+                        [](tween::Ease e) { runner().defaults().ease = e; })
         .staticProperty("defaultLoopType", [] { return runner().defaults().loopType; },
                         [](tween::LoopType t) { runner().defaults().loopType = t; })
         .staticProperty("defaultAutoPlay", [] { return runner().defaults().autoPlay; },
@@ -249,7 +268,10 @@ void bindEnumerations(Binder& binder) {
 
     struct Eases {};
     ClassBinder<Eases> eases(binder, "Ease");
-    for (int i = 0; i < tween::kEaseCount; ++i) eases.constant(tween::easeName(static_cast<tween::Ease>(i)), static_cast<tween::Ease>(i));
+    for (int i = 0; i < tween::kEaseCount; ++i) {
+        const auto ease = static_cast<tween::Ease>(i);
+        eases.constant(tween::easeName(ease), ease);
+    }
 
     struct PathTypes {};
     ClassBinder<PathTypes>(binder, "PathType")
