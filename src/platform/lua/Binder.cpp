@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "platform/lua/GuardedEntry.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/LuaError.h"
 #include "platform/lua/LuaState.h"
@@ -167,20 +168,18 @@ struct LazyClass {
     std::string name;
 };
 
+void bindLazyClass(lua_State* L, const LazyClass& lazy) {
+    Binder binder(L);
+    for (const std::string& m : lazy.modules) binder.beginModule(m);
+    lazy.bind(binder);
+}
+
 int openLazyClass(lua_State* L) {
     auto* lazy = static_cast<LazyClass*>(lua_touserdata(L, lua_upvalueindex(1)));
-    bool failed = false;
-    {
-        try {
-            Binder binder(L);
-            for (const std::string& m : lazy->modules) binder.beginModule(m);
-            lazy->bind(binder);
-        } catch (const std::exception& e) {
-            lua_pushstring(L, e.what());
-            failed = true;
-        }
-    }
-    if (failed) return lua_error(L);
+    guardedEntry(L, [L, lazy] {
+        bindLazyClass(L, *lazy);
+        return 0;
+    });
     // The result of require: the class table, found again through the modules.
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     for (const std::string& m : lazy->modules) {

@@ -8,6 +8,7 @@
 #include "platform/lua/BootstrapScript.h"
 #include "platform/lua/ByteArray.h"
 #include "platform/lua/ClassBinder.h"
+#include "platform/lua/GuardedEntry.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/ScriptWaits.h"
 #include "platform/lua/StackRestore.h"
@@ -52,9 +53,14 @@ int isNull(lua_State* L) {
     return 1;
 }
 
-// The `require` searcher's work: leaves the loaded chunk (1), the loader's message for a missing
-// script (1), or a compile error (-1) on the stack. Owns every C++ object of the search.
-int searchGuarded(lua_State* L, const char* moduleName) {
+std::string messageAtTop(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    return message ? message : "error object is not a string";
+}
+
+// The `require` searcher's work: leaves the loaded chunk, or the loader's message for a missing
+// script; a compile error is thrown.
+int search(lua_State* L, const char* moduleName) {
     LuaState* state = LuaState::from(L);
     std::string name = moduleName;
     for (char& c : name) {
@@ -77,19 +83,14 @@ int searchGuarded(lua_State* L, const char* moduleName) {
         return 1;
     }
     const std::string chunkName = "@" + name;
-    return luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName.c_str()) == 0 ? 1 : -1;
+    if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName.c_str()) != 0) throw Error(messageAtTop(L));
+    return 1;
 }
 
 // The `require` searcher: "." becomes "/", the script comes through the loader.
 int searchThroughLoader(lua_State* L) {
-    const int result = searchGuarded(L, luaL_checkstring(L, 1));
-    if (result < 0) return lua_error(L);
-    return result;
-}
-
-std::string messageAtTop(lua_State* L) {
-    const char* message = lua_tostring(L, -1);
-    return message ? message : "error object is not a string";
+    const char* moduleName = luaL_checkstring(L, 1);
+    return guardedEntry(L, [L, moduleName] { return search(L, moduleName); });
 }
 
 } // namespace
