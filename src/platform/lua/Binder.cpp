@@ -2,20 +2,34 @@
 
 #include <lua.hpp>
 
+#include <exception>
+
 #include "platform/lua/GuardedEntry.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/LuaError.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua/StackGuard.h"
 
 namespace lua {
 
 Binder::Binder(LuaState& state) : Binder(state.L()) {}
 
 Binder::Binder(lua_State* L) : L_(L), runtime_(&Runtime::of(L)), baseTop_(lua_gettop(L)) {
+    if constexpr (StackChecks) exceptions_ = std::uncaught_exceptions();
     lua_pushvalue(L_, LUA_GLOBALSINDEX);
 }
 
-Binder::~Binder() { lua_settop(L_, baseTop_); }
+Binder::~Binder() {
+    if (StackChecks && std::uncaught_exceptions() <= exceptions_) checkBalanced("a binder's registrations");
+    lua_settop(L_, baseTop_);
+}
+
+void Binder::checkBalanced(std::string_view what) const {
+    if constexpr (StackChecks) {
+        const int expected = baseTop_ + 1 + static_cast<int>(modules_.size());
+        if (lua_gettop(L_) != expected) stackSlip(what, lua_gettop(L_), expected);
+    }
+}
 
 // ---- modules ----
 
@@ -34,6 +48,7 @@ void Binder::beginModule(const std::string& name) {
 
 void Binder::endModule() {
     if (modules_.empty()) throw Error("endModule without beginModule");
+    checkBalanced(modules_.back());
     modules_.pop_back();
     lua_pop(L_, 1);
 }
@@ -122,6 +137,7 @@ ClassInfo& Binder::registerClass(const std::string& name, const void* key, const
     lua_pushvalue(L_, cls);
     lua_rawset(L_, cls - 1);
     info->tableRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    checkBalanced(info->fullName);
     return runtime_->addClass(std::move(info));
 }
 
@@ -142,6 +158,7 @@ void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& nam
         lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
         lua_call(L_, 1, 0);
     }
+    checkBalanced(klass.fullName);
 }
 
 void Binder::setClassCall(const ClassInfo& klass, lua_CFunction function, void* data) {
@@ -149,6 +166,7 @@ void Binder::setClassCall(const ClassInfo& klass, lua_CFunction function, void* 
     lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
     pushClosure(function, data);
     lua_call(L_, 2, 0);
+    checkBalanced(klass.fullName);
 }
 
 void Binder::setIndexer(const ClassInfo& klass, lua_CFunction get, void* getData, lua_CFunction set, void* setData) {
@@ -157,6 +175,7 @@ void Binder::setIndexer(const ClassInfo& klass, lua_CFunction get, void* getData
     pushClosure(get, getData);
     pushClosure(set, setData);
     lua_call(L_, 3, 0);
+    checkBalanced(klass.fullName);
 }
 
 // ---- lazily bound classes ----
@@ -176,7 +195,7 @@ void bindLazyClass(lua_State* L, const LazyClass& lazy) {
 
 int openLazyClass(lua_State* L) {
     auto* lazy = static_cast<LazyClass*>(lua_touserdata(L, lua_upvalueindex(1)));
-    guardedEntry(L, [L, lazy] {
+    guardedEntry(L, lazy->name, [L, lazy] {
         bindLazyClass(L, *lazy);
         return 0;
     });
@@ -201,6 +220,7 @@ void Binder::lazyClass(const std::string& name, std::function<void(Binder&)> bin
     lua_pushcclosure(L_, &openLazyClass, 1);
     lua_rawset(L_, -3);
     lua_pop(L_, 2);
+    checkBalanced(fullName);
 }
 
 } // namespace lua

@@ -67,7 +67,7 @@ template <class Body>
 int kindEntry(lua_State* L, const char* functionName, const Body& body) {
     const auto* kind = static_cast<const DelegateKind*>(lua_touserdata(L, lua_upvalueindex(1)));
     return guardedEntry(
-        L,
+        L, functionName,
         [L, kind, &body] {
             const Runtime::ActiveThread active(kind->runtime(), L);
             return body(*kind);

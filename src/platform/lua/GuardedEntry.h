@@ -4,7 +4,10 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <type_traits>
+
+#include "platform/lua/StackGuard.h"
 
 namespace lua {
 
@@ -32,22 +35,27 @@ int runCatching(lua_State* L, int base, Work& work, Message& messageOf) {
 
 } // namespace detail
 
-// The body of a lua_CFunction that runs C++ code: `work()` pushes its results above the arguments
-// and returns how many. A C++ exception becomes a Lua error carrying `messageOf(exception)`. The
-// error is raised here, after the work's frame is left, so Lua's longjmp never skips a destructor;
-// for that reason the callables themselves must own nothing (capture by reference or pointer).
+// The body of a lua_CFunction `what` that runs C++ code: `work()` pushes its results above the
+// arguments and returns how many (where stack checks are on, anything else on the stack is a slip).
+// A C++ exception becomes a Lua error carrying `messageOf(exception)`. The error is raised here,
+// after the work's frame is left, so Lua's longjmp never skips a destructor; for that reason the
+// callables themselves must own nothing (capture by reference or pointer).
 //
 //     int sizeEntry(lua_State* L) {
-//         return lua::guardedEntry(L, [L] { lua_pushnumber(L, size(L)); return 1; });
+//         return lua::guardedEntry(L, "struct.size", [L] { lua_pushnumber(L, size(L)); return 1; });
 //     }
 template <class Work, class Message = ExceptionText>
-int guardedEntry(lua_State* L, Work&& work, Message&& messageOf = {}) {
+int guardedEntry(lua_State* L, std::string_view what, Work&& work, Message&& messageOf = {}) {
     static_assert(std::is_trivially_destructible_v<std::remove_cvref_t<Work>> &&
                       std::is_trivially_destructible_v<std::remove_cvref_t<Message>>,
                   "a Lua error would skip the destructor of what the callable owns");
-    const int results = detail::runCatching(L, lua_gettop(L), work, messageOf);
-    if (results >= 0) return results;
-    return lua_error(L);
+    const int base = lua_gettop(L);
+    const int results = detail::runCatching(L, base, work, messageOf);
+    if (results < 0) return lua_error(L);
+    if constexpr (StackChecks) {
+        if (lua_gettop(L) != base + results) stackSlip(what, lua_gettop(L), base + results);
+    }
+    return results;
 }
 
 } // namespace lua

@@ -323,7 +323,7 @@ template <class Data>
 int trampoline(lua_State* L) {
     const auto* data = static_cast<const Data*>(lua_touserdata(L, lua_upvalueindex(1)));
     return guardedEntry(
-        L,
+        L, data->name,
         [L, data] {
             // Framework code called from here calls back into Lua on this thread (a coroutine, maybe).
             const Runtime::ActiveThread active(*data->runtime, L);

@@ -11,7 +11,7 @@
 #include "platform/lua/GuardedEntry.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/ScriptWaits.h"
-#include "platform/lua/StackRestore.h"
+#include "platform/lua/StackGuard.h"
 
 namespace lua {
 
@@ -90,7 +90,7 @@ int search(lua_State* L, const char* moduleName) {
 // The `require` searcher: "." becomes "/", the script comes through the loader.
 int searchThroughLoader(lua_State* L) {
     const char* moduleName = luaL_checkstring(L, 1);
-    return guardedEntry(L, [L, moduleName] { return search(L, moduleName); });
+    return guardedEntry(L, "the require searcher", [L, moduleName] { return search(L, moduleName); });
 }
 
 } // namespace
@@ -119,7 +119,7 @@ LuaState* LuaState::from(lua_State* L) {
 }
 
 void LuaState::installCore() {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, "installing the binding runtime");
     lua_register(L_, "print", &printToLog);
     lua_register(L_, "IsNull", &isNull);
 
@@ -155,7 +155,7 @@ void LuaState::installCore() {
 }
 
 void LuaState::installSearcher() {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, "installing the require searcher");
     // Our searcher goes right after the preload searcher, before the file searchers.
     lua_getglobal(L_, "package");
     lua_getfield(L_, -1, "loaders");
@@ -167,23 +167,25 @@ void LuaState::installSearcher() {
     }
     lua_pushcfunction(L_, &searchThroughLoader);
     lua_rawseti(L_, loaders, 2);
+    lua_pop(L_, 2);
 }
 
 // ---- libraries ----
 
 void LuaState::openLibrary(lua_CFunction opener) {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, "opening a library");
     lua_pushcfunction(L_, opener);
     pcall(0, 0);
 }
 
 void LuaState::openLibrary(lua_CFunction opener, const std::string& name) {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, name);
     pushLoaded();
     lua_pushcfunction(L_, opener);
     lua_pushlstring(L_, name.data(), name.size());
     pcall(1, 1);
     lua_setfield(L_, -2, name.c_str());
+    lua_pop(L_, 1);
 }
 
 void LuaState::pushLoaded() { lua_getfield(L_, LUA_REGISTRYINDEX, "_LOADED"); }
@@ -202,11 +204,12 @@ void LuaState::getLoaded(const std::string& name) {
 }
 
 void LuaState::preload(const std::string& name, lua_CFunction opener) {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, name);
     lua_getglobal(L_, "package");
     lua_getfield(L_, -1, "preload");
     lua_pushcfunction(L_, opener);
     lua_setfield(L_, -2, name.c_str());
+    lua_pop(L_, 2);
 }
 
 void LuaState::clearStack() { lua_settop(L_, 0); }
@@ -219,7 +222,7 @@ void LuaState::setScriptLoader(ScriptLoader loader) { loader_ = std::move(loader
 
 void LuaState::start() {
     engine::Log::info("LuaState start");
-    StackRestore restore(L_);
+    const StackGuard guard(L_, "the bootstrap script");
     const char* source = BootstrapScript::bootstrap();
     if (luaL_loadbuffer(L_, source, std::strlen(source), "@bootstrap.lua") != 0) throw Error(messageAtTop(L_));
     pcall(0, 1);
@@ -229,6 +232,7 @@ void LuaState::start() {
         const std::string name = lua_tostring(L_, -2);
         runtime_->setValueClass(name, luaL_ref(L_, LUA_REGISTRYINDEX));
     }
+    lua_pop(L_, 1);
     started_ = true;
 }
 
@@ -241,7 +245,7 @@ void LuaState::doFile(const std::string& name) {
 }
 
 void LuaState::doString(std::string_view source, const std::string& chunkName) {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, chunkName);
     if (luaL_loadbuffer(L_, source.data(), source.size(), chunkName.c_str()) != 0) throw Error(messageAtTop(L_));
     pcall(0, 0);
 }
@@ -285,13 +289,16 @@ void pushDotted(lua_State* L, const std::string& name) {
 } // namespace
 
 LuaFunction LuaState::getFunction(const std::string& name, bool logMiss) const {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, name);
     pushDotted(L_, name);
     if (!lua_isfunction(L_, -1)) {
+        lua_pop(L_, 1);
         if (logMiss) engine::Log::info("Lua function " + name + " not exists");
         return {};
     }
-    return LuaFunction(runtime_->functionReference(L_, -1));
+    LuaFunction function(runtime_->functionReference(L_, -1));
+    lua_pop(L_, 1);
+    return function;
 }
 
 bool LuaState::pushFunction(lua_State* L, const std::string& name, bool logMiss) const {
@@ -303,13 +310,16 @@ bool LuaState::pushFunction(lua_State* L, const std::string& name, bool logMiss)
 }
 
 LuaTable LuaState::getTable(const std::string& name, bool logMiss) const {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, name);
     pushDotted(L_, name);
     if (!lua_istable(L_, -1)) {
+        lua_pop(L_, 1);
         if (logMiss) engine::Log::info("Lua table " + name + " not exists");
         return {};
     }
-    return LuaTable(runtime_->reference(L_, -1));
+    LuaTable table(runtime_->reference(L_, -1));
+    lua_pop(L_, 1);
+    return table;
 }
 
 void LuaState::registerWaitFunctions(engine::ScriptComponent& runner) { ScriptWaits::Register(*this, runner); }

@@ -95,7 +95,7 @@ std::string pack(lua_State* L) {
 }
 
 int packEntry(lua_State* L) {
-    return lua::guardedEntry(L, [L] {
+    return lua::guardedEntry(L, "struct.pack", [L] {
         const std::string result = pack(L);
         lua_pushlstring(L, result.data(), result.size());
         return 1;
@@ -170,7 +170,7 @@ int unpack(lua_State* L) {
 }
 
 int unpackEntry(lua_State* L) {
-    return lua::guardedEntry(L, [L] { return unpack(L); });
+    return lua::guardedEntry(L, "struct.unpack", [L] { return unpack(L); });
 }
 
 // ---- size ----
@@ -188,7 +188,7 @@ std::size_t size(lua_State* L) {
 }
 
 int sizeEntry(lua_State* L) {
-    return lua::guardedEntry(L, [L] {
+    return lua::guardedEntry(L, "struct.size", [L] {
         lua_pushnumber(L, static_cast<double>(size(L)));
         return 1;
     });
