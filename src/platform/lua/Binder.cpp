@@ -115,6 +115,9 @@ ClassInfo& Binder::registerClass(const std::string& name, const void* key, const
         lua_setfield(L_, cls, "__eq");
     }
     // The class machinery wires index functions and member tables (newClass in the core chunk).
+    // newClass(cls, base, name) -> getters, setters, static getters, static setters
+    constexpr int newClassArgs = 3;
+    constexpr int newClassResults = 4;
     pushCore("newClass");
     lua_pushvalue(L_, cls);
     if (base) {
@@ -123,7 +126,7 @@ ClassInfo& Binder::registerClass(const std::string& name, const void* key, const
         lua_pushnil(L_);
     }
     lua_pushlstring(L_, info->fullName.data(), info->fullName.size());
-    if (lua_pcall(L_, 3, 4, 0) != 0) {
+    if (lua_pcall(L_, newClassArgs, newClassResults, 0) != 0) {
         std::string message = lua_tostring(L_, -1);
         lua_settop(L_, cls - 1);
         throw Error(message);

@@ -157,16 +157,17 @@ void LuaState::installCore() {
 void LuaState::installSearcher() {
     const StackGuard guard(L_, "installing the require searcher");
     // Our searcher goes right after the preload searcher, before the file searchers.
+    constexpr int searcherSlot = 2;
     lua_getglobal(L_, "package");
     lua_getfield(L_, -1, "loaders");
     const int loaders = lua_gettop(L_);
     const int count = static_cast<int>(lua_objlen(L_, loaders));
-    for (int i = count; i >= 2; --i) {
+    for (int i = count; i >= searcherSlot; --i) {
         lua_rawgeti(L_, loaders, i);
         lua_rawseti(L_, loaders, i + 1);
     }
     lua_pushcfunction(L_, &searchThroughLoader);
-    lua_rawseti(L_, loaders, 2);
+    lua_rawseti(L_, loaders, searcherSlot);
     lua_pop(L_, 2);
 }
 

@@ -104,8 +104,11 @@ int packEntry(lua_State* L) {
 
 // ---- unpack ----
 
+// Stack room unpack asks for before each result: the result, and the end position pushed last.
+constexpr int ResultRoom = 2;
+
 void ensureRoom(lua_State* L) {
-    if (!lua_checkstack(L, 2)) throw std::runtime_error("struct.unpack: too many results");
+    if (!lua_checkstack(L, ResultRoom)) throw std::runtime_error("struct.unpack: too many results");
 }
 
 int unpack(lua_State* L) {
