@@ -153,12 +153,11 @@ engine::DelegateParts DelegateKind::valueAt(lua_State* L, int index) const {
     throwArgError(L, index, name_);
 }
 
-void DelegateFactory::registerKind(Binder& binder, const std::string& name, std::type_index type, const void* key,
-                                   const DelegateOps& ops) {
+void DelegateFactory::registerKind(Binder& binder, const std::string& name, std::type_index type, const DelegateOps& ops) {
     Runtime& runtime = binder.runtime();
     if (runtime.delegateKind(type)) return;
     // Handles show the class name as their text form (no text function of their own).
-    const ClassInfo& klass = binder.registerClass(name, key, nullptr, nullptr, nullptr, nullptr);
+    const ClassInfo& klass = binder.registerClass(name, &ops, nullptr, nullptr, nullptr, nullptr);
     auto kind = std::make_shared<DelegateKind>(binder.qualified(name), &klass, ops, &runtime);
     DelegateKind* data = kind.get();
     runtime.addDelegateKind(type, std::move(kind));

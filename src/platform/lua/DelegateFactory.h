@@ -50,9 +50,10 @@ public:
     static std::string notRegisteredMessage(const std::string& kindName);
 
 private:
-    // The part of Register that is the same for every kind: the class, its call, + and -.
-    static void registerKind(Binder& binder, const std::string& name, std::type_index type, const void* key,
-                             const DelegateOps& ops);
+    // The part of Register that is the same for every kind: the class, its call, + and -. The
+    // class is found by the address of `ops` (one per kind), not as the class D: handles of kinds
+    // hold part lists, so a parameter D* or D& must never accept them.
+    static void registerKind(Binder& binder, const std::string& name, std::type_index type, const DelegateOps& ops);
 };
 
 // ---- templates ----
@@ -92,7 +93,7 @@ const DelegateOps& delegateOps() {
 
 template <class D>
 void DelegateFactory::Register(Binder& binder, const std::string& name) {
-    registerKind(binder, name, typeid(D), typeKey<D>(), detail::delegateOps<D>());
+    registerKind(binder, name, typeid(D), detail::delegateOps<D>());
 }
 
 template <class D>
