@@ -15,12 +15,11 @@ namespace lua {
 Binder::Binder(LuaState& state) : Binder(state.L()) {}
 
 Binder::Binder(lua_State* L) : L_(L), runtime_(&Runtime::of(L)), baseTop_(lua_gettop(L)) {
-    if constexpr (StackChecks) exceptions_ = std::uncaught_exceptions();
     lua_pushvalue(L_, LUA_GLOBALSINDEX);
 }
 
 Binder::~Binder() {
-    if (StackChecks && std::uncaught_exceptions() <= exceptions_) checkBalanced("a binder's registrations");
+    if (StackChecks && !StackGuard::unwinding()) checkBalanced("a binder's registrations");
     lua_settop(L_, baseTop_);
 }
 

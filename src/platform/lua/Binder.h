@@ -87,7 +87,6 @@ private:
     lua_State* L_;
     Runtime* runtime_;
     int baseTop_;
-    int exceptions_ = 0;
     std::vector<std::string> modules_;
 };
 

@@ -18,15 +18,15 @@ struct ExceptionText {
 
 namespace detail {
 
-// Runs the work in its own frame. On a C++ exception the stack goes back to `base` (so there is
-// room for the message), the message is pushed and -1 returned; every C++ object of the work is
-// gone by then.
+// Runs the work in its own frame. On a C++ exception the function's stack is emptied (the error
+// discards it anyway, and so there is room for the message), the message is pushed and -1
+// returned; every C++ object of the work is gone by then.
 template <class Work, class Message>
-int runCatching(lua_State* L, int base, Work& work, Message& messageOf) {
+int runCatching(lua_State* L, Work& work, Message& messageOf) {
     try {
         return work();
     } catch (const std::exception& e) {
-        lua_settop(L, base);
+        lua_settop(L, 0);
         const std::string message = messageOf(e);
         lua_pushlstring(L, message.data(), message.size());
     }
@@ -49,13 +49,17 @@ int guardedEntry(lua_State* L, std::string_view what, Work&& work, Message&& mes
     static_assert(std::is_trivially_destructible_v<std::remove_cvref_t<Work>> &&
                       std::is_trivially_destructible_v<std::remove_cvref_t<Message>>,
                   "a Lua error would skip the destructor of what the callable owns");
-    const int base = lua_gettop(L);
-    const int results = detail::runCatching(L, base, work, messageOf);
-    if (results < 0) return lua_error(L);
     if constexpr (StackChecks) {
+        const int base = lua_gettop(L);
+        const int results = detail::runCatching(L, work, messageOf);
+        if (results < 0) return lua_error(L);
         if (lua_gettop(L) != base + results) stackSlip(what, lua_gettop(L), base + results);
+        return results;
+    } else {
+        const int results = detail::runCatching(L, work, messageOf);
+        if (results < 0) return lua_error(L);
+        return results;
     }
-    return results;
 }
 
 } // namespace lua

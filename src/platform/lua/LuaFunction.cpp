@@ -12,7 +12,6 @@ namespace lua {
 LuaFunction::Frame::Frame(const LuaFunction& function, int argCount) : L_(function.state()), top_(0) {
     if (!L_) throw Error(ReleasedMessage);
     top_ = lua_gettop(L_);
-    if constexpr (StackChecks) exceptions_ = std::uncaught_exceptions();
     if (!lua_checkstack(L_, argCount + CallHeadroom)) throw Error("stack overflow");
     function.push(L_);
 }
@@ -21,7 +20,7 @@ LuaFunction::Frame::~Frame() {
     if (!L_) return;
     if constexpr (StackChecks) {
         const int top = lua_gettop(L_);
-        if (resultsTop_ >= 0 && top != resultsTop_ && std::uncaught_exceptions() <= exceptions_) {
+        if (resultsTop_ >= 0 && top != resultsTop_ && !StackGuard::unwinding()) {
             stackSlip("reading the results of a call into Lua", top, resultsTop_);
         }
     }

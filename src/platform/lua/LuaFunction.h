@@ -53,7 +53,6 @@ public:
         lua_State* L_;
         int top_;
         int resultsTop_ = -1;  // where the top is while the results are read; -1 before the call
-        int exceptions_ = 0;
     };
 };
 

@@ -32,23 +32,24 @@ inline constexpr bool StackChecks = false;
 // cross the scope: guard protected calls only.)
 class StackGuard {
 public:
-    StackGuard(lua_State* L, std::string_view what)
-        : L_(L), top_(lua_gettop(L)), exceptions_(StackChecks ? std::uncaught_exceptions() : 0), what_(what) {}
+    StackGuard(lua_State* L, std::string_view what) : L_(L), top_(lua_gettop(L)), what_(what) {}
     ~StackGuard() {
         const int top = lua_gettop(L_);
         if (top == top_) return;
-        if (StackChecks && std::uncaught_exceptions() <= exceptions_) stackSlip(what_, top, top_);
+        if (StackChecks && !unwinding()) stackSlip(what_, top, top_);
         lua_settop(L_, top_);
     }
     StackGuard(const StackGuard&) = delete;
     StackGuard& operator=(const StackGuard&) = delete;
 
     int top() const { return top_; }
+    // Whether a C++ exception is on its way through (asked only once the top is off: a guard made
+    // while another exception unwinds counts its own normal end as unwinding too).
+    static bool unwinding() { return std::uncaught_exceptions() > 0; }
 
 private:
     lua_State* L_;
     int top_;
-    int exceptions_;
     std::string_view what_;
 };
 
