@@ -173,8 +173,8 @@ struct FunctionData {
     CallKind kind;
     Runtime* runtime = nullptr;
 
-    int call(lua_State* L) const {
-        const int count = lua_gettop(L);
+    // `count`: the number of Lua arguments.
+    int call(lua_State* L, int count) const {
         if constexpr (sizeof...(F) == 1) {
             if (luaArity<F...>() != count) {
                 if (kind == CallKind::Constructor) throw Error(invalidArgumentsMessage(kind, className, name));
@@ -244,7 +244,7 @@ struct GetterData {
     G getter;
     std::string name;
     Runtime* runtime = nullptr;
-    int call(lua_State* L) const {
+    int call(lua_State* L, int /*count*/) const {
         if constexpr (std::is_member_object_pointer_v<G>) {
             using C = typename MemberPointer<G>::Class;
             C& self = propertyTarget<C>(L, name);
@@ -267,7 +267,7 @@ struct SetterData {
     S setter;
     std::string name;
     Runtime* runtime = nullptr;
-    int call(lua_State* L) const {
+    int call(lua_State* L, int /*count*/) const {
         if constexpr (std::is_member_object_pointer_v<S>) {
             using C = typename MemberPointer<S>::Class;
             C& self = propertyTarget<C>(L, name);
@@ -295,7 +295,7 @@ struct StaticGetterData {
     G getter;
     std::string name;
     Runtime* runtime = nullptr;
-    int call(lua_State* L) const {
+    int call(lua_State* L, int /*count*/) const {
         return pushResult<typename Callable<G>::Result>(L, [&]() -> decltype(auto) { return getter(); });
     }
 };
@@ -305,7 +305,7 @@ struct StaticSetterData {
     S setter;
     std::string name;
     Runtime* runtime = nullptr;
-    int call(lua_State* L) const {
+    int call(lua_State* L, int /*count*/) const {
         using V = std::tuple_element_t<0, typename Callable<S>::Params>;
         auto value = lua::check<V>(L, 1);
         setter(static_cast<V>(value));
@@ -324,10 +324,10 @@ int trampoline(lua_State* L) {
     const auto* data = static_cast<const Data*>(lua_touserdata(L, lua_upvalueindex(1)));
     return guardedEntry(
         L, data->name,
-        [L, data] {
+        [L, data](int argCount) {
             // Framework code called from here calls back into Lua on this thread (a coroutine, maybe).
             const Runtime::ActiveThread active(*data->runtime, L);
-            return data->call(L);
+            return data->call(L, argCount);
         },
         [data](const std::exception& e) { return failureMessage(e, data->name); });
 }

@@ -19,7 +19,7 @@ inline constexpr bool StackChecks = false;
 
 // Reports a stack slip at `what` and stops the program: a slip is a framework bug, and a build
 // that checks must not run on past it (a test that runs into one fails).
-[[noreturn]] inline void stackSlip(std::string_view what, int top, int expected) {
+[[noreturn, gnu::cold, gnu::noinline]] inline void stackSlip(std::string_view what, int top, int expected) {
     std::fprintf(stderr, "Lua stack not balanced after %.*s: top %d, expected %d\n", static_cast<int>(what.size()),
                  what.data(), top, expected);
     std::fflush(stderr);
