@@ -12,25 +12,14 @@
 
 #include "platform/bundle/Sprite.h"
 #include "platform/engine/FileSystem.h"
+#include "support/ShellCommand.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string output;
-};
-
-Result run(const std::string& command) {
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    Result r;
-    std::array<char, 512> buf{};
-    while (pipe && std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    const int raw = pipe ? ::pclose(pipe) : -1;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using Result = testsupport::CommandResult;
+Result run(const std::string& command) { return testsupport::runShellCommand(command); }
 
 using Rgb = std::array<int, 3>;
 

@@ -2,14 +2,12 @@
 // built by bundletool from docs/examples/content, run by the real gameclient on fixed steps; the
 // docs quote a block of each file (DocsQuoteTest holds the quotes to the files).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "platform/engine/FileSystem.h"
+#include "support/ShellCommand.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -17,20 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 const std::string kExamples = std::string(GC_SOURCE_DIR) + "/docs/examples";
 
-struct Result {
-    int status = -1;
-    std::string output;
-};
-
-Result run(const std::string& command) {
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    Result r;
-    std::array<char, 512> buf{};
-    while (pipe && std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    const int raw = pipe ? ::pclose(pipe) : -1;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using Result = testsupport::CommandResult;
+Result run(const std::string& command) { return testsupport::runShellCommand(command); }
 
 // The game's Main.lua: the example module runs while the scripts load; an example that defines
 // its own Main replaces this one.
