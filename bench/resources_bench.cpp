@@ -1,5 +1,6 @@
 // The local resource check over long file lists (its cost must grow linearly with the list), and
-// the asset scheduler working off 1,000 requests for 100 real bundles with frames driven.
+// the asset scheduler working off ten requests for each of 100 to 2,000 real bundles with frames
+// driven (its cost per request must stay flat), beside the bare fetches of the same bundles.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "resources/AssetPath.h"
 #include "resources/FileListIndex.h"
 #include "resources/LocalResourceCheck.h"
+#include "RatioSummary.h"
 
 namespace {
 
@@ -105,11 +107,10 @@ void BM_CompareListsIndexed(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareListsIndexed)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-void BM_Scheduler1000RequestsFor100Bundles(benchmark::State& state) {
-    engine::Log::setConsole(false);
-    Folders folders("gc-scheduler-bench");
+// `count` real bundles b0 .. b{count-1} in the built-in folder, and an empty dependency manifest.
+void writeBundles(const Folders& folders, int count) {
     FileSystem::createDirectories(folders.builtin() + "/data");
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < count; ++i) {
         bundle::BundleWriter writer("b" + std::to_string(i));
         writer.add("a.txt", std::string(256, 'a'));
         writer.add("b.txt", std::string(256, 'b'));
@@ -118,16 +119,29 @@ void BM_Scheduler1000RequestsFor100Bundles(benchmark::State& state) {
     bundle::BundleWriter manifest("data");
     manifest.add(bundle::BundleManifest::assetName, bundle::BundleManifest::toJson({}));
     manifest.writeFile(folders.builtin() + "/data/data");
+}
 
+constexpr int kRequestsPerBundle = 10;
+
+// Ten requests for each of `bundles` distinct bundles in one burst (every tenth of kind UI, the
+// paths interleaved), then frames stepped until every load has finished: four fetches run at a
+// time, the rest wait in the queue.
+void BM_SchedulerLoads(benchmark::State& state) {
+    engine::Log::setConsole(false);
+    const int bundles = static_cast<int>(state.range(0));
+    Folders folders("gc-scheduler-bench");
+    writeBundles(folders, bundles);
     engine::Engine eng(folders.config());
     AssetPath::DestroyInstance();
     AssetManager& manager = AssetManager::instance();
     while (!manager.init) eng.step(1.0 / 60);
+    std::vector<std::string> paths;
+    for (int i = 0; i < bundles; ++i) paths.push_back("b" + std::to_string(i));
     std::size_t frames = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < bundles * kRequestsPerBundle; ++i) {
             const AssetType kind = i % 10 == 0 ? AssetType::UI : AssetType::Default;
-            manager.LoadAsset("b" + std::to_string(i * 7 % 100), AssetPathType::Type_RunAssets, {}, kind);
+            manager.LoadAsset(paths[static_cast<std::size_t>(i) * 7 % paths.size()], AssetPathType::Type_RunAssets, {}, kind);
         }
         while (!manager.mAssetsLoading.empty() || !manager.mAssetsWating.empty()) {
             eng.step(1.0 / 60);
@@ -139,12 +153,48 @@ void BM_Scheduler1000RequestsFor100Bundles(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetItemsProcessed(state.iterations() * bundles * kRequestsPerBundle);
     AssetPath::DestroyInstance();
     engine::Log::setConsole(true);
 }
-BENCHMARK(BM_Scheduler1000RequestsFor100Bundles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchedulerLoads)->Arg(100)->Arg(400)->Arg(1600)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same bundle files fetched by a plain loop that keeps four fetches running,
+// frame by frame, without the scheduler.
+void BM_FourFetchesAtATime(benchmark::State& state) {
+    engine::Log::setConsole(false);
+    const int bundles = static_cast<int>(state.range(0));
+    Folders folders("gc-fetch-baseline-bench");
+    writeBundles(folders, bundles);
+    engine::Engine eng(folders.config());
+    const std::string base = "file://" + folders.builtin() + "/data/b";
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<web::WebFetch>> running;
+        int next = 0;
+        while (next < bundles || !running.empty()) {
+            while (running.size() < 4 && next < bundles) running.push_back(web::WebFetch::start(base + std::to_string(next++)));
+            eng.step(1.0 / 60);
+            std::erase_if(running, [](const auto& fetch) { return fetch->isDone(); });
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * bundles);
+    engine::Log::setConsole(true);
+}
+BENCHMARK(BM_FourFetchesAtATime)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The whole check grows linearly: 20,000 lines cost ten times what 2,000 cost.
+    RatioSummary::compare("BM_CheckLocalPath/20000", "BM_CheckLocalPath/2000", "~ 1 (linear)", 20000, 2000);
+    RatioSummary::compare("BM_CheckLocalPath/2000", "BM_CompareListsIndexed/2000");
+    // Flat per load: the cost of one request with 2,000 bundles over that with 100.
+    for (const char* n : {"400", "1600", "2000"}) {
+        RatioSummary::compare(std::string("BM_SchedulerLoads/") + n, "BM_SchedulerLoads/100", "~ 1 (flat)",
+                              std::stoi(n) * kRequestsPerBundle, 100 * kRequestsPerBundle);
+    }
+    // The scheduler's ten requests per bundle and its queue, over the bare fetches of the bundles.
+    RatioSummary::compare("BM_SchedulerLoads/100", "BM_FourFetchesAtATime/100", "", 100, 100);
+    RatioSummary::compare("BM_SchedulerLoads/2000", "BM_FourFetchesAtATime/2000", "", 2000, 2000);
+    return RatioSummary::run(argc, argv);
+}
