@@ -1,9 +1,12 @@
 #include "net/LogicRecvHandler.h"
 
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 
+#include "core/ScriptCaller.h"
+#include "core/ScriptHostLink.h"
 #include "net/TNetConfig.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -57,6 +60,7 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
     MemoryStream& chunk = chunkBuffer->GetMemoryStream();
     if (m_LogicRemainingBuf.Length() > 0) PrependTail(chunk);
 
+    const Route route = RouteForChunk();
     const std::uint8_t* bytes = chunk.GetBuffer();
     const std::size_t total = chunk.Length();
     std::size_t offset = 0;
@@ -75,7 +79,8 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
         }
         const std::uint8_t* packet = bytes + offset + kLengthBytes;
         // After a disconnect inside the handler the rest of the chunk, and its tail, are dropped.
-        if (!DeliverPacket(ReadInt16LE(packet), packet + kMessageIdBytes, static_cast<std::size_t>(length - kMessageIdBytes))) {
+        if (!DeliverPacket(route, ReadInt16LE(packet), packet + kMessageIdBytes,
+                           static_cast<std::size_t>(length - kMessageIdBytes))) {
             return true;
         }
         offset += static_cast<std::size_t>(kLengthBytes + length);
@@ -101,15 +106,29 @@ void LogicRecvHandler::PrependTail(MemoryStream& chunk) {
     m_LogicRemainingBuf.Seek(0);
 }
 
-bool LogicRecvHandler::DeliverPacket(std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize) {
+LogicRecvHandler::Route LogicRecvHandler::RouteForChunk() const {
+    // With the default caller the running engine's link is found once per chunk; its host is still
+    // asked for per packet, as a handler may restart the scripts or take the host away.
+    if (const auto* viaHost = m_CallLuaFunc.target<RunningHostCaller>()) return {true, viaHost->link()};
+    return {false, nullptr};
+}
+
+bool LogicRecvHandler::DeliverPacket(const Route& route, std::int16_t messageId, const std::uint8_t* body,
+                                     std::size_t bodySize) {
     if (!m_CallLuaFunc) return true;
     const std::uint64_t clearsBefore = m_iClearCount;
     // The argument list is reused from packet to packet: the body's string keeps its capacity, so
     // a steady stream of packets costs no allocation here.
-    std::get<std::int32_t>(m_PacketArgs[0]) = messageId;
-    std::get<ScriptBytes>(m_PacketArgs[1]).bytes.assign(reinterpret_cast<const char*>(body), bodySize);
+    *std::get_if<std::int32_t>(&m_PacketArgs[0]) = messageId;
+    std::string& bytes = std::get_if<ScriptBytes>(&m_PacketArgs[1])->bytes;
+    bytes.resize(bodySize);
+    if (bodySize > 0) std::memcpy(bytes.data(), body, bodySize);
     try {
-        m_CallLuaFunc(kOnServerMessage, m_PacketArgs);
+        if (!route.viaRunningHost) {
+            m_CallLuaFunc(kOnServerMessage, m_PacketArgs);
+        } else if (ScriptCaller* host = route.link ? route.link->caller() : nullptr) {
+            host->CallLuaFunc(kOnServerMessage, m_PacketArgs);
+        }
     } catch (const std::exception& e) {
         // One faulty handler must not cost the packets after it. The error goes to standard output,
         // and to the engine's log at error level, where every other script error is found.

@@ -42,10 +42,16 @@ public:
     std::size_t GetRemainingSize() const { return m_LogicRemainingBuf.Length(); }
 
 private:
+    // Where a chunk's packets go: the configured caller, or the running engine's script host.
+    struct Route {
+        bool viaRunningHost;
+        ScriptHostLink* link;
+    };
+    Route RouteForChunk() const;
     void PrependTail(MemoryStream& chunk);
     // Returns false when the handler cleared this reassembler (a disconnect): the chunk's bytes
     // belong to a connection that is gone.
-    bool DeliverPacket(std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize);
+    bool DeliverPacket(const Route& route, std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize);
     static void ReportScriptError(const std::string& message);
 
     TSocket* m_Socket;

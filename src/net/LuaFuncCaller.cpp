@@ -2,14 +2,38 @@
 
 #include "core/ScriptCaller.h"
 #include "core/ScriptHostLink.h"
+#include "platform/engine/Engine.h"
 
 namespace ZeRedido {
 
-LuaFuncCaller DefaultLuaFuncCaller() {
-    // The host is looked up on every call: it comes and goes with its engine and may not exist yet.
-    return [](const std::string& funcName, const std::vector<ScriptValue>& args) {
-        if (ScriptCaller* host = ScriptHostLink::currentCaller()) host->CallLuaFunc(funcName, args);
-    };
+// The link found on the engine that ran last; kept weakly, as it goes with its engine.
+struct RunningHostCaller::Found {
+    engine::Engine* engine = nullptr;
+    std::weak_ptr<ScriptHostLink> link;
+    ScriptHostLink* raw = nullptr;  // valid while `link` has not expired
+};
+
+RunningHostCaller::RunningHostCaller() : found_(std::make_shared<Found>()) {}
+
+ScriptHostLink* RunningHostCaller::link() const {
+    engine::Engine* running = engine::Engine::currentOrNull();
+    if (!running) return nullptr;
+    Found& found = *found_;
+    if (running != found.engine || found.link.expired()) {
+        const std::shared_ptr<ScriptHostLink> link = running->findService<ScriptHostLink>();
+        if (!link) return nullptr;  // no host has been set on this engine yet
+        found.engine = running;
+        found.link = link;
+        found.raw = link.get();
+    }
+    return found.raw;
 }
+
+void RunningHostCaller::operator()(const std::string& funcName, const std::vector<ScriptValue>& args) const {
+    ScriptHostLink* host = link();
+    if (ScriptCaller* caller = host ? host->caller() : nullptr) caller->CallLuaFunc(funcName, args);
+}
+
+LuaFuncCaller DefaultLuaFuncCaller() { return RunningHostCaller(); }
 
 } // namespace ZeRedido

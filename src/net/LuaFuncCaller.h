@@ -1,9 +1,17 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ScriptValue.h"
+
+class ScriptCaller;
+class ScriptHostLink;
+
+namespace engine {
+class Engine;
+}
 
 namespace ZeRedido {
 
@@ -11,7 +19,23 @@ namespace ZeRedido {
 // An error raised by the Lua function leaves the call as an exception.
 using LuaFuncCaller = std::function<void(const std::string& funcName, const std::vector<ScriptValue>& args)>;
 
-// Calls through the running engine's script host (ScriptHostLink); does nothing while there is none.
+// The default caller: calls through the running engine's script host (ScriptHostLink), and does
+// nothing while there is none. The host is asked for on every call (it comes and goes with its
+// engine and may not exist yet); the engine's link is looked up once per engine. Copies share what
+// they have looked up. Main thread only.
+class RunningHostCaller {
+public:
+    RunningHostCaller();
+    void operator()(const std::string& funcName, const std::vector<ScriptValue>& args) const;
+    // The running engine's link to its script host, or nullptr without an engine or before a host
+    // was ever set on it. Valid while that engine runs.
+    ScriptHostLink* link() const;
+
+private:
+    struct Found;
+    std::shared_ptr<Found> found_;
+};
+
 LuaFuncCaller DefaultLuaFuncCaller();
 
 } // namespace ZeRedido

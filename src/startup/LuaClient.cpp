@@ -24,24 +24,23 @@ namespace {
 const char* trueFalse(bool value) { return value ? "True" : "False"; }
 
 void pushScriptValue(lua_State* L, const ScriptValue& value) {
-    std::visit(
-        [L](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                lua_pushnil(L);
-            } else if constexpr (std::is_same_v<T, bool>) {
-                lua_pushboolean(L, v);
-            } else if constexpr (std::is_same_v<T, std::int32_t> || std::is_same_v<T, double>) {
-                lua_pushnumber(L, static_cast<lua_Number>(v));
-            } else if constexpr (std::is_same_v<T, std::string>) {
-                lua_pushlstring(L, v.data(), v.size());
-            } else if constexpr (std::is_same_v<T, ScriptBytes>) {
-                lua_pushlstring(L, v.bytes.data(), v.bytes.size());
-            } else {
-                lua::push(L, v.get());
-            }
-        },
-        value);
+    switch (value.index()) {
+        case 0: lua_pushnil(L); break;
+        case 1: lua_pushboolean(L, *std::get_if<bool>(&value)); break;
+        case 2: lua_pushnumber(L, static_cast<lua_Number>(*std::get_if<std::int32_t>(&value))); break;
+        case 3: lua_pushnumber(L, static_cast<lua_Number>(*std::get_if<double>(&value))); break;
+        case 4: {
+            const std::string& text = *std::get_if<std::string>(&value);
+            lua_pushlstring(L, text.data(), text.size());
+            break;
+        }
+        case 5: {
+            const std::string& bytes = std::get_if<ScriptBytes>(&value)->bytes;
+            lua_pushlstring(L, bytes.data(), bytes.size());
+            break;
+        }
+        default: lua::push(L, std::get_if<engine::Ref<engine::Object>>(&value)->get()); break;
+    }
 }
 } // namespace
 
@@ -170,13 +169,35 @@ void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<Scrip
         }
         return;
     }
-    lua::LuaFunction function = lua->getFunction(funcName, true);
-    if (!function) return;
-    const lua::StackGuard guard(function.state(), funcName);
+    // The name is looked up on every call (a script may replace the function), without taking a
+    // reference: the function sits on the stack for the one call.
+    lua_State* L = lua->runtime().callThread();
+    if (!lua->pushFunction(L, funcName, true)) return;
+    // Whatever this call pushed is dropped when it does not come to its end (a failed push, a Lua
+    // error with its message); a protected call without results leaves the stack as it found it.
+    struct Restore {
+        lua_State* L;
+        int pushed = 1;  // the function
+        ~Restore() {
+            if (pushed > 0) lua_pop(L, pushed);
+        }
+    } restore{L};
     const int count = static_cast<int>(args.size());
-    lua::LuaFunction::Frame frame(function, count);
-    for (const ScriptValue& arg : args) pushScriptValue(frame.L(), arg);
-    frame.run(count, 0);
+    if (!lua_checkstack(L, count + lua::LuaFunction::CallHeadroom)) throw lua::Error("stack overflow");
+    [[maybe_unused]] const int expected = lua::StackChecks ? lua_gettop(L) - 1 : 0;
+    for (const ScriptValue& arg : args) {
+        pushScriptValue(L, arg);
+        ++restore.pushed;
+    }
+    if (lua_pcall(L, count, 0, 0) != 0) {
+        restore.pushed = 1;  // the message
+        const char* message = lua_tostring(L, -1);
+        throw lua::Error(message ? message : "error object is not a string");
+    }
+    restore.pushed = 0;
+    if constexpr (lua::StackChecks) {
+        if (lua_gettop(L) != expected) lua::stackSlip("a call of CallLuaFunc", lua_gettop(L), expected);
+    }
 }
 
 // ---- restart ----

@@ -38,7 +38,6 @@ Engine& Engine::current() {
     return *current_;
 }
 
-Engine* Engine::currentOrNull() { return current_; }
 
 // ---- scene objects ----
 

@@ -53,7 +53,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine& current();
-    static Engine* currentOrNull();
+    static Engine* currentOrNull() { return current_; }
 
     // ---- scene objects ----
     GameObject* createObject(std::string name, std::unique_ptr<Transform> transform = nullptr);

@@ -9,36 +9,27 @@
 
 namespace lua {
 
-LuaFunction::Frame::Frame(const LuaFunction& function, int argCount) : L_(function.state()), top_(0) {
-    if (!L_) throw Error(ReleasedMessage);
-    top_ = lua_gettop(L_);
-    if (!lua_checkstack(L_, argCount + CallHeadroom)) throw Error("stack overflow");
-    function.push(L_);
-}
+void LuaFunction::Frame::refuse() { throw Error(ReleasedMessage); }
 
-LuaFunction::Frame::~Frame() {
-    if (!L_) return;
-    if constexpr (StackChecks) {
-        const int top = lua_gettop(L_);
-        if (resultsTop_ >= 0 && top != resultsTop_ && !StackGuard::unwinding()) {
-            stackSlip("reading the results of a call into Lua", top, resultsTop_);
-        }
-    }
+void LuaFunction::Frame::overflow() { throw Error("stack overflow"); }
+
+void LuaFunction::Frame::fail() {
+    const char* message = lua_tostring(L_, -1);
+    std::string text = message ? message : "error object is not a string";
     lua_settop(L_, top_);
+    throw Error(text);
 }
 
-void LuaFunction::Frame::run(int argCount, int resultCount) {
-    if constexpr (StackChecks) {
-        const int pushed = top_ + 1 + argCount;
-        if (lua_gettop(L_) != pushed) stackSlip("pushing the arguments of a call into Lua", lua_gettop(L_), pushed);
+void LuaFunction::Frame::checkArguments(int argCount) const {
+    const int pushed = top_ + 1 + argCount;
+    if (lua_gettop(L_) != pushed) stackSlip("pushing the arguments of a call into Lua", lua_gettop(L_), pushed);
+}
+
+void LuaFunction::Frame::checkResults() const {
+    const int top = lua_gettop(L_);
+    if (resultsTop_ >= 0 && top != resultsTop_ && !StackGuard::unwinding()) {
+        stackSlip("reading the results of a call into Lua", top, resultsTop_);
     }
-    if (lua_pcall(L_, argCount, resultCount, 0) != 0) {
-        const char* message = lua_tostring(L_, -1);
-        std::string text = message ? message : "error object is not a string";
-        lua_settop(L_, top_);
-        throw Error(text);
-    }
-    resultsTop_ = top_ + resultCount;
 }
 
 } // namespace lua

@@ -1,8 +1,11 @@
 #pragma once
+#include <lua.hpp>
+
 #include <string>
 
 #include "platform/lua/ConvertFwd.h"
 #include "platform/lua/LuaRef.h"
+#include "platform/lua/StackGuard.h"
 
 namespace lua {
 
@@ -39,19 +42,41 @@ public:
     // One protected call in flight: makes room, pushes the function; the arguments follow. At the
     // end the stack is back where it was: the results read are dropped. Where stack checks are on,
     // arguments pushed other than announced and values left above the results are slips.
+    // Every call goes through here: its few steps are inline, the failures out of line.
     class Frame {
     public:
-        Frame(const LuaFunction& function, int argCount);
-        ~Frame();
+        Frame(const LuaFunction& function, int argCount) {
+            L_ = function.slot_ ? function.slot_->thread() : nullptr;
+            if (!L_) refuse();
+            top_ = lua_gettop(L_);
+            if (!lua_checkstack(L_, argCount + CallHeadroom)) overflow();
+            lua_rawgeti(L_, LUA_REGISTRYINDEX, function.slot_->ref());
+        }
+        ~Frame() {
+            if constexpr (StackChecks) checkResults();
+            // A call without results leaves the stack where it was; anything else is put back.
+            if (resultsTop_ != top_) lua_settop(L_, top_);
+        }
         Frame(const Frame&) = delete;
         Frame& operator=(const Frame&) = delete;
         lua_State* L() const { return L_; }
         // Calls the function pushed with its `argCount` arguments; throws lua::Error on a Lua error.
-        void run(int argCount, int resultCount);
+        void run(int argCount, int resultCount) {
+            if constexpr (StackChecks) checkArguments(argCount);
+            if (lua_pcall(L_, argCount, resultCount, 0) != 0) fail();
+            resultsTop_ = top_ + resultCount;
+        }
 
     private:
-        lua_State* L_;
-        int top_;
+        [[noreturn, gnu::cold]] static void refuse();
+        [[noreturn, gnu::cold]] static void overflow();
+        // Throws the Lua error on top of the stack, with the stack put back.
+        [[noreturn, gnu::cold]] void fail();
+        void checkArguments(int argCount) const;
+        void checkResults() const;
+
+        lua_State* L_ = nullptr;
+        int top_ = 0;
         int resultsTop_ = -1;  // where the top is while the results are read; -1 before the call
     };
 };

@@ -12,9 +12,6 @@ void LuaRef::push(lua_State* L) const {
     }
 }
 
-lua_State* LuaRef::state() const {
-    Runtime* runtime = slot_ ? slot_->runtime() : nullptr;
-    return runtime ? runtime->callThread() : nullptr;
-}
+lua_State* LuaRef::state() const { return slot_ ? slot_->thread() : nullptr; }
 
 } // namespace lua

@@ -262,9 +262,7 @@ void LuaState::pcallOn(lua_State* L, int argCount, int resultCount) {
 
 // ---- lookups ----
 
-namespace {
-// Pushes the value of a dotted global name ("a.b.f"), or nil when a part is missing.
-void pushDotted(lua_State* L, const std::string& name) {
+void LuaState::pushDotted(lua_State* L, const std::string& name) {
     if (name.find('.') == std::string::npos) {
         lua_pushlstring(L, name.data(), name.size());
         lua_rawget(L, LUA_GLOBALSINDEX);
@@ -287,7 +285,20 @@ void pushDotted(lua_State* L, const std::string& name) {
         start = dot + 1;
     }
 }
-} // namespace
+
+void LuaState::keepName(lua_State* L, const std::string& name) const {
+    lua_pushlstring(L, name.data(), name.size());
+    KeptName& kept = keptNames_[keptSlot(name)];
+    if (kept.ref != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, kept.ref);
+    lua_pushvalue(L, -1);
+    kept.ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    kept.text = name;
+}
+
+void LuaState::missed(lua_State* L, const std::string& name, bool logMiss) {
+    lua_pop(L, 1);
+    if (logMiss) engine::Log::info("Lua function " + name + " not exists");
+}
 
 LuaFunction LuaState::getFunction(const std::string& name, bool logMiss) const {
     const StackGuard guard(L_, name);
@@ -300,14 +311,6 @@ LuaFunction LuaState::getFunction(const std::string& name, bool logMiss) const {
     LuaFunction function(runtime_->functionReference(L_, -1));
     lua_pop(L_, 1);
     return function;
-}
-
-bool LuaState::pushFunction(lua_State* L, const std::string& name, bool logMiss) const {
-    pushDotted(L, name);
-    if (lua_isfunction(L, -1)) return true;
-    lua_pop(L, 1);
-    if (logMiss) engine::Log::info("Lua function " + name + " not exists");
-    return false;
 }
 
 LuaTable LuaState::getTable(const std::string& name, bool logMiss) const {

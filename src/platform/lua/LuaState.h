@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,7 +108,32 @@ public:
         return true;
     }
     // Pushes the global function `name`; on a miss pushes nothing, logs when asked, returns false.
-    bool pushFunction(lua_State* L, const std::string& name, bool logMiss) const;
+    // Inline: every call by name starts here.
+    bool pushFunction(lua_State* L, const std::string& name, bool logMiss) const {
+        if (pushKeptName(L, name)) {
+            lua_rawget(L, LUA_GLOBALSINDEX);
+        } else {
+            pushDotted(L, name);
+        }
+        if (lua_type(L, -1) == LUA_TFUNCTION) return true;
+        missed(L, name, logMiss);
+        return false;
+    }
+    // Pushes the value of a dotted global name ("a.b.f"), or nil when a part is missing.
+    static void pushDotted(lua_State* L, const std::string& name);
+    // Pushes `name` when it is kept as a Lua string, else nothing (false); a name without "." is
+    // then pushed and kept. The global names called most are kept (a few, by length and last
+    // letter): pushing a kept one costs no hashing and no search of Lua's strings.
+    bool pushKeptName(lua_State* L, const std::string& name) const {
+        const KeptName& kept = keptNames_[keptSlot(name)];
+        if (kept.ref != LUA_NOREF && sameText(kept.text, name)) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, kept.ref);
+            return true;
+        }
+        if (name.find('.') != std::string::npos) return false;
+        keepName(L, name);
+        return true;
+    }
     // Calls what lies below `argCount` pushed arguments, protected; leaves `resultCount` results.
     // On a Lua error the function and arguments are popped and lua::Error carries the message.
     void pcall(int argCount, int resultCount) { pcallOn(L_, argCount, resultCount); }
@@ -123,6 +151,35 @@ public:
     void registerWaitFunctions(engine::ScriptComponent& runner);
 
 private:
+    struct KeptName {
+        std::string text;
+        int ref = LUA_NOREF;
+    };
+    static constexpr std::size_t KeptNames = 8;
+    // Names are short: eight bytes at a time, without a library call.
+    static bool sameText(const std::string& a, const std::string& b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t x;
+            std::uint64_t y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) return false;
+        }
+        for (; i < n; ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+    static std::size_t keptSlot(const std::string& name) {
+        return (name.size() * 31 + (name.empty() ? 0 : static_cast<unsigned char>(name.back()))) % KeptNames;
+    }
+    // Pushes `name` and keeps it in its slot, in place of the name kept there before.
+    void keepName(lua_State* L, const std::string& name) const;
+    // Pops the value a lookup found (not a function) and logs the miss when asked.
+    [[gnu::cold]] static void missed(lua_State* L, const std::string& name, bool logMiss);
     void installCore();
     void installSearcher();
 
@@ -130,6 +187,7 @@ private:
     std::shared_ptr<Runtime> runtime_;
     ScriptLoader loader_;
     bool started_ = false;
+    mutable std::array<KeptName, KeptNames> keptNames_;
 };
 
 } // namespace lua

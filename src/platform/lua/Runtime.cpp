@@ -17,13 +17,17 @@ const char runtimeKey = 0;
 int absolute(lua_State* L, int index) { return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1; }
 } // namespace
 
-Runtime::Runtime(lua_State* L) : L_(L) {
+Runtime::Runtime(lua_State* L) : L_(L), link_(std::make_shared<RuntimeLink>(RuntimeLink{this, this, L})) {
     lua_pushlightuserdata(L, const_cast<char*>(&runtimeKey));
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime() {
+    link_->open = nullptr;
+    link_->alive = nullptr;
+    link_->thread = nullptr;
+}
 
 Runtime* Runtime::find(lua_State* L) {
     lua_pushlightuserdata(L, const_cast<char*>(&runtimeKey));
@@ -76,7 +80,7 @@ std::shared_ptr<RefSlot> Runtime::reference(lua_State* L, int index) {
     lua_pushvalue(L, index);
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     ++liveRefs_;
-    return std::make_shared<RefSlot>(weak_from_this(), ref, false);
+    return std::make_shared<RefSlot>(link_, ref, false);
 }
 
 std::shared_ptr<RefSlot> Runtime::functionReference(lua_State* L, int index) {
@@ -101,7 +105,7 @@ std::shared_ptr<RefSlot> Runtime::functionReference(lua_State* L, int index) {
     lua_rawset(L, -3);
     lua_pop(L, 1);
     ++liveRefs_;
-    auto slot = std::make_shared<RefSlot>(weak_from_this(), ref, true);
+    auto slot = std::make_shared<RefSlot>(link_, ref, true);
     sharedFunctions_[ref] = slot;
     return slot;
 }
@@ -167,12 +171,7 @@ const DelegateKind* Runtime::delegateKind(const std::string& name) const {
 // ---- slots ----
 
 RefSlot::~RefSlot() {
-    if (auto runtime = runtime_.lock()) runtime->releaseLater(ref_, sharedFunction_);
-}
-
-Runtime* RefSlot::runtime() const {
-    auto runtime = runtime_.lock();
-    return runtime && !runtime->closing() ? runtime.get() : nullptr;
+    if (Runtime* runtime = link_->alive) runtime->releaseLater(ref_, sharedFunction_);
 }
 
 } // namespace lua

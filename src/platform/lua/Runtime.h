@@ -19,14 +19,24 @@ class Object;
 namespace lua {
 
 class RefSlot;
+class Runtime;
 class DelegateKind;
 class LuaState;
 
+// What references know of their runtime: the runtime while its state is open, else nullptr (the
+// runtime clears it when the state starts closing). Shared by every reference of the state, so
+// that a reference outlives its state safely and a call asks one pointer, not a lock.
+struct RuntimeLink {
+    Runtime* open = nullptr;        // the runtime while its state is open
+    Runtime* alive = nullptr;       // the runtime until it is destroyed (releases are counted until then)
+    lua_State* thread = nullptr;    // its call thread (see Runtime::callThread) while the state is open
+};
+
 // What the runtime keeps for one Lua state: bound classes, bound-function data, registry
 // references waiting to be freed, shared function references, value-type classes and delegate
-// kinds. Made and owned by LuaState; references hold it weakly, so they outlive it safely.
-// Main thread only.
-class Runtime : public std::enable_shared_from_this<Runtime> {
+// kinds. Made and owned by LuaState; references reach it through a RuntimeLink, so they outlive it
+// safely. Main thread only.
+class Runtime {
 public:
     explicit Runtime(lua_State* L);
     ~Runtime();
@@ -44,8 +54,8 @@ public:
     // Marks `L` as the thread of the bound call in progress for the scope.
     class ActiveThread {
     public:
-        ActiveThread(Runtime& runtime, lua_State* L) : runtime_(runtime), previous_(runtime.active_) { runtime.active_ = L; }
-        ~ActiveThread() { runtime_.active_ = previous_; }
+        ActiveThread(Runtime& runtime, lua_State* L) : runtime_(runtime), previous_(runtime.active_) { runtime.setActive(L); }
+        ~ActiveThread() { runtime_.setActive(previous_); }
         ActiveThread(const ActiveThread&) = delete;
         ActiveThread& operator=(const ActiveThread&) = delete;
 
@@ -55,7 +65,12 @@ public:
     };
     LuaState* owner = nullptr;  // the LuaState this runtime belongs to
     bool closing() const { return closing_; }
-    void setClosing() { closing_ = true; }
+    // From now on references count as absent, and their releases free nothing.
+    void setClosing() {
+        closing_ = true;
+        link_->open = nullptr;
+        link_->thread = nullptr;
+    }
 
     // ---- classes ----
     ClassInfo& addClass(std::unique_ptr<ClassInfo> info);
@@ -105,9 +120,15 @@ public:
     int gcRef = -1, eqRef = -1, tostringRef = -1;
 
 private:
+    void setActive(lua_State* L) {
+        active_ = L;
+        if (!closing_) link_->thread = L ? L : L_;
+    }
+
     lua_State* L_;
     lua_State* active_ = nullptr;
     bool closing_ = false;
+    std::shared_ptr<RuntimeLink> link_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::unordered_map<const void*, const ClassInfo*> byKey_;
     std::unordered_map<std::type_index, const ClassInfo*> byRuntimeType_;
@@ -127,18 +148,20 @@ private:
 // One registry reference: freed (later, by the runtime's collection) when the last holder drops it.
 class RefSlot {
 public:
-    RefSlot(std::weak_ptr<Runtime> runtime, int ref, bool sharedFunction)
-        : runtime_(std::move(runtime)), ref_(ref), sharedFunction_(sharedFunction) {}
+    RefSlot(std::shared_ptr<RuntimeLink> link, int ref, bool sharedFunction)
+        : link_(std::move(link)), ref_(ref), sharedFunction_(sharedFunction) {}
     ~RefSlot();
     RefSlot(const RefSlot&) = delete;
     RefSlot& operator=(const RefSlot&) = delete;
 
     int ref() const { return ref_; }
     // The runtime while its state is open; nullptr once the state is gone or closing.
-    Runtime* runtime() const;
+    Runtime* runtime() const { return link_->open; }
+    // The runtime's call thread while its state is open, else nullptr.
+    lua_State* thread() const { return link_->thread; }
 
 private:
-    std::weak_ptr<Runtime> runtime_;
+    std::shared_ptr<RuntimeLink> link_;
     int ref_;
     bool sharedFunction_;
 };
