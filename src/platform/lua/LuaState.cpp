@@ -8,6 +8,7 @@
 #include "platform/lua/BootstrapScript.h"
 #include "platform/lua/ByteArray.h"
 #include "platform/lua/ClassBinder.h"
+#include "platform/lua/CoroutineWaitQueue.h"
 #include "platform/lua/GuardedEntry.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/ScriptWaits.h"
@@ -105,6 +106,7 @@ LuaState::LuaState() : L_(luaL_newstate()) {
 }
 
 LuaState::~LuaState() {
+    if (waitQueue_) waitQueue_->detach();
     runtime_->setClosing();
     if (runtime_->liveReferences() > 0) {
         engine::Log::info("Lua state disposed with " + std::to_string(runtime_->liveReferences()) + " references still held");
@@ -226,7 +228,9 @@ void LuaState::start() {
     const StackGuard guard(L_, "the bootstrap script");
     const char* source = BootstrapScript::bootstrap();
     if (luaL_loadbuffer(L_, source, std::strlen(source), "@bootstrap.lua") != 0) throw Error(messageAtTop(L_));
-    pcall(0, 1);
+    // Its coroutine helpers wait through this table once a runner is there (CoroutineWaitQueue).
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, frameWaitsTable());
+    pcall(1, 1);
     const int classes = lua_gettop(L_);
     lua_pushnil(L_);
     while (lua_next(L_, classes) != 0) {
@@ -326,6 +330,19 @@ LuaTable LuaState::getTable(const std::string& name, bool logMiss) const {
     return table;
 }
 
-void LuaState::registerWaitFunctions(engine::ScriptComponent& runner) { ScriptWaits::Register(*this, runner); }
+int LuaState::frameWaitsTable() {
+    if (runtime_->frameWaitsRef < 0) {
+        lua_newtable(L_);
+        runtime_->frameWaitsRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    }
+    return runtime_->frameWaitsRef;
+}
+
+void LuaState::registerWaitFunctions(engine::ScriptComponent& runner) {
+    ScriptWaits::Register(*this, runner);
+    frameWaitsTable();
+    if (!waitQueue_) waitQueue_ = CoroutineWaitQueue::create(L_);
+    waitQueue_->runOn(runner);
+}
 
 } // namespace lua

@@ -22,6 +22,8 @@ class ScriptComponent;
 
 namespace lua {
 
+class CoroutineWaitQueue;
+
 // Where scripts come from. `read` gives a script's bytes by name ("Main.lua", "net/proto/Login")
 // or nothing; `errorText` gives the places looked at, appended to the "cannot open" message.
 struct ScriptLoader {
@@ -147,7 +149,8 @@ public:
 
     // ---- script wait functions ----
     // Registers WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, Yield, StopCoroutine and
-    // WrapLuaCoroutine as globals; the tasks they start run on `runner`.
+    // WrapLuaCoroutine as globals; the tasks they start run on `runner`, and so does the queue of
+    // coroutines waiting on coroutine.step and coroutine.wait (CoroutineWaitQueue).
     void registerWaitFunctions(engine::ScriptComponent& runner);
 
 private:
@@ -182,12 +185,15 @@ private:
     [[gnu::cold]] static void missed(lua_State* L, const std::string& name, bool logMiss);
     void installCore();
     void installSearcher();
+    // The registry slot of the bootstrap script's private table of frame waits (made on first use).
+    int frameWaitsTable();
 
     lua_State* L_ = nullptr;
     std::shared_ptr<Runtime> runtime_;
     ScriptLoader loader_;
     bool started_ = false;
     mutable std::array<KeptName, KeptNames> keptNames_;
+    std::shared_ptr<CoroutineWaitQueue> waitQueue_;  // once wait functions are registered
 };
 
 } // namespace lua

@@ -118,6 +118,7 @@ public:
     int int64NewRef = -1;      // FFI helpers for 64-bit integers (made on first use)
     int int64KindRef = -1;
     int gcRef = -1, eqRef = -1, tostringRef = -1;
+    int frameWaitsRef = -1;    // the bootstrap script's private table of frame waits (CoroutineWaitQueue)
 
 private:
     void setActive(lua_State* L) {

@@ -1,4 +1,6 @@
 -- Run when the scripts start: value classes, beat events, coroutine helpers; returns the classes.
+-- Its argument is the table through which the coroutine helpers wait once a runner is there.
+local frameWaits = ... or {}
 local setmetatable, rawget, type, tostring, error, select = setmetatable, rawget, type, tostring, error, select
 local sqrt, abs, sin, cos, asin, atan2, rad, deg, floor =
       math.sqrt, math.abs, math.sin, math.cos, math.asin, math.atan2, math.rad, math.deg, math.floor
@@ -138,14 +140,21 @@ Q.Dot = function(a, b) return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w end
 
 local Event = {}
 Event.__index = Event
--- Listeners are kept in a list replaced on every change, so that a listener may add or remove
--- listeners while the event runs.
+-- A listener may add or remove listeners while the event runs: the run goes through the list as it
+-- was when the run began. The list a run goes through is marked (`running`); a change made to it
+-- copies it first, other changes are made in place.
+local function changeable(self)
+  local list = self.list
+  if list ~= self.running then return list end
+  local copy = {}
+  for i = 1, #list do copy[i] = list[i] end
+  self.list = copy
+  return copy
+end
 function Event:Add(func, obj)
   if type(func) ~= "function" then error("event " .. self.name .. ": function expected, got " .. type(func), 2) end
-  local list = {}
-  for i = 1, #self.list do list[i] = self.list[i] end
+  local list = changeable(self)
   list[#list + 1] = {func = func, obj = obj}
-  self.list = list
 end
 function Event:Remove(func, obj)
   local list = {}
@@ -159,10 +168,15 @@ function Event:Count() return #self.list end
 function Event:Clear() self.list = {} end
 Event.__call = function(self, ...)
   local list = self.list
+  -- A run inside a run of the same list leaves the mark to the outer one. A run that a listener's
+  -- error ends leaves the mark behind: the next change copies once more, nothing else.
+  local outermost = self.running ~= list
+  self.running = list
   for i = 1, #list do
     local l = list[i]
     if l.obj ~= nil then l.func(l.obj, ...) else l.func(...) end
   end
+  if outermost and self.running == list then self.running = nil end
 end
 function event(name)
   return setmetatable({name = name, list = {}}, Event)
@@ -190,12 +204,25 @@ local function waiting(co, handle)
   waits[co] = nil
   return r
 end
+-- A coroutine that waits itself, on the next frame or on game time, waits in the runner's queue of
+-- frame waits; a wait for another coroutine starts a task of its own (WaitForSeconds, Yield).
 function coroutine.wait(seconds, co)
-  co = co or running()
+  local current = running()
+  local queued = frameWaits.wait
+  if queued ~= nil and current ~= nil and (co == nil or co == current) and type(seconds) == "number" then
+    return (queued(seconds))
+  end
+  co = co or current
   return waiting(co, WaitForSeconds(seconds, co))
 end
 function coroutine.step(frames, co)
-  co = co or running()
+  local current = running()
+  local queued = frameWaits.step
+  if queued ~= nil and current ~= nil and (co == nil or co == current) then
+    for _ = 1, frames or 1 do queued() end
+    return
+  end
+  co = co or current
   for _ = 1, frames or 1 do waiting(co, Yield(nil, co)) end
 end
 function coroutine.waitforfixedupdate(co)
@@ -217,6 +244,7 @@ function coroutine.stop(co)
     StopCoroutine(handle)
     waits[co] = nil
   end
+  if frameWaits.stop ~= nil then frameWaits.stop(co) end
 end
 
 return classes

@@ -1,0 +1,187 @@
+#include "platform/lua/CoroutineWaitQueue.h"
+
+#include <lua.hpp>
+
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/lua/Runtime.h"
+
+namespace lua {
+
+namespace {
+const char* const RunnerGone = "the component that runs script coroutines is gone";
+
+CoroutineWaitQueue& queueOf(lua_State* L) {
+    return *static_cast<CoroutineWaitQueue*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+} // namespace
+
+CoroutineWaitQueue::CoroutineWaitQueue(lua_State* L) : L_(L) {
+    lua_newtable(L);
+    anchorRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+CoroutineWaitQueue::~CoroutineWaitQueue() {
+    if (engine::ScriptComponent* runner = runner_.get()) runner->stopTask(task_);
+}
+
+std::shared_ptr<CoroutineWaitQueue> CoroutineWaitQueue::create(lua_State* L) {
+    auto queue = std::make_shared<CoroutineWaitQueue>(L);
+    queue->self_ = queue;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, Runtime::of(L).frameWaitsRef);
+    const struct {
+        const char* name;
+        lua_CFunction function;
+    } functions[] = {{"step", &CoroutineWaitQueue::step}, {"wait", &CoroutineWaitQueue::wait}, {"stop", &CoroutineWaitQueue::stop}};
+    for (const auto& f : functions) {
+        lua_pushlightuserdata(L, queue.get());
+        lua_rawgeti(L, LUA_REGISTRYINDEX, queue->anchorRef_);
+        lua_pushcclosure(L, f.function, 2);
+        lua_setfield(L, -2, f.name);
+    }
+    lua_pop(L, 1);
+    return queue;
+}
+
+void CoroutineWaitQueue::runOn(engine::ScriptComponent& runner) {
+    if (engine::ScriptComponent* previous = runner_.get()) previous->stopTask(task_);
+    runner_ = engine::Ref<engine::ScriptComponent>(&runner);
+    task_ = runner.startTask(drive(self_));
+}
+
+void CoroutineWaitQueue::detach() {
+    L_ = nullptr;
+    entries_.clear();
+    if (engine::ScriptComponent* runner = runner_.get()) runner->stopTask(task_);
+}
+
+// ---- the Lua side ----
+
+int CoroutineWaitQueue::step(lua_State* L) { return enqueue(L, Kind::NextFrame, 0); }
+
+int CoroutineWaitQueue::wait(lua_State* L) { return enqueue(L, Kind::GameTime, lua_tonumber(L, 1)); }
+
+int CoroutineWaitQueue::enqueue(lua_State* L, Kind kind, double seconds) {
+    CoroutineWaitQueue& queue = queueOf(L);
+    engine::ScriptComponent* runner = queue.runner_.get();
+    if (!runner || !queue.L_ || !runner->gameObject()) return luaL_error(L, RunnerGone);
+    const engine::TaskScheduler& tasks = runner->gameObject()->engine().tasks();
+    int slot = 0;
+    if (L == queue.resumingThread_) {
+        // The coroutine being resumed waits again: the slot that holds it holds it on.
+        slot = queue.resumingSlot_;
+        queue.resumingThread_ = nullptr;
+    } else {
+        if (lua_pushthread(L)) {
+            lua_pop(L, 1);
+            return luaL_error(L, "attempt to yield from outside a coroutine");
+        }
+        slot = queue.takeSlot();
+        lua_rawseti(L, lua_upvalueindex(2), slot);
+    }
+    const double until = kind == Kind::GameTime ? tasks.gameTime() + seconds : 0;
+    queue.entries_.push_back(Entry{L, until, tasks.frame(), slot, kind, false});
+    return lua_yield(L, 0);
+}
+
+int CoroutineWaitQueue::stop(lua_State* L) {
+    CoroutineWaitQueue& queue = queueOf(L);
+    lua_State* co = lua_tothread(L, 1);
+    if (!co || !queue.L_) return 0;
+    // Every wait in progress sits in exactly one list: the queue, or, during a frame pass, the
+    // part of the walked list not reached yet, or the list of those kept.
+    for (std::vector<Entry>* list : {&queue.entries_, &queue.walking_, &queue.kept_}) {
+        for (Entry& entry : *list) {
+            if (entry.thread != co || entry.stopped) continue;
+            entry.stopped = true;
+            queue.releaseSlot(entry.slot);
+        }
+    }
+    return 0;
+}
+
+// ---- the frame pass ----
+
+engine::Task CoroutineWaitQueue::drive(std::weak_ptr<CoroutineWaitQueue> queue) {
+    for (;;) {
+        co_await engine::NextFrame{};
+        const std::shared_ptr<CoroutineWaitQueue> q = queue.lock();
+        if (!q || !q->L_) co_return;
+        q->resumeDue();
+    }
+}
+
+void CoroutineWaitQueue::resumeDue() {
+    engine::ScriptComponent* runner = runner_.get();
+    if (!runner || !runner->gameObject() || entries_.empty()) return;
+    engine::Engine& engine = runner->gameObject()->engine();
+    const std::uint64_t frame = engine.tasks().frame();
+    const double now = engine.tasks().gameTime();
+    // Waits that begin during the pass go to a fresh list: they began in this frame, so they are
+    // not over in it.
+    walking_.swap(entries_);
+    kept_.clear();
+    for (std::size_t i = 0; i < walking_.size(); ++i) {
+        const Entry entry = walking_[i];
+        if (entry.stopped) continue;
+        walking_[i].stopped = true;  // reached: from here on it is kept or resumed
+        const bool due = entry.stamp < frame && (entry.kind == Kind::NextFrame || now + 1e-9 >= entry.until);
+        if (!due) {
+            kept_.push_back(entry);
+            continue;
+        }
+        resume(entry, engine);
+        if (!L_) {  // the state was closed by the coroutine
+            walking_.clear();
+            return;
+        }
+    }
+    walking_.clear();
+    // Those still waiting go first: they began to wait before every wait that began in the pass.
+    if (!kept_.empty()) {
+        kept_.insert(kept_.end(), entries_.begin(), entries_.end());
+        entries_.swap(kept_);
+        kept_.clear();
+    }
+}
+
+void CoroutineWaitQueue::resume(const Entry& entry, engine::Engine& engine) {
+    lua_State* co = entry.thread;
+    resumingThread_ = co;
+    resumingSlot_ = entry.slot;
+    bool failed = false;
+    std::string error;
+    if (lua_status(co) == LUA_YIELD) {
+        const int status = lua_resume(co, 0);
+        if (status != 0 && status != LUA_YIELD) {
+            failed = true;
+            const char* message = lua_tostring(co, -1);
+            error = message ? message : "error in a Lua coroutine";
+        }
+        if (!L_) return;
+        lua_settop(co, 0);
+    }
+    // Not waiting again: the slot lets the coroutine go.
+    if (resumingThread_ == co) releaseSlot(entry.slot);
+    resumingThread_ = nullptr;
+    if (failed) engine.reportError(error);
+}
+
+int CoroutineWaitQueue::takeSlot() {
+    if (freeSlots_.empty()) return ++slots_;
+    const int slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    return slot;
+}
+
+void CoroutineWaitQueue::releaseSlot(int slot) {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, anchorRef_);
+    lua_pushnil(L_);
+    lua_rawseti(L_, -2, slot);
+    lua_pop(L_, 1);
+    freeSlots_.push_back(slot);
+}
+
+} // namespace lua

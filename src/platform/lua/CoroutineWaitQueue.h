@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/ScriptComponent.h"
+#include "platform/engine/Task.h"
+
+struct lua_State;
+
+namespace engine {
+class Engine;
+}
+
+namespace lua {
+
+// The coroutines of one state that wait on coroutine.step or coroutine.wait, resumed by one task
+// of the runner. A wait costs a slot in a list, not a task of its own: a waiting coroutine is
+// anchored in a Lua table and noted with its wait; once per frame, where the engine resumes its
+// tasks after the per-frame handlers, the task resumes every coroutine whose wait is over, in the
+// order they began to wait. The timing is the engine's own: a frame wait ends on the next frame,
+// a wait of game time on the first later frame at which that much game time has passed.
+//
+// bootstrap.lua's coroutine helpers reach it through the private table it is given (fields
+// `step`, `wait` and `stop`); a coroutine that waits for another one, or a wait before a runner
+// exists, goes through the wait functions (ScriptWaits) as before.
+class CoroutineWaitQueue {
+public:
+    explicit CoroutineWaitQueue(lua_State* L);
+    ~CoroutineWaitQueue();
+    CoroutineWaitQueue(const CoroutineWaitQueue&) = delete;
+    CoroutineWaitQueue& operator=(const CoroutineWaitQueue&) = delete;
+
+    // A queue for the state `L`, whose bootstrap script has run: fills the script's private table.
+    static std::shared_ptr<CoroutineWaitQueue> create(lua_State* L);
+    // Runs the queue on `runner` from now on (the previous runner's task, if any, is stopped;
+    // waiting coroutines stay queued).
+    void runOn(engine::ScriptComponent& runner);
+    // The state is closing: nothing is resumed any more, and Lua is not touched again.
+    void detach();
+
+    std::size_t waiting() const { return entries_.size(); }
+
+private:
+    enum class Kind : std::uint8_t { NextFrame, GameTime };
+    struct Entry {
+        lua_State* thread;
+        double until;         // game time, for GameTime
+        std::uint64_t stamp;  // the frame in which the wait began
+        int slot;             // the anchor table's slot holding the thread
+        Kind kind;
+        bool stopped;
+    };
+
+    // The Lua side: called by the waiting coroutine itself, they yield it.
+    static int step(lua_State* L);
+    static int wait(lua_State* L);
+    static int stop(lua_State* L);
+    static int enqueue(lua_State* L, Kind kind, double until);
+
+    static engine::Task drive(std::weak_ptr<CoroutineWaitQueue> queue);
+    // Resumes every coroutine whose wait is over, in queue order.
+    void resumeDue();
+    void resume(const Entry& entry, engine::Engine& engine);
+    int takeSlot();
+    void releaseSlot(int slot);
+
+    lua_State* L_;
+    std::weak_ptr<CoroutineWaitQueue> self_;
+    engine::Ref<engine::ScriptComponent> runner_;
+    engine::TaskRef task_;
+    int anchorRef_;
+    std::vector<Entry> entries_;  // waits in the order they began
+    std::vector<Entry> walking_;  // the waits a frame pass goes through
+    std::vector<Entry> kept_;     // those of them still waiting
+    std::vector<int> freeSlots_;
+    int slots_ = 0;
+    // The coroutine being resumed and its slot, until it waits again.
+    lua_State* resumingThread_ = nullptr;
+    int resumingSlot_ = 0;
+};
+
+} // namespace lua
