@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -38,7 +39,8 @@ std::shared_ptr<CoroutineWaitQueue> CoroutineWaitQueue::create(lua_State* L) {
     for (const auto& f : functions) {
         lua_pushlightuserdata(L, queue.get());
         lua_rawgeti(L, LUA_REGISTRYINDEX, queue->anchorRef_);
-        lua_pushcclosure(L, f.function, 2);
+        lua_pushvalue(L, -3);  // what the Lua side is answered when the wait is not for the queue
+        lua_pushcclosure(L, f.function, 3);
         lua_setfield(L, -2, f.name);
     }
     lua_pop(L, 1);
@@ -48,6 +50,7 @@ std::shared_ptr<CoroutineWaitQueue> CoroutineWaitQueue::create(lua_State* L) {
 void CoroutineWaitQueue::runOn(engine::ScriptComponent& runner) {
     if (engine::ScriptComponent* previous = runner_.get()) previous->stopTask(task_);
     runner_ = engine::Ref<engine::ScriptComponent>(&runner);
+    tasks_ = &runner.gameObject()->engine().tasks();
     task_ = runner.startTask(drive(self_));
 }
 
@@ -59,30 +62,56 @@ void CoroutineWaitQueue::detach() {
 
 // ---- the Lua side ----
 
-int CoroutineWaitQueue::step(lua_State* L) { return enqueue(L, Kind::NextFrame, 0); }
+// coroutine.step's frame count as its loop counts it (`for _ = 1, frames or 1`): nil is one frame,
+// a fraction is cut off, fewer than one is none. Returns false for anything else but a number.
+bool frameCount(lua_State* L, std::uint32_t* frames) {
+    if (lua_isnoneornil(L, 1)) {
+        *frames = 1;
+        return true;
+    }
+    if (lua_type(L, 1) != LUA_TNUMBER) return false;
+    const double n = std::floor(lua_tonumber(L, 1));
+    *frames = n >= 1 ? (n < 4294967295.0 ? static_cast<std::uint32_t>(n) : 4294967295u) : 0;
+    return true;
+}
 
-int CoroutineWaitQueue::wait(lua_State* L) { return enqueue(L, Kind::GameTime, lua_tonumber(L, 1)); }
+int CoroutineWaitQueue::step(lua_State* L) {
+    std::uint32_t frames = 0;
+    if (!frameCount(L, &frames)) return notHandled(L);
+    if (frames == 0) return 0;
+    return enqueue(L, Kind::NextFrame, 0, frames);
+}
 
-int CoroutineWaitQueue::enqueue(lua_State* L, Kind kind, double seconds) {
+int CoroutineWaitQueue::wait(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TNUMBER) return notHandled(L);
+    return enqueue(L, Kind::GameTime, lua_tonumber(L, 1), 1);
+}
+
+int CoroutineWaitQueue::notHandled(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(3));
+    return 1;
+}
+
+int CoroutineWaitQueue::enqueue(lua_State* L, Kind kind, double seconds, std::uint32_t frames) {
     CoroutineWaitQueue& queue = queueOf(L);
-    engine::ScriptComponent* runner = queue.runner_.get();
-    if (!runner || !queue.L_ || !runner->gameObject()) return luaL_error(L, RunnerGone);
-    const engine::TaskScheduler& tasks = runner->gameObject()->engine().tasks();
+    if (!queue.runner_ || !queue.L_) return luaL_error(L, RunnerGone);
     int slot = 0;
     if (L == queue.resumingThread_) {
         // The coroutine being resumed waits again: the slot that holds it holds it on.
         slot = queue.resumingSlot_;
         queue.resumingThread_ = nullptr;
     } else {
+        // The main thread cannot wait; the wait functions say so in their own words.
         if (lua_pushthread(L)) {
             lua_pop(L, 1);
-            return luaL_error(L, "attempt to yield from outside a coroutine");
+            return notHandled(L);
         }
         slot = queue.takeSlot();
         lua_rawseti(L, lua_upvalueindex(2), slot);
     }
+    const engine::TaskScheduler& tasks = *queue.tasks_;
     const double until = kind == Kind::GameTime ? tasks.gameTime() + seconds : 0;
-    queue.entries_.push_back(Entry{L, until, tasks.frame(), slot, kind, false});
+    queue.entries_.push_back(Entry{L, until, tasks.frame(), slot, frames, kind, false});
     return lua_yield(L, 0);
 }
 
@@ -130,6 +159,15 @@ void CoroutineWaitQueue::resumeDue() {
         const bool due = entry.stamp < frame && (entry.kind == Kind::NextFrame || now + 1e-9 >= entry.until);
         if (!due) {
             kept_.push_back(entry);
+            continue;
+        }
+        if (entry.frames > 1) {
+            // One frame of several is over: the coroutine waits on as if it had gone on and
+            // waited again, behind those that waited before it.
+            Entry next = entry;
+            --next.frames;
+            next.stamp = frame;
+            entries_.push_back(next);
             continue;
         }
         resume(entry, engine);

@@ -6,6 +6,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Task.h"
+#include "platform/engine/TaskScheduler.h"
 
 struct lua_State;
 
@@ -49,15 +50,19 @@ private:
         double until;         // game time, for GameTime
         std::uint64_t stamp;  // the frame in which the wait began
         int slot;             // the anchor table's slot holding the thread
+        std::uint32_t frames; // frames still to wait, for NextFrame
         Kind kind;
         bool stopped;
     };
 
-    // The Lua side: called by the waiting coroutine itself, they yield it.
+    // The Lua side: called by the waiting coroutine itself, step(frames) and wait(seconds) yield
+    // it; they answer the private table itself when the wait is not one for the queue (the main
+    // thread, an argument of another type), which the wait functions then take.
     static int step(lua_State* L);
     static int wait(lua_State* L);
     static int stop(lua_State* L);
-    static int enqueue(lua_State* L, Kind kind, double until);
+    static int notHandled(lua_State* L);
+    static int enqueue(lua_State* L, Kind kind, double seconds, std::uint32_t frames);
 
     static engine::Task drive(std::weak_ptr<CoroutineWaitQueue> queue);
     // Resumes every coroutine whose wait is over, in queue order.
@@ -70,6 +75,7 @@ private:
     std::weak_ptr<CoroutineWaitQueue> self_;
     engine::Ref<engine::ScriptComponent> runner_;
     engine::TaskRef task_;
+    const engine::TaskScheduler* tasks_ = nullptr;  // the runner's engine's, while the runner lives
     int anchorRef_;
     std::vector<Entry> entries_;  // waits in the order they began
     std::vector<Entry> walking_;  // the waits a frame pass goes through

@@ -205,24 +205,25 @@ local function waiting(co, handle)
   return r
 end
 -- A coroutine that waits itself, on the next frame or on game time, waits in the runner's queue of
--- frame waits; a wait for another coroutine starts a task of its own (WaitForSeconds, Yield).
+-- frame waits; the queue answers `frameWaits` itself for a wait it does not take. A wait for
+-- another coroutine starts a task of its own (WaitForSeconds, Yield).
 function coroutine.wait(seconds, co)
-  local current = running()
-  local queued = frameWaits.wait
-  if queued ~= nil and current ~= nil and (co == nil or co == current) and type(seconds) == "number" then
-    return (queued(seconds))
+  if co == nil or co == running() then
+    local queued = frameWaits.wait
+    if queued ~= nil then
+      local r = queued(seconds)
+      if r ~= frameWaits then return r end
+    end
   end
-  co = co or current
+  co = co or running()
   return waiting(co, WaitForSeconds(seconds, co))
 end
 function coroutine.step(frames, co)
-  local current = running()
-  local queued = frameWaits.step
-  if queued ~= nil and current ~= nil and (co == nil or co == current) then
-    for _ = 1, frames or 1 do queued() end
-    return
+  if co == nil or co == running() then
+    local queued = frameWaits.step
+    if queued ~= nil and queued(frames) ~= frameWaits then return end
   end
-  co = co or current
+  co = co or running()
   for _ = 1, frames or 1 do waiting(co, Yield(nil, co)) end
 end
 function coroutine.waitforfixedupdate(co)
