@@ -90,6 +90,40 @@ TEST_F(ScriptBindingsTest, ScriptsGoOnAfterWaitInitWhenTheManifestFailsToLoad) {
     EXPECT_NE(host.eval("after").find("manifest"), std::string::npos) << host.eval("after");
 }
 
+// An operation done already, as WaitInit is once start-up has loaded the manifest or as a fetch that
+// has finished: the coroutine waiting on it goes on on the next frame, as for one done later.
+TEST_F(ScriptBindingsTest, WaitingOnAnOperationDoneAlreadyGoesOnTheNextFrame) {
+    run(R"(
+        function Main()
+            coroutine.start(function() coroutine.www(AssetManager.instance:WaitInit()) loaded = true end)
+        end
+        function waitOn(op)
+            waited = nil
+            coroutine.start(function()
+                local first = Engine.Time.frameCount
+                coroutine.www(op)
+                waited = Engine.Time.frameCount - first
+            end)
+        end)");
+    ASSERT_TRUE(host.fx.runUntil([&] { return host.eval("loaded") == "true"; }, 120));
+    const struct {
+        const char* name;
+        std::string make;   // sets `op`
+        const char* ready;  // holds once `op` is done
+    } cases[] = {
+        {"WaitInit after start-up", "op = AssetManager.instance:WaitInit()", "true"},
+        {"a finished fetch", "op = Engine.WebFetch.New('file://" + host.fx.builtin().path() + "/data/data')", "op.isDone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.eval("(function() " + c.make + " return true end)()");
+        ASSERT_TRUE(host.fx.runUntil([&] { return host.eval(c.ready) == "true"; }, 60));
+        host.eval("(function() waitOn(op) return true end)()");
+        ASSERT_TRUE(host.fx.runUntil([&] { return host.eval("waited") != "nil"; }, 10)) << "the coroutine never went on";
+        EXPECT_EQ(host.eval("waited"), "1");
+    }
+}
+
 TEST_F(ScriptBindingsTest, FileOperationsFailInTheCallingScript) {
     run(R"(
         function Main()

@@ -52,8 +52,12 @@ engine::Task resumeNextFrame(LuaRef thread) {
     co_await engine::NextFrame{};
     ScriptWaits::resume(thread);
 }
+// The operation is asked from the next frame on, also when it is done already: the coroutine that
+// waits on it has not yielded yet while this task starts.
 engine::Task resumeWhenDone(std::function<bool()> done, LuaRef thread) {
-    while (!done()) co_await engine::NextFrame{};
+    do {
+        co_await engine::NextFrame{};
+    } while (!done());
     ScriptWaits::resume(thread);
 }
 engine::Task runEnumerator(LuaFunction function) {
@@ -106,8 +110,13 @@ void ScriptWaits::resume(const LuaRef& thread) {
     thread.push(L);
     lua_State* co = lua_tothread(L, -1);
     lua_pop(L, 1);
-    if (!co || lua_status(co) != LUA_YIELD) return;
-    const int status = lua_resume(co, 0);
+    if (!co) return;
+    // A coroutine not started yet (its function alone on its stack, no call in progress) starts
+    // from its beginning; one running, or dead, is left alone.
+    lua_Debug frame;
+    const bool notStarted = lua_status(co) == 0 && lua_gettop(co) > 0 && lua_getstack(co, 0, &frame) == 0;
+    if (lua_status(co) != LUA_YIELD && !notStarted) return;
+    const int status = lua_resume(co, notStarted ? lua_gettop(co) - 1 : 0);
     if (status == 0 || status == LUA_YIELD) {
         lua_settop(co, 0);
         return;

@@ -22,8 +22,9 @@ class LuaState;
 //   StopCoroutine(handle)        stops the task behind a handle the functions above returned
 //   WrapLuaCoroutine(func)       an enumerator: a task that calls func once per frame while it
 //                                returns true (wait on it with Yield)
-// Each returns a wait handle (LuaRuntime.Coroutine). A Lua error in a resumed coroutine ends
-// its task with that error (the engine logs it).
+// Each returns a wait handle (LuaRuntime.Coroutine). A coroutine not started yet is started, from
+// its beginning, when the wait is over; an operation done already lets the coroutine go on on the
+// next frame. A Lua error in a resumed coroutine ends its task with that error (the engine logs it).
 class ScriptWaits {
 public:
     // The handle of one started task.
@@ -46,7 +47,8 @@ public:
     // state has them, so that tasks started by scripts give handles before a runner exists.
     static void RegisterHandles(Binder& binder);
 
-    // Resumes the coroutine held by `thread` when it is suspended; a Lua error is thrown as lua::Error.
+    // Resumes the coroutine held by `thread` when it is suspended, or starts it when it has not
+    // started yet; a Lua error is thrown as lua::Error.
     static void resume(const LuaRef& thread);
     // The task that runs `enumerator` (started on `runner` when not started yet).
     static std::shared_ptr<Wait> start(Enumerator& enumerator, engine::ScriptComponent& runner);
