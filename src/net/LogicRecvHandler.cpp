@@ -117,17 +117,21 @@ bool LogicRecvHandler::DeliverPacket(const Route& route, std::int16_t messageId,
                                      std::size_t bodySize) {
     if (!m_CallLuaFunc) return true;
     const std::uint64_t clearsBefore = m_iClearCount;
-    // The argument list is reused from packet to packet: the body's string keeps its capacity, so
-    // a steady stream of packets costs no allocation here.
-    *std::get_if<std::int32_t>(&m_PacketArgs[0]) = messageId;
-    std::string& bytes = std::get_if<ScriptBytes>(&m_PacketArgs[1])->bytes;
-    bytes.resize(bodySize);
-    if (bodySize > 0) std::memcpy(bytes.data(), body, bodySize);
     try {
-        if (!route.viaRunningHost) {
+        if (route.viaRunningHost) {
+            // The script host pushes the body from the chunk itself.
+            if (ScriptCaller* host = route.link ? route.link->caller() : nullptr) {
+                host->CallLuaFuncWithBytes(kOnServerMessage, messageId,
+                                           std::string_view(reinterpret_cast<const char*>(body), bodySize));
+            }
+        } else {
+            // The argument list is reused from packet to packet: the body's string keeps its
+            // capacity, so a steady stream of packets costs no allocation here.
+            *std::get_if<std::int32_t>(&m_PacketArgs[0]) = messageId;
+            std::string& bytes = std::get_if<ScriptBytes>(&m_PacketArgs[1])->bytes;
+            bytes.resize(bodySize);
+            if (bodySize > 0) std::memcpy(bytes.data(), body, bodySize);
             m_CallLuaFunc(kOnServerMessage, m_PacketArgs);
-        } else if (ScriptCaller* host = route.link ? route.link->caller() : nullptr) {
-            host->CallLuaFunc(kOnServerMessage, m_PacketArgs);
         }
     } catch (const std::exception& e) {
         // One faulty handler must not cost the packets after it. The error goes to standard output,

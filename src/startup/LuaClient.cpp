@@ -160,7 +160,8 @@ void LuaClient::CallMain() {
 
 // ---- calls into Lua ----
 
-void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args) {
+template <class Push>
+void LuaClient::CallGlobal(const std::string& funcName, int count, const Push& push) {
     lua::LuaState* lua = luaState();
     if (!lua) {
         if (restarting_ && !restartCallWarned_) {
@@ -172,32 +173,41 @@ void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<Scrip
     // The name is looked up on every call (a script may replace the function), without taking a
     // reference: the function sits on the stack for the one call.
     lua_State* L = lua->runtime().callThread();
+    const int top = lua_gettop(L);
     if (!lua->pushFunction(L, funcName, true)) return;
     // Whatever this call pushed is dropped when it does not come to its end (a failed push, a Lua
     // error with its message); a protected call without results leaves the stack as it found it.
     struct Restore {
         lua_State* L;
-        int pushed = 1;  // the function
+        int top;
+        bool armed = true;
         ~Restore() {
-            if (pushed > 0) lua_pop(L, pushed);
+            if (armed) lua_settop(L, top);
         }
-    } restore{L};
-    const int count = static_cast<int>(args.size());
+    } restore{L, top};
     if (!lua_checkstack(L, count + lua::LuaFunction::CallHeadroom)) throw lua::Error("stack overflow");
-    [[maybe_unused]] const int expected = lua::StackChecks ? lua_gettop(L) - 1 : 0;
-    for (const ScriptValue& arg : args) {
-        pushScriptValue(L, arg);
-        ++restore.pushed;
-    }
+    push(L);
     if (lua_pcall(L, count, 0, 0) != 0) {
-        restore.pushed = 1;  // the message
         const char* message = lua_tostring(L, -1);
         throw lua::Error(message ? message : "error object is not a string");
     }
-    restore.pushed = 0;
+    restore.armed = false;
     if constexpr (lua::StackChecks) {
-        if (lua_gettop(L) != expected) lua::stackSlip("a call of CallLuaFunc", lua_gettop(L), expected);
+        if (lua_gettop(L) != top) lua::stackSlip("a call of CallLuaFunc", lua_gettop(L), top);
     }
+}
+
+void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args) {
+    CallGlobal(funcName, static_cast<int>(args.size()), [&args](lua_State* L) {
+        for (const ScriptValue& arg : args) pushScriptValue(L, arg);
+    });
+}
+
+void LuaClient::CallLuaFuncWithBytes(const std::string& funcName, std::int32_t number, std::string_view bytes) {
+    CallGlobal(funcName, 2, [number, bytes](lua_State* L) {
+        lua_pushnumber(L, static_cast<lua_Number>(number));
+        lua_pushlstring(L, bytes.data(), bytes.size());
+    });
 }
 
 // ---- restart ----

@@ -42,6 +42,7 @@ public:
     // Lua message; the Lua stack is restored either way. While a restart has no state, calls are
     // ignored (one warning per restart).
     void CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args = {}) override;
+    void CallLuaFuncWithBytes(const std::string& funcName, std::int32_t number, std::string_view bytes) override;
     // Starts the restart task and returns at once; a restart asked for while one runs is ignored.
     void Restart();
     // Tears the host down: OnApplicationQuit, then the state goes. Does nothing without a state.
@@ -70,6 +71,10 @@ protected:
 
 private:
     struct HostedState;
+
+    // CallLuaFunc's steps around `push`, which pushes the `count` arguments.
+    template <class Push>
+    void CallGlobal(const std::string& funcName, int count, const Push& push);
 
     void Init();
     void CreateState();

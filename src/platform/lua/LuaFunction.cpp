@@ -20,16 +20,12 @@ void LuaFunction::Frame::fail() {
     throw Error(text);
 }
 
-void LuaFunction::Frame::checkArguments(int argCount) const {
-    const int pushed = top_ + 1 + argCount;
-    if (lua_gettop(L_) != pushed) stackSlip("pushing the arguments of a call into Lua", lua_gettop(L_), pushed);
+void LuaFunction::Frame::argumentsSlipped(int argCount) const {
+    stackSlip("pushing the arguments of a call into Lua", lua_gettop(L_), top_ + 1 + argCount);
 }
 
-void LuaFunction::Frame::checkResults() const {
-    const int top = lua_gettop(L_);
-    if (resultsTop_ >= 0 && top != resultsTop_ && !StackGuard::unwinding()) {
-        stackSlip("reading the results of a call into Lua", top, resultsTop_);
-    }
+void LuaFunction::Frame::resultsSlipped() const {
+    if (!StackGuard::unwinding()) stackSlip("reading the results of a call into Lua", lua_gettop(L_), resultsTop_);
 }
 
 } // namespace lua

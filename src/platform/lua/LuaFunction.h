@@ -53,7 +53,9 @@ public:
             lua_rawgeti(L_, LUA_REGISTRYINDEX, function.slot_->ref());
         }
         ~Frame() {
-            if constexpr (StackChecks) checkResults();
+            if constexpr (StackChecks) {
+                if (resultsTop_ >= 0 && lua_gettop(L_) != resultsTop_) resultsSlipped();
+            }
             // A call without results leaves the stack where it was; anything else is put back.
             if (resultsTop_ != top_) lua_settop(L_, top_);
         }
@@ -62,7 +64,9 @@ public:
         lua_State* L() const { return L_; }
         // Calls the function pushed with its `argCount` arguments; throws lua::Error on a Lua error.
         void run(int argCount, int resultCount) {
-            if constexpr (StackChecks) checkArguments(argCount);
+            if constexpr (StackChecks) {
+                if (lua_gettop(L_) != top_ + 1 + argCount) argumentsSlipped(argCount);
+            }
             if (lua_pcall(L_, argCount, resultCount, 0) != 0) fail();
             resultsTop_ = top_ + resultCount;
         }
@@ -72,8 +76,9 @@ public:
         [[noreturn, gnu::cold]] static void overflow();
         // Throws the Lua error on top of the stack, with the stack put back.
         [[noreturn, gnu::cold]] void fail();
-        void checkArguments(int argCount) const;
-        void checkResults() const;
+        [[noreturn, gnu::cold]] void argumentsSlipped(int argCount) const;
+        // Stops at the slip unless an exception is on its way through.
+        [[gnu::cold]] void resultsSlipped() const;
 
         lua_State* L_ = nullptr;
         int top_ = 0;

@@ -159,22 +159,20 @@ private:
         int ref = LUA_NOREF;
     };
     static constexpr std::size_t KeptNames = 8;
-    // Names are short: eight bytes at a time, without a library call.
+    // Names are short: eight bytes at a time, the last eight overlapping, without a library call.
     static bool sameText(const std::string& a, const std::string& b) {
         const std::size_t n = a.size();
         if (n != b.size()) return false;
-        std::size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t x;
-            std::uint64_t y;
-            std::memcpy(&x, a.data() + i, 8);
-            std::memcpy(&y, b.data() + i, 8);
-            if (x != y) return false;
+        if (n < 8) return std::memcmp(a.data(), b.data(), n) == 0;
+        const auto word = [](const char* p) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            return w;
+        };
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (word(a.data() + i) != word(b.data() + i)) return false;
         }
-        for (; i < n; ++i) {
-            if (a[i] != b[i]) return false;
-        }
-        return true;
+        return word(a.data() + n - 8) == word(b.data() + n - 8);
     }
     static std::size_t keptSlot(const std::string& name) {
         return (name.size() * 31 + (name.empty() ? 0 : static_cast<unsigned char>(name.back()))) % KeptNames;
