@@ -23,23 +23,23 @@
 namespace {
 const char* trueFalse(bool value) { return value ? "True" : "False"; }
 
+// Tested in the order of how often each kind is passed (numbers, texts and bytes first): plain
+// branches cost less here than a jump through a table.
 void pushScriptValue(lua_State* L, const ScriptValue& value) {
-    switch (value.index()) {
-        case 0: lua_pushnil(L); break;
-        case 1: lua_pushboolean(L, *std::get_if<bool>(&value)); break;
-        case 2: lua_pushnumber(L, static_cast<lua_Number>(*std::get_if<std::int32_t>(&value))); break;
-        case 3: lua_pushnumber(L, static_cast<lua_Number>(*std::get_if<double>(&value))); break;
-        case 4: {
-            const std::string& text = *std::get_if<std::string>(&value);
-            lua_pushlstring(L, text.data(), text.size());
-            break;
-        }
-        case 5: {
-            const std::string& bytes = std::get_if<ScriptBytes>(&value)->bytes;
-            lua_pushlstring(L, bytes.data(), bytes.size());
-            break;
-        }
-        default: lua::push(L, std::get_if<engine::Ref<engine::Object>>(&value)->get()); break;
+    if (const auto* number = std::get_if<std::int32_t>(&value)) {
+        lua_pushnumber(L, static_cast<lua_Number>(*number));
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        lua_pushlstring(L, text->data(), text->size());
+    } else if (const auto* bytes = std::get_if<ScriptBytes>(&value)) {
+        lua_pushlstring(L, bytes->bytes.data(), bytes->bytes.size());
+    } else if (const auto* real = std::get_if<double>(&value)) {
+        lua_pushnumber(L, static_cast<lua_Number>(*real));
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+        lua_pushboolean(L, *flag);
+    } else if (const auto* object = std::get_if<engine::Ref<engine::Object>>(&value)) {
+        lua::push(L, object->get());
+    } else {
+        lua_pushnil(L);
     }
 }
 } // namespace

@@ -163,7 +163,15 @@ private:
     static bool sameText(const std::string& a, const std::string& b) {
         const std::size_t n = a.size();
         if (n != b.size()) return false;
-        if (n < 8) return std::memcmp(a.data(), b.data(), n) == 0;
+        if (n < 8) {
+            if (n < 4) return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+            const auto half = [](const char* p) {
+                std::uint32_t w;
+                std::memcpy(&w, p, 4);
+                return w;
+            };
+            return half(a.data()) == half(b.data()) && half(a.data() + n - 4) == half(b.data() + n - 4);
+        }
         const auto word = [](const char* p) {
             std::uint64_t w;
             std::memcpy(&w, p, 8);
