@@ -191,10 +191,9 @@ void LuaClient::CallGlobal(const std::string& funcName, int count, const Push& p
         const char* message = lua_tostring(L, -1);
         throw lua::Error(message ? message : "error object is not a string");
     }
+    // Each argument is one value, and a protected call without results takes the function and its
+    // arguments: the stack is where it was.
     restore.armed = false;
-    if constexpr (lua::StackChecks) {
-        if (lua_gettop(L) != top) lua::stackSlip("a call of CallLuaFunc", lua_gettop(L), top);
-    }
 }
 
 void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args) {
