@@ -38,7 +38,6 @@ Engine& Engine::current() {
     return *current_;
 }
 
-
 // ---- scene objects ----
 
 GameObject* Engine::createObject(std::string name, std::unique_ptr<Transform> transform) {

@@ -199,7 +199,8 @@ void CoroutineWaitQueue::resume(const Entry& entry, engine::Engine& engine) {
             error = message ? message : "error in a Lua coroutine";
         }
         if (!L_) return;
-        lua_settop(co, 0);
+        // Waiting again in the queue it yielded nothing; otherwise what it yielded or returned goes.
+        if (resumingThread_ == co || status != LUA_YIELD) lua_settop(co, 0);
     }
     // Not waiting again: the slot lets the coroutine go.
     if (resumingThread_ == co) releaseSlot(entry.slot);
