@@ -221,6 +221,35 @@ TEST_F(ScriptHostTest, DestroyedInTheMiddleOfARestartLeavesNoInstance) {
     host.fx.frames(3);
 }
 
+// Every argument is written whole, however long: the text is built in pieces past Lua's buffer
+// size, and the arguments before the last one are where that once went wrong.
+TEST_F(ScriptHostTest, PrintAndDebuggerWriteArgumentsOfAnyLength) {
+    useMain(R"(
+        function Main()
+            local long = string.rep("x", 20000)
+            print(long, "tail")
+            Debugger.Log("a", long, long, 1)
+            Debugger.LogWarning(long .. "w", true)
+            Debugger.LogError(long, nil, "e")
+        end)");
+    host.addHost();
+    const std::string x(20000, 'x');
+    const struct {
+        engine::LogLevel level;
+        std::string text;
+    } cases[] = {
+        {engine::LogLevel::Info, x + "\ttail"},
+        {engine::LogLevel::Info, "a\t" + x + "\t" + x + "\t1"},
+        {engine::LogLevel::Warning, x + "w\ttrue"},
+        {engine::LogLevel::Error, x + "\tnil\te"},
+    };
+    for (const auto& c : cases) {
+        bool found = false;
+        for (const auto& entry : host.log.entries()) found = found || (entry.level == c.level && entry.message == c.text);
+        EXPECT_TRUE(found) << "missing a line of " << c.text.size() << " bytes ending in " << c.text.substr(c.text.size() - 8);
+    }
+}
+
 TEST_F(ScriptHostTest, MissingBeatTableIsAnError) {
     useMain("function Main() LateUpdateBeat = nil end");
     LuaClient& client = host.addHost();

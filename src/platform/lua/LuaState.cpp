@@ -18,10 +18,12 @@ namespace lua {
 const char* argumentText(lua_State* L, std::size_t* size) {
     const int count = lua_gettop(L);
     lua_getglobal(L, "tostring");
+    // By its slot: a buffer past its size keeps pieces on the stack above it.
+    const int tostring = lua_gettop(L);
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
     for (int i = 1; i <= count; ++i) {
-        lua_pushvalue(L, -1);
+        lua_pushvalue(L, tostring);
         lua_pushvalue(L, i);
         lua_call(L, 1, 1);
         if (!lua_isstring(L, -1)) luaL_error(L, "'tostring' must return a string to 'print'");
