@@ -101,6 +101,8 @@ void LuaClient::CreateState() {
     state_ = std::make_unique<HostedState>();
     lua::LuaState& lua = *state_->lua;
     ScriptLoader& loader = ScriptLoader::obtain();
+    // A new state's package path is empty (LuaState): only what a script bundle's opener or the
+    // directory mode adds below is searched.
     const std::string packagePath = lua.eval<std::string>("return package.path");
     std::size_t from = 0;
     while (from <= packagePath.size()) {

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "ScriptHostFixture.h"
 #include "native/ExternalInterface.h"
 #include "platform/engine/Engine.h"
 #include "platform/lua/LuaState.h"
+#include "startup/LuaConst.h"
 #include "startup/Util.h"
 
 namespace {
@@ -46,17 +52,40 @@ TEST_F(ScriptHostTest, CreationRunsMainLuaAndCallsMain) {
     EXPECT_NE(client.GetLooper(), nullptr);
 }
 
+// The environment's Lua search paths, which a state must not take up, for a scope.
+class LuaPathsInEnvironment {
+public:
+    explicit LuaPathsInEnvironment(const std::string& folder) {
+        for (const char* name : {"LUA_PATH", "LUA_CPATH"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("LUA_PATH", (folder + "/?.lua;./?.lua;;").c_str(), 1);
+        ::setenv("LUA_CPATH", (folder + "/?.so;;").c_str(), 1);
+    }
+    ~LuaPathsInEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST_F(ScriptHostTest, MissingMainLuaEndsCreationWithTheLoadersText) {
+    const LuaPathsInEnvironment environment(host.fx.persistent().path() + "/elsewhere");
     scripts.script("lua", "Other.lua.bytes", "x = 1");
     host.builtinScripts(scripts);
     try {
         host.addHost();
         FAIL() << "creation should fail";
     } catch (const std::exception& e) {
-        const std::string what = e.what();
-        EXPECT_EQ(what.rfind("cannot open Main.lua: No such file or directory\n\tno file './Main.lua'", 0), 0u) << what;
-        const std::string last = "\n\tno file 'Main.lua' in lua.bundle";
-        EXPECT_EQ(what.substr(what.size() - last.size()), last) << what;
+        EXPECT_EQ(std::string(e.what()), "cannot open Main.lua: No such file or directory\n\tno file 'Main.lua' in lua.bundle");
     }
     LuaClient* client = LuaClient::Instance();
     ASSERT_NE(client, nullptr) << "Instance stays set";
@@ -71,6 +100,29 @@ TEST_F(ScriptHostTest, MissingMainFunctionIsLoggedAndEndsCreation) {
     EXPECT_THROW(host.addHost(), std::runtime_error);
     EXPECT_EQ(host.log.count("Lua function Main not exists"), 1u);
     EXPECT_FALSE(LuaClient::Instance()->bInited());
+}
+
+// In directory mode scripts come from luaResDir alone: not from the working directory, nor from
+// what the environment's Lua paths name, and misses list only luaResDir.
+TEST_F(ScriptHostTest, DirectoryModeSearchesOnlyTheScriptFolder) {
+    const std::string elsewhere = host.fx.persistent().path() + "/elsewhere";
+    const LuaPathsInEnvironment environment(elsewhere);
+    host.fx.persistent().write("elsewhere/Main.lua", "function Main() origin = 'environment' end");
+    host.fx.persistent().write("elsewhere/extra.lua", "return 'environment module'");
+    host.fx.persistent().write("Android/Lua/Main.lua", R"(
+        function Main()
+            origin = 'game'
+            paths = "[" .. package.path .. "][" .. package.cpath .. "]"
+            local ok, err = pcall(require, "extra")
+            missing = err
+        end)");
+    LuaConst::zip() = false;
+    host.addHost();
+    EXPECT_EQ(host.eval("origin"), "game");
+    EXPECT_EQ(host.eval("paths"), "[][]");
+    const std::string folder = host.fx.persistent().path() + "/Android/Lua/";
+    EXPECT_EQ(host.eval("missing"),
+              "module 'extra' not found:\n\tno field package.preload['extra']\n\tno file '" + folder + "extra.lua'");
 }
 
 TEST_F(ScriptHostTest, RequireReadsModulesThroughTheLoaderAndReportsMisses) {

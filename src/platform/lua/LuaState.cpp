@@ -102,8 +102,21 @@ LuaState::LuaState() : L_(luaL_newstate()) {
     runtime_ = std::make_shared<Runtime>(L_);
     runtime_->owner = this;
     luaL_openlibs(L_);
+    clearPackagePaths();
     installCore();
     installSearcher();
+}
+
+// Lua's library takes its first paths from LUA_PATH and LUA_CPATH, or from built-in defaults
+// ("./?.lua", the system's Lua folders): none of them is a place of this game's scripts.
+void LuaState::clearPackagePaths() {
+    const StackGuard guard(L_, "clearing the package paths");
+    lua_getglobal(L_, "package");
+    for (const char* field : {"path", "cpath"}) {
+        lua_pushliteral(L_, "");
+        lua_setfield(L_, -2, field);
+    }
+    lua_pop(L_, 1);
 }
 
 LuaState::~LuaState() {

@@ -31,8 +31,9 @@ struct ScriptLoader {
 const char* argumentText(lua_State* L, std::size_t* size);
 
 // One Lua state (LuaJIT) with the binding runtime on it. Creating it opens Lua's standard
-// libraries and installs the runtime's class machinery and its `require` searcher (which turns
-// "." into "/" and reads through the script loader). Destroying it closes the state; references
+// libraries, empties package.path and package.cpath (whatever the environment says), and installs
+// the runtime's class machinery and its `require` searcher (which turns "." into "/" and reads
+// through the script loader). Destroying it closes the state; references
 // and callbacks that outlive it count as absent. Main thread only.
 class LuaState {
 public:
@@ -123,6 +124,7 @@ public:
     void registerWaitFunctions(engine::ScriptComponent& runner);
 
 private:
+    void clearPackagePaths();
     void installCore();
     void installSearcher();
 
