@@ -169,6 +169,33 @@ TEST_F(ScriptBindingsTest, ByteBufferAndStaticLibrariesFromScripts) {
     EXPECT_EQ(host.eval("md5Error").find("md5file() fail, error:"), 0u) << host.eval("md5Error");
 }
 
+// One framework object, one Lua value: handles obtained apart compare equal and find each
+// other's entries in a table; two objects stay two values.
+TEST_F(ScriptBindingsTest, HandlesOfOnePlainObjectAreOneValue) {
+    run(R"(
+        same = {}
+        local function check(name, a, b)
+            local keyed = {[a] = true}
+            same[#same + 1] = name .. "=" .. tostring(a == b) .. "/" .. tostring(keyed[b] == true)
+        end
+        function Main()
+            local am = AssetManager.instance
+            check("client", Singleton_ZeRedido_NetClient.GetInstance(), Singleton_ZeRedido_NetClient.GetInstance())
+            check("clientProperty", Singleton_ZeRedido_NetClient.GetInstance(), Singleton_ZeRedido_NetClient.Instance)
+            check("paths", Singleton_AssetPath.GetInstance(), Singleton_AssetPath.Instance)
+            check("twoClients", ZeRedido.NetClient.New(), ZeRedido.NetClient.New())
+            local asset
+            asset = am:LoadAsset("ui_main", 5, function(done) check("asset", asset, done) end)
+            check("again", asset, am:LoadAsset("ui_main", 5))
+            local batch
+            batch = am:LoadBatchAsset({"common"}, 5, function(done) check("batch", batch, done) end)
+        end)");
+    ASSERT_TRUE(host.fx.runUntil([&] { return host.eval("#same") == "7"; }, 120));
+    EXPECT_EQ(host.eval("table.concat(same, ' ')"),
+              "client=true/true clientProperty=true/true paths=true/true twoClients=false/false again=true/true "
+              "asset=true/true batch=true/true");
+}
+
 TEST_F(ScriptBindingsTest, SingletonHandleOutlivesDestroyInstance) {
     run(R"(
         function Main()
