@@ -48,6 +48,19 @@ std::string Convert<std::string>::check(lua_State* L, int i) {
     }
 }
 
+NulFreeString Convert<NulFreeString>::check(lua_State* L, int i) {
+    std::string text = Convert<std::string>::check(L, i);
+    if (text.find('\0') != std::string::npos) throw ArgError(i, "string without NUL bytes", "string with a NUL byte");
+    return {std::move(text)};
+}
+
+std::vector<std::string> textsOf(const std::vector<NulFreeString>& list) {
+    std::vector<std::string> texts;
+    texts.reserve(list.size());
+    for (const NulFreeString& item : list) texts.push_back(item.text);
+    return texts;
+}
+
 LuaFunction Convert<LuaFunction>::check(lua_State* L, int i) {
     if (lua_isfunction(L, i)) return LuaFunction(Runtime::of(L).functionReference(L, i));
     if (lua_isnoneornil(L, i)) return {};
