@@ -302,6 +302,61 @@ TEST_F(ScriptHostTest, PrintAndDebuggerWriteArgumentsOfAnyLength) {
     }
 }
 
+// A script that destroys the host at once, from each place scripts run in, goes on to the end
+// of what it was doing; the host's teardown follows once that Lua call has returned, once.
+TEST(ScriptHostDestroyTest, ScriptsDestroyingTheirHostAtOnceEndTheirCallFirst) {
+    const struct {
+        const char* place;
+        const char* target;
+        bool runEndsThen;  // the application ends in the frame of the destruction
+    } cases[] = {
+        {"main", "host", false}, {"main", "component", false}, {"beat", "host", false},
+        {"beat", "component", false}, {"coroutine", "host", false}, {"coroutine", "component", false},
+        {"beat", "host", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " destroys the " + c.target + (c.runEndsThen ? ", and the run ends" : ""));
+        const testsupport::LogCapture log;
+        auto host = std::make_unique<ScriptHostFixture>();
+        ScriptHostFixture& fresh = *host;
+        ScriptTree tree;
+        tree.script("lua", "Main.lua.bytes", std::string("PLACE, TARGET = '") + c.place + "', '" + c.target + "'\n" + R"(
+            local function destroyHost()
+                local host = Engine.GameObject.Find("GameManager")
+                local target = TARGET == "host" and host or host:GetComponent("LuaClient")
+                Engine.Object.DestroyImmediate(target)
+                print("after destroy " .. tostring(IsNull(target)))
+                collectgarbage()
+            end
+            function OnApplicationQuit() print("quit") end
+            function Main()
+                if PLACE == "main" then destroyHost() end
+                if PLACE == "beat" then
+                    UpdateBeat:Add(function() if Engine.Time.frameCount == 2 then destroyHost() end end)
+                end
+                if PLACE == "coroutine" then
+                    coroutine.start(function() coroutine.step() destroyHost() end)
+                end
+            end)");
+        fresh.builtinScripts(tree);
+        fresh.addHost();
+        if (c.runEndsThen) {
+            fresh.fx.frames(2);
+            fresh.fx.engine().shutdown();
+        } else {
+            fresh.fx.frames(4);
+        }
+        EXPECT_EQ(LuaClient::Instance(), nullptr);
+        EXPECT_EQ(fresh.fx.engine().errorCount(), 0u);
+        host.reset();
+        std::vector<std::string> lines;
+        for (const std::string& m : log.messages()) {
+            if (m == "quit" || m.rfind("after destroy", 0) == 0) lines.push_back(m);
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"after destroy true", "quit"}));
+    }
+}
+
 TEST_F(ScriptHostTest, MissingBeatTableIsAnError) {
     useMain("function Main() LateUpdateBeat = nil end");
     LuaClient& client = host.addHost();

@@ -46,6 +46,9 @@ public:
     Runtime& runtime() const { return *runtime_; }
     // The LuaState that owns `L` (or a coroutine of it); nullptr when none.
     static LuaState* from(lua_State* L);
+    // Whether Lua code of this state is running (it called the C++ code asking): the state must
+    // then outlive that call.
+    bool inCall() const { return runtime_->inBoundCall(); }
 
     // ---- libraries ----
     // Runs a native library opener (protected); what it returns is dropped. Throws lua::Error.
