@@ -31,6 +31,9 @@ function Main()
     T.ScaleTo(Engine.GameObject.New("Box").transform, 2, 0.5):WhenCompleted(function() end)
 
     Engine.Application.logHandler = Engine.Application.LogCallback(function() end)
+    -- A function called every frame for as long as it returns true.
+    coroutine.start(function() coroutine.www(WrapLuaCoroutine(function() return true end)) end)
+    coroutine.start(function() coroutine.wait(0.5) end)
     Util.ReStart()
 end)";
 
