@@ -280,6 +280,9 @@ void LuaClient::Destroy() {
         return;
     }
     callQuit(*state_->lua);
+    // The tasks of the scripts' waits run on this component; they end with the state, and let go
+    // of the coroutines they hold before it goes.
+    stopAllTasks();
     std::shared_ptr<HostedState> state = std::move(state_);
     levelLoaded_.release();
     if (lua::BeatDriver* looper = loop_.get()) looper->stop();
@@ -295,6 +298,7 @@ void LuaClient::Destroy() {
 // is gone by then, so the ending holds all it needs).
 void LuaClient::DestroyAfterTheCall() {
     ending_ = true;
+    stopAllTasks();  // one of them may be running the call: the engine ends it once it yields
     if (lua::BeatDriver* looper = loop_.get()) looper->stop();
     loop_ = nullptr;
     bInited_ = false;

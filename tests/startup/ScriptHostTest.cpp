@@ -175,6 +175,20 @@ TEST_F(ScriptHostTest, QuitCallsOnApplicationQuitOnceAndTearsDown) {
     EXPECT_EQ(LuaClient::Instance(), nullptr);
 }
 
+// Coroutines still waiting when the application quits hold nothing of the state past its end.
+TEST_F(ScriptHostTest, QuitWithCoroutinesWaitingLeavesNoReferenceHeld) {
+    useMain(R"(
+        function Main()
+            coroutine.start(function() coroutine.wait(60) end)
+            coroutine.start(function() while true do coroutine.step() end end)
+            coroutine.start(function() coroutine.www(WrapLuaCoroutine(function() return true end)) end)
+        end)");
+    host.addHost();
+    host.fx.frames(3);
+    host.fx.engine().shutdown();
+    EXPECT_EQ(host.log.countContaining("references still held"), 0u);
+}
+
 TEST_F(ScriptHostTest, SceneLoadsAfterTheFirstAreReported) {
     useMain(kRecordingMain);
     host.fx.engine().registerScene(0, "First", [](engine::Engine&) {});

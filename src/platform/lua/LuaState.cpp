@@ -120,6 +120,9 @@ void LuaState::clearPackagePaths() {
 }
 
 LuaState::~LuaState() {
+    // Garbage that holds references (a handle of an object that keeps a Lua function) lets go of
+    // them first: what is counted below is what live framework objects still hold.
+    lua_gc(L_, LUA_GCCOLLECT, 0);
     runtime_->setClosing();
     if (runtime_->liveReferences() > 0) {
         engine::Log::info("Lua state disposed with " + std::to_string(runtime_->liveReferences()) + " references still held");
