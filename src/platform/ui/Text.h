@@ -1,12 +1,23 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/engine/Rect.h"
 
 #include "platform/bundle/Font.h"
 #include "platform/ui/Drawable.h"
 #include "platform/ui/TextAlign.h"
 
 namespace ui {
+
+// A rectangle drawn with a text, in the local space of the text's rectangle: a selection under the
+// glyphs, a cursor or an input method's underline over them.
+struct TextMark {
+    engine::Rect rect;
+    engine::Color color;
+    bool overText = true;
+};
 
 // A text laid out in the object's rectangle. The toolkit keeps what is to be shown; the front end
 // rasterises it with the font (or its default font when there is none).
@@ -28,9 +39,16 @@ public:
     float lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
 
+    // What a text input draws with the text (none by default).
+    const std::vector<TextMark>& marks() const { return marks_; }
+    void setMarks(std::vector<TextMark> marks) { marks_ = std::move(marks); }
+
     void addDrawItems(const PlacedDrawable& placed, DrawList& out) const override;
 
 private:
+    void addMarks(const PlacedDrawable& placed, DrawList& out, bool overText) const;
+
+    std::vector<TextMark> marks_;
     std::string text_;
     std::shared_ptr<bundle::Font> font_;
     int fontSize_ = 14;
