@@ -9,6 +9,27 @@
 
 namespace ui {
 
+void Text::setText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    layoutMayChange();
+}
+
+void Text::setFont(std::shared_ptr<bundle::Font> font) {
+    font_ = std::move(font);
+    layoutMayChange();
+}
+
+void Text::setFontSize(int size) {
+    fontSize_ = size < 1 ? 1 : size;
+    layoutMayChange();
+}
+
+void Text::setLineSpacing(float spacing) {
+    lineSpacing_ = spacing;
+    layoutMayChange();
+}
+
 void Text::addMarks(const PlacedDrawable& placed, DrawList& out, bool overText) const {
     static constexpr std::array<engine::Vector2, 4> uv{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
     for (const TextMark& mark : marks_) {

@@ -27,17 +27,17 @@ public:
     std::string typeName() const override { return "Text"; }
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text);
     const std::shared_ptr<bundle::Font>& font() const { return font_; }
-    void setFont(std::shared_ptr<bundle::Font> font) { font_ = std::move(font); }
+    void setFont(std::shared_ptr<bundle::Font> font);
     // In canvas units; at least 1.
     int fontSize() const { return fontSize_; }
-    void setFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
+    void setFontSize(int size);
     TextAlign alignment() const { return alignment_; }
     void setAlignment(TextAlign a) { alignment_ = a; }
     // Distance of the lines, in multiples of the font's line height.
     float lineSpacing() const { return lineSpacing_; }
-    void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
+    void setLineSpacing(float spacing);
 
     // What a text input draws with the text (none by default).
     const std::vector<TextMark>& marks() const { return marks_; }

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/PointerRouter.h"
+#include "platform/ui/PointerEvent.h"
 #include "platform/ui/ScreenMapping.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLines.h"

@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutPass.h"
 #include "platform/ui/UiTransform.h"
 
 namespace ui {
@@ -18,18 +19,28 @@ void UiComponent::invalidateCanvas() const {
 // tree finds the object's parts without looking through every component. The engine deactivates
 // and destroys every created component before it goes.
 void UiComponent::onActivate() {
-    if (UiTransform* rect = uiTransform()) rect->addPart(this);
+    UiTransform* rect = uiTransform();
+    if (rect) rect->addPart(this);
     invalidateCanvas();
+    if (rect && partKind() == PartKind::Layout) LayoutPass::of(gameObject()->engine());
+    layoutMayChange();
 }
 
 void UiComponent::onDeactivate() {
     if (UiTransform* rect = uiTransform()) rect->removePart(this);
     invalidateCanvas();
+    layoutMayChange();
 }
 
 void UiComponent::onDestroy() {
     if (UiTransform* rect = uiTransform()) rect->removePart(this);
     invalidateCanvas();
+}
+
+void UiComponent::layoutMayChange() const {
+    // A layout part's coming or going changes the rectangle's layout, a drawable's what it asks for.
+    if (partKind() != PartKind::Layout && partKind() != PartKind::Drawable) return;
+    if (UiTransform* rect = uiTransform()) LayoutPass::contentChanged(*rect);
 }
 
 } // namespace ui

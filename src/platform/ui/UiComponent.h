@@ -14,7 +14,7 @@ class UiTransform;
 class UiComponent : public engine::ScriptComponent {
 public:
     // What a canvas makes of the component when it walks its tree.
-    enum class PartKind { Other, Group, Clip, Drawable };
+    enum class PartKind { Other, Group, Clip, Drawable, Layout };
 
     std::string typeName() const override { return "UiComponent"; }
     virtual PartKind partKind() const { return PartKind::Other; }
@@ -31,6 +31,8 @@ protected:
     UiComponent() = default;
     // What the canvas drew or hit may have changed.
     void invalidateCanvas() const;
+    // What the object's rectangle asks of a layout may have changed (a text's content, a sprite).
+    void layoutMayChange() const;
 };
 
 } // namespace ui

@@ -1,9 +1,11 @@
 #include "platform/ui/UiTransform.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutPass.h"
 
 namespace ui {
 
@@ -118,8 +120,9 @@ bool UiTransform::place(Rect parent) {
     assignLocalPosition({left + pivot_.x * size.x, bottom + pivot_.y * size.y, localPosition().z});
     // Children hang from this rectangle's pivot: they move when its size or pivot does.
     const bool childrenFollow = size != size_ || pivot_ != laidOutPivot_;
-    size_ = size;
+    const Vector2 before = std::exchange(size_, size);
     laidOutPivot_ = pivot_;
+    if (size != before && gameObject()) LayoutPass::sizeChanged(*this, before);
     return childrenFollow;
 }
 
@@ -150,11 +153,19 @@ void UiTransform::localPositionChanged() {
     treeChanged();
 }
 
-void UiTransform::placementChanged() { treeChanged(); }
+void UiTransform::placementChanged() {
+    treeChanged();
+    // The sibling order may have changed: a layout above takes its children in that order.
+    if (auto* p = dynamic_cast<UiTransform*>(parent())) LayoutPass::contentChanged(*p);
+}
 
 void UiTransform::parentChanged(Transform* previous) {
     if (Canvas* old = Canvas::of(previous)) old->invalidate();
+    if (auto* p = dynamic_cast<UiTransform*>(previous)) LayoutPass::contentChanged(*p);
     layout();
+    LayoutPass::contentChanged(*this);
 }
+
+void UiTransform::activityChanged(bool) { LayoutPass::contentChanged(*this); }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include "platform/engine/Rect.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector2.h"
+#include "platform/ui/LayoutSizes.h"
 
 namespace ui {
 
@@ -79,9 +80,18 @@ protected:
     void localPositionChanged() override;
     void placementChanged() override;
     void parentChanged(engine::Transform* previous) override;
+    void activityChanged(bool nowActive) override;
 
 private:
     friend class UiComponent;
+    friend class LayoutPass;
+    // What the layout pass keeps of this rectangle as a layout element.
+    struct LayoutState {
+        LayoutSizes sizes[2];
+        bool measured[2] = {false, false};
+        bool needsArrange[2] = {false, false};
+        bool queued = false;
+    };
     void addPart(UiComponent* part);
     void removePart(UiComponent* part);
     // Recomputes size and local position from the parent; returns whether the children must follow.
@@ -97,6 +107,7 @@ private:
     engine::Vector2 size_{100, 100};
     engine::Vector2 laidOutPivot_{0.5f, 0.5f};
     std::vector<UiComponent*> parts_;
+    LayoutState layoutState_;
 };
 
 } // namespace ui
