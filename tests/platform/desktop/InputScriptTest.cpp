@@ -6,6 +6,7 @@
 #include "platform/desktop/InputReplay.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyboardRouter.h"
 #include "platform/ui/UiTransform.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndReason) {
         {"0 press 1 2", "line 1: '0' is no frame number (1 or more)"},
         {"5 press 1 2\n4 move 1 2", "line 2: frame 4 comes before frame 5"},
         {"5", "line 1: an action is missing after the frame"},
-        {"5 click 1 2", "line 1: unknown action 'click' (press, move, release, leave)"},
+        {"5 click 1 2", "line 1: unknown action 'click' (press, move, release, leave, key, text, compose, wheel)"},
         {"5 press 1", "line 1: press takes X and Y"},
         {"5 move 1 2 3", "line 1: move takes X and Y"},
         {"5 leave 1 2", "line 1: leave takes nothing after it"},
@@ -76,14 +77,14 @@ TEST(InputReplayTest, ActionsArePlayedUpToTheFrameWithTheirPositionsFlippedOnce)
     target->addComponent<uitest::Probe>(bed.events);
 
     desktop::InputReplay replay(InputScript::parse("3 press 100 100\n3 release 100 100\n5 press 100 600\n6 release 100 600\n", "in"));
-    replay.play(2, bed.router(), 720);
+    replay.play(2, bed.router(), ui::KeyboardRouter::of(bed.engine()), 720);
     EXPECT_TRUE(bed.events.empty());
-    replay.play(3, bed.router(), 720);
+    replay.play(3, bed.router(), ui::KeyboardRouter::of(bed.engine()), 720);
     EXPECT_EQ(bed.events, (std::vector<std::string>{"Top:press", "Top:release", "Top:click"}));
     // A frame may be skipped: the next play sends everything due by then. Near the bottom edge
     // of the screen is outside the target.
     bed.events.clear();
-    replay.play(10, bed.router(), 720);
+    replay.play(10, bed.router(), ui::KeyboardRouter::of(bed.engine()), 720);
     EXPECT_TRUE(bed.events.empty()) << bed.events.front();
     EXPECT_TRUE(replay.finished());
     EXPECT_FLOAT_EQ(bed.router().pointer().position.y, 120) << "720 − 600";
