@@ -104,7 +104,8 @@ void LayoutPass::sizeChanged(UiTransform& rect, Vector2 before) {
 void LayoutPass::mark(UiTransform& element) {
     const auto invalidate = [](UiTransform& r) {
         r.layoutState_.measured[0] = r.layoutState_.measured[1] = false;
-        r.layoutState_.needsArrange[0] = r.layoutState_.needsArrange[1] = true;
+        const bool own = arranges(r);
+        r.layoutState_.needsArrange[0] = r.layoutState_.needsArrange[1] = own;
     };
     invalidate(element);
     UiTransform* top = &element;
@@ -121,13 +122,15 @@ void LayoutPass::queue(UiTransform& root) {
     roots_.emplace_back(&root);
 }
 
-// A size the pass set, or that a rectangle took from its parent by its anchors while the pass ran:
-// what it asks for may follow its width (wrapped text, a grid's rows), and its own layout its size.
+// A size the pass set, or that a rectangle took from its parent by its anchors while the pass ran.
+// What an element asks for across does not follow its own size, but its height may follow its
+// width (wrapped text, a grid's rows): a new width takes its height's measure and those of the
+// layouts above it that add it up. Its own layout must arrange its children in the new size.
 void LayoutPass::followSize(UiTransform& rect, Vector2 before) {
     const Vector2 now = rect.size();
-    rect.layoutState_.measured[0] = rect.layoutState_.measured[1] = false;
-    for (UiTransform* p = parentRect(rect); p && layoutPart<ChildLayout>(*p); p = parentRect(*p)) {
-        p->layoutState_.measured[0] = p->layoutState_.measured[1] = false;
+    if (now.x != before.x) {
+        rect.layoutState_.measured[1] = false;
+        for (UiTransform* p = parentRect(rect); p && layoutPart<ChildLayout>(*p); p = parentRect(*p)) p->layoutState_.measured[1] = false;
     }
     if (!arranges(rect)) return;
     if (now.x != before.x) rect.layoutState_.needsArrange[0] = true;
@@ -166,7 +169,7 @@ void LayoutPass::rebuild(UiTransform& root) {
     for (std::size_t i = 0; i < tree.size(); ++i) {
         UiTransform& r = *tree[i];
         r.layoutState_.measured[0] = r.layoutState_.measured[1] = false;
-        r.layoutState_.needsArrange[0] = r.layoutState_.needsArrange[1] = true;
+        r.layoutState_.needsArrange[0] = r.layoutState_.needsArrange[1] = arranges(r);
         for (engine::Transform* child : r.children()) {
             if (auto* c = dynamic_cast<UiTransform*>(child)) tree.push_back(c);
         }

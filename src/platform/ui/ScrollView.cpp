@@ -17,7 +17,7 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float kDragSpeedSeconds = 0.1f;  // how quickly the measured speed of a drag follows the pointer
+constexpr float kDragSpeedSeconds = 0.05f;  // how quickly the measured speed of a drag follows the pointer
 constexpr float kStopSpeed = 1;            // units per second below which a fling ends
 constexpr float kRubber = 0.55f;           // how much of the first stretch past an edge shows
 

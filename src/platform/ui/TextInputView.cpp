@@ -76,7 +76,8 @@ void TextInputView::update(const Source& source, TextMeasurer& measurer) {
 void TextInputView::chooseSingleLine() {
     const std::u32string& text = src_.text;
     const std::size_t n = text.size();
-    const std::size_t cursor = std::min(src_.cursor, n);
+    // A field that does not edit shows its start.
+    const std::size_t cursor = src_.editing ? std::min(src_.cursor, n) : 0;
     std::size_t first = src_.editing ? std::min(firstChar_, n) : 0;
     const auto fits = [&](std::size_t b, std::size_t e) { return widthOf(text, b, e) <= wrap_; };
     // The cursor shows: the window starts no later than it, and late enough that it fits.
@@ -119,7 +120,7 @@ void TextInputView::chooseSingleLine() {
 void TextInputView::chooseLines() {
     const std::size_t count = visibleLines_;
     const std::size_t lines = fullLines_.size();
-    const std::size_t cursorLine = lineOfFull(src_.cursor);
+    const std::size_t cursorLine = src_.editing ? lineOfFull(src_.cursor) : 0;
     if (!src_.editing) firstLine_ = 0;
     if (cursorLine < firstLine_) firstLine_ = cursorLine;
     if (cursorLine >= firstLine_ + count) firstLine_ = cursorLine + 1 - count;

@@ -1,21 +1,25 @@
 #include "platform/ui/TextMeasurer.h"
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/ui/TextLines.h"
 
 namespace ui {
 
-// The estimate: CJK and full-width characters a whole em, spaces a quarter, the rest a little more
-// than half; lines as high as a common sans-serif font's.
+// The estimate, in whole pixels as a font's glyphs advance: CJK and full-width characters a whole
+// em, spaces 0.3 em, the rest 0.6 em; lines as high as a common sans-serif font's.
 float TextMeasurer::width(const std::shared_ptr<bundle::Font>&, int pixelSize, std::u32string_view text) {
-    float ems = 0;
-    for (char32_t c : text) ems += TextLines::breaksAround(c) ? 1.0f : c == U' ' ? 0.3f : 0.6f;
-    return ems * static_cast<float>(pixelSize);
+    const auto px = static_cast<float>(pixelSize);
+    const float wide = px, space = std::round(0.3f * px), other = std::round(0.6f * px);
+    float total = 0;
+    for (char32_t c : text) total += TextLines::breaksAround(c) ? wide : c == U' ' ? space : other;
+    return total;
 }
 
 TextMeasurer::LineMetrics TextMeasurer::metrics(const std::shared_ptr<bundle::Font>&, int pixelSize) {
     const auto px = static_cast<float>(pixelSize);
-    return {0.93f * px, 1.17f * px, 1.17f * px};
+    return {std::round(0.93f * px), std::round(1.17f * px), std::round(1.17f * px)};
 }
 
 namespace {
