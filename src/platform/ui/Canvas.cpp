@@ -55,7 +55,7 @@ public:
         if (!t.gameObject()->active()) return;
         Inherited here = above;
         here.placement = above.placement.child(t);
-        if (const auto* rect = dynamic_cast<const UiTransform*>(&t)) visitParts(*rect, here);
+        if (const auto* rect = UiTransform::of(&t)) visitParts(*rect, here);
         for (const engine::Transform* child : t.children()) visit(*child, here);
     }
 

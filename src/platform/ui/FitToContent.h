@@ -12,7 +12,7 @@ public:
     enum class Fit { None, Minimum, Preferred };
 
     std::string typeName() const override { return "FitToContent"; }
-    PartKind partKind() const final { return PartKind::Layout; }
+    PartKind partKind() const final { return PartKind::Fit; }
 
     Fit width() const { return width_; }
     void setWidth(Fit f);

@@ -10,7 +10,7 @@ namespace ui {
 class LayoutHints : public UiComponent {
 public:
     std::string typeName() const override { return "LayoutHints"; }
-    PartKind partKind() const final { return PartKind::Layout; }
+    PartKind partKind() const final { return PartKind::Hints; }
 
     engine::Vector2 minimum() const { return minimum_; }
     void setMinimum(engine::Vector2 v);

@@ -25,23 +25,32 @@ namespace {
 // resizing each other (a fit under a layout that sizes it) must not hold the frame.
 constexpr int kRounds = 8;
 
+// The kind of part each layout component is: found by it, not by a cast.
+template <class T>
+constexpr UiComponent::PartKind kindOf();
+template <>
+constexpr UiComponent::PartKind kindOf<ChildLayout>() { return UiComponent::PartKind::Layout; }
+template <>
+constexpr UiComponent::PartKind kindOf<FitToContent>() { return UiComponent::PartKind::Fit; }
+template <>
+constexpr UiComponent::PartKind kindOf<LayoutHints>() { return UiComponent::PartKind::Hints; }
+
 template <class T>
 T* layoutPart(const UiTransform& rect) {
     for (UiComponent* part : rect.parts()) {
-        if (part->partKind() != UiComponent::PartKind::Layout) continue;
-        if (auto* t = dynamic_cast<T*>(part)) return t;
+        if (part->partKind() == kindOf<T>()) return static_cast<T*>(part);
     }
     return nullptr;
 }
 
-UiTransform* parentRect(const UiTransform& rect) { return dynamic_cast<UiTransform*>(rect.parent()); }
+UiTransform* parentRect(const UiTransform& rect) { return UiTransform::of(rect.parent()); }
 
 // A layout or fit that sets sizes and places.
 bool arranges(const UiTransform& rect) { return layoutPart<ChildLayout>(rect) || layoutPart<FitToContent>(rect); }
 
 bool hasLayoutPart(const UiTransform& rect) {
     return std::any_of(rect.parts().begin(), rect.parts().end(),
-                       [](const UiComponent* p) { return p->partKind() == UiComponent::PartKind::Layout; });
+                       [](const UiComponent* p) { return UiComponent::isLayoutKind(p->partKind()); });
 }
 
 // Whether anything of a layout depends on the rectangle: its own layout parts, or its parent's layout.
@@ -171,7 +180,7 @@ void LayoutPass::rebuild(UiTransform& root) {
         r.layoutState_.measured[0] = r.layoutState_.measured[1] = false;
         r.layoutState_.needsArrange[0] = r.layoutState_.needsArrange[1] = arranges(r);
         for (engine::Transform* child : r.children()) {
-            if (auto* c = dynamic_cast<UiTransform*>(child)) tree.push_back(c);
+            if (auto* c = UiTransform::of(child)) tree.push_back(c);
         }
     }
     if (!running_ && root.gameObject()->activeInTree()) {
@@ -200,7 +209,7 @@ void LayoutPass::arrangeAxis(UiTransform& rect, int axis) {
     }
     if (const ChildLayout* layout = layoutPart<ChildLayout>(rect)) layout->arrange(rect, axis, childrenOf(rect), *this);
     for (engine::Transform* child : rect.children()) {
-        auto* c = dynamic_cast<UiTransform*>(child);
+        auto* c = UiTransform::of(child);
         if (c && c->gameObject()->active() && c->layoutState_.needsArrange[axis]) arrangeAxis(*c, axis);
     }
 }
@@ -297,7 +306,7 @@ std::vector<UiTransform*> LayoutPass::childrenOf(const UiTransform& rect) {
     std::vector<UiTransform*> out;
     out.reserve(rect.children().size());
     for (engine::Transform* child : rect.children()) {
-        auto* c = dynamic_cast<UiTransform*>(child);
+        auto* c = UiTransform::of(child);
         if (!c || !c->gameObject()->active()) continue;
         if (const LayoutHints* h = layoutPart<LayoutHints>(*c); h && h->excluded()) continue;
         out.push_back(c);

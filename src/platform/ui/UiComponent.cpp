@@ -7,7 +7,7 @@
 
 namespace ui {
 
-UiTransform* UiComponent::uiTransform() const { return dynamic_cast<UiTransform*>(transform()); }
+UiTransform* UiComponent::uiTransform() const { return UiTransform::of(transform()); }
 
 Canvas* UiComponent::canvas() const { return Canvas::of(transform()); }
 
@@ -22,7 +22,7 @@ void UiComponent::onActivate() {
     UiTransform* rect = uiTransform();
     if (rect) rect->addPart(this);
     invalidateCanvas();
-    if (rect && partKind() == PartKind::Layout) LayoutPass::of(gameObject()->engine());
+    if (rect && isLayoutKind(partKind())) LayoutPass::of(gameObject()->engine());
     layoutMayChange();
 }
 
@@ -39,7 +39,7 @@ void UiComponent::onDestroy() {
 
 void UiComponent::layoutMayChange() const {
     // A layout part's coming or going changes the rectangle's layout, a drawable's what it asks for.
-    if (partKind() != PartKind::Layout && partKind() != PartKind::Drawable) return;
+    if (!isLayoutKind(partKind()) && partKind() != PartKind::Drawable) return;
     if (UiTransform* rect = uiTransform()) LayoutPass::contentChanged(*rect);
 }
 

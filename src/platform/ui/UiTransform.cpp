@@ -88,7 +88,7 @@ std::array<Vector3, 4> UiTransform::worldCorners() const {
 }
 
 Rect UiTransform::parentRect() const {
-    const auto* p = dynamic_cast<const UiTransform*>(parent());
+    const auto* p = UiTransform::of(parent());
     return p ? p->rect() : Rect{};
 }
 
@@ -129,7 +129,7 @@ bool UiTransform::place(Rect parent) {
 void UiTransform::layoutTree(bool force) {
     if (!place(parentRect()) && !force) return;
     for (Transform* child : children()) {
-        if (auto* rect = dynamic_cast<UiTransform*>(child)) rect->layoutTree(false);
+        if (auto* rect = UiTransform::of(child)) rect->layoutTree(false);
     }
 }
 
@@ -156,12 +156,12 @@ void UiTransform::localPositionChanged() {
 void UiTransform::placementChanged() {
     treeChanged();
     // The sibling order may have changed: a layout above takes its children in that order.
-    if (auto* p = dynamic_cast<UiTransform*>(parent())) LayoutPass::contentChanged(*p);
+    if (auto* p = UiTransform::of(parent())) LayoutPass::contentChanged(*p);
 }
 
 void UiTransform::parentChanged(Transform* previous) {
     if (Canvas* old = Canvas::of(previous)) old->invalidate();
-    if (auto* p = dynamic_cast<UiTransform*>(previous)) LayoutPass::contentChanged(*p);
+    if (auto* p = UiTransform::of(previous)) LayoutPass::contentChanged(*p);
     layout();
     LayoutPass::contentChanged(*this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Rect.h"
@@ -33,6 +34,15 @@ class UiTransform : public engine::Transform {
 public:
     UiTransform() = default;
     std::string typeName() const override { return "UiTransform"; }
+
+    // The transform as a rectangle, or nullptr. Layouts and tree walks ask this of every node; the
+    // exact type is checked first, which spares a full cast's search of the class tree.
+    static UiTransform* of(engine::Transform* t) {
+        if (!t) return nullptr;
+        if (typeid(*t) == typeid(UiTransform)) return static_cast<UiTransform*>(t);
+        return dynamic_cast<UiTransform*>(t);
+    }
+    static const UiTransform* of(const engine::Transform* t) { return of(const_cast<engine::Transform*>(t)); }
 
     engine::Vector2 anchorMin() const { return anchorMin_; }
     void setAnchorMin(engine::Vector2 v);
