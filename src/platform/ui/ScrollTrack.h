@@ -3,10 +3,10 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/ListenerList.h"
+#include "platform/ui/UiTransform.h"
 
 namespace ui {
 
-class UiTransform;
 
 // A scroll bar: a thumb that moves along a track (the thumb's parent rectangle, else the track's
 // own) and is as long as the part of the content that shows. Its position runs from 0 to 1, at the

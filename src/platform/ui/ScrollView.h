@@ -5,12 +5,11 @@
 #include "platform/engine/Vector2.h"
 #include "platform/ui/ListenerList.h"
 #include "platform/ui/PointerReceivers.h"
+#include "platform/ui/ScrollTrack.h"
 #include "platform/ui/UiComponent.h"
+#include "platform/ui/UiTransform.h"
 
 namespace ui {
-
-class ScrollTrack;
-class UiTransform;
 
 // Content larger than its viewport, moved inside it by dragging, flinging and the mouse wheel.
 //

@@ -5,10 +5,10 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/KeyReceivers.h"
 #include "platform/ui/ListenerList.h"
+#include "platform/ui/UiTransform.h"
 
 namespace ui {
 
-class UiTransform;
 
 // A value between a minimum and a maximum, set by dragging or pressing along a track. The fill
 // (a rectangle stretched from the track's start to the value) and the knob (a rectangle standing

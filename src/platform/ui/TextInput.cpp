@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/PointerEvent.h"
@@ -309,6 +310,7 @@ void TextInput::handleKey(const KeyEvent& e) {
         if (differs) textChanged(true);
         return endEdit();
     }
+    case Key::Tab: return focusNeighbour(shift ? -1 : 1);
     case Key::A:
         if (ctrl) selectAll();
         return;
@@ -327,6 +329,20 @@ void TextInput::handleKey(const KeyEvent& e) {
         return;
     default: return;
     }
+}
+
+void TextInput::focusNeighbour(int step) {
+    const Canvas* c = canvas();
+    if (!c) return;
+    std::vector<TextInput*> fields = c->gameObject()->findComponentsInTree<TextInput>();
+    std::erase_if(fields, [this](const TextInput* f) { return f != this && (!f->acceptsInput() || !f->editable()); });
+    const auto here = std::find(fields.begin(), fields.end(), this);
+    if (fields.size() < 2 || here == fields.end()) return;
+    const auto count = static_cast<long>(fields.size());
+    const long next = ((here - fields.begin()) + step + count) % count;
+    TextInput* target = fields[static_cast<std::size_t>(next)];
+    target->beginEdit();
+    target->selectAll();
 }
 
 void TextInput::handleText(std::string_view utf8) {

@@ -9,11 +9,11 @@
 #include "platform/ui/KeyReceivers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/ListenerList.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextInputView.h"
 
 namespace ui {
 
-class Text;
 
 // Checks each character typed or pasted into a text input: (the text so far, the code-point index
 // where the character goes, the character's code point) → the code point to insert, 0 for none.
@@ -29,7 +29,8 @@ using TextInputValidator = engine::Delegate<int(std::string, int, int), struct T
 // the cursor (replacing the selection) when the content kind, the validator and the length limit
 // let them; Backspace and Delete remove (a word with Ctrl); Left, Right, Home, End, Up, Down,
 // PageUp and PageDown move the cursor (Shift extends the selection, Ctrl moves by words or to the
-// ends); Ctrl+A selects everything, Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste (no copying
+// ends); Tab (Shift+Tab) moves the edit to the next (previous) field of the canvas with its text
+// selected; Ctrl+A selects everything, Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste (no copying
 // out of a masked field). The pointer places the cursor and drags a selection. An input method's
 // composition shows underlined at the cursor until it is committed.
 //
@@ -154,6 +155,8 @@ private:
     std::size_t wordRight(std::size_t from) const;
     std::size_t indexAtScreen(engine::Vector2 screen) const;
     void copySelection() const;
+    // Moves the edit to the next (or previous) field of the canvas in tree order, all selected.
+    void focusNeighbour(int step);
     void textChanged(bool notify);
     std::u32string displayed() const;
     // Lays the display out again and puts its text, marks and the hint's visibility right.

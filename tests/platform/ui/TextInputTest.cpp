@@ -262,6 +262,19 @@ TEST_F(TextInputTest, EscapePutsBackTheTextTheEditBeganWithAndAPressElsewhereEnd
     keys().text("?");
     EXPECT_EQ(input->text(), "keep!") << "the button takes no text";
 
+    // Tab goes on to the next field with its text selected, Shift+Tab back; past the last, to the first.
+    get("Secret")->setText("pw");
+    tap(name);
+    key("tab");
+    EXPECT_FALSE(input->editing());
+    ASSERT_TRUE(get("Secret")->editing());
+    EXPECT_EQ(get("Secret")->selectedText(), "pw");
+    key("tab");
+    key("tab");
+    EXPECT_TRUE(input->editing()) << "Notes, then round to Name";
+    key("shift+tab");
+    EXPECT_TRUE(get("Notes")->editing());
+
     input->setInteractable(false);
     tap(name);
     EXPECT_FALSE(input->editing()) << "a field that is not interactable does not edit";
