@@ -12,7 +12,7 @@ local whatsNew = require "demo.WhatsNew"
 local Lobby = {}
 
 local NAME = "LobbyWindow"
-local COUNT_SECONDS = 0.8
+local COUNT_SECONDS = 0.4
 local shown = {}  -- what the window shows: player, score, news, shop, update, status
 local window, ui
 
@@ -46,15 +46,18 @@ local function showStatus()
     text("Status").text = string.format("release %s: %s · %s", release, whatsNew, shown.status)
 end
 
--- Counts the score shown up (or down) to the player's score.
+-- Counts the score shown up (or down) to the player's score; one count at a time, the next one
+-- from where the last one ended to the score of that moment.
 local function countScore()
     local from, to = shown.counted, shown.score
-    if from == to then return end
-    shown.counted = to
+    if shown.counting or from == to then return end
+    shown.counting, shown.counted = true, to
     local label = text("TopBar/Score")
     Log.say("score: counting from %d to %d", from, to)
     ui:AddNumberAnimation(function(x) label.text = string.format("%d", math.floor(x + 0.5)) end, from, to, COUNT_SECONDS, function()
-        Log.screen("shows the score %d", to)
+        shown.counting = false
+        Log.screen("shows the score %s", label.text)
+        if Lobby.isOpen() then countScore() end
     end)
 end
 
