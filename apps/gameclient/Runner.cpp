@@ -14,6 +14,7 @@
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/desktop/FrontEnd.h"
 #include "platform/ui/TemplateFactories.h"
+#include "ui/WidgetFactories.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ int Runner::run() {
     }
     // The one place where template types are added: window bundles carry UI.
     ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::of(engine));
+    registerWidgetFactories(bundle::ComponentFactoryRegistry::of(engine));
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });

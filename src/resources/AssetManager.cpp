@@ -7,6 +7,7 @@
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Image.h"
 #include "platform/web/WebFetch.h"
 #include "resources/AssetPath.h"
 #include "resources/LocalResourceCheck.h"
@@ -206,6 +207,6 @@ engine::Task AssetManager::spriteTask(engine::Ref<AssetManager> self, std::vecto
     if (func) func(std::move(sprite));
 }
 
-void AssetManager::SetNativeSize(engine::Object*) {
-    // UI images arrive with the UI toolkit; until then no object is an image and nothing changes.
+void AssetManager::SetNativeSize(engine::Object* obj) {
+    if (auto* image = dynamic_cast<ui::Image*>(obj)) image->setNativeSize();
 }

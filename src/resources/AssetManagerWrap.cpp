@@ -19,11 +19,12 @@ using Paths = std::vector<std::string>;
 AssetPathType pathKind(int value) { return static_cast<AssetPathType>(value); }
 AssetType assetKind(int value) { return static_cast<AssetType>(value); }
 
-// The sprite callback calls the script function while its reference is live, with the sprite's
-// engine-object handle (nil when the atlas holds no asset of that name).
+// The sprite callback calls the script function while its reference is live, with a handle that
+// shares the sprite (nil when the atlas holds no asset of that name): the sprite lives as long as
+// the script keeps it, also after its atlas bundle unloads.
 AssetManager::SpriteLoaded spriteCallback(lua::LuaFunction func) {
     return [func = std::move(func)](std::shared_ptr<bundle::Asset> sprite) {
-        if (func.valid()) func.call(static_cast<engine::Object*>(sprite.get()));
+        if (func.valid()) func.call(std::move(sprite));
     };
 }
 

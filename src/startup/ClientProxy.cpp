@@ -8,6 +8,7 @@
 #include "resources/AssetManager.h"
 #include "startup/LuaClient.h"
 #include "startup/ResourceText.h"
+#include "ui/UIManager.h"
 
 namespace {
 constexpr int kTargetFrameRate = 60;
@@ -26,8 +27,8 @@ engine::Task ClientProxy::Init() {
     engine::Engine& engine = gameObject()->engine();
     engine.application().setTargetFps(kTargetFrameRate);
     engine.screen().setSleepSetting(engine::Screen::Never);
-    // The window manager and its canvas come first; they land with the UI subsystem, which this
-    // build does not have yet, so there is nothing to create here.
+    // The window manager takes the scene's canvas and its layers before anything else exists.
+    UIManager::instance().pass();
     AssetManager& assets = AssetManager::instance();
     co_await startTask(assets.WaitInit());
     co_await StartLoadVersionAndFileList();

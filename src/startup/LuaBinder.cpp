@@ -14,12 +14,19 @@
 #include "platform/lua/LuaDebugger.h"
 #include "platform/lua/LuaProfiler.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua/TweenBindings.h"
 #include "resources/AssetManagerWrap.h"
 #include "resources/AssetPathWrap.h"
 #include "startup/StartupWrap.h"
+#include "ui/GameObjectUtilWrap.h"
+#include "ui/UILuaBehaviourWrap.h"
+#include "ui/UIManagerWrap.h"
+#include "ui/WidgetDoScaleWrap.h"
+#include "ui/WidgetForDragWrap.h"
 
-// The engine's module is bound first, so that the framework's components find their base classes
-// (ScriptComponent) bound; the modules and names scripts see are the same in either order.
+// The engine's and the tween library's modules are bound first, so that the framework's classes
+// find what they build on bound (ScriptComponent, the UI types, Sequence); the modules and names
+// scripts see are the same in either order.
 void LuaBinder::Bind(lua::LuaState& state) {
     const auto begin = std::chrono::steady_clock::now();
     {
@@ -27,11 +34,19 @@ void LuaBinder::Bind(lua::LuaState& state) {
         binder.beginModule(lua::EngineBindings::ModuleName);
         lua::EngineBindings::Register(binder);
         binder.endModule();
+        binder.beginModule(lua::TweenBindings::ModuleName);
+        lua::TweenBindings::Register(binder);
+        binder.endModule();
 
+        UILuaBehaviourWrap::Register(binder);
+        UIManagerWrap::Register(binder);
         HttpUtilWrap::Register(binder);
         ByteBufferWrap::Register(binder);
         StartupWrap::RegisterLuaConst(binder);
+        GameObjectUtilWrap::Register(binder);
         StartupWrap::RegisterUtil(binder);
+        WidgetForDragWrap::Register(binder);
+        WidgetDoScaleWrap::Register(binder);
         AudioManagerWrap::Register(binder);
         AssetManagerWrap::Register(binder);
         AssetPathWrap::Register(binder);
@@ -45,6 +60,7 @@ void LuaBinder::Bind(lua::LuaState& state) {
         binder.beginModule("ZeRedido");
         NetClientWrap::Register(binder);
         binder.endModule();
+        WidgetForDragWrap::RegisterDelegates(binder);
     }
     lua::DelegateFactory::Init(state);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

@@ -11,7 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/lua/BeatDriver.h"
 #include "platform/lua/LuaState.h"
-#include "platform/lua/StackRestore.h"
+#include "platform/lua/StackGuard.h"
 #include "resources/AssetManager.h"
 #include "startup/LuaBinder.h"
 #include "startup/LuaConst.h"
@@ -21,10 +21,6 @@
 #include "startup/ScriptLoader.h"
 
 namespace {
-// Stack room a call needs beyond its arguments: the function, the error handler and what the
-// runtime's call machinery pushes.
-constexpr int kCallStackHeadroom = 6;
-
 const char* trueFalse(bool value) { return value ? "True" : "False"; }
 
 void pushScriptValue(lua_State* L, const ScriptValue& value) {
@@ -176,9 +172,8 @@ void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<Scrip
     }
     lua::LuaFunction function = lua->getFunction(funcName, true);
     if (!function) return;
-    lua_State* L = lua->L();
+    const lua::StackGuard guard(function.state(), funcName);
     const int count = static_cast<int>(args.size());
-    if (!lua_checkstack(L, count + kCallStackHeadroom)) throw std::runtime_error("stack overflow");
     lua::LuaFunction::Frame frame(function, count);
     for (const ScriptValue& arg : args) pushScriptValue(frame.L(), arg);
     frame.run(count, 0);

@@ -8,8 +8,12 @@
 #include "http/HttpUtil.h"
 #include "native/ExternalInterface.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/UiTransform.h"
 #include "resources/AssetManager.h"
 #include "startup/LuaClient.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -19,9 +23,20 @@ protected:
         scripts.script("lua", "Main.lua.bytes", "function Main() print('Main ran') end");
         host.builtinScripts(scripts);
     }
-    ClientProxy& addProxy() {
+    // The first scene: the start-up object and the canvas with its three window layers.
+    ClientProxy& addProxy(bool withCanvas = true) {
+        if (withCanvas) addCanvas();
         host.hostObject = host.fx.engine().createObject("GameManager");
         return *host.hostObject->addComponent<ClientProxy>();
+    }
+    void addCanvas() {
+        engine::Engine& engine = host.fx.engine();
+        engine::GameObject* canvas = engine.createObject("Canvas", std::make_unique<ui::UiTransform>());
+        canvas->addComponent<ui::CanvasScaler>();
+        canvas->addComponent<ui::Canvas>();
+        for (const char* layer : {"layer1", "layer2", "layer3"}) {
+            engine.createObject(layer, std::make_unique<ui::UiTransform>())->transform()->setParent(canvas->transform(), false);
+        }
     }
     bool scriptsRunning() const { return LuaClient::Instance() && LuaClient::Instance()->bInited(); }
 
@@ -50,6 +65,36 @@ TEST_F(ClientProxyTest, StartsTheServicesInOrderOnceBothTextsAreStored) {
     EXPECT_EQ(host.fx.engine().application().targetFps(), 60);
     EXPECT_EQ(host.fx.engine().screen().sleepSetting(), engine::Screen::Never);
     EXPECT_EQ(AssetManager::instance().versionStr, "1.0.0\n");
+}
+
+// The window manager is there, with the canvas and its layers, while start-up still waits for the
+// dependency manifest (whose fetch takes a frame).
+TEST_F(ClientProxyTest, TheWindowManagerIsMadeBeforeTheManifestIsWaitedFor) {
+    addProxy();
+    host.fx.frame();
+    engine::GameObject* canvas = host.fx.engine().find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    const UIManager* manager = canvas->getComponent<UIManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(AssetManager::instance().init) << "the manifest is still loading";
+    EXPECT_TRUE(canvas->survivesSceneLoads());
+    EXPECT_EQ(manager->canvas.get(), canvas->getComponent<ui::Canvas>());
+    for (int i = 0; i < UIManager::layerCount; ++i) {
+        ASSERT_NE(manager->layers[static_cast<std::size_t>(i)].get(), nullptr);
+        EXPECT_EQ(manager->layers[static_cast<std::size_t>(i)]->gameObject()->name(), "layer" + std::to_string(i + 1));
+    }
+    ASSERT_TRUE(host.fx.runUntil([&] { return scriptsRunning(); }, 60));
+}
+
+// A scene without the canvas is not one the framework can start in: start-up ends at the window
+// manager, before the asset manager, with the reason in the log.
+TEST_F(ClientProxyTest, WithoutACanvasStartUpEndsAtTheWindowManager) {
+    addProxy(false);
+    host.fx.frames(10);
+    EXPECT_EQ(LuaClient::Instance(), nullptr);
+    EXPECT_EQ(host.fx.engine().find("AssetManager"), nullptr);
+    EXPECT_EQ(host.log.countContaining("the scene holds no object named \"Canvas\""), 1u);
+    EXPECT_EQ(host.fx.engine().errorCount(), 1u);
 }
 
 TEST_F(ClientProxyTest, EachTextIsLocatedOnItsOwn) {

@@ -7,6 +7,7 @@
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/FileSystem.h"
+#include "TestMedia.h"
 #include "startup/LuaClient.h"
 
 namespace {
@@ -119,6 +120,28 @@ TEST_F(ScriptBindingsTest, FileOperationsNeverLoseAFilesContent) {
     EXPECT_EQ(engine::FileSystem::readFile(dir + "/note.txt"), "keep me");
     EXPECT_EQ(host.eval("nilWrite").find("false: "), 0u) << host.eval("nilWrite");
     EXPECT_NE(host.eval("nilWrite").find("no bytes to write"), std::string::npos) << host.eval("nilWrite");
+}
+
+// A sprite handed to a script lives as long as the script holds it, also after its atlas unloads.
+TEST_F(ScriptBindingsTest, ASpriteFromAnAtlasOutlivesTheAtlasBundle) {
+    bundle::BundleWriter atlas("atlas_main");
+    atlas.add("icon_gold.png", testmedia::png(7, 3));
+    atlas.writeFile(host.fx.builtin().path() + "/data/atlas_main");
+    bundle::BundleWriter manifest("data");
+    manifest.add(bundle::BundleManifest::assetName, bundle::BundleManifest::toJson({{"atlas_main", {}, {}}}));
+    manifest.writeFile(host.fx.builtin().path() + "/data/data");
+    run(R"(
+        function Main()
+            coroutine.start(function()
+                coroutine.www(AssetManager.instance:WaitInit())
+                AssetManager.instance:LoadAssetSpriteAsync("atlas_main", "icon_gold", function(s) sprite = s end)
+            end)
+        end)");
+    ASSERT_TRUE(host.fx.runUntil([&] { return host.eval("sprite ~= nil") == "true"; }, 120));
+    host.fx.advance(5);  // the atlas bundle unloads about two seconds after its load
+    host.eval("collectgarbage()");
+    EXPECT_EQ(host.eval("IsNull(sprite)"), "false");
+    EXPECT_EQ(host.eval("sprite.width .. 'x' .. sprite.height"), "7x3");
 }
 
 TEST_F(ScriptBindingsTest, ByteBufferAndStaticLibrariesFromScripts) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -7,6 +7,33 @@
 #include <vector>
 
 namespace engine {
+
+// The parts of a callback whatever its signature: the list work of every callback kind is this
+// one piece of code (each kind only adds how a part is made and called).
+class DelegateParts {
+public:
+    // How a part is called, as `R (*)(void* callable, Args...)` of the callback's signature.
+    using Invoker = void (*)();
+    struct Part {
+        std::shared_ptr<void> callable;
+        Invoker invoke;
+        std::shared_ptr<const void> target;
+    };
+
+    bool empty() const { return parts_.empty(); }
+    std::size_t size() const { return parts_.size(); }
+    const std::vector<Part>& parts() const { return parts_; }
+    void add(std::shared_ptr<void> callable, Invoker invoke, std::shared_ptr<const void> target);
+    void append(const DelegateParts& other);
+    // Removes every part whose target is `target`; parts without a target are never removed here.
+    std::size_t removeTarget(const void* target);
+    // Removes the parts of `other` by their targets.
+    void removeTargetsOf(const DelegateParts& other);
+    void clear() { parts_.clear(); }
+
+private:
+    std::vector<Part> parts_;
+};
 
 // A framework callback that can hold several parts, called in the order they were added; the
 // result of a call is the last part's result. `Tag` tells apart callback kinds of one signature
@@ -24,44 +51,46 @@ class Delegate<R(Args...), Tag> {
 public:
     using Signature = R(Args...);
     using Result = R;
-    using Function = std::function<R(Args...)>;
-    struct Part {
-        Function function;
-        std::shared_ptr<const void> target;
-    };
+    using Part = DelegateParts::Part;
 
     Delegate() = default;
     Delegate(std::nullptr_t) {}
     template <class F>
         requires(std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::remove_cvref_t<F>, Delegate> &&
                  !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t>)
-    Delegate(F&& function, std::shared_ptr<const void> target = nullptr) {
-        parts_.push_back({Function(std::forward<F>(function)), std::move(target)});
+    Delegate(F&& function, std::shared_ptr<const void> target = nullptr)
+        : Delegate(std::make_shared<std::decay_t<F>>(std::forward<F>(function)), &callAs<std::decay_t<F>>, std::move(target)) {}
+    // One part that calls `invoke(context.get(), args...)`; copies of the callback share `context`.
+    Delegate(std::shared_ptr<void> context, R (*invoke)(void*, Args...), std::shared_ptr<const void> target = nullptr) {
+        parts_.add(std::move(context), reinterpret_cast<DelegateParts::Invoker>(invoke), std::move(target));
     }
 
     bool empty() const { return parts_.empty(); }
     explicit operator bool() const { return !parts_.empty(); }
     std::size_t size() const { return parts_.size(); }
-    const std::vector<Part>& parts() const { return parts_; }
+    const std::vector<Part>& parts() const { return parts_.parts(); }
+    // The part list, for code that handles callbacks of every kind alike (the script bindings).
+    const DelegateParts& partList() const { return parts_; }
+    // The callback of this kind with these parts, which must come from callbacks of this kind.
+    static Delegate fromParts(DelegateParts parts) {
+        Delegate callback;
+        callback.parts_ = std::move(parts);
+        return callback;
+    }
 
     // Appends the parts of `other` (combining, as `a += b`).
     Delegate& operator+=(const Delegate& other) {
-        parts_.insert(parts_.end(), other.parts_.begin(), other.parts_.end());
+        parts_.append(other.parts_);
         return *this;
     }
     friend Delegate operator+(Delegate a, const Delegate& b) { return a += b; }
 
     // Removes every part whose target is `target`; parts without a target are never removed here.
     // Returns how many parts went.
-    std::size_t removeTarget(const void* target) {
-        if (!target) return 0;
-        const auto before = parts_.size();
-        std::erase_if(parts_, [target](const Part& p) { return p.target.get() == target; });
-        return before - parts_.size();
-    }
+    std::size_t removeTarget(const void* target) { return parts_.removeTarget(target); }
     // Removes the parts of `other` by their targets.
     Delegate& operator-=(const Delegate& other) {
-        for (const Part& p : other.parts_) removeTarget(p.target.get());
+        parts_.removeTargetsOf(other.parts_);
         return *this;
     }
     friend Delegate operator-(Delegate a, const Delegate& b) { return a -= b; }
@@ -69,20 +98,30 @@ public:
 
     // Calls every part. The parts are copied first: a part may change this delegate while it runs.
     // An empty delegate does nothing (void) or throws std::bad_function_call (a result is needed).
-    R operator()(Args... args) const {
-        const std::vector<Part> parts = parts_;
+    R operator()(Args... args) const { return callParts(parts_, args...); }
+    // The same for a part list of this kind.
+    static R callParts(const DelegateParts& list, Args&... args) {
+        const std::vector<Part> parts = list.parts();
         if constexpr (std::is_void_v<R>) {
-            for (const Part& p : parts) p.function(args...);
+            for (const Part& p : parts) call(p, args...);
         } else {
             if (parts.empty()) throw std::bad_function_call();
-            for (std::size_t i = 0; i + 1 < parts.size(); ++i) parts[i].function(args...);
-            return parts.back().function(args...);
+            for (std::size_t i = 0; i + 1 < parts.size(); ++i) call(parts[i], args...);
+            return call(parts.back(), args...);
         }
     }
     R invoke(Args... args) const { return (*this)(std::forward<Args>(args)...); }
 
 private:
-    std::vector<Part> parts_;
+    template <class F>
+    static R callAs(void* callable, Args... args) {
+        return (*static_cast<F*>(callable))(std::forward<Args>(args)...);
+    }
+    static R call(const Part& part, Args&... args) {
+        return reinterpret_cast<R (*)(void*, Args...)>(part.invoke)(part.callable.get(), args...);
+    }
+
+    DelegateParts parts_;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/lua/Lua.h"
+#include "platform/lua/StackGuard.h"
 
 namespace lua {
 
@@ -26,6 +27,7 @@ void BeatDriver::start() {
 
 void BeatDriver::update() {
     if (!state_ || !update_) return;
+    const StackGuard guard(state_->L(), "UpdateBeat");
     const engine::Time& time = gameObject()->engine().time();
     update_.callSelf(time.deltaTime(), time.unscaledDeltaTime());
     state_->collectReferences();
@@ -33,12 +35,14 @@ void BeatDriver::update() {
 
 void BeatDriver::afterUpdate() {
     if (!state_ || !lateUpdate_) return;
+    const StackGuard guard(state_->L(), "LateUpdateBeat");
     lateUpdate_.callSelf();
     state_->collectReferences(StepCollectCount);
 }
 
 void BeatDriver::fixedStep() {
     if (!state_ || !fixedUpdate_) return;
+    const StackGuard guard(state_->L(), "FixedUpdateBeat");
     fixedUpdate_.callSelf(gameObject()->engine().time().fixedDeltaTime());
 }
 

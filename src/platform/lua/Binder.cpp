@@ -2,9 +2,13 @@
 
 #include <lua.hpp>
 
+#include <exception>
+
+#include "platform/lua/GuardedEntry.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/LuaError.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua/StackGuard.h"
 
 namespace lua {
 
@@ -14,7 +18,17 @@ Binder::Binder(lua_State* L) : L_(L), runtime_(&Runtime::of(L)), baseTop_(lua_ge
     lua_pushvalue(L_, LUA_GLOBALSINDEX);
 }
 
-Binder::~Binder() { lua_settop(L_, baseTop_); }
+Binder::~Binder() {
+    if (StackChecks && !StackGuard::unwinding()) checkBalanced("a binder's registrations");
+    lua_settop(L_, baseTop_);
+}
+
+void Binder::checkBalanced(std::string_view what) const {
+    if constexpr (StackChecks) {
+        const int expected = baseTop_ + 1 + static_cast<int>(modules_.size());
+        if (lua_gettop(L_) != expected) stackSlip(what, lua_gettop(L_), expected);
+    }
+}
 
 // ---- modules ----
 
@@ -33,6 +47,7 @@ void Binder::beginModule(const std::string& name) {
 
 void Binder::endModule() {
     if (modules_.empty()) throw Error("endModule without beginModule");
+    checkBalanced(modules_.back());
     modules_.pop_back();
     lua_pop(L_, 1);
 }
@@ -99,6 +114,9 @@ ClassInfo& Binder::registerClass(const std::string& name, const void* key, const
         lua_setfield(L_, cls, "__eq");
     }
     // The class machinery wires index functions and member tables (newClass in the core chunk).
+    // newClass(cls, base, name) -> getters, setters, static getters, static setters
+    constexpr int newClassArgs = 3;
+    constexpr int newClassResults = 4;
     pushCore("newClass");
     lua_pushvalue(L_, cls);
     if (base) {
@@ -107,7 +125,7 @@ ClassInfo& Binder::registerClass(const std::string& name, const void* key, const
         lua_pushnil(L_);
     }
     lua_pushlstring(L_, info->fullName.data(), info->fullName.size());
-    if (lua_pcall(L_, 3, 4, 0) != 0) {
+    if (lua_pcall(L_, newClassArgs, newClassResults, 0) != 0) {
         std::string message = lua_tostring(L_, -1);
         lua_settop(L_, cls - 1);
         throw Error(message);
@@ -121,6 +139,7 @@ ClassInfo& Binder::registerClass(const std::string& name, const void* key, const
     lua_pushvalue(L_, cls);
     lua_rawset(L_, cls - 1);
     info->tableRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    checkBalanced(info->fullName);
     return runtime_->addClass(std::move(info));
 }
 
@@ -141,6 +160,7 @@ void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& nam
         lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
         lua_call(L_, 1, 0);
     }
+    checkBalanced(klass.fullName);
 }
 
 void Binder::setClassCall(const ClassInfo& klass, lua_CFunction function, void* data) {
@@ -148,6 +168,7 @@ void Binder::setClassCall(const ClassInfo& klass, lua_CFunction function, void* 
     lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
     pushClosure(function, data);
     lua_call(L_, 2, 0);
+    checkBalanced(klass.fullName);
 }
 
 void Binder::setIndexer(const ClassInfo& klass, lua_CFunction get, void* getData, lua_CFunction set, void* setData) {
@@ -156,6 +177,7 @@ void Binder::setIndexer(const ClassInfo& klass, lua_CFunction get, void* getData
     pushClosure(get, getData);
     pushClosure(set, setData);
     lua_call(L_, 3, 0);
+    checkBalanced(klass.fullName);
 }
 
 // ---- lazily bound classes ----
@@ -167,20 +189,18 @@ struct LazyClass {
     std::string name;
 };
 
+void bindLazyClass(lua_State* L, const LazyClass& lazy) {
+    Binder binder(L);
+    for (const std::string& m : lazy.modules) binder.beginModule(m);
+    lazy.bind(binder);
+}
+
 int openLazyClass(lua_State* L) {
     auto* lazy = static_cast<LazyClass*>(lua_touserdata(L, lua_upvalueindex(1)));
-    bool failed = false;
-    {
-        try {
-            Binder binder(L);
-            for (const std::string& m : lazy->modules) binder.beginModule(m);
-            lazy->bind(binder);
-        } catch (const std::exception& e) {
-            lua_pushstring(L, e.what());
-            failed = true;
-        }
-    }
-    if (failed) return lua_error(L);
+    guardedEntry(L, lazy->name, [L, lazy] {
+        bindLazyClass(L, *lazy);
+        return 0;
+    });
     // The result of require: the class table, found again through the modules.
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     for (const std::string& m : lazy->modules) {
@@ -202,6 +222,7 @@ void Binder::lazyClass(const std::string& name, std::function<void(Binder&)> bin
     lua_pushcclosure(L_, &openLazyClass, 1);
     lua_rawset(L_, -3);
     lua_pop(L_, 2);
+    checkBalanced(fullName);
 }
 
 } // namespace lua

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/lua/ClassInfo.h"
@@ -77,6 +78,9 @@ public:
 
 private:
     void setFunction(int tableIndex, const std::string& name, Bound bound);
+    // Where stack checks are on: stops unless the stack holds just the binder's own tables (the
+    // global table and the open modules) after the step `what`.
+    void checkBalanced(std::string_view what) const;
     void pushCore(const char* field);
     void pushClosure(lua_CFunction function, void* data);
 

@@ -2,7 +2,7 @@
 
 namespace lua {
 
-// The runtime's own Lua sources, embedded.
+// The runtime's own Lua sources (scripts/*.lua beside this file), embedded at build time.
 class BootstrapScript {
 public:
     // The class machinery, run when a state is made: returns { newClass, setCall, setIndexer }.

@@ -194,15 +194,32 @@ const DelegateKind& delegateKindOf(lua_State* L, std::type_index type, const cha
     throw Error(DelegateFactory::notRegisteredMessage(cppName));
 }
 
-const void* delegateAt(lua_State* L, int index, const DelegateKind& kind) {
+const engine::DelegateParts* delegateAt(lua_State* L, int index, const DelegateKind& kind) {
     const Handle* handle = Handle::at(L, index);
     if (!handle || &handle->klass() != kind.klass()) return nullptr;
-    return handle->object();
+    return static_cast<const engine::DelegateParts*>(handle->object());
 }
 
-void pushDelegate(lua_State* L, const DelegateKind& kind, std::shared_ptr<void> callback) {
-    void* object = callback.get();
-    Handle::push(L, *kind.klass(), object, std::move(callback), nullptr);
+LuaPartCall::LuaPartCall(const LuaCallTarget& target, int argCount)
+    : frame_(target.function, argCount + (target.self.valid() ? 1 : 0)), argCount_(argCount) {
+    if (target.self.valid()) {
+        target.self.push(frame_.L());
+        ++argCount_;
+    }
+}
+
+engine::DelegateParts makeLuaParts(LuaFunction function, LuaTable self, engine::DelegateParts::Invoker invoke) {
+    auto identity = std::shared_ptr<const void>(function.slot());
+    engine::DelegateParts parts;
+    parts.add(std::make_shared<LuaCallTarget>(LuaCallTarget{std::move(function), std::move(self)}), invoke,
+              std::move(identity));
+    return parts;
+}
+
+void pushDelegate(lua_State* L, const DelegateKind& kind, engine::DelegateParts parts) {
+    auto held = std::make_shared<engine::DelegateParts>(std::move(parts));
+    void* object = held.get();
+    Handle::push(L, *kind.klass(), object, std::move(held), nullptr);
 }
 
 } // namespace lua

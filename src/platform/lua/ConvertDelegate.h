@@ -26,33 +26,63 @@ class DelegateKind;
 // lua::Error("Delegate {name} not register") when there is none.
 const DelegateKind& delegateKindOf(lua_State* L, std::type_index type, const char* cppName);
 const DelegateKind* findDelegateKind(lua_State* L, std::type_index type);
-// The copy of the callback held by the handle at `index` when it is a handle of `kind`, else nullptr.
-const void* delegateAt(lua_State* L, int index, const DelegateKind& kind);
-// Pushes a handle of `kind` owning `callback`.
-void pushDelegate(lua_State* L, const DelegateKind& kind, std::shared_ptr<void> callback);
+// The parts held by the handle at `index` when it is a handle of `kind`, else nullptr.
+const engine::DelegateParts* delegateAt(lua_State* L, int index, const DelegateKind& kind);
+// Pushes a handle of `kind` holding these parts.
+void pushDelegate(lua_State* L, const DelegateKind& kind, engine::DelegateParts parts);
 
-// A callback of kind D whose one part calls `function` (with `self` first when present). The part's
-// target is the function's shared reference, so RemoveDelegate(d, function) finds it.
+// ---- callbacks that call Lua ----
+
+// What a callback part made from Lua calls: a function, with a table first when there is one.
+struct LuaCallTarget {
+    LuaFunction function;
+    LuaTable self;
+};
+
+// One call of such a part in flight: the function and the table are pushed, the arguments follow.
+class LuaPartCall {
+public:
+    LuaPartCall(const LuaCallTarget& target, int argCount);
+    lua_State* L() const { return frame_.L(); }
+    void run(int resultCount) { frame_.run(argCount_, resultCount); }
+
+private:
+    LuaFunction::Frame frame_;
+    int argCount_;
+};
+
+// The call of such a part, one per signature (kinds of one signature share it).
+template <class R, class... Args>
+R callLuaPart(void* target, Args... args) {
+    LuaPartCall call(*static_cast<const LuaCallTarget*>(target), static_cast<int>(sizeof...(Args)));
+    (lua::push(call.L(), args), ...);
+    if constexpr (std::is_void_v<R>) {
+        call.run(0);
+    } else {
+        call.run(1);
+        return lua::check<R>(call.L(), -1);
+    }
+}
+
+// The part caller of Lua functions for callbacks of kind D.
 template <class D>
-D makeLuaDelegate(LuaFunction function, LuaTable self = {}) {
-    return [&]<class R, class... Args>(std::type_identity<R(Args...)>) {
-        auto target = std::shared_ptr<const void>(function.slot());
-        return D(
-            [function = std::move(function), self = std::move(self)](Args... args) -> R {
-                if constexpr (std::is_void_v<R>) {
-                    if (self.valid()) {
-                        function.call(self, args...);
-                    } else {
-                        function.call(args...);
-                    }
-                } else {
-                    if (self.valid()) return function.template invoke<R>(self, args...);
-                    return function.template invoke<R>(args...);
-                }
-            },
-            std::move(target));
+engine::DelegateParts::Invoker luaPartInvoker() {
+    return []<class R, class... Args>(std::type_identity<R(Args...)>) {
+        return reinterpret_cast<engine::DelegateParts::Invoker>(&callLuaPart<R, Args...>);
     }(std::type_identity<typename D::Signature>{});
 }
+
+// One part calling `function` (with `self` first when present) through `invoke`, the part caller of
+// the kind. The part's target is the function's shared reference, so removing by function finds it.
+engine::DelegateParts makeLuaParts(LuaFunction function, LuaTable self, engine::DelegateParts::Invoker invoke);
+
+// A callback of kind D whose one part calls `function` (with `self` first when present).
+template <class D>
+D makeLuaDelegate(LuaFunction function, LuaTable self = {}) {
+    return D::fromParts(makeLuaParts(std::move(function), std::move(self), luaPartInvoker<D>()));
+}
+
+// ---- conversion ----
 
 template <class Sig, class Tag>
 struct Convert<engine::Delegate<Sig, Tag>> {
@@ -63,13 +93,13 @@ struct Convert<engine::Delegate<Sig, Tag>> {
             lua_pushnil(L);
             return;
         }
-        pushDelegate(L, kind(L), std::make_shared<D>(callback));
+        pushDelegate(L, kind(L), callback.partList());
     }
     static D check(lua_State* L, int i) {
         if (lua_isnoneornil(L, i)) return {};
         const DelegateKind& k = kind(L);
         if (lua_isfunction(L, i)) return makeLuaDelegate<D>(lua::check<LuaFunction>(L, i));
-        if (const void* held = delegateAt(L, i, k)) return *static_cast<const D*>(held);
+        if (const engine::DelegateParts* held = delegateAt(L, i, k)) return D::fromParts(*held);
         throwArgError(L, i, k.name());
     }
     static bool is(lua_State* L, int i) {

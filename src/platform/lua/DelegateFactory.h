@@ -1,9 +1,14 @@
 #pragma once
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <typeindex>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/lua/Binder.h"
-#include "platform/lua/ClassBinder.h"
+#include "platform/lua/Convert.h"
 #include "platform/lua/ConvertDelegate.h"
 #include "platform/lua/DelegateKind.h"
 
@@ -43,48 +48,52 @@ public:
     }
 
     static std::string notRegisteredMessage(const std::string& kindName);
+
+private:
+    // The part of Register that is the same for every kind: the class, its call, + and -. The
+    // class is found by the address of `ops` (one per kind), not as the class D: handles of kinds
+    // hold part lists, so a parameter D* or D& must never accept them.
+    static void registerKind(Binder& binder, const std::string& name, std::type_index type, const DelegateOps& ops);
 };
 
 // ---- templates ----
 
 namespace detail {
 
+// Lua arguments of a call of a callback with this signature: the callback, then its parameters.
+template <class R, class... A>
+constexpr int luaArityOf(std::type_identity<R(A...)>) {
+    return static_cast<int>(sizeof...(A)) + 1;
+}
+
+// The calls of callbacks of kind D from Lua.
 template <class D>
-class TypedDelegateKind final : public DelegateKind {
-public:
-    using DelegateKind::DelegateKind;
-    void pushCreated(lua_State* L, int functionIndex, int selfIndex) const override {
-        LuaFunction function = lua::check<LuaFunction>(L, functionIndex);
-        LuaTable self = selfIndex ? lua::check<LuaTable>(L, selfIndex) : LuaTable{};
-        lua::push(L, makeLuaDelegate<D>(std::move(function), std::move(self)));
+struct DelegateCall {
+    template <class R, class... A, std::size_t... I>
+    static int callWith(lua_State* L, const engine::DelegateParts& parts, std::type_identity<R(A...)>,
+                        std::index_sequence<I...>) {
+        std::tuple<decltype(lua::check<A>(L, 0))...> args{lua::check<A>(L, static_cast<int>(I) + 2)...};
+        (void)args;
+        return pushResult<R>(L, [&]() -> decltype(auto) { return D::callParts(parts, std::get<I>(args)...); });
     }
-    bool fits(lua_State* L, int index) const override { return lua::is<D>(L, index); }
+    static int call(lua_State* L, const engine::DelegateParts& parts) {
+        return callWith(L, parts, std::type_identity<typename D::Signature>{},
+                        std::make_index_sequence<luaArityOf(std::type_identity<typename D::Signature>{}) - 1>{});
+    }
 };
 
-template <class D, class R, class... A>
-auto invokerFor(std::type_identity<R(A...)>) {
-    return [](D& callback, A... args) -> R { return callback(std::forward<A>(args)...); };
+template <class D>
+const DelegateOps& delegateOps() {
+    static const DelegateOps ops{luaPartInvoker<D>(), &DelegateCall<D>::call,
+                                 luaArityOf(std::type_identity<typename D::Signature>{})};
+    return ops;
 }
 
 } // namespace detail
 
 template <class D>
 void DelegateFactory::Register(Binder& binder, const std::string& name) {
-    if (binder.runtime().delegateKind(typeid(D))) return;
-    ClassBinder<D> kind(binder, name);
-    const std::string fullName = binder.qualified(name);
-    binder.runtime().addDelegateKind(typeid(D), std::make_shared<detail::TypedDelegateKind<D>>(fullName, &kind.info()));
-    kind.classCall([](LuaFunction function) { return std::make_shared<D>(makeLuaDelegate<D>(std::move(function))); },
-                   [](LuaFunction function, LuaTable self) {
-                       return std::make_shared<D>(makeLuaDelegate<D>(std::move(function), std::move(self)));
-                   })
-        .metaFunction("__call", detail::invokerFor<D>(std::type_identity<typename D::Signature>{}))
-        .metaFunction("__add", [](const D& a, const D& b) { return std::make_shared<D>(a + b); })
-        .metaFunction("__sub", [](const D& a, LuaFunction f) {
-            auto rest = std::make_shared<D>(a);
-            rest->removeTarget(f.slot().get());
-            return rest;
-        }, [](const D& a, const D& b) { return std::make_shared<D>(a - b); });
+    registerKind(binder, name, typeid(D), detail::delegateOps<D>());
 }
 
 template <class D>

@@ -17,6 +17,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/ListenerList.h"
 
 namespace lua::kinds {
 
@@ -31,7 +32,8 @@ using Func_bool = engine::Delegate<bool(), struct FuncBoolTag>;
 using Action_PendingOperation = engine::Delegate<void(engine::Object*), struct ActionPendingOperationTag>;
 
 // ---- engine module ----
-using EventAction = engine::Delegate<void(), struct EventActionTag>;                  // UI event action
+// The UI event action: what a button's click listeners are.
+using EventAction = ui::UiAction;
 using CanvasWillDraw = engine::Delegate<void(), struct CanvasWillDrawTag>;    // canvas
 using CameraCallback = engine::Delegate<void(engine::Component*), struct CameraCallbackTag>;
 using AdvertisingIdHandler =

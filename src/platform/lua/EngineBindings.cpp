@@ -16,6 +16,7 @@
 #include "platform/lua/DelegateKinds.h"
 #include "platform/lua/Lua.h"
 #include "platform/lua/ScriptTask.h"
+#include "platform/lua/UiBindings.h"
 #include "platform/lua/WebBindings.h"
 
 namespace lua {
@@ -63,13 +64,15 @@ public:
     }
 
 private:
+    // The entry types the callback gets.
+    enum EntryType { ErrorEntry = 0, WarningEntry = 2, InformationEntry = 3 };
     static int typeOf(engine::LogLevel level) {
         switch (level) {
-        case engine::LogLevel::Error: return 0;
-        case engine::LogLevel::Warning: return 2;
-        case engine::LogLevel::Info: return 3;
+        case engine::LogLevel::Error: return ErrorEntry;
+        case engine::LogLevel::Warning: return WarningEntry;
+        case engine::LogLevel::Info: return InformationEntry;
         }
-        return 3;
+        return InformationEntry;
     }
     void entry(engine::LogLevel level, const std::string& message) {
         if (std::this_thread::get_id() != mainThread_) {
@@ -232,6 +235,7 @@ void EngineBindings::Register(Binder& binder) {
     bindObjects(binder);
     BundleBindings::Register(binder);
     AudioBindings::Register(binder);
+    UiBindings::Register(binder);
     bindApplication(binder);
     WebBindings::Register(binder);
     ScriptTask::Register(binder);

@@ -3,7 +3,9 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace lua {
 
@@ -11,7 +13,13 @@ namespace {
 
 // LuaJIT's type tag of cdata values (not in lua.h).
 constexpr int CdataType = 10;
+// Bytes of a 64-bit integer cdata's payload.
+constexpr std::size_t PayloadSize = sizeof(std::int64_t);
 const char helpersKey = 0;
+
+// Slots of the helper table, and what its kind function answers for a value.
+enum HelperSlot { SignedType = 1, UnsignedType = 2, KindFunction = 3 };
+enum CdataKind { OtherValue = 0, SignedValue = 1, UnsignedValue = 2 };
 
 // The FFI helpers: { int64_t ctype, uint64_t ctype, kind(v) -> 1 int64 / 2 uint64 / 0 other },
 // made on first use and kept in the registry.
@@ -32,23 +40,22 @@ void pushHelpers(lua_State* L) {
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-void pushBits(lua_State* L, int ctype, const void* bits) {
+void pushBits(lua_State* L, HelperSlot ctype, const void* bits) {
     pushHelpers(L);
     lua_rawgeti(L, -1, ctype);
     lua_call(L, 0, 1);  // a zero of the type, then its payload is overwritten
-    std::memcpy(const_cast<void*>(lua_topointer(L, -1)), bits, 8);
+    std::memcpy(const_cast<void*>(lua_topointer(L, -1)), bits, PayloadSize);
     lua_remove(L, -2);
 }
 
-// 1 int64_t, 2 uint64_t, 0 anything else.
-int cdataKind(lua_State* L, int index) {
-    if (lua_type(L, index) != CdataType) return 0;
+CdataKind cdataKind(lua_State* L, int index) {
+    if (lua_type(L, index) != CdataType) return OtherValue;
     if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
     pushHelpers(L);
-    lua_rawgeti(L, -1, 3);
+    lua_rawgeti(L, -1, KindFunction);
     lua_pushvalue(L, index);
     lua_call(L, 1, 1);
-    const int kind = static_cast<int>(lua_tointeger(L, -1));
+    const auto kind = static_cast<CdataKind>(lua_tointeger(L, -1));
     lua_pop(L, 2);
     return kind;
 }
@@ -56,13 +63,10 @@ int cdataKind(lua_State* L, int index) {
 template <class T>
 T integral(double n) {
     if (std::isnan(n)) return 0;
-    if constexpr (std::is_signed_v<T>) {
-        if (n <= -9223372036854775808.0) return INT64_MIN;
-        if (n >= 9223372036854775807.0) return INT64_MAX;
-    } else {
-        if (n <= 0) return 0;
-        if (n >= 18446744073709551615.0) return UINT64_MAX;
-    }
+    constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double highest = static_cast<double>(std::numeric_limits<T>::max());  // 2^63 or 2^64
+    if (n <= lowest) return std::numeric_limits<T>::min();
+    if (n >= highest) return std::numeric_limits<T>::max();
     return static_cast<T>(n);
 }
 
@@ -72,17 +76,17 @@ bool read(lua_State* L, int index, T* out) {
         *out = integral<T>(lua_tonumber(L, index));
         return true;
     }
-    if (cdataKind(L, index) == 0) return false;
-    std::memcpy(out, lua_topointer(L, index), 8);
+    if (cdataKind(L, index) == OtherValue) return false;
+    std::memcpy(out, lua_topointer(L, index), PayloadSize);
     return true;
 }
 
 } // namespace
 
-void pushInt64(lua_State* L, std::int64_t value) { pushBits(L, 1, &value); }
-void pushUInt64(lua_State* L, std::uint64_t value) { pushBits(L, 2, &value); }
+void pushInt64(lua_State* L, std::int64_t value) { pushBits(L, SignedType, &value); }
+void pushUInt64(lua_State* L, std::uint64_t value) { pushBits(L, UnsignedType, &value); }
 bool toInt64(lua_State* L, int index, std::int64_t* out) { return read(L, index, out); }
 bool toUInt64(lua_State* L, int index, std::uint64_t* out) { return read(L, index, out); }
-bool isInt64Cdata(lua_State* L, int index) { return cdataKind(L, index) != 0; }
+bool isInt64Cdata(lua_State* L, int index) { return cdataKind(L, index) != OtherValue; }
 
 } // namespace lua

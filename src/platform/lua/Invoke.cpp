@@ -15,6 +15,11 @@ std::string argErrorMessage(const ArgError& error, const std::string& name) {
     return "bad argument #" + std::to_string(error.index()) + " to '" + name + "' (" + error.what() + ")";
 }
 
+std::string failureMessage(const std::exception& error, const std::string& name) {
+    if (const auto* argument = dynamic_cast<const ArgError*>(&error)) return argErrorMessage(*argument, name);
+    return error.what();
+}
+
 std::string nilIndexMessage(const std::string& property) { return "attempt to index " + property + " on a nil value"; }
 
 } // namespace lua::detail

@@ -2,7 +2,7 @@
 // The machinery behind every bound function: callable traits, argument checking by parameter
 // type, result pushing by result type, dispatch among several forms by argument count and then
 // by argument types, and the lua_CFunction trampoline that turns every C++ error into a Lua
-// error raised from a frame that owns nothing.
+// error (see GuardedEntry.h).
 #include <lua.hpp>
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 
 #include "platform/lua/ClassInfo.h"
 #include "platform/lua/ConvertFwd.h"
+#include "platform/lua/GuardedEntry.h"
 #include "platform/lua/LuaError.h"
 #include "platform/lua/Runtime.h"
 
@@ -172,8 +173,8 @@ struct FunctionData {
     CallKind kind;
     Runtime* runtime = nullptr;
 
-    int call(lua_State* L) const {
-        const int count = lua_gettop(L);
+    // `count`: the number of Lua arguments.
+    int call(lua_State* L, int count) const {
         if constexpr (sizeof...(F) == 1) {
             if (luaArity<F...>() != count) {
                 if (kind == CallKind::Constructor) throw Error(invalidArgumentsMessage(kind, className, name));
@@ -243,7 +244,7 @@ struct GetterData {
     G getter;
     std::string name;
     Runtime* runtime = nullptr;
-    int call(lua_State* L) const {
+    int call(lua_State* L, int /*count*/) const {
         if constexpr (std::is_member_object_pointer_v<G>) {
             using C = typename MemberPointer<G>::Class;
             C& self = propertyTarget<C>(L, name);
@@ -266,7 +267,7 @@ struct SetterData {
     S setter;
     std::string name;
     Runtime* runtime = nullptr;
-    int call(lua_State* L) const {
+    int call(lua_State* L, int /*count*/) const {
         if constexpr (std::is_member_object_pointer_v<S>) {
             using C = typename MemberPointer<S>::Class;
             C& self = propertyTarget<C>(L, name);
@@ -294,7 +295,7 @@ struct StaticGetterData {
     G getter;
     std::string name;
     Runtime* runtime = nullptr;
-    int call(lua_State* L) const {
+    int call(lua_State* L, int /*count*/) const {
         return pushResult<typename Callable<G>::Result>(L, [&]() -> decltype(auto) { return getter(); });
     }
 };
@@ -304,7 +305,7 @@ struct StaticSetterData {
     S setter;
     std::string name;
     Runtime* runtime = nullptr;
-    int call(lua_State* L) const {
+    int call(lua_State* L, int /*count*/) const {
         using V = std::tuple_element_t<0, typename Callable<S>::Params>;
         auto value = lua::check<V>(L, 1);
         setter(static_cast<V>(value));
@@ -314,30 +315,21 @@ struct StaticSetterData {
 
 // ---- the trampoline ----
 
-// Runs data->call(L) in its own frame; on a C++ error leaves the message on the stack and
-// returns -1. Every C++ object of the call is gone when this returns.
-template <class Data>
-int runGuarded(lua_State* L, const Data* data) {
-    // Framework code called from here calls back into Lua on this thread (a coroutine, maybe).
-    const Runtime::ActiveThread active(*data->runtime, L);
-    try {
-        return data->call(L);
-    } catch (const ArgError& e) {
-        const std::string message = argErrorMessage(e, data->name);
-        lua_pushlstring(L, message.data(), message.size());
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-    }
-    return -1;
-}
+// The Lua message of a C++ failure in the bound function `name`.
+std::string failureMessage(const std::exception& error, const std::string& name);
 
-// The lua_CFunction of every bound member: its data (owned by the Runtime) is upvalue 1. Lua
-// errors are raised here, where no C++ object is alive.
+// The lua_CFunction of every bound member: its data (owned by the Runtime) is upvalue 1.
 template <class Data>
 int trampoline(lua_State* L) {
-    const int results = runGuarded(L, static_cast<const Data*>(lua_touserdata(L, lua_upvalueindex(1))));
-    if (results >= 0) return results;
-    return lua_error(L);
+    const auto* data = static_cast<const Data*>(lua_touserdata(L, lua_upvalueindex(1)));
+    return guardedEntry(
+        L, data->name,
+        [L, data](int argCount) {
+            // Framework code called from here calls back into Lua on this thread (a coroutine, maybe).
+            const Runtime::ActiveThread active(*data->runtime, L);
+            return data->call(L, argCount);
+        },
+        [data](const std::exception& e) { return failureMessage(e, data->name); });
 }
 
 } // namespace detail

@@ -13,4 +13,3 @@
 #include "platform/lua/LuaTable.h"
 #include "platform/lua/RawBytes.h"
 #include "platform/lua/StackGuard.h"
-#include "platform/lua/StackRestore.h"

@@ -29,10 +29,16 @@ public:
         return lua::check<R>(frame.L(), -1);
     }
 
+    // Stack slots a call into Lua asks for beyond its arguments: the function itself and the few
+    // values that conversions push while they work.
+    static constexpr int CallHeadroom = 6;
+
     // What a refused call reports.
     static constexpr const char* ReleasedMessage = "attempt to call a released Lua function reference";
 
-    // One protected call in flight: makes room, pushes the function, restores the top at the end.
+    // One protected call in flight: makes room, pushes the function; the arguments follow. At the
+    // end the stack is back where it was: the results read are dropped. Where stack checks are on,
+    // arguments pushed other than announced and values left above the results are slips.
     class Frame {
     public:
         Frame(const LuaFunction& function, int argCount);
@@ -46,6 +52,7 @@ public:
     private:
         lua_State* L_;
         int top_;
+        int resultsTop_ = -1;  // where the top is while the results are read; -1 before the call
     };
 };
 

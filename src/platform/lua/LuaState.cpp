@@ -8,9 +8,10 @@
 #include "platform/lua/BootstrapScript.h"
 #include "platform/lua/ByteArray.h"
 #include "platform/lua/ClassBinder.h"
+#include "platform/lua/GuardedEntry.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/ScriptWaits.h"
-#include "platform/lua/StackRestore.h"
+#include "platform/lua/StackGuard.h"
 
 namespace lua {
 
@@ -52,9 +53,14 @@ int isNull(lua_State* L) {
     return 1;
 }
 
-// The `require` searcher's work: leaves the loaded chunk (1), the loader's message for a missing
-// script (1), or a compile error (-1) on the stack. Owns every C++ object of the search.
-int searchGuarded(lua_State* L, const char* moduleName) {
+std::string messageAtTop(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    return message ? message : "error object is not a string";
+}
+
+// The `require` searcher's work: leaves the loaded chunk, or the loader's message for a missing
+// script; a compile error is thrown.
+int search(lua_State* L, const char* moduleName) {
     LuaState* state = LuaState::from(L);
     std::string name = moduleName;
     for (char& c : name) {
@@ -77,19 +83,14 @@ int searchGuarded(lua_State* L, const char* moduleName) {
         return 1;
     }
     const std::string chunkName = "@" + name;
-    return luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName.c_str()) == 0 ? 1 : -1;
+    if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName.c_str()) != 0) throw Error(messageAtTop(L));
+    return 1;
 }
 
 // The `require` searcher: "." becomes "/", the script comes through the loader.
 int searchThroughLoader(lua_State* L) {
-    const int result = searchGuarded(L, luaL_checkstring(L, 1));
-    if (result < 0) return lua_error(L);
-    return result;
-}
-
-std::string messageAtTop(lua_State* L) {
-    const char* message = lua_tostring(L, -1);
-    return message ? message : "error object is not a string";
+    const char* moduleName = luaL_checkstring(L, 1);
+    return guardedEntry(L, "the require searcher", [L, moduleName] { return search(L, moduleName); });
 }
 
 } // namespace
@@ -118,7 +119,7 @@ LuaState* LuaState::from(lua_State* L) {
 }
 
 void LuaState::installCore() {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, "installing the binding runtime");
     lua_register(L_, "print", &printToLog);
     lua_register(L_, "IsNull", &isNull);
 
@@ -154,35 +155,38 @@ void LuaState::installCore() {
 }
 
 void LuaState::installSearcher() {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, "installing the require searcher");
     // Our searcher goes right after the preload searcher, before the file searchers.
+    constexpr int searcherSlot = 2;
     lua_getglobal(L_, "package");
     lua_getfield(L_, -1, "loaders");
     const int loaders = lua_gettop(L_);
     const int count = static_cast<int>(lua_objlen(L_, loaders));
-    for (int i = count; i >= 2; --i) {
+    for (int i = count; i >= searcherSlot; --i) {
         lua_rawgeti(L_, loaders, i);
         lua_rawseti(L_, loaders, i + 1);
     }
     lua_pushcfunction(L_, &searchThroughLoader);
-    lua_rawseti(L_, loaders, 2);
+    lua_rawseti(L_, loaders, searcherSlot);
+    lua_pop(L_, 2);
 }
 
 // ---- libraries ----
 
 void LuaState::openLibrary(lua_CFunction opener) {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, "opening a library");
     lua_pushcfunction(L_, opener);
     pcall(0, 0);
 }
 
 void LuaState::openLibrary(lua_CFunction opener, const std::string& name) {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, name);
     pushLoaded();
     lua_pushcfunction(L_, opener);
     lua_pushlstring(L_, name.data(), name.size());
     pcall(1, 1);
     lua_setfield(L_, -2, name.c_str());
+    lua_pop(L_, 1);
 }
 
 void LuaState::pushLoaded() { lua_getfield(L_, LUA_REGISTRYINDEX, "_LOADED"); }
@@ -201,11 +205,12 @@ void LuaState::getLoaded(const std::string& name) {
 }
 
 void LuaState::preload(const std::string& name, lua_CFunction opener) {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, name);
     lua_getglobal(L_, "package");
     lua_getfield(L_, -1, "preload");
     lua_pushcfunction(L_, opener);
     lua_setfield(L_, -2, name.c_str());
+    lua_pop(L_, 2);
 }
 
 void LuaState::clearStack() { lua_settop(L_, 0); }
@@ -218,7 +223,7 @@ void LuaState::setScriptLoader(ScriptLoader loader) { loader_ = std::move(loader
 
 void LuaState::start() {
     engine::Log::info("LuaState start");
-    StackRestore restore(L_);
+    const StackGuard guard(L_, "the bootstrap script");
     const char* source = BootstrapScript::bootstrap();
     if (luaL_loadbuffer(L_, source, std::strlen(source), "@bootstrap.lua") != 0) throw Error(messageAtTop(L_));
     pcall(0, 1);
@@ -228,6 +233,7 @@ void LuaState::start() {
         const std::string name = lua_tostring(L_, -2);
         runtime_->setValueClass(name, luaL_ref(L_, LUA_REGISTRYINDEX));
     }
+    lua_pop(L_, 1);
     started_ = true;
 }
 
@@ -240,7 +246,7 @@ void LuaState::doFile(const std::string& name) {
 }
 
 void LuaState::doString(std::string_view source, const std::string& chunkName) {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, chunkName);
     if (luaL_loadbuffer(L_, source.data(), source.size(), chunkName.c_str()) != 0) throw Error(messageAtTop(L_));
     pcall(0, 0);
 }
@@ -284,13 +290,16 @@ void pushDotted(lua_State* L, const std::string& name) {
 } // namespace
 
 LuaFunction LuaState::getFunction(const std::string& name, bool logMiss) const {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, name);
     pushDotted(L_, name);
     if (!lua_isfunction(L_, -1)) {
+        lua_pop(L_, 1);
         if (logMiss) engine::Log::info("Lua function " + name + " not exists");
         return {};
     }
-    return LuaFunction(runtime_->functionReference(L_, -1));
+    LuaFunction function(runtime_->functionReference(L_, -1));
+    lua_pop(L_, 1);
+    return function;
 }
 
 bool LuaState::pushFunction(lua_State* L, const std::string& name, bool logMiss) const {
@@ -302,13 +311,16 @@ bool LuaState::pushFunction(lua_State* L, const std::string& name, bool logMiss)
 }
 
 LuaTable LuaState::getTable(const std::string& name, bool logMiss) const {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, name);
     pushDotted(L_, name);
     if (!lua_istable(L_, -1)) {
+        lua_pop(L_, 1);
         if (logMiss) engine::Log::info("Lua table " + name + " not exists");
         return {};
     }
-    return LuaTable(runtime_->reference(L_, -1));
+    LuaTable table(runtime_->reference(L_, -1));
+    lua_pop(L_, 1);
+    return table;
 }
 
 void LuaState::registerWaitFunctions(engine::ScriptComponent& runner) { ScriptWaits::Register(*this, runner); }

@@ -7,7 +7,7 @@
 
 #include "platform/lua/LuaError.h"
 #include "platform/lua/LuaFunction.h"
-#include "platform/lua/StackRestore.h"
+#include "platform/lua/StackGuard.h"
 #include "platform/lua/LuaTable.h"
 #include "platform/lua/Runtime.h"
 
@@ -93,11 +93,15 @@ public:
     template <class... A>
     bool call(const std::string& name, const A&... args) {
         lua_State* L = runtime_->callThread();
-        StackRestore restore(L);
+        const StackGuard guard(L, name);
         if (!pushFunction(L, name, true)) return false;
-        if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 6)) throw Error("stack overflow");
+        constexpr int argCount = static_cast<int>(sizeof...(A));
+        if (!lua_checkstack(L, argCount + LuaFunction::CallHeadroom)) throw Error("stack overflow");
         (lua::push(L, args), ...);
-        pcallOn(L, static_cast<int>(sizeof...(A)), 0);
+        if constexpr (StackChecks) {
+            if (lua_gettop(L) != guard.top() + 1 + argCount) stackSlip(name, lua_gettop(L), guard.top() + 1 + argCount);
+        }
+        pcallOn(L, argCount, 0);
         return true;
     }
     // Pushes the global function `name`; on a miss pushes nothing, logs when asked, returns false.
@@ -134,11 +138,13 @@ private:
 
 template <class R>
 R lua::LuaState::eval(std::string_view source, const std::string& chunkName) {
-    StackRestore restore(L_);
+    const StackGuard guard(L_, chunkName);
     if (luaL_loadbuffer(L_, source.data(), source.size(), chunkName.c_str()) != 0) {
         std::string message = lua_tostring(L_, -1) ? lua_tostring(L_, -1) : "error";
         throw Error(message);
     }
     pcall(0, 1);
-    return lua::check<R>(L_, -1);
+    R result = lua::check<R>(L_, -1);
+    lua_pop(L_, 1);
+    return result;
 }

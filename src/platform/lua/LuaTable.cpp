@@ -18,6 +18,8 @@ void LuaTable::pushField(lua_State* L, const std::string& key) const {
     lua_rawget(L, -2);
 }
 
+void LuaTable::popField(lua_State* L) { lua_pop(L, 2); }
+
 void LuaTable::storeField(lua_State* L, const std::string& key) const {
     push(L);
     lua_pushlstring(L, key.data(), key.size());
@@ -29,10 +31,12 @@ void LuaTable::storeField(lua_State* L, const std::string& key) const {
 LuaFunction LuaTable::getFunction(const std::string& key) const {
     lua_State* L = state();
     if (!L) return {};
-    StackRestore restore(L);
+    const StackGuard guard(L, key);
     pushField(L, key);
-    if (!lua_isfunction(L, -1)) return {};
-    return LuaFunction(Runtime::of(L).functionReference(L, -1));
+    LuaFunction function;
+    if (lua_isfunction(L, -1)) function = LuaFunction(Runtime::of(L).functionReference(L, -1));
+    popField(L);
+    return function;
 }
 
 LuaFunction LuaTable::asFunction() const { return LuaFunction(slot_); }

@@ -4,7 +4,7 @@
 #include "platform/lua/ConvertFwd.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaRef.h"
-#include "platform/lua/StackRestore.h"
+#include "platform/lua/StackGuard.h"
 
 namespace lua {
 
@@ -18,14 +18,16 @@ public:
     template <class T>
     T get(const std::string& key) const {
         lua_State* L = stateOrThrow();
-        StackRestore restore(L);
+        const StackGuard guard(L, key);
         pushField(L, key);
-        return lua::check<T>(L, -1);
+        T value = lua::check<T>(L, -1);
+        popField(L);
+        return value;
     }
     template <class V>
     void set(const std::string& key, const V& value) const {
         lua_State* L = stateOrThrow();
-        StackRestore restore(L);
+        const StackGuard guard(L, key);
         lua::push(L, value);
         storeField(L, key);
     }
@@ -39,7 +41,8 @@ public:
 
 private:
     lua_State* stateOrThrow() const;  // the state, or throws when absent
-    void pushField(lua_State* L, const std::string& key) const;
+    void pushField(lua_State* L, const std::string& key) const;  // pushes the table, then the field
+    static void popField(lua_State* L);                            // pops what pushField pushed
     void storeField(lua_State* L, const std::string& key) const;  // pops the value
     LuaFunction asFunction() const;
 };

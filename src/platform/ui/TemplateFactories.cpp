@@ -1,9 +1,6 @@
 #include "platform/ui/TemplateFactories.h"
 
-#include <cstdlib>
-#include <initializer_list>
 #include <limits>
-#include <utility>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -14,6 +11,7 @@
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/bundle/Font.h"
 #include "platform/bundle/Sprite.h"
+#include "platform/bundle/TemplateFields.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -41,122 +39,7 @@ using nlohmann::json;
 
 namespace {
 
-// Reads a template's settings of one type: each field is taken once, in its expected form, and
-// fields nobody took are refused at the end (a misspelt field must not pass unnoticed).
-class Fields {
-public:
-    Fields(const json& settings, const bundle::AssetResolver& resolver, std::set<std::string> ignored = {"type"})
-        : settings_(settings), resolver_(resolver), taken_(std::move(ignored)) {}
-
-    bool has(const char* key) const { return settings_.contains(key); }
-
-    bool boolean(const char* key, bool fallback) {
-        const json* v = take(key);
-        if (!v) return fallback;
-        if (!v->is_boolean()) fail(key, "true or false");
-        return v->get<bool>();
-    }
-    float number(const char* key, float fallback) {
-        const json* v = take(key);
-        if (!v) return fallback;
-        if (!v->is_number()) fail(key, "a number");
-        return toFloat(*v);
-    }
-    int integer(const char* key, int fallback) {
-        const json* v = take(key);
-        if (!v) return fallback;
-        if (!v->is_number_integer() || v->get<long long>() < std::numeric_limits<int>::min() ||
-            v->get<long long>() > std::numeric_limits<int>::max()) {
-            fail(key, "a whole number");
-        }
-        return v->get<int>();
-    }
-    std::string text(const char* key, const std::string& fallback) {
-        const json* v = take(key);
-        if (!v) return fallback;
-        if (!v->is_string()) fail(key, "a text");
-        return v->get<std::string>();
-    }
-    engine::Vector2 vector2(const char* key, engine::Vector2 fallback) {
-        const json* v = take(key);
-        if (!v) return fallback;
-        if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) fail(key, "a list of two numbers");
-        return {toFloat((*v)[0]), toFloat((*v)[1])};
-    }
-    engine::Color color(const char* key, engine::Color fallback) {
-        const json* v = take(key);
-        if (!v) return fallback;
-        return colorOf(*v, key);
-    }
-    // One of several names, as the value of type E paired with it.
-    template <class E>
-    E choice(const char* key, std::initializer_list<std::pair<const char*, E>> names, E fallback) {
-        const json* v = take(key);
-        if (!v) return fallback;
-        std::string listed;
-        for (const auto& [name, value] : names) {
-            if (v->is_string() && v->get<std::string>() == name) return value;
-            listed += std::string(listed.empty() ? "" : ", ") + "\"" + name + "\"";
-        }
-        throw std::runtime_error(std::string("field \"") + key + "\" must be one of " + listed + ", not " + v->dump());
-    }
-    // Left, right, top and bottom insets in whole units.
-    engine::RectOffset insets(const char* key, engine::RectOffset fallback) {
-        const json* v = take(key);
-        if (!v) return fallback;
-        const bool whole = v->is_array() && v->size() == 4 &&
-                           std::all_of(v->begin(), v->end(), [](const json& c) { return c.is_number_integer() && std::llabs(c.get<long long>()) < 1000000; });
-        if (!whole) fail(key, "a list of four whole numbers (left, right, top, bottom)");
-        return {(*v)[0].get<int>(), (*v)[1].get<int>(), (*v)[2].get<int>(), (*v)[3].get<int>()};
-    }
-    template <class T>
-    std::shared_ptr<T> asset(const char* key) {
-        const json* v = take(key);
-        if (!v) return nullptr;
-        return resolver_.resolveAs<T>(*v);
-    }
-    // A nested object of fields, read with the same rules.
-    Fields object(const char* key) {
-        const json* v = take(key);
-        if (v && !v->is_object()) fail(key, "an object");
-        return Fields(v ? *v : empty(), resolver_, {});
-    }
-    // Refuses the fields nobody took.
-    void finish() const {
-        for (const auto& [key, value] : settings_.items()) {
-            if (!taken_.contains(key)) throw std::runtime_error("unknown field \"" + key + "\"");
-        }
-    }
-
-private:
-    static const json& empty() {
-        static const json none = json::object();
-        return none;
-    }
-    static float toFloat(const json& v) {
-        const double d = v.get<double>();
-        const double limit = std::numeric_limits<float>::max();
-        return static_cast<float>(d > limit ? limit : d < -limit ? -limit : d);
-    }
-    engine::Color colorOf(const json& v, const char* key) const {
-        const bool numbers = v.is_array() && (v.size() == 3 || v.size() == 4) &&
-                             std::all_of(v.begin(), v.end(), [](const json& c) { return c.is_number(); });
-        if (!numbers) fail(key, "a list of three or four numbers from 0 to 1");
-        return {toFloat(v[0]), toFloat(v[1]), toFloat(v[2]), v.size() == 4 ? toFloat(v[3]) : 1.0f};
-    }
-    const json* take(const char* key) {
-        taken_.insert(key);
-        const auto it = settings_.find(key);
-        return it == settings_.end() ? nullptr : &*it;
-    }
-    [[noreturn]] static void fail(const char* key, const char* expected) {
-        throw std::runtime_error(std::string("field \"") + key + "\" must be " + expected);
-    }
-
-    const json& settings_;
-    const bundle::AssetResolver& resolver_;
-    std::set<std::string> taken_;
-};
+using Fields = bundle::TemplateFields;
 
 // ---- controls ----
 

@@ -12,9 +12,10 @@ using luatest::LuaTestState;
 
 template <class T>
 T roundTrip(lua_State* L, const T& value) {
-    lua::StackRestore restore(L);
     lua::push(L, value);
-    return lua::check<T>(L, -1);
+    T back = lua::check<T>(L, -1);
+    lua_pop(L, 1);
+    return back;
 }
 
 TEST(ConversionTest, SixtyFourBitIntegersRoundTripAsFfiValues) {

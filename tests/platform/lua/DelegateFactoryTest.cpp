@@ -69,6 +69,47 @@ TEST_F(DelegateFactoryTest, KindsAreBuiltAndCombinedFromLua) {
     EXPECT_FALSE(predicate(5));
 }
 
+TEST_F(DelegateFactoryTest, KindsCombineWithFunctionsAndCallbacksOnEitherSide) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"(System.Action_int(f) + g)(1)", "f1g1"},
+        {"(f + System.Action_int(g))(2)", "f2g2"},
+        {"local a = System.Action_int(f) + g + f; (a - System.Action_int(f))(3)", "g3"},
+        {"local a = System.Action_int(f) + g; (a - nil)(4)", "f4g4"},
+        {"local a = System.Action_int(f); (a + nil)(5); (a - g)(5)", "f5f5"},
+        {"local a = System.Action_int(f) local b = a + a b(6) a(6)", "f6f6f6"},
+    };
+    for (const auto& [script, trace] : cases) {
+        t.run("trace = ''");
+        t.run(script);
+        EXPECT_EQ(t.eval<std::string>("trace"), trace) << script;
+    }
+    EXPECT_EQ(t.eval<int>("System.Func_int_int(function(v) return v * 2 end)(21)"), 42);
+    EXPECT_EQ(t.eval<int>("(System.Func_int_int(function(v) return v end) + function(v) return v + 1 end)(1)"), 2)
+        << "the last part gives the result";
+    EXPECT_EQ(t.eval<double>("Tween.Core.Getter_Vector3(function() return Vector3.New(1, 2, 3) end)().y"), 2);
+    auto getter = t.eval<lua::kinds::Getter<engine::Vector3>>("function() return Vector3.New(4, 5, 6) end");
+    EXPECT_EQ(getter().z, 6);
+}
+
+TEST_F(DelegateFactoryTest, WrongUseFromLuaNamesTheKindAndTheOperation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"System.Action(1)", "bad argument #1 to 'New' (function expected, got number)"},
+        {"System.Action(f, 3)", "bad argument #2 to 'New' (table expected, got number)"},
+        {"System.Action()", "invalid arguments to ctor method: Action.New"},
+        {"System.Action(f, {}, 3)", "invalid arguments to ctor method: Action.New"},
+        {"System.Action_int(f)(1, 2)", "no overload for method takes '3' arguments"},
+        {"System.Action_int(f)('x')", "bad argument #2 to '__call' (number expected, got string)"},
+        {"local a = System.Action(f) + 1", "bad argument #2 to '__add' (System.Action expected, got number)"},
+        {"local a = 1 + System.Action(f)", "bad argument #1 to '__add' (System.Action expected, got number)"},
+        {"local a = System.Action(f) + System.Action_int(f)",
+         "bad argument #2 to '__add' (System.Action expected, got Action_int)"},
+        {"local a = System.Action(f) - 1", "invalid arguments to method: Action.__sub"},
+        {"local a = System.Action(f) - System.Action_int(f)", "invalid arguments to method: Action.__sub"},
+        {"System.Func_int_int(function() return 'x' end)(1)", "bad argument #-1 to '__call' (number expected, got string)"},
+    };
+    for (const auto& [script, message] : cases) EXPECT_EQ(t.errorOf(script), message) << script;
+}
+
 TEST_F(DelegateFactoryTest, AllStandardKindsAreRegistered) {
     const char* names[] = {"System.Action", "System.Action_int", "System.Predicate_int", "System.Comparison_int",
                            "System.Func_int_int", "System.Func_bool", "System.Action_PendingOperation",

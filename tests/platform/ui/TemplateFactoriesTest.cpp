@@ -30,13 +30,13 @@ namespace {
 
 ui::UiTransform* rectOf(engine::GameObject* o) { return dynamic_cast<ui::UiTransform*>(o->transform()); }
 
-// The demo's windows, built by bundletool, on the canvas; the drag widget comes from another
-// layer, so a stand-in takes its place.
-TEST(TemplateFactoriesTest, TheDemoWindowsBuildAndTakeThePointer) {
+// The windows of the sample content tree (tests/fixtures/content-tree), built by bundletool, on the
+// canvas; the drag widget comes from another layer, so a stand-in takes its place.
+TEST(TemplateFactoriesTest, TheSampleTreesWindowsBuildAndTakeThePointer) {
     uitest::UiTestBed bed;
     bed.registry.addComponent("WidgetForDrag", [](engine::GameObject&, const nlohmann::json&, const bundle::AssetResolver&) {});
     testsupport::TempDir out;
-    bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/examples/demo", out.path(), "1.0.0").run();
+    bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/tests/fixtures/content-tree", out.path(), "1.0.0").run();
     std::vector<std::shared_ptr<bundle::AssetBundle>> open;
     for (const char* name : {"common", "atlas_main", "ui_main", "shoppanel"}) {
         open.push_back(bundle::AssetBundle::loadFromFile(out.file(std::string("data/") + name)));

@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/lua/GuardedEntry.h"
 #include "platform/lualibs/struct/StructFormat.h"
 
 namespace lualibs {
 namespace {
 
-// Errors are collected as text inside frames that own C++ objects and raised by the entry point,
-// so that Lua's longjmp never skips a destructor.
+// Errors are thrown inside frames that own C++ objects and raised by the entry points
+// (lua::guardedEntry), so that Lua's longjmp never skips a destructor.
 struct LuaArgError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -94,18 +95,11 @@ std::string pack(lua_State* L) {
 }
 
 int packEntry(lua_State* L) {
-    bool failed = false;
-    {
-        std::string result;
-        try {
-            result = pack(L);
-        } catch (const std::exception& e) {
-            lua_pushstring(L, e.what());
-            failed = true;
-        }
-        if (!failed) lua_pushlstring(L, result.data(), result.size());
-    }
-    return failed ? lua_error(L) : 1;
+    return lua::guardedEntry(L, "struct.pack", [L] {
+        const std::string result = pack(L);
+        lua_pushlstring(L, result.data(), result.size());
+        return 1;
+    });
 }
 
 // ---- unpack ----
@@ -179,17 +173,7 @@ int unpack(lua_State* L) {
 }
 
 int unpackEntry(lua_State* L) {
-    const int base = lua_gettop(L);
-    int results = 0;
-    bool failed = false;
-    try {
-        results = unpack(L);
-    } catch (const std::exception& e) {
-        lua_settop(L, base);
-        lua_pushstring(L, e.what());
-        failed = true;
-    }
-    return failed ? lua_error(L) : results;
+    return lua::guardedEntry(L, "struct.unpack", [L] { return unpack(L); });
 }
 
 // ---- size ----
@@ -207,17 +191,10 @@ std::size_t size(lua_State* L) {
 }
 
 int sizeEntry(lua_State* L) {
-    bool failed = false;
-    std::size_t total = 0;
-    try {
-        total = size(L);
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-        failed = true;
-    }
-    if (failed) return lua_error(L);
-    lua_pushnumber(L, static_cast<double>(total));
-    return 1;
+    return lua::guardedEntry(L, "struct.size", [L] {
+        lua_pushnumber(L, static_cast<double>(size(L)));
+        return 1;
+    });
 }
 
 } // namespace

@@ -135,6 +135,8 @@ TEST(StructLibTest, BadInputRaisesClearErrors) {
         {"return struct.unpack('<s', 'ab')", "error: struct.unpack: unfinished string in data"},
         {"return struct.unpack('<i', 'abcd', 9)", "error: bad argument #3 to 'unpack' (offset out of bounds)"},
         {"return struct.size('<is')", "error: bad argument #1 to 'size' (options 'c0' - 's' have undefined sizes)"},
+        // More results than the Lua stack holds: the partial results go, the message still gets through.
+        {"return struct.unpack(string.rep('b', 20000), string.rep('x', 20000))", "error: struct.unpack: too many results"},
     };
     for (const auto& [chunk, expected] : cases) EXPECT_EQ(lua.eval(chunk), expected) << chunk;
     EXPECT_EQ(lua.eval("return tostring(struct.size('<bhi'))"), "7") << "the state stays usable after errors";

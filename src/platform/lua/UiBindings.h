@@ -1,0 +1,19 @@
+#pragma once
+
+namespace lua {
+
+class Binder;
+
+// Binds the UI toolkit into the binder's current module (the engine module): UiTransform and
+// Canvas there, and in its sub-module UI: UiComponent (the toolkit's component base),
+// CanvasScaler, Drawable (the graphic base), Image, Text, Outline, UiGroup, ClipArea, Control (the
+// base of what the pointer works), Button, Toggle, RadioGroup and PointerEvent. ScriptComponent
+// and Transform must be bound already.
+class UiBindings {
+public:
+    static void Register(Binder& binder);
+    // The sub-module of the engine module that holds the toolkit's types.
+    static constexpr const char* ModuleName = "UI";
+};
+
+} // namespace lua

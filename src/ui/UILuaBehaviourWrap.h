@@ -1,0 +1,12 @@
+#pragma once
+
+namespace lua {
+class Binder;
+}
+
+// The scripts' view of the script-bound view component: UILuaBehaviour and its widget operations.
+class UILuaBehaviourWrap {
+public:
+    // Binds the class into the binder's current module; ScriptComponent must be bound already.
+    static void Register(lua::Binder& binder);
+};

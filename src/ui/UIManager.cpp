@@ -1,0 +1,137 @@
+#include "ui/UIManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <vector>
+
+#include "core/ScriptCaller.h"
+#include "core/ScriptHostLink.h"
+#include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/ObjectTemplate.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "resources/AssetManager.h"
+#include "resources/BatchAsset.h"
+#include "resources/KaAsset.h"
+#include "ui/UILuaBehaviour.h"
+
+namespace {
+
+constexpr const char* canvasObject = "Canvas";
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// What the guarded step made of the window's first asset: its copy, or, for an asset that is no
+// object template, nothing and what it is instead.
+struct FirstAssetCopy {
+    engine::GameObject* object = nullptr;
+    std::string otherKind;
+};
+
+// Copies the first asset of the window's own bundle into the scene; throws with the reason when
+// there is no bundle, no asset, or the asset does not load or copy.
+FirstAssetCopy copyFirstAsset(const std::shared_ptr<KaAsset>& asset, const std::string& bundleName) {
+    if (!asset) throw std::runtime_error("no load for the window bundle " + bundleName);
+    const auto bundle = asset->AssetBundle();
+    if (!bundle) {
+        const std::string reason = asset->Error();
+        throw std::runtime_error("the window bundle " + bundleName + " did not load" + (reason.empty() ? "" : ": " + reason));
+    }
+    const auto names = bundle->assetNames();
+    if (names.empty()) throw std::runtime_error("the window bundle " + bundleName + " holds no asset");
+    std::string error;
+    const auto first = bundle->loadAsset(names.front(), &error);
+    if (!first) throw std::runtime_error(error);
+    const auto tmpl = std::dynamic_pointer_cast<bundle::ObjectTemplate>(first);
+    if (!tmpl) return {nullptr, names.front() + " (" + first->typeName() + ")"};
+    return {tmpl->spawn(), {}};
+}
+
+void reportCreateError(const std::string& error, const std::string& name) {
+    engine::Log::error("createError: " + error);
+    if (ScriptCaller* caller = ScriptHostLink::currentCaller()) {
+        caller->CallLuaFunc("uiFuncCall", {ScriptValue(std::string("createError")), ScriptValue(name)});
+    }
+}
+
+} // namespace
+
+// ---- creation ----
+
+UIManager& UIManager::instance() {
+    if (UIManager* existing = mInst.get()) return *existing;
+    engine::Engine& eng = engine::Engine::current();
+    engine::GameObject* host = eng.find(canvasObject);
+    if (!host) throw std::runtime_error("UIManager: the scene holds no object named \"Canvas\"");
+    eng.keepAcrossScenes(host);
+    host->transform()->setLocalScale({1, 1, 1});
+    UIManager* manager = host->addComponent<UIManager>();
+    mInst = manager;
+    manager->Init();
+    return *manager;
+}
+
+void UIManager::Init() {
+    canvas = gameObject()->getComponent<ui::Canvas>();
+    canvasScaler = gameObject()->getComponent<ui::CanvasScaler>();
+    for (int i = 0; i < layerCount; ++i) {
+        engine::Transform* layer = transform()->find("layer" + std::to_string(i + 1));
+        layers[static_cast<std::size_t>(i)] = layer;
+    }
+}
+
+// ---- windows ----
+
+void UIManager::CreateWindow(const std::string& name, int layer) { startTask(LoadWindowAsync(name, layer)); }
+
+engine::Task UIManager::LoadWindowAsync(const std::string& name, int layer) {
+    return windowTask(engine::Ref<UIManager>(this), name, layer);
+}
+
+engine::Task UIManager::windowTask(engine::Ref<UIManager> self, std::string name, int layer) {
+    AssetManager& assets = AssetManager::instance();
+    const std::string bundleName = lowerCase(name);
+    const std::vector<std::string> pathList = assets.GetAllDependencies(bundleName);
+    const auto batchAsset =
+        BatchAsset::CreateBatch(assets, pathList, AssetPathType::Type_RunAssets, {}, AssetType::Default);
+    while (!batchAsset->isDone()) co_await engine::NextFrame{};
+    if (!self) co_return;
+
+    // The dependencies load their assets first, so that the template's references find them.
+    batchAsset->LoadAll();
+    const auto asset = batchAsset->GetAsset(0);
+    FirstAssetCopy copy;
+    try {
+        copy = copyFirstAsset(asset, bundleName);
+    } catch (const std::exception& e) {
+        reportCreateError(e.what(), name);
+        co_return;
+    }
+
+    // Faults found after the copy are the window manager's own: logged, never reported to Lua.
+    engine::GameObject* panel = copy.object;
+    if (!panel) {
+        engine::Log::error("UIManager: the first asset of the window bundle " + bundleName + ", " + copy.otherKind +
+                           ", is not a scene object");
+        co_return;
+    }
+    panel->setName(name);
+    const bool layerInRange = layer >= 0 && layer < layerCount;
+    engine::Transform* parent = layerInRange ? self->layers[static_cast<std::size_t>(layer)].get() : nullptr;
+    if (!parent) {
+        engine::Log::error("UIManager: window " + name + " cannot go to layer " + std::to_string(layer) +
+                           (layerInRange ? ": the canvas has no such layer" : ": layers are 0 to 2"));
+        panel->engine().destroy(panel);
+        co_return;
+    }
+    panel->transform()->setParent(parent, true);
+    panel->transform()->setLocalPosition({0, 0, 0});
+    panel->transform()->setLocalScale({1, 1, 1});
+    panel->setActive(true);
+    panel->addComponent<UILuaBehaviour>();
+}

@@ -1,0 +1,11 @@
+#include "ui/WidgetDoScaleWrap.h"
+
+#include "platform/lua/ClassBinder.h"
+#include "platform/lua/Convert.h"
+#include "ui/WidgetDoScale.h"
+
+void WidgetDoScaleWrap::Register(lua::Binder& binder) {
+    lua::ClassBinder<WidgetDoScale>(binder, "WidgetDoScale", lua::base<ui::UiComponent>())
+        .function("ShowAnim", &WidgetDoScale::ShowAnim)
+        .function("updateInfo", &WidgetDoScale::updateInfo);
+}
