@@ -1,5 +1,7 @@
 #include "ServerOptions.h"
 
+#include "core/OptionTable.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,14 +11,8 @@ namespace demo {
 
 namespace {
 
-using Setter = std::function<std::string(ServerOptions&, const std::string&)>;
-
-struct Option {
-    const char* name;
-    const char* value;  // nullptr for a flag
-    const char* help;
-    Setter set;
-};
+using Table = core::OptionTable<ServerOptions>;
+using Setter = Table::Setter;
 
 Setter port(int ServerOptions::*field, const char* name) {
     return [field, name](ServerOptions& o, const std::string& v) {
@@ -46,22 +42,15 @@ Setter seconds(double ServerOptions::*field, const char* name) {
     };
 }
 
-Setter text(std::string ServerOptions::*field) {
-    return [field](ServerOptions& o, const std::string& v) {
-        o.*field = v;
-        return std::string();
-    };
-}
-
-const std::vector<Option>& options() {
-    static const std::vector<Option> table = {
-        {"--host", "ADDR", "address to listen on (default 127.0.0.1: this machine only)", text(&ServerOptions::host)},
+const Table& options() {
+    static const Table table("demo-server", {
+        {"--host", "ADDR", "address to listen on (default 127.0.0.1: this machine only)", Table::text(&ServerOptions::host)},
         {"--tcp-port", "N", "game port (default 7301; 0 picks a free one)", port(&ServerOptions::tcpPort, "--tcp-port")},
         {"--http-port", "N", "HTTP port for news and updates (default 7302; 0 picks a free one)",
          port(&ServerOptions::httpPort, "--http-port")},
         {"--update", "DIR", "serve this signed resource folder (bundletool build, then sign) as the hot update",
-         text(&ServerOptions::updateDir)},
-        {"--news", "FILE", "serve this file's text at /news (default: a built-in text)", text(&ServerOptions::newsFile)},
+         Table::text(&ServerOptions::updateDir)},
+        {"--news", "FILE", "serve this file's text at /news (default: a built-in text)", Table::text(&ServerOptions::newsFile)},
         {"--heartbeat", "SECONDS", "heartbeat interval told to clients at login (default 5)",
          seconds(&ServerOptions::heartbeatSeconds, "--heartbeat")},
         {"--push-every", "SECONDS", "push a notice to every logged-in client this often (default 10)",
@@ -73,55 +62,21 @@ const std::vector<Option>& options() {
              o.seconds = d;
              return std::string();
          }},
-        {"--help", nullptr, "print this help and exit", [](ServerOptions& o, const std::string&) {
-             o.help = true;
-             return std::string();
-         }},
-        {"--version", nullptr, "print the version and exit", [](ServerOptions& o, const std::string&) {
-             o.version = true;
-             return std::string();
-         }},
-    };
+        {"--help", nullptr, "print this help and exit", Table::flag(&ServerOptions::help)},
+        {"--version", nullptr, "print the version and exit", Table::flag(&ServerOptions::version)},
+    });
     return table;
-}
-
-const Option* find(const std::string& flag) {
-    const std::string name = flag == "-h" ? "--help" : flag;
-    for (const Option& o : options()) {
-        if (name == o.name) return &o;
-    }
-    return nullptr;
 }
 
 } // namespace
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
     ServerOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const Option* option = find(args[i]);
-        if (!option) {
-            error = "unknown option " + args[i] + " (see demo-server --help)";
-            return std::nullopt;
-        }
-        std::string value;
-        if (option->value) {
-            if (i + 1 >= args.size()) {
-                error = "missing value after " + args[i];
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        error = option->set(o, value);
-        if (!error.empty()) return std::nullopt;
-    }
+    if (!options().parse(args, o, error)) return std::nullopt;
     return o;
 }
 
-std::string ServerOptions::usage() {
-    std::string line = "usage: demo-server";
-    for (const Option& o : options()) line += " [" + std::string(o.name) + (o.value ? std::string(" ") + o.value : "") + "]";
-    return line;
-}
+std::string ServerOptions::usage() { return options().usage(); }
 
 std::string ServerOptions::helpText() {
     std::string text = usage() +
@@ -130,12 +85,7 @@ std::string ServerOptions::helpText() {
                        "  ready tcp=PORT http=PORT\n"
                        "then logs each request. It stops on SIGINT or SIGTERM, or after --seconds.\n"
                        "Exit status: 0; 1 when a port cannot be opened; 2 for a bad command line or update folder.\n\n";
-    for (const Option& o : options()) {
-        std::string left = "  " + std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
-        if (left.size() < 24) left.resize(24, ' ');
-        text += left + " " + o.help + "\n";
-    }
-    return text;
+    return text + options().optionLines(24);
 }
 
 } // namespace demo

@@ -1,5 +1,7 @@
 #include "RunnerOptions.h"
 
+#include "core/OptionTable.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -23,22 +25,7 @@ bool parseDouble(const std::string& text, double& out) {
 // A fixed step above this is not a frame any more: game-time waits would jump past their ends.
 constexpr double kLongestFixedDelta = 1.0;
 
-// Sets an option from its value; returns an error text, empty when the value is good.
-using Setter = std::function<std::string(RunnerOptions&, const std::string&)>;
-
-struct Option {
-    const char* name;
-    const char* value;  // nullptr for a flag without a value
-    const char* help;
-    Setter set;
-};
-
-Setter text(std::string RunnerOptions::*field) {
-    return [field](RunnerOptions& o, const std::string& v) {
-        o.*field = v;
-        return std::string();
-    };
-}
+using Table = core::OptionTable<RunnerOptions>;
 
 std::string setFrames(RunnerOptions& o, const std::string& v) {
     long n = 0;
@@ -78,30 +65,27 @@ std::string addScreenshotFrame(RunnerOptions& o, const std::string& v) {
     return {};
 }
 
-const std::vector<Option>& options() {
-    static const std::vector<Option> table = {
+const Table& options() {
+    static const Table table("gameclient", {
         {"--builtin", "DIR", "the built-in resource directory (required; what bundletool build writes)",
-         text(&RunnerOptions::builtinDir)},
+         Table::text(&RunnerOptions::builtinDir)},
         {"--persistent", "DIR", "the writable persistent data directory (required; created when missing)",
-         text(&RunnerOptions::persistentDir)},
+         Table::text(&RunnerOptions::persistentDir)},
         {"--app-resources", "DIR", "the packed application resources (Engine.Resources.Load)",
-         text(&RunnerOptions::appResourcesDir)},
+         Table::text(&RunnerOptions::appResourcesDir)},
         {"--frames", "N", "stop after N frames (Main first runs on frame 5)", setFrames},
         {"--fixed-delta", "SECONDS", "advance game time by this step per frame, without waiting (0 < SECONDS <= 1)",
          setFixedDelta},
-        {"--log", "FILE", "also write the engine log to FILE", text(&RunnerOptions::logFile)},
+        {"--log", "FILE", "also write the engine log to FILE", Table::text(&RunnerOptions::logFile)},
         {"--script-key", "PEMFILE", "public key that script bundles in the persistent directory must be signed with",
-         text(&RunnerOptions::scriptKeyFile)},
+         Table::text(&RunnerOptions::scriptKeyFile)},
         {"--jvm", "PATH", "the Java VM for the native bridge: a libjvm.so or a Java home; 'none' for no VM "
                           "(default: $JAVA_HOME, then the system's JVMs)",
-         text(&RunnerOptions::jvm)},
+         Table::text(&RunnerOptions::jvm)},
         {"--audio-out", "FILE.wav", "write the sound rendered frame by frame to FILE.wav (32-bit float, 48 kHz stereo)",
-         text(&RunnerOptions::audioOutFile)},
+         Table::text(&RunnerOptions::audioOutFile)},
         {"--window", nullptr, "show the game in a window (mouse and touch drive it; closing it quits) with real-time sound",
-         [](RunnerOptions& o, const std::string&) {
-             o.window = true;
-             return std::string();
-         }},
+         Table::flag(&RunnerOptions::window)},
         {"--size", "WxH", "the screen (the window's drawing area) in pixels (default 1280x720)", setSize},
         {"--screenshot", "FILE.png", "write a picture of the screen to FILE.png, at the frame of the matching --screenshot-frame",
          [](RunnerOptions& o, const std::string& v) {
@@ -111,71 +95,27 @@ const std::vector<Option>& options() {
         {"--screenshot-frame", "N", "the frame the matching --screenshot shows (the Nth --screenshot pairs with the Nth of these)",
          addScreenshotFrame},
         {"--input", "FILE", "replay the timed pointer actions of FILE (docs/running.md gives the format)",
-         text(&RunnerOptions::inputFile)},
-        {"--help", nullptr, "print this help and exit", [](RunnerOptions& o, const std::string&) {
-             o.help = true;
-             return std::string();
-         }},
-        {"--version", nullptr, "print the version and exit", [](RunnerOptions& o, const std::string&) {
-             o.version = true;
-             return std::string();
-         }},
-    };
+         Table::text(&RunnerOptions::inputFile)},
+        {"--help", nullptr, "print this help and exit", Table::flag(&RunnerOptions::help)},
+        {"--version", nullptr, "print the version and exit", Table::flag(&RunnerOptions::version)},
+    });
     return table;
-}
-
-const Option* find(const std::string& flag) {
-    const std::string name = flag == "-h" ? "--help" : flag;
-    for (const Option& o : options()) {
-        if (name == o.name) return &o;
-    }
-    return nullptr;
 }
 
 } // namespace
 
-std::string RunnerOptions::usage() {
-    std::string line = "usage: gameclient";
-    for (const Option& o : options()) {
-        const bool required = std::string(o.name) == "--builtin" || std::string(o.name) == "--persistent";
-        std::string part = o.value ? std::string(o.name) + " " + o.value : std::string(o.name);
-        line += " " + (required ? part : "[" + part + "]");
-    }
-    return line;
-}
+std::string RunnerOptions::usage() { return options().usage({"--builtin", "--persistent"}); }
 
 std::string RunnerOptions::helpText() {
-    std::string text = usage() + "\n\nRuns the game whose built-in resources are in --builtin, frame by frame: headless, or in a window with --window.\n"
-                                 "Without --frames it runs in real time until the scripts quit or SIGINT/SIGTERM.\n"
-                                 "Exit status: 0; 1 when an error reached the engine; 2 for a bad command line.\n\n";
-    for (const Option& o : options()) {
-        std::string left = "  " + std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
-        if (left.size() < 26) left.resize(26, ' ');
-        text += left + " " + o.help + "\n";
-    }
-    return text;
+    return usage() + "\n\nRuns the game whose built-in resources are in --builtin, frame by frame: headless, or in a window with --window.\n"
+                     "Without --frames it runs in real time until the scripts quit or SIGINT/SIGTERM.\n"
+                     "Exit status: 0; 1 when an error reached the engine; 2 for a bad command line.\n\n" +
+           options().optionLines(26);
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {
     RunnerOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        const Option* option = find(flag);
-        if (!option) {
-            error = "unknown option " + flag + " (see gameclient --help)";
-            return std::nullopt;
-        }
-        std::string value;
-        if (option->value) {
-            if (i + 1 >= args.size()) {
-                error = "missing value after " + flag;
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        error = option->set(o, value);
-        if (!error.empty()) return std::nullopt;
-    }
+    if (!options().parse(args, o, error)) return std::nullopt;
     if (o.help || o.version) return o;
     if (o.builtinDir.empty()) {
         error = "--builtin DIR is required";

@@ -16,25 +16,13 @@
 #include "TestMedia.h"
 #include "platform/bundle/SoundClip.h"
 #include "platform/engine/FileSystem.h"
+#include "support/ShellCommand.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a command with its standard error joined to its output.
-Result runCommand(const std::string& command) {
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    Result r;
-    std::array<char, 512> buf{};
-    while (pipe && std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    const int raw = pipe ? ::pclose(pipe) : -1;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using Result = testsupport::CommandResult;
+Result runCommand(const std::string& command) { return testsupport::runShellCommand(command); }
 
 Result runGameClient(const std::string& args) { return runCommand(std::string(GAMECLIENT_EXE) + " " + args); }
 

@@ -298,9 +298,11 @@ TEST(DocsQuoteTest, QuotedLuaBlocksAreInTheFilesTheyNameWordForWord) {
         }
     }
     EXPECT_GE(quotes, 3) << "the docs quote the example's files";
-    // The walk-through and the server's page show no Lua of their own.
-    for (const char* name : {"first-online-game.md", "demo-server.md"}) {
-        const std::string doc = FileSystem::readFile(std::string(GC_SOURCE_DIR) + "/docs/" + name);
+    // No page shows Lua of its own: every block is quoted from a file a test runs.
+    for (const auto& entry : fs::directory_iterator(std::string(GC_SOURCE_DIR) + "/docs")) {
+        if (entry.path().extension() != ".md") continue;
+        const std::string name = entry.path().filename().string();
+        const std::string doc = FileSystem::readFile(entry.path().string());
         const auto count = [&doc](const std::regex& r) { return std::distance(std::sregex_iterator(doc.begin(), doc.end(), r), std::sregex_iterator()); };
         EXPECT_EQ(count(std::regex("```lua")), count(marker)) << name << " has a Lua block that quotes no file";
     }

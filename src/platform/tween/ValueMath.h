@@ -57,17 +57,22 @@ I roundInto(double x) {
     return static_cast<I>(x);
 }
 
+// The interpolation every mixing value type shares: the exact ends at 0 and 1, the mix between.
+template <class Math, class V>
+struct LerpByMix {
+    static V lerp(V a, V b, double e) {
+        if (e == 0) return a;
+        if (e == 1) return b;
+        return Math::mix(a, b, e);
+    }
+};
+
 } // namespace detail
 
 template <class T>
     requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-struct ValueMath<T> {
+struct ValueMath<T> : detail::LerpByMix<ValueMath<T>, T> {
     static T zero() { return T{}; }
-    static T lerp(T a, T b, double e) {
-        if (e == 0) return a;
-        if (e == 1) return b;
-        return mix(a, b, e);
-    }
     static T mix(T a, T b, double e) {
         const double x = static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * e;
         if constexpr (std::is_floating_point_v<T>) {
@@ -89,15 +94,10 @@ struct ValueMath<T> {
 };
 
 template <>
-struct ValueMath<engine::Vector2> {
+struct ValueMath<engine::Vector2> : detail::LerpByMix<ValueMath<engine::Vector2>, engine::Vector2> {
     static engine::Vector2 zero() { return {}; }
 
     using V = engine::Vector2;
-    static V lerp(V a, V b, double e) {
-        if (e == 0) return a;
-        if (e == 1) return b;
-        return mix(a, b, e);
-    }
     static V mix(V a, V b, double e) {
         const float f = static_cast<float>(e);
         return {detail::mix(a.x, b.x, f), detail::mix(a.y, b.y, f)};
@@ -108,15 +108,10 @@ struct ValueMath<engine::Vector2> {
 };
 
 template <>
-struct ValueMath<engine::Vector3> {
+struct ValueMath<engine::Vector3> : detail::LerpByMix<ValueMath<engine::Vector3>, engine::Vector3> {
     static engine::Vector3 zero() { return {}; }
 
     using V = engine::Vector3;
-    static V lerp(V a, V b, double e) {
-        if (e == 0) return a;
-        if (e == 1) return b;
-        return mix(a, b, e);
-    }
     static V mix(V a, V b, double e) {
         const float f = static_cast<float>(e);
         return {detail::mix(a.x, b.x, f), detail::mix(a.y, b.y, f), detail::mix(a.z, b.z, f)};
@@ -127,15 +122,10 @@ struct ValueMath<engine::Vector3> {
 };
 
 template <>
-struct ValueMath<engine::Vector4> {
+struct ValueMath<engine::Vector4> : detail::LerpByMix<ValueMath<engine::Vector4>, engine::Vector4> {
     static engine::Vector4 zero() { return {}; }
 
     using V = engine::Vector4;
-    static V lerp(V a, V b, double e) {
-        if (e == 0) return a;
-        if (e == 1) return b;
-        return mix(a, b, e);
-    }
     static V mix(V a, V b, double e) {
         const float f = static_cast<float>(e);
         return {detail::mix(a.x, b.x, f), detail::mix(a.y, b.y, f), detail::mix(a.z, b.z, f), detail::mix(a.w, b.w, f)};
@@ -147,15 +137,10 @@ struct ValueMath<engine::Vector4> {
 };
 
 template <>
-struct ValueMath<engine::Color> {
+struct ValueMath<engine::Color> : detail::LerpByMix<ValueMath<engine::Color>, engine::Color> {
     static engine::Color zero() { return {0, 0, 0, 0}; }
 
     using C = engine::Color;
-    static C lerp(C a, C b, double e) {
-        if (e == 0) return a;
-        if (e == 1) return b;
-        return mix(a, b, e);
-    }
     static C mix(C a, C b, double e) {
         const float f = static_cast<float>(e);
         return {detail::mix(a.r, b.r, f), detail::mix(a.g, b.g, f), detail::mix(a.b, b.b, f), detail::mix(a.a, b.a, f)};
@@ -167,15 +152,10 @@ struct ValueMath<engine::Color> {
 };
 
 template <>
-struct ValueMath<engine::Rect> {
+struct ValueMath<engine::Rect> : detail::LerpByMix<ValueMath<engine::Rect>, engine::Rect> {
     static engine::Rect zero() { return {}; }
 
     using R = engine::Rect;
-    static R lerp(R a, R b, double e) {
-        if (e == 0) return a;
-        if (e == 1) return b;
-        return mix(a, b, e);
-    }
     static R mix(R a, R b, double e) {
         const float f = static_cast<float>(e);
         return {detail::mix(a.x, b.x, f), detail::mix(a.y, b.y, f), detail::mix(a.width, b.width, f),

@@ -1,0 +1,42 @@
+-- pb and the server connection: a login.
+-- login.proto, loaded once from Main.lua
+local pb = require "pb"
+assert(pb.loadproto([[
+  syntax = "proto3";
+  package login;
+  message LoginReq { string account = 1; string token = 2; int32 version = 3; }
+  message Hero { int32 id = 1; int32 level = 2; string name = 3; }
+  message LoginResp {
+    int32 code = 1;
+    int64 uid = 2;
+    string name = 3;
+    repeated Hero heroes = 4;
+    map<string, int32> items = 5;
+    oneof notice { string text = 6; int32 notice_id = 7; }
+  }
+]], "login.proto"))
+
+local MSG_LOGIN_REQ, MSG_LOGIN_RESP = 1001, 1002
+
+function SendLogin(account, token)
+  local body = pb.encode("login.LoginReq", { account = account, token = token, version = 3 })
+  local buf = ByteBuffer.New()
+  buf:WriteShort(#body + 2)      -- length: message id plus body
+  buf:WriteShort(MSG_LOGIN_REQ)
+  buf:WriteBuffer(body)
+  Singleton_ZeRedido_NetClient.Instance:SendMessage(buf)
+end
+
+function onServerMessage(id, body)
+  if id == -9999 then return end  -- framing error, the connection handles it
+  if id == MSG_LOGIN_RESP then
+    local ok, resp = pcall(pb.decode, "login.LoginResp", body)
+    if not ok then print("bad login response: " .. resp) return end
+    print("code", resp.code, string.format("uid %d", resp.uid))  -- a number (int64_as_number)
+    for _, hero in ipairs(resp.heroes) do print(hero.id, hero.level, hero.name) end  -- {} when none came
+    if resp.notice == "text" then print("notice: " .. resp.text) end
+  end
+end
+SendLogin("hero", "secret")
+onServerMessage(MSG_LOGIN_RESP, pb.encode("login.LoginResp",
+    {code = 0, uid = 42, name = "hero", heroes = {{id = 1, level = 3, name = "Ann"}}, text = "hi"}))

@@ -1,0 +1,76 @@
+// The docs' Lua examples, run. Each file of docs/examples is the module "Example" of a small game
+// built by bundletool from docs/examples/content, run by the real gameclient on fixed steps; the
+// docs quote a block of each file (DocsQuoteTest holds the quotes to the files).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/engine/FileSystem.h"
+#include "support/ShellCommand.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kExamples = std::string(GC_SOURCE_DIR) + "/docs/examples";
+
+using Result = testsupport::CommandResult;
+Result run(const std::string& command) { return testsupport::runShellCommand(command); }
+
+// The game's Main.lua: the example module runs while the scripts load; an example that defines
+// its own Main replaces this one.
+constexpr const char* kHarness = "function Main() print(\"example ok\") end\nrequire \"Example\"\n";
+
+struct Example {
+    const char* file;
+    int frames;          // fixed steps of 0.02 s
+    const char* prints;  // a line the run must print
+};
+
+TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
+    const Example examples[] = {
+        {"objects", 10, "Root (GameObject)"},
+        {"host", 10, "scripts running"},
+        {"values", 10, "example ok"},
+        {"beats", 10, "example ok"},
+        {"coroutines", 100, "1.5 s later"},
+        {"callbacks", 10, "hud counted 3"},
+        {"engine", 10, "targetFps 60"},
+        {"bundles", 20, "ShopPanel"},
+        {"sound", 10, "example ok"},
+        {"widgets", 10, "buy"},
+        {"tweens", 120, "counted"},
+        {"util", 20, "restarted"},
+        {"paths", 10, "example ok"},
+        {"waitinit", 20, "example ok"},
+        {"audio", 30, "example ok"},
+        {"gameobjectutil", 80, "item gone"},
+        {"dragwidget", 10, "matching gem"},
+        {"struct", 10, "example ok"},
+        {"pb", 10, "notice: hi"},
+        {"realtime", 20, "answered"},
+        {"textinput", 10, "list of 298"},
+    };
+    int covered = 0;
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.file);
+        testsupport::TempDir dir;
+        fs::copy(kExamples + "/content", dir.file("content"), fs::copy_options::recursive);
+        dir.write("content/lua/Main.lua", kHarness);
+        fs::copy_file(kExamples + "/" + e.file + ".lua", dir.file("content/lua/Example.lua"));
+        const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("content") + " " + dir.file("out"));
+        ASSERT_EQ(built.status, 0) << built.output;
+        const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("out") + " --persistent " + dir.file("p") +
+                             " --fixed-delta 0.02 --jvm none --frames " + std::to_string(e.frames));
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(e.prints), std::string::npos) << r.output;
+        ++covered;
+    }
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(kExamples)) files += entry.path().extension() == ".lua";
+    EXPECT_EQ(files, static_cast<std::size_t>(covered)) << "every file of docs/examples is run here";
+}
+
+} // namespace
