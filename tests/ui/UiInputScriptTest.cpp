@@ -153,4 +153,38 @@ TEST_F(UiInputScriptTest, AScrollViewsPlaceFromScriptsAndALayoutRebuildTheyForce
     EXPECT_EQ(ui.eval("List.content.size.y"), "997") << "3 + 4 of padding, 90 and 20 rows of 40, 20 gaps of 5";
 }
 
+// The form outlives a restart of the scripts; what the discarded scripts gave its field, slider
+// and scroll view is dropped: typing goes on as without a validator, and no listener is called.
+TEST(UiInputRestartTest, AFormsScriptFunctionsGoWithTheirScripts) {
+    const char* const once = R"(
+function Main()
+    if Engine.GameObject.Find("Canvas/Form") then restarted = true return end
+    local form = OpenBundle("form"):LoadAsset("Form"):Spawn(Engine.GameObject.Find("Canvas"))
+    local function find(path, type) return form.transform:Find(path):GetComponent(type) end
+    local name = find("Name", "TextInput")
+    name.validator = Engine.UI.TextInput.InputValidator(function(text, index, c) return 0 end)
+    name:AddChangeListener(function() end)
+    name:AddEndEditListener(function() end)
+    find("Volume", "Slider"):AddChangeListener(function() end)
+    find("List", "ScrollView"):AddScrollListener(function() end)
+    name:BeginEdit()
+    Util.ReStart()
+end
+)";
+    UiScriptFixture ui{{{"form/Form.template", form}}, once};
+    ASSERT_TRUE(ui.host.fx.runUntil([&] { return ui.eval("restarted") == "true"; }, 120));
+    engine::Engine& engine = ui.host.fx.engine();
+    ui::KeyboardRouter::of(engine).text("42");
+    ui::KeyboardRouter::of(engine).keyDown({ui::Key::Enter});
+    auto& pointer = ui::PointerRouter::of(engine);
+    pointer.press({640, 460});
+    pointer.release({640, 460});
+    pointer.move({640, 160});
+    pointer.wheel({0, 1});
+    ui.step(1.0 / 60);
+    EXPECT_EQ(engine.errorCount(), 0u);
+    EXPECT_EQ(ui.eval("Engine.GameObject.Find('Canvas/Form/Name'):GetComponent('TextInput').text"), "42")
+        << "the validator that refused everything went with its scripts";
+}
+
 } // namespace

@@ -10,7 +10,10 @@
 namespace lua {
 
 LuaFunction::Frame::Frame(const LuaFunction& function, int argCount) : L_(function.state()), top_(0) {
-    if (!L_) throw Error(ReleasedMessage);
+    if (!L_) {
+        if (function.orphaned()) throw engine::CallbackGone(DiscardedMessage);
+        throw Error(ReleasedMessage);
+    }
     top_ = lua_gettop(L_);
     if (!lua_checkstack(L_, argCount + CallHeadroom)) throw Error("stack overflow");
     function.push(L_);

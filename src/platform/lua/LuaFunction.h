@@ -1,14 +1,17 @@
 #pragma once
 #include <string>
 
+#include "platform/engine/Delegate.h"
 #include "platform/lua/ConvertFwd.h"
 #include "platform/lua/LuaRef.h"
 
 namespace lua {
 
 // A reference to a Lua function. Calls are protected: a Lua error comes back as lua::Error with
-// the Lua message, and the stack is as before the call either way. Calling an absent (empty,
-// released, state gone) reference is refused with lua::Error and nothing reaches Lua.
+// the Lua message, and the stack is as before the call either way. Calling an empty or released
+// reference is refused with lua::Error and nothing reaches Lua. A reference whose state was
+// discarded (a restart of the scripts) is a callback that is gone: a call that gives no result
+// is dropped without a word, one that must give a result raises engine::CallbackGone.
 class LuaFunction : public LuaRef {
 public:
     using LuaRef::LuaRef;
@@ -16,9 +19,13 @@ public:
     // Calls with the arguments, each pushed by its standard conversion; results are dropped.
     template <class... A>
     void call(const A&... args) const {
-        Frame frame(*this, static_cast<int>(sizeof...(A)));
-        (lua::push(frame.L(), args), ...);
-        frame.run(static_cast<int>(sizeof...(A)), 0);
+        try {
+            Frame frame(*this, static_cast<int>(sizeof...(A)));
+            (lua::push(frame.L(), args), ...);
+            frame.run(static_cast<int>(sizeof...(A)), 0);
+        } catch (const engine::CallbackGone&) {
+            // Only the frame raises it, before anything reached Lua: the call is dropped.
+        }
     }
     // Calls and converts the first result to R.
     template <class R, class... A>
@@ -35,8 +42,11 @@ public:
 
     // What a refused call reports.
     static constexpr const char* ReleasedMessage = "attempt to call a released Lua function reference";
+    // What a call of a function of a discarded state raises (engine::CallbackGone).
+    static constexpr const char* DiscardedMessage = "the Lua state of this function was discarded";
 
-    // One protected call in flight: makes room, pushes the function; the arguments follow. At the
+    // One protected call in flight: makes room, pushes the function; the arguments follow (a
+    // function whose state was discarded raises engine::CallbackGone here). At the
     // end the stack is back where it was: the results read are dropped. Where stack checks are on,
     // arguments pushed other than announced and values left above the results are slips.
     class Frame {

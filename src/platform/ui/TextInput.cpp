@@ -139,7 +139,12 @@ char32_t TextInput::admitForKind(char32_t c, std::size_t index) const {
 char32_t TextInput::admit(char32_t c, std::size_t index, bool typed) const {
     char32_t admitted = admitForKind(c, index);
     if (admitted == 0 || !typed || !validator_) return admitted;
-    const int answer = validator_(text(), static_cast<int>(index), static_cast<int>(admitted));
+    int answer = 0;
+    try {
+        answer = validator_(text(), static_cast<int>(index), static_cast<int>(admitted));
+    } catch (const engine::CallbackGone&) {
+        return admitted;  // a validator that is gone (its scripts were discarded) checks nothing
+    }
     if (answer <= 0 || answer > 0x10FFFF || (answer >= 0xD800 && answer <= 0xDFFF)) return 0;
     return static_cast<char32_t>(answer);
 }

@@ -17,6 +17,7 @@ namespace ui {
 
 // Checks each character typed or pasted into a text input: (the text so far, the code-point index
 // where the character goes, the character's code point) → the code point to insert, 0 for none.
+// A validator that is gone (engine::CallbackGone: its scripts were discarded) lets everything in.
 using TextInputValidator = engine::Delegate<int(std::string, int, int), struct TextInputValidatorTag>;
 
 // A field that takes text from the keyboard: a cursor, a selection, and what its content kind
