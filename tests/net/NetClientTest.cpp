@@ -416,6 +416,23 @@ TEST_F(NetClientTest, ConnectionResetIsReportedLikeAServerClose) {
     EXPECT_FALSE(client().IsConnected());
 }
 
+// The state follows the socket between frames: once the transport has seen the reset, the client
+// is no longer connected, before the next frame carries out the disconnect and reports it.
+TEST_F(NetClientTest, ResetEndsTheConnectedStateBeforeTheNextFrame) {
+    LoopbackServer server;
+    ASSERT_TRUE(connect(server));
+    frame();  // a receive is posted
+    EXPECT_TRUE(client().IsConnected());
+    server.resetClient();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (client().IsConnected() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    EXPECT_FALSE(client().IsConnected());
+    EXPECT_EQ(lua.count("disconnectFromServer"), 0u);
+    frame();
+    EXPECT_EQ(lua.count("disconnectFromServer"), 1u);
+    EXPECT_FALSE(client().IsConnected());
+}
+
 TEST_F(NetClientTest, OurOwnDisconnectIsNotReportedAsAServerClose) {
     LoopbackServer server;
     ASSERT_TRUE(connect(server));
