@@ -104,6 +104,7 @@ void TSocket::DisposeOldSocket() {
     ++m_iSession;
     ForgetSendsLocked();
     SetSocketOpenLocked(false);
+    m_bConnectedFlag.store(false);
     std::error_code error;
     m_Socket->shutdown(asio::ip::tcp::socket::shutdown_both, error);
     if (error) DebugUtil::LogWarning(error.message());
@@ -117,7 +118,10 @@ void TSocket::CreateSocket() {
     ++m_iSocketId;
     ++m_iSession;
     ForgetSendsLocked();
+    // A new socket is connected only once its own connect completes; a completed connect of the
+    // socket it replaces no longer counts.
     SetSocketOpenLocked(false);
+    m_bConnectedFlag.store(false);
     m_Socket = std::make_unique<asio::ip::tcp::socket>(m_Threads.context());
     m_Socket->open(m_IPAndPoint.protocol());
     SetSocketOpenLocked(true);
