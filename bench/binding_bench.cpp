@@ -3,6 +3,7 @@
 
 #include <lua.hpp>
 
+#include "RatioSummary.h"
 #include "platform/lua/Lua.h"
 
 namespace {
@@ -113,6 +114,33 @@ void BM_RuntimeCallByName(benchmark::State& s) {
 }
 BENCHMARK(BM_RuntimeCallByName);
 
+// A function reference kept by the framework and called from C++: the registry slot read, the
+// arguments pushed, the protected call.
+void BM_RawCallByReference(benchmark::State& s) {
+    lua::LuaState state;
+    lua_State* L = state.L();
+    luaL_dostring(L, global);
+    lua_getglobal(L, "onEvent");
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    const std::string two = "2";
+    for (auto _ : s) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushnumber(L, 1);
+        lua_pushlstring(L, two.data(), two.size());
+        if (lua_pcall(L, 2, 0, 0) != 0) s.SkipWithError("call failed");
+    }
+}
+BENCHMARK(BM_RawCallByReference);
+
+void BM_StoredFunctionCall(benchmark::State& s) {
+    lua::LuaState state;
+    state.doString(global);
+    const lua::LuaFunction f = state.getFunction("onEvent");
+    const std::string two = "2";
+    for (auto _ : s) f.call(1, two);
+}
+BENCHMARK(BM_StoredFunctionCall);
+
 // The same through a function reference taken and released around each call.
 void BM_RuntimeCallByReference(benchmark::State& s) {
     lua::LuaState state;
@@ -144,4 +172,11 @@ BENCHMARK(BM_PlainHandles100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RatioSummary::compare("BM_BoundMethod", "BM_HandWrittenMethod");
+    RatioSummary::compare("BM_BoundMethodOfClassWithProperties", "BM_HandWrittenMethod");
+    RatioSummary::compare("BM_RuntimeCallByName", "BM_RawCallByName");
+    RatioSummary::compare("BM_StoredFunctionCall", "BM_RawCallByReference", "<= 1.15");
+    RatioSummary::compare("BM_RuntimeCallByReference", "BM_RawCallByReference");
+    return RatioSummary::run(argc, argv);
+}

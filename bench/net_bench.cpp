@@ -1,6 +1,6 @@
 // The server connection's hot paths: packets through the reassembler into a Lua handler (against
 // calling the handler directly), the byte buffer's packet encoding (against the scripts' struct
-// library), and loopback bytes per frame end to end.
+// library), and loopback bytes end to end through the connection's frames into the script host.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -23,12 +23,14 @@
 #include "platform/lua/Binder.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lualibs/struct/StructLib.h"
+#include "RatioSummary.h"
+#include "ScriptHostBed.h"
 
 using namespace ZeRedido;
 
 namespace {
 
-// ---- a Lua state with the handler, called the way CallLuaFunc calls it ----
+// ---- a bare Lua state with the struct library ----
 
 class LuaState {
 public:
@@ -37,7 +39,6 @@ public:
         lua_pushcfunction(L, luaopen_struct);
         lua_call(L, 0, 1);
         lua_setglobal(L, "struct");
-        run("received = 0\nfunction onServerMessage(id, body) received = received + #body end");
     }
     ~LuaState() { lua_close(L); }
     LuaState(const LuaState&) = delete;
@@ -46,26 +47,6 @@ public:
     void run(const char* code) {
         if (luaL_dostring(L, code) != 0) throw std::runtime_error(lua_tostring(L, -1));
     }
-    // Global lookup by name, arguments pushed by kind, protected call, results dropped.
-    void call(const std::string& name, const std::vector<ScriptValue>& args) {
-        lua_getglobal(L, name.c_str());
-        for (const ScriptValue& arg : args) {
-            switch (arg.index()) {
-                case 2: lua_pushinteger(L, std::get<std::int32_t>(arg)); break;
-                case 5: {
-                    const std::string& bytes = std::get<ScriptBytes>(arg).bytes;
-                    lua_pushlstring(L, bytes.data(), bytes.size());
-                    break;
-                }
-                default: lua_pushnil(L); break;
-            }
-        }
-        if (lua_pcall(L, static_cast<int>(args.size()), 0, 0) != 0) {
-            lua_pop(L, 1);
-            throw std::runtime_error("onServerMessage failed");
-        }
-    }
-
     lua_State* L;
 };
 
@@ -86,29 +67,54 @@ std::vector<std::uint8_t> chunkOfPackets() {
 
 // ---- reassembler into Lua, against the direct call ----
 
-void BM_ReassemblerIntoLuaOnServerMessage(benchmark::State& state) {
-    LuaState lua;
-    LogicRecvHandler handler(nullptr, [&lua](const std::string& name, const std::vector<ScriptValue>& args) { lua.call(name, args); });
+// The handler a game's scripts would have, in the script host's state.
+const char* const serverMessageMain =
+    "received, packets = 0, 0\n"
+    "function onServerMessage(id, body) received = received + #body packets = packets + 1 end\n"
+    "function Main() end\n";
+
+void fillChunk(LogicRecvHandler& handler, const std::vector<std::uint8_t>& chunk) {
+    auto buffer = handler.GetLogicRecvBufQueue()->GetEmptyBuf();
+    buffer->GetMemoryStream().Write(chunk);
+    buffer->GetMemoryStream().Seek(0);
+    buffer->SetUsedFlag(true);
+}
+
+double globalNumber(ScriptHostBed& bed, const char* name) {
+    lua_getglobal(bed.L(), name);
+    const double value = lua_tonumber(bed.L(), -1);
+    lua_pop(bed.L(), 1);
+    return value;
+}
+double receivedBytes(ScriptHostBed& bed) { return globalNumber(bed, "received"); }
+// Bytes on the wire of the packets that reached the script.
+double wireBytes(ScriptHostBed& bed) { return globalNumber(bed, "packets") * kPacketSize; }
+
+// The real path: the reassembler with its default caller, which reaches onServerMessage through
+// the running script host's CallLuaFunc. Each iteration also does what a receive completion does
+// (copy a chunk into the logic pool).
+void BM_ReassemblerIntoOnServerMessage(benchmark::State& state) {
+    ScriptHostBed bed(serverMessageMain, "gc-net-bench");
+    LogicRecvHandler handler(nullptr);
     const std::vector<std::uint8_t> chunk = chunkOfPackets();
     std::uint8_t index = 0;
     for (auto _ : state) {
-        // What a receive completion does, then one frame's processing.
-        auto buffer = handler.GetLogicRecvBufQueue()->GetEmptyBuf();
-        buffer->GetMemoryStream().Write(chunk);
-        buffer->GetMemoryStream().Seek(0);
-        buffer->SetUsedFlag(true);
+        fillChunk(handler, chunk);
         handler.ProcessPacket(index);
+    }
+    if (receivedBytes(bed) != static_cast<double>(state.iterations()) * kPacketsPerChunk * (kPacketSize - 4)) {
+        state.SkipWithError("onServerMessage did not receive every packet");
     }
     state.SetItemsProcessed(state.iterations() * kPacketsPerChunk);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(chunk.size()));
 }
-BENCHMARK(BM_ReassemblerIntoLuaOnServerMessage);
+BENCHMARK(BM_ReassemblerIntoOnServerMessage);
 
-// The same without the receive completion's share (copying the chunk into the logic pool):
-// chunks are handed over in batches outside the timed region.
-void BM_ReassemblerOnlyIntoLuaOnServerMessage(benchmark::State& state) {
-    LuaState lua;
-    LogicRecvHandler handler(nullptr, [&lua](const std::string& name, const std::vector<ScriptValue>& args) { lua.call(name, args); });
+// The same without the receive completion's share: chunks are handed over in batches outside the
+// timed region, so that only the frame's processing is timed.
+void BM_ReassemblerOnlyIntoOnServerMessage(benchmark::State& state) {
+    ScriptHostBed bed(serverMessageMain, "gc-net-bench");
+    LogicRecvHandler handler(nullptr);
     const std::vector<std::uint8_t> chunk = chunkOfPackets();
     constexpr int kBatch = 64;
     std::uint8_t index = 0;
@@ -116,12 +122,7 @@ void BM_ReassemblerOnlyIntoLuaOnServerMessage(benchmark::State& state) {
     for (auto _ : state) {
         if (waiting == 0) {
             state.PauseTiming();
-            for (int i = 0; i < kBatch; ++i) {
-                auto buffer = handler.GetLogicRecvBufQueue()->GetEmptyBuf();
-                buffer->GetMemoryStream().Write(chunk);
-                buffer->GetMemoryStream().Seek(0);
-                buffer->SetUsedFlag(true);
-            }
+            for (int i = 0; i < kBatch; ++i) fillChunk(handler, chunk);
             waiting = kBatch;
             state.ResumeTiming();
         }
@@ -130,17 +131,19 @@ void BM_ReassemblerOnlyIntoLuaOnServerMessage(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kPacketsPerChunk);
 }
-BENCHMARK(BM_ReassemblerOnlyIntoLuaOnServerMessage);
+BENCHMARK(BM_ReassemblerOnlyIntoOnServerMessage);
 
+// The baseline: a C loop calling the same Lua function with the same arguments in the same state.
 void BM_DirectLuaOnServerMessage(benchmark::State& state) {
-    LuaState lua;
+    ScriptHostBed bed(serverMessageMain, "gc-net-bench");
+    lua_State* L = bed.L();
     const std::string body(kPacketSize - 4, 'b');
     for (auto _ : state) {
         for (int p = 0; p < kPacketsPerChunk; ++p) {
-            lua_getglobal(lua.L, "onServerMessage");
-            lua_pushinteger(lua.L, p);
-            lua_pushlstring(lua.L, body.data(), body.size());
-            if (lua_pcall(lua.L, 2, 0, 0) != 0) throw std::runtime_error("onServerMessage failed");
+            lua_getglobal(L, "onServerMessage");
+            lua_pushinteger(L, p);
+            lua_pushlstring(L, body.data(), body.size());
+            if (lua_pcall(L, 2, 0, 0) != 0) throw std::runtime_error("onServerMessage failed");
         }
     }
     state.SetItemsProcessed(state.iterations() * kPacketsPerChunk);
@@ -249,23 +252,57 @@ private:
     std::thread thread_;
 };
 
-void BM_LoopbackBytesPerFrame(benchmark::State& state) {
+constexpr std::int64_t kMegabyte = 1 << 20;
+
+// Frames of the connection pumped back to back, each taking what one receive has brought in since
+// the last (at most 65,536 bytes), until a megabyte has reached onServerMessage in the script host.
+void BM_LoopbackMegabyteThroughFrames(benchmark::State& state) {
+    ScriptHostBed bed(serverMessageMain, "gc-net-bench");
     FloodingServer server;
     server.start();
-    std::int64_t delivered = 0;
-    NetClient client([&delivered](const std::string&, const std::vector<ScriptValue>& args) {
-        if (args.size() > 1) delivered += static_cast<std::int64_t>(std::get<ScriptBytes>(args[1]).bytes.size()) + 4;
-    });
+    NetClient client;
     bool up = false;
     client.ConnectService("127.0.0.1", server.port(), [&up] { up = true; }, nullptr);
     while (!up) client.Update(0);
-    for (auto _ : state) client.Update(0);
-    state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(delivered) / static_cast<double>(state.iterations()));
-    state.SetBytesProcessed(delivered);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const double target = wireBytes(bed) + static_cast<double>(kMegabyte);
+        while (wireBytes(bed) < target) {
+            client.Update(0);
+            ++frames;
+        }
+    }
+    state.counters["frames_per_MiB"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    state.SetBytesProcessed(state.iterations() * kMegabyte);
     client.Disconnect();
 }
-BENCHMARK(BM_LoopbackBytesPerFrame)->UseRealTime();
+BENCHMARK(BM_LoopbackMegabyteThroughFrames)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same flood read with plain blocking receives of up to 65,536 bytes.
+void BM_LoopbackMegabyteRawRecv(benchmark::State& state) {
+    FloodingServer server;
+    server.start();
+    asio::io_context context;
+    asio::ip::tcp::socket socket(context);
+    socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
+    std::vector<std::uint8_t> buffer(65536);
+    for (auto _ : state) {
+        std::int64_t read = 0;
+        while (read < kMegabyte) read += static_cast<std::int64_t>(socket.read_some(asio::buffer(buffer)));
+    }
+    state.SetBytesProcessed(state.iterations() * kMegabyte);
+    socket.close();
+}
+BENCHMARK(BM_LoopbackMegabyteRawRecv)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Throughput of the real path is the direct loop's time over its own: at least 80 % is at most 1.25x.
+    RatioSummary::compare("BM_ReassemblerOnlyIntoOnServerMessage", "BM_DirectLuaOnServerMessage", "<= 1.25 (80 %)");
+    RatioSummary::compare("BM_ReassemblerIntoOnServerMessage", "BM_DirectLuaOnServerMessage");
+    RatioSummary::compare("BM_ByteBufferMixedPacketWriteReadFromLua", "BM_StructMixedPacketPackUnpackFromLua");
+    RatioSummary::compare("BM_ByteBufferMixedPacketWriteReadFromLua", "BM_ByteBufferMixedPacketWriteRead", "", 1000, 1);
+    RatioSummary::compare("BM_LoopbackMegabyteThroughFrames/real_time", "BM_LoopbackMegabyteRawRecv/real_time");
+    return RatioSummary::run(argc, argv);
+}

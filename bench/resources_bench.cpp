@@ -1,7 +1,9 @@
 // The local resource check over long file lists (its cost must grow linearly with the list), and
-// the asset scheduler working off 1,000 requests for 100 real bundles with frames driven.
+// the asset scheduler working off ten requests for each of 100 to 2,000 real bundles with frames
+// driven (its cost per request must stay flat), beside the bare fetches of the same bundles.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "resources/AssetPath.h"
 #include "resources/FileListIndex.h"
 #include "resources/LocalResourceCheck.h"
+#include "RatioSummary.h"
 
 namespace {
 
@@ -105,11 +108,10 @@ void BM_CompareListsIndexed(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareListsIndexed)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-void BM_Scheduler1000RequestsFor100Bundles(benchmark::State& state) {
-    engine::Log::setConsole(false);
-    Folders folders("gc-scheduler-bench");
+// `count` real bundles b0 .. b{count-1} in the built-in folder, and an empty dependency manifest.
+void writeBundles(const Folders& folders, int count) {
     FileSystem::createDirectories(folders.builtin() + "/data");
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < count; ++i) {
         bundle::BundleWriter writer("b" + std::to_string(i));
         writer.add("a.txt", std::string(256, 'a'));
         writer.add("b.txt", std::string(256, 'b'));
@@ -118,33 +120,95 @@ void BM_Scheduler1000RequestsFor100Bundles(benchmark::State& state) {
     bundle::BundleWriter manifest("data");
     manifest.add(bundle::BundleManifest::assetName, bundle::BundleManifest::toJson({}));
     manifest.writeFile(folders.builtin() + "/data/data");
+}
 
+constexpr int kRequestsPerBundle = 10;
+
+// Ten requests for each of `bundles` distinct bundles in one burst (every tenth of kind UI, the
+// paths interleaved), then frames stepped until every load has finished (four fetches run at a
+// time, the rest wait in the queue) and then until every load has unloaded.
+void BM_SchedulerLoads(benchmark::State& state) {
+    engine::Log::setConsole(false);
+    const int bundles = static_cast<int>(state.range(0));
+    Folders folders("gc-scheduler-bench");
+    writeBundles(folders, bundles);
     engine::Engine eng(folders.config());
     AssetPath::DestroyInstance();
     AssetManager& manager = AssetManager::instance();
     while (!manager.init) eng.step(1.0 / 60);
+    std::vector<std::string> paths;
+    for (int i = 0; i < bundles; ++i) paths.push_back("b" + std::to_string(i));
     std::size_t frames = 0;
+    std::chrono::steady_clock::duration inRequests{};
+    std::size_t tasks = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
+        const auto burst = std::chrono::steady_clock::now();
+        for (int i = 0; i < bundles * kRequestsPerBundle; ++i) {
             const AssetType kind = i % 10 == 0 ? AssetType::UI : AssetType::Default;
-            manager.LoadAsset("b" + std::to_string(i * 7 % 100), AssetPathType::Type_RunAssets, {}, kind);
+            manager.LoadAsset(paths[static_cast<std::size_t>(i) * 7 % paths.size()], AssetPathType::Type_RunAssets, {}, kind);
         }
+        inRequests += std::chrono::steady_clock::now() - burst;
         while (!manager.mAssetsLoading.empty() || !manager.mAssetsWating.empty()) {
             eng.step(1.0 / 60);
             ++frames;
+            tasks += eng.tasks().runningCount();
         }
-        state.PauseTiming();
-        // Let every load unload, so that the next round fetches all bundles again.
+        // Every load unloads before the round ends, so that the next round fetches all bundles
+        // again. Timed: with more than a few hundred bundles the first loads unload while the
+        // last are still queued, so only a whole load's life costs the same at every size.
         while (!manager.mAssetsLoaded.empty()) eng.step(0.25);
-        state.ResumeTiming();
     }
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * 1000);
+    // Load and unload tasks still waiting on the engine after a frame: each waits a second of game
+    // time, so their number grows with the frames until about 2 s of completions are in flight.
+    state.counters["tasks"] = benchmark::Counter(static_cast<double>(tasks) / static_cast<double>(frames));
+    // The share spent inside LoadAsset (finding, queueing, renewing), per request; the rest is
+    // the frames: fetches, completions and the engine's task passes.
+    state.counters["request_ns"] = benchmark::Counter(
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(inRequests).count()) /
+        static_cast<double>(state.iterations() * bundles * kRequestsPerBundle));
+    state.SetItemsProcessed(state.iterations() * bundles * kRequestsPerBundle);
     AssetPath::DestroyInstance();
     engine::Log::setConsole(true);
 }
-BENCHMARK(BM_Scheduler1000RequestsFor100Bundles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchedulerLoads)->Arg(100)->Arg(400)->Arg(1600)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same bundle files fetched by a plain loop that keeps four fetches running,
+// frame by frame, without the scheduler.
+void BM_FourFetchesAtATime(benchmark::State& state) {
+    engine::Log::setConsole(false);
+    const int bundles = static_cast<int>(state.range(0));
+    Folders folders("gc-fetch-baseline-bench");
+    writeBundles(folders, bundles);
+    engine::Engine eng(folders.config());
+    const std::string base = "file://" + folders.builtin() + "/data/b";
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<web::WebFetch>> running;
+        int next = 0;
+        while (next < bundles || !running.empty()) {
+            while (running.size() < 4 && next < bundles) running.push_back(web::WebFetch::start(base + std::to_string(next++)));
+            eng.step(1.0 / 60);
+            std::erase_if(running, [](const auto& fetch) { return fetch->isDone(); });
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * bundles);
+    engine::Log::setConsole(true);
+}
+BENCHMARK(BM_FourFetchesAtATime)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The whole check grows linearly: 20,000 lines cost ten times what 2,000 cost.
+    RatioSummary::compare("BM_CheckLocalPath/20000", "BM_CheckLocalPath/2000", "~ 1 (linear)", 20000, 2000);
+    RatioSummary::compare("BM_CheckLocalPath/2000", "BM_CompareListsIndexed/2000");
+    // Flat per load: the cost of one request with 2,000 bundles over that with 100.
+    for (const char* n : {"400", "1600", "2000"}) {
+        RatioSummary::compare(std::string("BM_SchedulerLoads/") + n, "BM_SchedulerLoads/100", "~ 1 (flat)",
+                              std::stoi(n) * kRequestsPerBundle, 100 * kRequestsPerBundle);
+    }
+    // The scheduler's ten requests per bundle and its queue, over the bare fetches of the bundles.
+    RatioSummary::compare("BM_SchedulerLoads/100", "BM_FourFetchesAtATime/100", "", 100, 100);
+    RatioSummary::compare("BM_SchedulerLoads/2000", "BM_FourFetchesAtATime/2000", "", 2000, 2000);
+    return RatioSummary::run(argc, argv);
+}

@@ -1,0 +1,27 @@
+#include "ScriptHostBed.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/lua/LuaState.h"
+#include "startup/LuaClient.h"
+#include "startup/LuaConst.h"
+
+ScriptHostBed::ScriptHostBed(const std::string& mainLua, const std::string& name) : folder_(name) {
+    engine::Log::setConsole(false);
+    folder_.write("builtin/version.txt", "1.0.0\n");
+    engine_ = std::make_unique<engine::Engine>(
+        engine::EngineConfig{folder_.path() + "/persistent", folder_.path() + "/builtin", folder_.path() + "/app"});
+    LuaConst::zip() = false;
+    folder_.write("persistent/Android/Lua/Main.lua", mainLua);
+    host_ = engine_->createObject("GameManager")->addComponent<LuaClient>();
+    frame();
+}
+
+ScriptHostBed::~ScriptHostBed() {
+    engine_.reset();
+    engine::Log::setConsole(true);
+}
+
+lua_State* ScriptHostBed::L() const { return LuaClient::GetMainState()->L(); }
+
+void ScriptHostBed::run(const std::string& source) const { LuaClient::GetMainState()->doString(source); }
