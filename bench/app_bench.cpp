@@ -46,7 +46,9 @@ class QuietServer {
 public:
     QuietServer() : acceptor_(context_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
         thread_ = std::thread([this] {
-            acceptor_.accept(peer_);
+            // The acceptor may be closed before a client came (a run of one short iteration).
+            std::error_code closed;
+            acceptor_.accept(peer_, closed);
             while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         });
     }

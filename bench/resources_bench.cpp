@@ -3,6 +3,7 @@
 // driven (its cost per request must stay flat), beside the bare fetches of the same bundles.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -124,8 +125,8 @@ void writeBundles(const Folders& folders, int count) {
 constexpr int kRequestsPerBundle = 10;
 
 // Ten requests for each of `bundles` distinct bundles in one burst (every tenth of kind UI, the
-// paths interleaved), then frames stepped until every load has finished: four fetches run at a
-// time, the rest wait in the queue.
+// paths interleaved), then frames stepped until every load has finished (four fetches run at a
+// time, the rest wait in the queue) and then until every load has unloaded.
 void BM_SchedulerLoads(benchmark::State& state) {
     engine::Log::setConsole(false);
     const int bundles = static_cast<int>(state.range(0));
@@ -138,21 +139,34 @@ void BM_SchedulerLoads(benchmark::State& state) {
     std::vector<std::string> paths;
     for (int i = 0; i < bundles; ++i) paths.push_back("b" + std::to_string(i));
     std::size_t frames = 0;
+    std::chrono::steady_clock::duration inRequests{};
+    std::size_t tasks = 0;
     for (auto _ : state) {
+        const auto burst = std::chrono::steady_clock::now();
         for (int i = 0; i < bundles * kRequestsPerBundle; ++i) {
             const AssetType kind = i % 10 == 0 ? AssetType::UI : AssetType::Default;
             manager.LoadAsset(paths[static_cast<std::size_t>(i) * 7 % paths.size()], AssetPathType::Type_RunAssets, {}, kind);
         }
+        inRequests += std::chrono::steady_clock::now() - burst;
         while (!manager.mAssetsLoading.empty() || !manager.mAssetsWating.empty()) {
             eng.step(1.0 / 60);
             ++frames;
+            tasks += eng.tasks().runningCount();
         }
-        state.PauseTiming();
-        // Let every load unload, so that the next round fetches all bundles again.
+        // Every load unloads before the round ends, so that the next round fetches all bundles
+        // again. Timed: with more than a few hundred bundles the first loads unload while the
+        // last are still queued, so only a whole load's life costs the same at every size.
         while (!manager.mAssetsLoaded.empty()) eng.step(0.25);
-        state.ResumeTiming();
     }
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    // Load and unload tasks still waiting on the engine after a frame: each waits a second of game
+    // time, so their number grows with the frames until about 2 s of completions are in flight.
+    state.counters["tasks"] = benchmark::Counter(static_cast<double>(tasks) / static_cast<double>(frames));
+    // The share spent inside LoadAsset (finding, queueing, renewing), per request; the rest is
+    // the frames: fetches, completions and the engine's task passes.
+    state.counters["request_ns"] = benchmark::Counter(
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(inRequests).count()) /
+        static_cast<double>(state.iterations() * bundles * kRequestsPerBundle));
     state.SetItemsProcessed(state.iterations() * bundles * kRequestsPerBundle);
     AssetPath::DestroyInstance();
     engine::Log::setConsole(true);

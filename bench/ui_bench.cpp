@@ -1,16 +1,25 @@
 // The UI toolkit's hot paths beside plain loops doing the same arithmetic:
 // - a hit test at one point over 2,000 drawables, against a loop over their screen rectangles;
-// - the layout of a 2,020-node tree after a screen resize, against a recursion over plain structs.
+// - the layout of a 2,020-node tree after a screen resize, against a recursion over plain structs;
+// - a 500-row list laid out by the layout pass after one row changes size, against a full re-layout
+//   of the same list (every row and label measured and arranged again).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rect.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutHints.h"
+#include "platform/ui/LayoutPass.h"
+#include "platform/ui/LineLayout.h"
 #include "platform/ui/PointerRouter.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiTransform.h"
 
 namespace {
@@ -210,6 +219,100 @@ void BM_PlainLayout2020Nodes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (panels + panels * rows + panels * rows * cells));
 }
 BENCHMARK(BM_PlainLayout2020Nodes);
+
+// ---- a list laid out after one row changes ----
+
+// 500 rows in a vertical line that fits its height to them; each row a horizontal line of an icon
+// (40 × 40 by its hints) and a label ("Item 123", measured), sized to fit. Row 250's hints switch
+// its height between 48 and 64.
+constexpr int listRows = 500;
+constexpr int changedRow = 250;
+
+struct ListScene {
+    engine::Engine engine{benchConfig()};
+    ui::UiTransform* list = nullptr;
+    ui::LayoutHints* changing = nullptr;
+    bool tall = false;
+
+    ListScene() {
+        engine::GameObject* root = engine.createObject("Canvas", std::make_unique<ui::UiTransform>());
+        root->addComponent<ui::Canvas>();
+        engine::GameObject* listObject = child(engine, root);
+        list = rectOf(listObject);
+        list->setPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+        auto* column = listObject->addComponent<ui::LineLayout>();
+        column->setChildWidth(ui::LineLayout::ChildSizing::Fill);
+        column->setChildHeight(ui::LineLayout::ChildSizing::Fit);
+        column->setSpacing(4);
+        listObject->addComponent<ui::FitToContent>()->setHeight(ui::FitToContent::Fit::Preferred);
+        for (int i = 0; i < listRows; ++i) {
+            engine::GameObject* row = child(engine, listObject);
+            auto* line = row->addComponent<ui::LineLayout>();
+            line->setAxis(ui::LineLayout::Axis::Horizontal);
+            line->setChildWidth(ui::LineLayout::ChildSizing::Fit);
+            line->setChildHeight(ui::LineLayout::ChildSizing::Fit);
+            line->setSpacing(8);
+            line->setPadding({8, 8, 4, 4});
+            line->setChildAlignment(ui::TextAlign::Left);
+            if (i == changedRow) changing = row->addComponent<ui::LayoutHints>();
+            engine::GameObject* icon = child(engine, row);
+            icon->addComponent<ui::Image>();
+            icon->addComponent<ui::LayoutHints>()->setPreferred({40, 40});
+            engine::GameObject* label = child(engine, row);
+            auto* text = label->addComponent<ui::Text>();
+            text->setFontSize(20);
+            text->setText("Item " + std::to_string(i));
+        }
+        engine.step(1.0 / 60);  // laid out once, as after the first frame
+    }
+    ui::LayoutPass& pass() { return ui::LayoutPass::of(engine); }
+    void resizeRow() {
+        tall = !tall;
+        changing->setPreferred({-1, tall ? 64.0f : 48.0f});
+    }
+    // The frame's pass after the change: only the row and the list are measured again.
+    void relayoutChanged() {
+        resizeRow();
+        pass().run();
+    }
+    // Everything measured and arranged from scratch.
+    void relayoutAll() {
+        resizeRow();
+        pass().rebuild(*list);
+    }
+};
+
+void BM_ListRelayoutAfterOneRowResized500(benchmark::State& state) {
+    ListScene scene;
+    const std::size_t measured = scene.pass().measuredCount();
+    for (auto _ : state) scene.relayoutChanged();
+    state.counters["measured_per_pass"] =
+        static_cast<double>(scene.pass().measuredCount() - measured) / static_cast<double>(state.iterations());
+    // Both ways again, taking turns, so that the machine's drift falls on both alike.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration changed{};
+    Clock::duration all{};
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+        const auto t0 = Clock::now();
+        scene.relayoutChanged();
+        const auto t1 = Clock::now();
+        scene.relayoutAll();
+        all += Clock::now() - t1;
+        changed += t1 - t0;
+    }
+    state.counters["full_vs_this"] = std::chrono::duration<double>(all).count() / std::chrono::duration<double>(changed).count();
+}
+BENCHMARK(BM_ListRelayoutAfterOneRowResized500);
+
+// The baseline: the same change, the whole list laid out again.
+void BM_ListFullRelayout500(benchmark::State& state) {
+    ListScene scene;
+    const std::size_t measured = scene.pass().measuredCount();
+    for (auto _ : state) scene.relayoutAll();
+    state.counters["measured_per_pass"] =
+        static_cast<double>(scene.pass().measuredCount() - measured) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ListFullRelayout500);
 
 } // namespace
 

@@ -4,6 +4,9 @@ namespace demo {
 
 HttpSide::HttpSide(RequestLog& log, std::string news, const HotUpdateFolder& update)
     : log_(log), news_(std::move(news)), update_(update) {
+    // One request per connection: an idle kept-alive connection would hold a stop back for the
+    // whole keep-alive time (5 s), while a game client is still running.
+    server_.set_keep_alive_max_count(1);
     server_.Get("/news", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(news_, "text/plain; charset=utf-8");
     });

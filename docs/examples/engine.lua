@@ -9,5 +9,3 @@ Engine.Application.logHandler = Engine.Application.LogCallback(function(text, tr
     if kind == 0 then report(text) end
 end)
 print("targetFps " .. Engine.Application.targetFps)
--- The handler goes with the state, before the quit's own log lines.
-function OnApplicationQuit() Engine.Application.logHandler = nil end

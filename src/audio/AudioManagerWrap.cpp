@@ -7,13 +7,16 @@
 #include "platform/lua/ConvertObject.h"
 #include "platform/lua/ConvertTask.h"
 
+// A sound's name is the name of its bundle file.
+using Name = lua::NulFreeString;
+
 void AudioManagerWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<AudioManager>(binder, "AudioManager", lua::base<engine::ScriptComponent>())
         .function("Clear", &AudioManager::Clear)
-        .function("PlayAudio", &AudioManager::PlayAudio)
-        .function("PlaySingleAudio", &AudioManager::PlaySingleAudio)
-        .function("PlayBackAudio", &AudioManager::PlayBackAudio)
-        .function("LoadAudioSource", &AudioManager::LoadAudioSource)
+        .function("PlayAudio", [](AudioManager& a, Name name) { a.PlayAudio(name); })
+        .function("PlaySingleAudio", [](AudioManager& a, Name name) { a.PlaySingleAudio(name); })
+        .function("PlayBackAudio", [](AudioManager& a, Name name) { a.PlayBackAudio(name); })
+        .function("LoadAudioSource", [](AudioManager& a, Name name) { return a.LoadAudioSource(name); })
         .staticProperty("instance", [] { return &AudioManager::instance(); })
         .property("enableAudio", &AudioManager::enableAudio, &AudioManager::setEnableAudio);
 }

@@ -32,13 +32,13 @@ HttpUtil::Callback bytesHandler(lua::LuaFunction function) {
 
 void HttpUtilWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<HttpUtil>(binder, "HttpUtil", lua::base<engine::ScriptComponent>())
-        .staticFunction("SendPost", &HttpUtil::SendPost)
+        .staticFunction("SendPost", [](lua::NulFreeString url, std::string content) { return HttpUtil::SendPost(url, content); })
         .function("sendRequest",
-                  [](HttpUtil& http, std::string url, std::string message, lua::LuaFunction callback) {
+                  [](HttpUtil& http, lua::NulFreeString url, std::string message, lua::LuaFunction callback) {
                       http.sendRequest(url, message, textHandler(std::move(callback)));
                   })
         .function("sendGet",
-                  [](HttpUtil& http, std::string url, lua::LuaFunction callback) {
+                  [](HttpUtil& http, lua::NulFreeString url, lua::LuaFunction callback) {
                       http.sendGet(url, bytesHandler(std::move(callback)));
                   })
         .staticProperty("Instance", &HttpUtil::GetInstance, &HttpUtil::SetInstance)

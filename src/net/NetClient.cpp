@@ -40,7 +40,9 @@ bool NetClient::ConnectService(const std::string& hostName, std::int32_t port, L
 
 void NetClient::OnConnectSuccessed() {
     DebugUtil::Log("连接成功了");
-    // Taken out before the call: the callback may start a new connect with new functions.
+    // Both are taken out before the call (it may start a new connect with new functions): this
+    // connect has ended, so its failure function can never be called and goes too.
+    OnFailedCallBack = nullptr;
     if (LuaCallback successed = std::exchange(OnSuccessedCallBack, nullptr)) successed();
 }
 
@@ -53,6 +55,7 @@ void NetClient::OnConnectFailed() {
         return;
     }
     m_iTryCnt = 0;
+    OnSuccessedCallBack = nullptr;  // as above, for the success function
     if (LuaCallback failed = std::exchange(OnFailedCallBack, nullptr)) failed();
 }
 

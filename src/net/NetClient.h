@@ -34,8 +34,9 @@ public:
     NetClient& operator=(const NetClient&) = delete;
 
     // Starts a connection; true when the connect was started. `successed` is called once when it
-    // succeeds; a failed connect is retried (see m_iTryCnt) before `failed` is called once. A false
-    // result calls neither, and the stored host, port and functions are replaced all the same.
+    // succeeds; a failed connect is retried (see m_iTryCnt) before `failed` is called once. Either
+    // way both are dropped then. A false result calls neither, and the stored host, port and
+    // functions are replaced all the same.
     bool ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed);
     // Closes the connection and discards what is pending; Lua's disconnectFromServer follows on
     // the next Update. Harmless without a connection.

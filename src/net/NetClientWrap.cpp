@@ -24,7 +24,7 @@ NetClient::LuaCallback callbackOf(lua::LuaFunction function) {
     };
 }
 
-bool connectService(NetClient& client, std::string hostName, std::int32_t port, lua::LuaFunction successed,
+bool connectService(NetClient& client, lua::NulFreeString hostName, std::int32_t port, lua::LuaFunction successed,
                     lua::LuaFunction failed) {
     return client.ConnectService(hostName, port, callbackOf(std::move(successed)), callbackOf(std::move(failed)));
 }

@@ -32,6 +32,7 @@ TSocket::~TSocket() {
         ++m_iSession;
         ++m_iSocketId;
         if (m_Socket) {
+            SetSocketOpenLocked(false);
             std::error_code ignored;
             m_Socket->close(ignored);
             m_Socket.reset();
@@ -102,6 +103,8 @@ void TSocket::DisposeOldSocket() {
     ++m_iSocketId;
     ++m_iSession;
     ForgetSendsLocked();
+    SetSocketOpenLocked(false);
+    m_bConnectedFlag.store(false);
     std::error_code error;
     m_Socket->shutdown(asio::ip::tcp::socket::shutdown_both, error);
     if (error) DebugUtil::LogWarning(error.message());
@@ -115,8 +118,13 @@ void TSocket::CreateSocket() {
     ++m_iSocketId;
     ++m_iSession;
     ForgetSendsLocked();
+    // A new socket is connected only once its own connect completes; a completed connect of the
+    // socket it replaces no longer counts.
+    SetSocketOpenLocked(false);
+    m_bConnectedFlag.store(false);
     m_Socket = std::make_unique<asio::ip::tcp::socket>(m_Threads.context());
     m_Socket->open(m_IPAndPoint.protocol());
+    SetSocketOpenLocked(true);
 }
 
 void TSocket::BeginConnect() {
@@ -146,6 +154,7 @@ void TSocket::Close() {
         ++m_iSession;
         ForgetSendsLocked();
         if (IsConnectedLocked()) {
+            SetSocketOpenLocked(false);
             std::error_code ignored;
             m_Socket->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
             m_Socket->close(ignored);
@@ -160,17 +169,7 @@ void TSocket::Reset() {
     if (IsConnected()) Close();
 }
 
-bool TSocket::IsConnected() const {
-    std::lock_guard lock(m_LockerForSocket);
-    return IsConnectedLocked();
-}
-
-bool TSocket::IsConnectedLocked() const {
-    if (!m_Socket || !m_Socket->is_open() || !m_bConnectedFlag.load()) return false;
-    std::error_code notConnected;
-    m_Socket->remote_endpoint(notConnected);
-    return !notConnected;
-}
+bool TSocket::IsConnected() const { return m_bSocketOpen.load() && m_bConnectedFlag.load(); }
 
 void TSocket::SetDisconnectHook(DisconnectHook hook) {
     std::lock_guard lock(m_LockerForSocket);
@@ -315,6 +314,9 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
             DebugUtil::LogWarning("ex:=[" + error.message() + "]");
             if (token->m_RecvBuffer) token->m_RecvBuffer->SetUsedFlag(false);
             if (self.m_DisconnectHook) self.m_DisconnectHook();
+            // The socket has lost its peer: it is no longer connected, from now on, not only once
+            // the disconnect has been carried out. An orderly close leaves it connected until then.
+            self.m_bConnectedFlag.store(false);
             return;
         }
         const auto count = static_cast<std::int32_t>(bytes);

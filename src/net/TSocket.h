@@ -55,6 +55,9 @@ public:
     // Close, but only while connected.
     void Reset();
 
+    // Connected and not known to be broken: the socket is open, its connect succeeded and no
+    // receive has failed on it since (a reset or a dead peer). Lock-free and without a system call,
+    // so that the frame's receive and flush may ask every frame.
     bool IsConnected() const;
     std::int32_t GetSocketError() const { return m_SocketError.load(); }
     asio::ip::tcp::socket* GetSocket() { return m_Socket.get(); }
@@ -81,7 +84,9 @@ public:
 
 private:
     void SetSocketError(std::int32_t error) { m_SocketError.store(error); }
-    bool IsConnectedLocked() const;
+    bool IsConnectedLocked() const { return IsConnected(); }
+    // Records whether m_Socket is there and open; the caller holds m_LockerForSocket.
+    void SetSocketOpenLocked(bool open) { m_bSocketOpen.store(open); }
     asio::ip::address ResolveAddress(const std::string& ip);
     void DisposeOldSocket();
     void CreateSocket();
@@ -101,6 +106,8 @@ private:
     std::unique_ptr<asio::ip::tcp::socket> m_Socket;
     std::shared_ptr<OnRecvObj> m_RecvData;
     std::atomic<bool> m_bConnectedFlag{false};
+    // m_Socket exists and is open; written under m_LockerForSocket, read without it.
+    std::atomic<bool> m_bSocketOpen{false};
     std::atomic<std::int32_t> m_SocketError{0};
     std::atomic<NetStatus> mSocketType{NetStatus::SOCKET_TYEP_INIT};
     std::unique_ptr<SendBufferQueue> m_SocketSendBufQueue;

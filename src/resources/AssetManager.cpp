@@ -23,7 +23,7 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-std::shared_ptr<KaAsset> findIn(const std::vector<std::shared_ptr<KaAsset>>& list, const std::string& path) {
+std::shared_ptr<KaAsset> findRunning(const std::vector<std::shared_ptr<KaAsset>>& list, const std::string& path) {
     const auto found =
         std::find_if(list.begin(), list.end(), [&path](const auto& asset) { return asset->assetUrl() == path; });
     return found == list.end() ? nullptr : *found;
@@ -50,10 +50,15 @@ AssetManager& AssetManager::instance() {
 void AssetManager::onDestroy() {
     // Queued and running loads hold their handlers (and the batches in them) until they finish;
     // they never will now, so let go of them here.
-    for (auto* list : {&mAssetsWating, &mAssetsLoading, &mAssetsLoaded}) {
-        for (const auto& asset : *list) asset->completeHandler.clear();
-        list->clear();
-    }
+    const auto letGo = [](const auto& list) {
+        for (const auto& asset : list) asset->completeHandler.clear();
+    };
+    letGo(mAssetsWating);
+    letGo(mAssetsLoading);
+    letGo(mAssetsLoaded);
+    mAssetsWating.clear();
+    mAssetsLoading.clear();
+    mAssetsLoaded.clear();
 }
 
 // ---- manifest ----
@@ -118,20 +123,18 @@ std::shared_ptr<BatchAsset> AssetManager::LoadBatchAsset(const std::vector<std::
 }
 
 void AssetManager::DestroyLoadedAsset(const std::shared_ptr<KaAsset>& asset) {
-    if (!asset) return;
-    const auto found = std::find(mAssetsLoaded.begin(), mAssetsLoaded.end(), asset);
-    if (found != mAssetsLoaded.end()) mAssetsLoaded.erase(found);
+    if (asset) mAssetsLoaded.erase(asset);
 }
 
 std::shared_ptr<KaAsset> AssetManager::FindAsset(const std::string& path, AssetPathType pathType) {
     if (path.empty()) return nullptr;
     // The path kind takes no part in the search: a request of another kind shares the load.
-    if (auto asset = findIn(mAssetsLoaded, path)) {
+    if (auto asset = mAssetsLoaded.find(path)) {
         asset->AllowDelete = false;
         return asset;
     }
-    if (auto asset = findIn(mAssetsLoading, path)) return asset;
-    if (auto asset = findIn(mAssetsWating, path)) return asset;
+    if (auto asset = findRunning(mAssetsLoading, path)) return asset;
+    if (auto asset = mAssetsWating.find(path)) return asset;
 
     auto asset = std::make_shared<KaAsset>(path, pathType, engine::Ref<AssetManager>(this));
     const engine::Ref<AssetManager> self(this);
@@ -152,16 +155,17 @@ void AssetManager::LoadNext(const std::shared_ptr<KaAsset>& asset) {
     const auto loading = std::find(mAssetsLoading.begin(), mAssetsLoading.end(), asset);
     if (loading != mAssetsLoading.end()) mAssetsLoading.erase(loading);
     mAssetsLoaded.push_back(asset);
-    if (mAssetsWating.empty()) return;
     // UI before Default; within a kind the most recent request first (PRI values are unique).
-    std::sort(mAssetsWating.begin(), mAssetsWating.end(), [](const auto& a, const auto& b) {
-        if (a->assetType() != b->assetType()) return a->assetType() > b->assetType();
-        return a->PRI() > b->PRI();
-    });
-    const auto next = mAssetsWating.front();
-    mAssetsWating.erase(mAssetsWating.begin());
+    const auto next = mAssetsWating.takeNext();
+    if (!next) return;
     mAssetsLoading.push_back(next);
     startLoad(next);
+}
+
+void AssetManager::AssetChanged(const KaAsset& asset) {
+    mAssetsLoaded.renamed(asset);
+    mAssetsWating.renamed(asset);
+    mAssetsWating.reorder(asset);
 }
 
 void AssetManager::startLoad(const std::shared_ptr<KaAsset>& asset) { startTask(asset->BeginLoad()); }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/engine/ScriptComponent.h"
+#include "resources/AssetList.h"
 #include "resources/AssetPathType.h"
 #include "resources/AssetType.h"
 #include "resources/BatchAsset.h"
 #include "resources/KaAsset.h"
+#include "resources/LoadQueue.h"
 
 namespace bundle {
 class Asset;
@@ -63,6 +65,9 @@ public:
     std::shared_ptr<KaAsset> FindAsset(const std::string& path, AssetPathType pathType);
     // The scheduler's completion handler, the first of every load.
     void LoadNext(const std::shared_ptr<KaAsset>& asset);
+    // Told by a load whose path, kind or request number changed, so that searches and the queue
+    // order see the new value.
+    void AssetChanged(const KaAsset& asset);
 
     // ---- local resource copy ----
     // Copies newer built-in resources over the persistent copy (see LocalResourceCheck).
@@ -86,9 +91,11 @@ public:
     std::shared_ptr<bundle::BundleManifest> mainfest;  // kept after its bundle unloads
     std::string fileListStr;
     std::string versionStr;
-    std::vector<std::shared_ptr<KaAsset>> mAssetsWating;
+    // Queued loads, shown in queue order; the next to start is taken by kind and recency.
+    LoadQueue mAssetsWating;
+    // Never more than mMaxCount, so a plain list is searched.
     std::vector<std::shared_ptr<KaAsset>> mAssetsLoading;
-    std::vector<std::shared_ptr<KaAsset>> mAssetsLoaded;
+    AssetList mAssetsLoaded;
     int mMaxCount = 4;
     std::int64_t mPRI = 0;
     bool init = false;

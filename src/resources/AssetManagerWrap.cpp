@@ -14,7 +14,8 @@
 
 namespace {
 
-using Paths = std::vector<std::string>;
+using lua::NulFreeString;
+using Paths = std::vector<NulFreeString>;
 
 AssetPathType pathKind(int value) { return static_cast<AssetPathType>(value); }
 AssetType assetKind(int value) { return static_cast<AssetType>(value); }
@@ -41,32 +42,32 @@ void AssetManagerWrap::Register(lua::Binder& binder) {
         .function("GetAllDependencies", &AssetManager::GetAllDependencies)
         .function(
             "LoadAsset",
-            [](AssetManager& m, std::string path, int pathType) { return m.LoadAsset(path, pathKind(pathType)); },
-            [](AssetManager& m, std::string path, int pathType, AssetComplete done) {
+            [](AssetManager& m, NulFreeString path, int pathType) { return m.LoadAsset(path, pathKind(pathType)); },
+            [](AssetManager& m, NulFreeString path, int pathType, AssetComplete done) {
                 return m.LoadAsset(path, pathKind(pathType), done);
             },
-            [](AssetManager& m, std::string path, int pathType, AssetComplete done, int assetType) {
+            [](AssetManager& m, NulFreeString path, int pathType, AssetComplete done, int assetType) {
                 return m.LoadAsset(path, pathKind(pathType), done, assetKind(assetType));
             })
         .function(
             "LoadBatchAsset",
-            [](AssetManager& m, Paths paths, int pathType) { return m.LoadBatchAsset(paths, pathKind(pathType)); },
+            [](AssetManager& m, Paths paths, int pathType) { return m.LoadBatchAsset(lua::textsOf(paths), pathKind(pathType)); },
             [](AssetManager& m, Paths paths, int pathType, BatchComplete done) {
-                return m.LoadBatchAsset(paths, pathKind(pathType), done);
+                return m.LoadBatchAsset(lua::textsOf(paths), pathKind(pathType), done);
             },
             [](AssetManager& m, Paths paths, int pathType, BatchComplete done, int assetType) {
-                return m.LoadBatchAsset(paths, pathKind(pathType), done, assetKind(assetType));
+                return m.LoadBatchAsset(lua::textsOf(paths), pathKind(pathType), done, assetKind(assetType));
             })
         .function("WriteFile",
-                  [](AssetManager& m, std::string path, std::optional<lua::RawBytes> bytes) {
+                  [](AssetManager& m, NulFreeString path, std::optional<lua::RawBytes> bytes) {
                       // Writing "no bytes" would empty the file: a nil is a script's slip, not data.
-                      if (!bytes) throw std::invalid_argument("WriteFile: no bytes to write (nil) for '" + path + "'");
+                      if (!bytes) throw std::invalid_argument("WriteFile: no bytes to write (nil) for '" + path.text + "'");
                       m.WriteFile(path, bytes->bytes);
                   })
-        .function("FileCopy", &AssetManager::FileCopy)
+        .function("FileCopy", [](AssetManager& m, NulFreeString from, NulFreeString to) { m.FileCopy(from, to); })
         .function("LoadAssetSpriteSync", [](AssetManager&, std::string) { return nullptr; })
         .function("LoadAssetSpriteAsync",
-                  [](AssetManager& m, std::string atlas, std::string sprite, lua::LuaFunction func) {
+                  [](AssetManager& m, NulFreeString atlas, std::string sprite, lua::LuaFunction func) {
                       m.LoadAssetSpriteAsync(atlas, sprite, spriteCallback(std::move(func)));
                   })
         .function("SetNativeSize", &AssetManager::SetNativeSize)

@@ -10,6 +10,25 @@ KaAsset::KaAsset(std::string assetUrl, AssetPathType pathType, engine::Ref<Asset
 
 KaAsset::~KaAsset() = default;
 
+void KaAsset::setAssetUrl(std::string url) {
+    assetUrl_ = std::move(url);
+    tellScheduler();
+}
+
+void KaAsset::setPRI(std::int64_t pri) {
+    PRI_ = pri;
+    tellScheduler();
+}
+
+void KaAsset::setAssetType(AssetType type) {
+    assetType_ = type;
+    tellScheduler();
+}
+
+void KaAsset::tellScheduler() const {
+    if (AssetManager* scheduler = scheduler_.get()) scheduler->AssetChanged(*this);
+}
+
 std::string KaAsset::Error() const { return www_ ? www_->error() : std::string(); }
 
 std::shared_ptr<bundle::AssetBundle> KaAsset::AssetBundle() const {

@@ -41,15 +41,17 @@ public:
 
     // ---- properties ----
     const std::string& assetUrl() const { return assetUrl_; }
-    void setAssetUrl(std::string url) { assetUrl_ = std::move(url); }
+    // The setters of the path, the request number and the kind tell the scheduler, whose searches
+    // and queue order depend on them.
+    void setAssetUrl(std::string url);
     AssetResult assetResult() const { return assetResult_; }
     void setAssetResult(AssetResult result) { assetResult_ = result; }
     std::int64_t PRI() const { return PRI_; }
-    void setPRI(std::int64_t pri) { PRI_ = pri; }
+    void setPRI(std::int64_t pri);
     AssetPathType pathType() const { return pathType_; }
     void setPathType(AssetPathType type) { pathType_ = type; }
     AssetType assetType() const { return assetType_; }
-    void setAssetType(AssetType type) { assetType_ = type; }
+    void setAssetType(AssetType type);
     // The number of batches that count this load; may fall below 0. Writing it does nothing else.
     int RefCount() const { return refCount_; }
     void setRefCount(int count) { refCount_ = count; }
@@ -92,6 +94,7 @@ private:
     static engine::Task loadTask(std::shared_ptr<KaAsset> self);
     static engine::Task unloadTask(std::shared_ptr<KaAsset> self);
     std::string loadUrl() const;
+    void tellScheduler() const;
     void callHandlers();
 
     std::shared_ptr<web::WebFetch> www_;

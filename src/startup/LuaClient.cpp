@@ -54,6 +54,40 @@ struct LuaClient::HostedState {
     }
 };
 
+namespace {
+// Teardown step 2: the scripts' OnApplicationQuit, when they have one. A failing one must not keep
+// the state alive: the teardown goes on after it.
+void callQuit(lua::LuaState& lua) {
+    try {
+        if (lua::LuaFunction quit = lua.getFunction("OnApplicationQuit", false)) quit.call();
+    } catch (const std::exception& e) {
+        engine::Log::error(e.what());
+    }
+}
+} // namespace
+
+// What is left of a teardown asked for from inside a Lua call: OnApplicationQuit, levelLoaded and
+// the state itself. It runs once: when the engine gets to it, or when the engine drops it.
+class LuaClient::EndingState {
+public:
+    EndingState(std::shared_ptr<HostedState> state, lua::LuaFunction levelLoaded)
+        : state_(std::move(state)), levelLoaded_(std::move(levelLoaded)) {}
+    ~EndingState() { run(); }
+    EndingState(const EndingState&) = delete;
+    EndingState& operator=(const EndingState&) = delete;
+
+    void run() noexcept {
+        if (!state_) return;
+        callQuit(*state_->lua);
+        levelLoaded_.release();
+        state_.reset();
+    }
+
+private:
+    std::shared_ptr<HostedState> state_;
+    lua::LuaFunction levelLoaded_;
+};
+
 LuaClient::LuaClient() = default;
 LuaClient::~LuaClient() { WithdrawFromEngine(); }
 
@@ -68,7 +102,7 @@ void LuaClient::WithdrawFromEngine() {
     if (auto link = hostLink_.lock()) link->clearCaller(this);
 }
 
-lua::LuaState* LuaClient::luaState() const { return state_ ? state_->lua.get() : nullptr; }
+lua::LuaState* LuaClient::luaState() const { return state_ && !ending_ ? state_->lua.get() : nullptr; }
 
 lua::BeatDriver* LuaClient::GetLooper() const { return loop_.get(); }
 
@@ -79,6 +113,7 @@ void LuaClient::onCreate() {
     link->setCaller(this);
     hostLink_ = link;
     Init();
+    if (ending_) return;  // the scripts destroyed their host while they started
     bInited_ = true;
     sceneSubscription_ = gameObject()->engine().subscribeSceneLoaded(
         [this](const engine::Scene& scene, engine::LoadSceneMode) { OnSceneLoaded(scene); });
@@ -97,9 +132,11 @@ void LuaClient::InitLoader() { ScriptLoader::obtain(); }
 
 // A new state registers the script bundles with the loader, and all script loading goes through it.
 void LuaClient::CreateState() {
-    state_ = std::make_unique<HostedState>();
+    state_ = std::make_shared<HostedState>();
     lua::LuaState& lua = *state_->lua;
     ScriptLoader& loader = ScriptLoader::obtain();
+    // A new state's package path is empty (LuaState): only what a script bundle's opener or the
+    // directory mode adds below is searched.
     const std::string packagePath = lua.eval<std::string>("return package.path");
     std::size_t from = 0;
     while (from <= packagePath.size()) {
@@ -146,6 +183,7 @@ void LuaClient::StartLooper() {
 
 void LuaClient::StartMain() {
     state_->lua->doFile("Main.lua");
+    if (ending_) return;
     levelLoaded_ = state_->lua->getFunction("OnLevelWasLoaded", true);
     CallMain();
 }
@@ -265,19 +303,36 @@ void LuaClient::onDestroy() {
 // ---- teardown ----
 
 void LuaClient::Destroy() {
-    if (!state_) return;
+    if (!state_ || ending_) return;
     gameObject()->engine().unsubscribeSceneLoaded(sceneSubscription_);
-    // A failing OnApplicationQuit must not keep the state alive: the teardown goes on after it.
-    try {
-        if (lua::LuaFunction quit = state_->lua->getFunction("OnApplicationQuit", false)) quit.call();
-    } catch (const std::exception& e) {
-        engine::Log::error(e.what());
+    if (state_->lua->inCall()) {
+        DestroyAfterTheCall();
+        return;
     }
-    std::unique_ptr<HostedState> state = std::move(state_);
+    callQuit(*state_->lua);
+    // The tasks of the scripts' waits run on this component; they end with the state, and let go
+    // of the coroutines they hold before it goes.
+    stopAllTasks();
+    std::shared_ptr<HostedState> state = std::move(state_);
     levelLoaded_.release();
     if (lua::BeatDriver* looper = loop_.get()) looper->stop();
     loop_ = nullptr;
     bInited_ = false;
     state.reset();
+    WithdrawFromEngine();
+}
+
+// A script destroyed its host (or the host's object) at once: the Lua call that did it, and the
+// C++ code around it, still run on the state. The host leaves the engine and its beat now; the
+// state goes once that call has returned, at the start of the next frame (the component's memory
+// is gone by then, so the ending holds all it needs).
+void LuaClient::DestroyAfterTheCall() {
+    ending_ = true;
+    stopAllTasks();  // one of them may be running the call: the engine ends it once it yields
+    if (lua::BeatDriver* looper = loop_.get()) looper->stop();
+    loop_ = nullptr;
+    bInited_ = false;
+    auto ending = std::make_shared<EndingState>(state_, std::move(levelLoaded_));
+    gameObject()->engine().post([ending] { ending->run(); });
     WithdrawFromEngine();
 }

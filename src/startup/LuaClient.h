@@ -46,6 +46,9 @@ public:
     // Starts the restart task and returns at once; a restart asked for while one runs is ignored.
     void Restart();
     // Tears the host down: OnApplicationQuit, then the state goes. Does nothing without a state.
+    // Asked from the scripts themselves (a script destroyed the host), the host leaves the engine
+    // at once and the rest follows when no Lua code of the state runs any more: at the start of the
+    // next frame, or with the engine.
     void Destroy();
 
     lua::BeatDriver* GetLooper() const;
@@ -71,6 +74,7 @@ protected:
 
 private:
     struct HostedState;
+    class EndingState;
 
     // CallLuaFunc's steps around `push`, which pushes the `count` arguments.
     template <class Push>
@@ -81,16 +85,19 @@ private:
     void StartLooper();
     void OnSceneLoaded(const engine::Scene& scene);
     void DisposeState();
+    void DestroyAfterTheCall();
     // No longer the engine's host: the layers below stop calling in.
     void WithdrawFromEngine();
     engine::Task RestartTask();
 
     std::weak_ptr<ScriptHostLink> hostLink_;
-    std::unique_ptr<HostedState> state_;
+    // Shared only with the ending of a state that the scripts destroyed from inside (EndingState).
+    std::shared_ptr<HostedState> state_;
     engine::Ref<lua::BeatDriver> loop_;
     lua::LuaFunction levelLoaded_;
     bool bInited_ = false;
     bool restarting_ = false;
     bool restartCallWarned_ = false;
+    bool ending_ = false;  // destroyed from inside a Lua call; the state goes after it
     std::size_t sceneSubscription_ = 0;
 };

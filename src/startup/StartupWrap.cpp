@@ -32,6 +32,6 @@ void StartupWrap::RegisterLuaConst(lua::Binder& binder) {
 
 void StartupWrap::RegisterUtil(lua::Binder& binder) {
     lua::ClassBinder<Util>(binder, "Util")
-        .staticFunction("md5file", &Util::md5file)
+        .staticFunction("md5file", [](lua::NulFreeString file) { return Util::md5file(file); })
         .staticFunction("ReStart", &Util::ReStart);
 }

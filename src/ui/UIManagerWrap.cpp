@@ -10,8 +10,9 @@
 
 void UIManagerWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<UIManager>(binder, "UIManager", lua::base<engine::ScriptComponent>())
-        .function("CreateWindow", [](UIManager& m, std::string name) { m.CreateWindow(name); },
-                  [](UIManager& m, std::string name, int layer) { m.CreateWindow(name, layer); })
+        // A window's name is the name of its bundle file.
+        .function("CreateWindow", [](UIManager& m, lua::NulFreeString name) { m.CreateWindow(name); },
+                  [](UIManager& m, lua::NulFreeString name, int layer) { m.CreateWindow(name, layer); })
         .function("pass", &UIManager::pass)
         .property("Canvas", [](UIManager& m) { return m.canvas.get(); })
         .property("CanvasScaler", [](UIManager& m) { return m.canvasScaler.get(); })

@@ -211,6 +211,17 @@ TEST(DemoServerTest, StopsOnSigtermOrAtItsTimeLimit) {
     EXPECT_NE(limited.output().find("stopping: the time limit has passed"), std::string::npos) << limited.output();
 }
 
+// A client that would keep its HTTP connection open (as curl does) does not hold a stop back.
+TEST(DemoServerTest, AStopDoesNotWaitForAnHttpClientThatKeepsItsConnection) {
+    DemoServerProcess server;
+    httplib::Client http("127.0.0.1", server.httpPort());
+    http.set_keep_alive(true);
+    const auto news = http.Get("/news");
+    ASSERT_TRUE(news);
+    EXPECT_EQ(news->get_header_value("Connection"), "close");
+    EXPECT_EQ(server.process().terminate(1000ms), 0) << "stopped within a second\n" << server.process().output();
+}
+
 TEST(DemoServerTest, APortInUseEndsWithStatusOne) {
     DemoServerProcess first;
     ChildProcess second({DEMO_SERVER_EXE, "--tcp-port", std::to_string(first.tcpPort()), "--http-port", "0"});

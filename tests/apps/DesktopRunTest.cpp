@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestMedia.h"
 #include "platform/bundle/Sprite.h"
 #include "platform/engine/FileSystem.h"
 #include "support/ShellCommand.h"
@@ -166,6 +167,65 @@ TEST_F(DesktopRunTest, ABadInputFileIsRefusedBeforeTheRunWithItsLine) {
     r = runGame("", "--frames 10 --input " + dir.file("missing.txt"));
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("input file '" + dir.file("missing.txt") + "' cannot be read"), std::string::npos) << r.output;
+}
+
+// Drag and drop as an input file makes it: a panel with a red Gem that can be dragged, a grey
+// Slot of the same matching text and a blue Coin of another (both only drop targets), on the
+// 640 × 360 screen. The Gem goes onto the Coin first, then onto the Slot.
+class DragRunTest : public DesktopRunTest {
+protected:
+    DragRunTest() {
+        dir.write("drag/art/gem.png", testmedia::png(8, 8, 0xff0000ffu));
+        dir.write("drag/art/slot.png", testmedia::png(8, 8, 0x808080ffu));
+        dir.write("drag/art/coin.png", testmedia::png(8, 8, 0x0000ffffu));
+        const auto widget = [](const std::string& sprite, bool drag, const std::string& matching) {
+            return R"({"type": "Image", "sprite": {"bundle": "art", "asset": ")" + sprite + R"("}}, {"type": "WidgetForDrag", "drag": )" +
+                   (drag ? "true" : "false") + R"(, "matching": ")" + matching + R"("})";
+        };
+        dir.write("drag/panel/Panel.template",
+                  R"({"name": "Panel", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},)"
+                  R"( "components": [{"type": "Image", "color": [0.3, 0.3, 0.3, 1]}], "children": [)" +
+                      node("Gem", 100, 100, 200, 200, widget("gem", true, "gem")) + "," + node("Slot", 900, 100, 200, 200, widget("slot", false, "gem")) +
+                      "," + node("Coin", 500, 400, 200, 200, widget("coin", false, "coin")) + "]}");
+        dir.write("drag/lua/Main.lua", "function Main()\n"
+                                       "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
+                                       "  Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/art')\n"
+                                       "  local bundle = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/panel')\n"
+                                       "  bundle:LoadAsset('Panel.template'):Spawn(layer1)\n"
+                                       "end\n");
+        const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("drag") + " " + dir.file("drag-builtin"));
+        EXPECT_EQ(built.status, 0) << built.output;
+        // Gem's centre is (100, 100) on the screen, Slot's (500, 100), Coin's (300, 250).
+        dir.write("drag.txt", "10 press 100 100\n11 move 115 100\n12 move 200 170\n13 move 300 250\n14 release 300 250\n"
+                              "20 press 100 100\n21 move 115 100\n22 move 300 100\n23 move 480 100\n24 move 500 100\n26 release 500 100\n");
+    }
+    Result runDrag(const std::string& args) {
+        return run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("drag-builtin") + " --persistent " + dir.file("dp") +
+                   " --jvm none --size 640x360 --fixed-delta 0.016666 --input " + dir.file("drag.txt") + " " + args);
+    }
+};
+
+TEST_F(DragRunTest, AnInputFileDragsAWidgetOntoItsMatchAndTheTargetShowsItsSprite) {
+    const Result r = runDrag("--frames 30 --screenshot " + dir.file("dragging.png") + " --screenshot-frame 25 --screenshot " +
+                             dir.file("after.png") + " --screenshot-frame 30");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string matched = "INFO 信息匹配成功\n";
+    const auto mismatch = r.output.find("INFO 信息匹配失败\n");
+    const auto match = r.output.find(matched);
+    ASSERT_NE(mismatch, std::string::npos) << "the drop on the Coin compares other texts\n" << r.output;
+    ASSERT_NE(match, std::string::npos) << r.output;
+    EXPECT_LT(mismatch, match);
+    EXPECT_EQ(r.output.find("信息匹配", match + matched.size()), std::string::npos) << "two drops, two lines\n" << r.output;
+
+    const auto dragging = picture("dragging.png");
+    // The copy keeps the Gem's pivot, its lower-left corner, at the pointer.
+    EXPECT_TRUE(pixelIs(*dragging, 550, 50, {202, 23, 23})) << "the faded copy (alpha 0.7) over the background";
+    EXPECT_TRUE(pixelIs(*dragging, 520, 90, {217, 38, 38})) << "and over the Slot";
+    EXPECT_TRUE(pixelIs(*dragging, 470, 120, {128, 128, 128})) << "the Slot beside the copy";
+    const auto after = picture("after.png");
+    EXPECT_TRUE(pixelIs(*after, 500, 100, {255, 0, 0})) << "the Slot shows the Gem's sprite";
+    EXPECT_TRUE(pixelIs(*after, 300, 250, {0, 0, 255})) << "the Coin is as it was";
+    EXPECT_TRUE(pixelIs(*after, 100, 100, {255, 0, 0})) << "the Gem stays where it was";
 }
 
 // The window on a virtual display: the same game and input, the picture read back from the window.

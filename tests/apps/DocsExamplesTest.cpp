@@ -50,6 +50,7 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
         {"struct", 10, "example ok"},
         {"pb", 10, "notice: hi"},
         {"realtime", 20, "answered"},
+        {"textinput", 10, "list of 298"},
     };
     int covered = 0;
     for (const Example& e : examples) {

@@ -208,6 +208,25 @@ TEST_F(HelloGameTest, AnEmptyOrBrokenScriptKeyIsRefusedAtStart) {
     }
 }
 
+// A script that destroys the start-up object, which holds the script host, from a beat listener:
+// the run goes on without scripts and ends normally, the scripts' OnApplicationQuit heard once.
+TEST_F(HelloGameTest, AScriptDestroyingItsHostEndsTheScriptsCleanly) {
+    const std::string builtin = gameWithMain(
+        "destroy", "function Main()\n"
+                   "  UpdateBeat:Add(function()\n"
+                   "    Engine.Object.DestroyImmediate(Engine.GameObject.Find('GameManager'))\n"
+                   "    print('listener went on')\n"
+                   "  end)\n"
+                   "end\n"
+                   "function OnApplicationQuit() print('scripts quit') end\n");
+    const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 30 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("INFO listener went on\n"), r.output.rfind("INFO listener went on\n")) << r.output;
+    const auto quit = r.output.find("INFO scripts quit\n");
+    EXPECT_NE(quit, std::string::npos) << r.output;
+    EXPECT_EQ(quit, r.output.rfind("INFO scripts quit\n")) << r.output;
+}
+
 // The runner starts the Java VM with the desktop activity: scripts reach it and hear back.
 TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
     const std::string builtin =

@@ -105,6 +105,7 @@ protected:
         const auto status = client.waitForExit(40000ms);
         EXPECT_EQ(status, 0) << client.output();
         EXPECT_EQ(client.output().find("ERROR "), std::string::npos) << client.output();
+        EXPECT_EQ(client.output().find("references still held"), std::string::npos) << client.output();
         EXPECT_NE(client.output().find("session over: quitting"), std::string::npos) << "the run ended by the frame bound:\n" << client.output();
         return client.output();
     }

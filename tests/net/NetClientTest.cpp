@@ -416,6 +416,46 @@ TEST_F(NetClientTest, ConnectionResetIsReportedLikeAServerClose) {
     EXPECT_FALSE(client().IsConnected());
 }
 
+// A new connect replaces a socket whose connect has completed but whose success no frame has
+// reported yet; the new socket is not connected until its own connect completes.
+TEST_F(NetClientTest, ConnectAgainBeforeTheSuccessIsReportedStartsOnAFreshSocket) {
+    LoopbackServer first;
+    LoopbackServer second;
+    ASSERT_TRUE(client().ConnectService(first.address(), first.port(), [this] { ++successes; }, [this] { ++failures; }));
+    ASSERT_TRUE(first.accept());
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (transport().netStatus() != NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED && std::chrono::steady_clock::now() < end) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED);
+    ASSERT_TRUE(client().ConnectService(second.address(), second.port(), [this] { ++successes; }, [this] { ++failures; }));
+    EXPECT_FALSE(client().IsConnected());
+    ASSERT_TRUE(second.accept());
+    ASSERT_TRUE(pumpUntil([this] { return successes > 0; }, "the second connect's success"));
+    EXPECT_TRUE(client().IsConnected());
+    EXPECT_EQ(failures, 0);
+    ASSERT_TRUE(second.send(packet(7, "second")));
+    pumpUntil([this] { return !lua.messages().empty(); }, "a packet from the second server");
+    EXPECT_EQ(lua.messages(), (std::vector<Message>{{7, "second"}}));
+}
+
+// The state follows the socket between frames: once the transport has seen the reset, the client
+// is no longer connected, before the next frame carries out the disconnect and reports it.
+TEST_F(NetClientTest, ResetEndsTheConnectedStateBeforeTheNextFrame) {
+    LoopbackServer server;
+    ASSERT_TRUE(connect(server));
+    frame();  // a receive is posted
+    EXPECT_TRUE(client().IsConnected());
+    server.resetClient();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (client().IsConnected() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    EXPECT_FALSE(client().IsConnected());
+    EXPECT_EQ(lua.count("disconnectFromServer"), 0u);
+    frame();
+    EXPECT_EQ(lua.count("disconnectFromServer"), 1u);
+    EXPECT_FALSE(client().IsConnected());
+}
+
 TEST_F(NetClientTest, OurOwnDisconnectIsNotReportedAsAServerClose) {
     LoopbackServer server;
     ASSERT_TRUE(connect(server));

@@ -170,6 +170,26 @@ TEST_F(NetScriptTest, ScriptsConnectSendAndReceive) {
     pumpUntil([&] { return events() == "ok,5:ABCD,-1:,-9999:nil,disconnect"; }, "disconnectFromServer");
 }
 
+// A connect that has ended, either way, leaves the client holding none of the script's
+// functions: the state is disposed at quit with no reference still held.
+TEST_F(NetScriptTest, AnEndedConnectKeepsNeitherFunction) {
+    {
+        LoopbackServer server;
+        EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
+        ASSERT_TRUE(server.accept());
+        pumpUntil([&] { return events() == "ok"; }, "the success function");
+    }
+    pumpUntil([&] { return events() == "ok,disconnect"; }, "the server's close");
+    run("client = ZeRedido.NetClient.New() "
+        "client:ConnectService('127.0.0.1', " + std::to_string(testsupport::freePort()) + ", function() end, function() events[#events + 1] = 'failed' end)");
+    pumpUntil([&] {
+        run("client:Update(0)");
+        return events() == "ok,disconnect,failed";
+    }, "the failure function");
+    host.fx.engine().shutdown();
+    EXPECT_EQ(host.log.countContaining("references still held"), 0u) << "the client kept a function";
+}
+
 TEST_F(NetScriptTest, AFailingPacketHandlerDoesNotStopTheNextPacket) {
     LoopbackServer server;
     EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace {
 using testsupport::ResourceTestBed;
 using Kind = AssetPathType;
 
-std::vector<std::string> urls(const std::vector<std::shared_ptr<KaAsset>>& list) {
+template <class List>
+std::vector<std::string> urls(const List& list) {
     std::vector<std::string> out;
     for (const auto& a : list) out.push_back(a->assetUrl());
     return out;
@@ -142,6 +144,127 @@ TEST_F(AssetManagerTest, WaitingUiRequestStartsBeforeNewerDefaultOnes) {
     bed.fx().frame();
     EXPECT_EQ(urls(m.mAssetsLoading), (std::vector<std::string>{"b7", "b4", "b5", "b6"}));
     bed.settle();
+}
+
+TEST_F(AssetManagerTest, KindAndRequestNumberSetOnAQueuedLoadCountAtTheNextStart) {
+    bed.bundles(8);
+    AssetManager& m = bed.manager();
+    for (int i = 0; i < 4; ++i) load("b" + std::to_string(i));
+    const auto oldest = load("b4");
+    const auto renamed = load("b5");
+    load("b6");
+    const auto lowered = load("b7", {}, AssetType::UI);
+    oldest->setPRI(m.mPRI + 10);
+    lowered->setAssetType(AssetType::Default);
+    renamed->setAssetUrl("b5-renamed");
+    EXPECT_EQ(m.FindAsset("b5-renamed", Kind::Type_RunAssets), renamed);
+    bed.fx().frame();
+    EXPECT_EQ(urls(m.mAssetsLoading), (std::vector<std::string>{"b4", "b7", "b6", "b5-renamed"}));
+    bed.settle();
+}
+
+// The order rules written out plainly: the waiting list sorted at every completion (kind first,
+// then the most recent request), its first entry started.
+class PlainSchedulerModel {
+public:
+    void request(const std::string& path, AssetType kind) {
+        ++request_;
+        for (Entry& waiting : waiting_) {
+            if (waiting.path == path) {
+                waiting.kind = kind;
+                waiting.request = request_;
+                return;
+            }
+        }
+        if (started_.contains(path)) return;  // running or finished
+        if (running_ < 4) {
+            ++running_;
+            started_.insert(path);
+        } else {
+            waiting_.push_back({path, kind, request_});
+        }
+    }
+    // The path the completion starts, or "-" when nothing waits.
+    std::string complete() {
+        --running_;
+        if (waiting_.empty()) return "-";
+        std::sort(waiting_.begin(), waiting_.end(), [](const Entry& a, const Entry& b) {
+            return a.kind != b.kind ? a.kind > b.kind : a.request > b.request;
+        });
+        const std::string next = waiting_.front().path;
+        waiting_.erase(waiting_.begin());
+        ++running_;
+        started_.insert(next);
+        return next;
+    }
+
+private:
+    struct Entry {
+        std::string path;
+        AssetType kind;
+        long request;
+    };
+    std::vector<Entry> waiting_;
+    std::set<std::string> started_;
+    int running_ = 0;
+    long request_ = 0;
+};
+
+TEST_F(AssetManagerTest, LargeMixedWorkloadStartsLoadsInTheOrderOfThePlainRules) {
+    constexpr int kBundles = 300;
+    bed.bundles(kBundles);
+    AssetManager& m = bed.manager();
+    PlainSchedulerModel model;
+    std::vector<std::string> modelStarts;
+    std::vector<std::string> schedulerStarts;
+    std::set<std::string> seenStarted;
+    std::set<std::string> seenCompleted;
+    int handlersCalled = 0;
+    int requests = 0;
+    const auto noteStart = [&] {
+        const std::string started =
+            !m.mAssetsLoading.empty() && !seenStarted.contains(m.mAssetsLoading.back()->assetUrl())
+                ? m.mAssetsLoading.back()->assetUrl()
+                : "-";
+        if (started != "-") seenStarted.insert(started);
+        return started;
+    };
+    const auto request = [&](const std::string& path, AssetType kind) {
+        ++requests;
+        model.request(path, kind);
+        const std::size_t loadingBefore = m.mAssetsLoading.size();
+        load(path, AssetComplete([&, path](std::shared_ptr<KaAsset>) {
+                 ++handlersCalled;
+                 // One handler per load reports its completion: the first request's.
+                 if (seenCompleted.insert(path).second) {
+                     modelStarts.push_back(model.complete());
+                     schedulerStarts.push_back(noteStart());
+                 }
+             }),
+             kind);
+        if (m.mAssetsLoading.size() > loadingBefore) seenStarted.insert(path);
+    };
+    // Bursts of requests between frames: new paths, renewals of queued ones (some changing their
+    // kind), requests for running and finished loads, a missing bundle; frames short enough that
+    // no finished load unloads meanwhile.
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 400 && requests < 3000; ++round) {
+        const int burst = static_cast<int>(next(12));
+        for (int i = 0; i < burst; ++i) {
+            const unsigned pick = next(kBundles + 1);
+            const std::string path = pick == kBundles ? std::string("missing") : "b" + std::to_string(pick);
+            request(path, next(7) == 0 ? AssetType::UI : AssetType::Default);
+        }
+        bed.fx().engine().step(0.001);
+    }
+    ASSERT_TRUE(bed.fx().runUntil([&m] { return m.mAssetsLoading.empty() && m.mAssetsWating.empty(); }, 2000));
+    EXPECT_GT(schedulerStarts.size(), 200u);
+    EXPECT_EQ(schedulerStarts, modelStarts);
+    EXPECT_EQ(handlersCalled, requests);
 }
 
 TEST_F(AssetManagerTest, RequestsForOnePathShareTheLoadAndTheHandlersRunInOrder) {

@@ -8,6 +8,7 @@
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/FileSystem.h"
 #include "TestMedia.h"
+#include "http/HttpUtil.h"
 #include "startup/LuaClient.h"
 
 namespace {
@@ -156,6 +157,55 @@ TEST_F(ScriptBindingsTest, FileOperationsNeverLoseAFilesContent) {
     EXPECT_NE(host.eval("nilWrite").find("no bytes to write"), std::string::npos) << host.eval("nilWrite");
 }
 
+// A string with a NUL byte where it would become a path, a URL or a name outside Lua is refused
+// by name, before the operation runs: nothing is written, copied, fetched or called.
+TEST_F(ScriptBindingsTest, StringsWithANulByteAreRefusedWhereTheyLeaveLua) {
+    host.fx.persistent().write("note.txt", "keep me");
+    host.hostObject = host.fx.engine().createObject("GameManager");
+    host.hostObject->addComponent<HttpUtil>();
+    host.fx.engine().createObject("Canvas");  // the window manager's
+    const struct {
+        const char* operation;
+        const char* call;
+        int argument;
+    } cases[] = {
+        {"WriteFile", "AssetManager.instance:WriteFile(P .. '/out' .. NUL, 'bytes')", 2},
+        {"FileCopy", "AssetManager.instance:FileCopy(P .. '/note.txt', P .. '/copy' .. NUL)", 3},
+        {"LoadAsset", "AssetManager.instance:LoadAsset('ui_main' .. NUL, 5)", 2},
+        {"LoadBatchAsset", "AssetManager.instance:LoadBatchAsset({'common', 'ui_main' .. NUL}, 5)", 2},
+        {"LoadAssetSpriteAsync", "AssetManager.instance:LoadAssetSpriteAsync('atlas' .. NUL, 'icon', print)", 2},
+        {"LocalFileExist", "Singleton_AssetPath.GetInstance():LocalFileExist('note.txt' .. NUL)", 2},
+        {"md5file", "Util.md5file(P .. '/note.txt' .. NUL)", 1},
+        {"sendGet", "HttpUtil.Instance:sendGet('http://127.0.0.1:9/' .. NUL, print)", 2},
+        {"sendRequest", "HttpUtil.Instance:sendRequest('http://127.0.0.1:9/' .. NUL, '{}', print)", 2},
+        {"SendPost", "HttpUtil.SendPost('http://127.0.0.1:9/' .. NUL, '{}')", 1},
+        {"CallNativeMethod", "ExternalInterface.instance:CallNativeMethod('login' .. NUL, '{}')", 2},
+        {"CallNativeReturnMethod", "ExternalInterface.instance:CallNativeReturnMethod('pay', '{' .. NUL .. '}')", 3},
+        {"OpenApp", "ExternalInterface.instance:OpenApp('com.example' .. NUL, '')", 2},
+        {"ConnectService", "ZeRedido.NetClient.New():ConnectService('127.0.0.1' .. NUL, 9, nil, nil)", 2},
+        {"CreateWindow", "UIManager.instance:CreateWindow('Shop' .. NUL, 1)", 2},
+        {"PlayAudio", "AudioManager.instance:PlayAudio('click' .. NUL)", 2},
+        {"New", "Engine.WebFetch.New('file://' .. P .. '/note.txt' .. NUL)", 1},
+        {"Open", "Engine.AssetBundle.Open(P .. '/data' .. NUL)", 1},
+        {"Load", "Engine.Resources.Load('config' .. NUL)", 1},
+    };
+    std::string main = "P = '" + host.fx.persistent().path() + "'\nNUL = '\\0'\nresults = {}\nfunction Main()\n";
+    for (const auto& c : cases) {
+        main += "  results[#results + 1] = select(2, pcall(function() " + std::string(c.call) + " end))\n";
+    }
+    run(main + "end");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string expected = "bad argument #" + std::to_string(cases[i].argument) + " to '" + cases[i].operation +
+                                     "' (string without NUL bytes expected, got string with a NUL byte)";
+        EXPECT_EQ(host.eval("results[" + std::to_string(i + 1) + "]"), expected) << cases[i].call;
+    }
+    host.fx.frames(3);
+    for (const char* cut : {"outx", "copyx"}) {
+        EXPECT_FALSE(std::filesystem::exists(host.fx.persistent().path() + "/" + cut)) << cut;
+    }
+    EXPECT_EQ(host.eval("Util.md5file(P .. '/note.txt'):len()"), "32") << "strings without a NUL pass";
+}
+
 // A sprite handed to a script lives as long as the script holds it, also after its atlas unloads.
 TEST_F(ScriptBindingsTest, ASpriteFromAnAtlasOutlivesTheAtlasBundle) {
     bundle::BundleWriter atlas("atlas_main");
@@ -201,6 +251,33 @@ TEST_F(ScriptBindingsTest, ByteBufferAndStaticLibrariesFromScripts) {
     EXPECT_EQ(host.eval("zip"), "true");
     EXPECT_EQ(host.eval("osDir"), "Android");
     EXPECT_EQ(host.eval("md5Error").find("md5file() fail, error:"), 0u) << host.eval("md5Error");
+}
+
+// One framework object, one Lua value: handles obtained apart compare equal and find each
+// other's entries in a table; two objects stay two values.
+TEST_F(ScriptBindingsTest, HandlesOfOnePlainObjectAreOneValue) {
+    run(R"(
+        same = {}
+        local function check(name, a, b)
+            local keyed = {[a] = true}
+            same[#same + 1] = name .. "=" .. tostring(a == b) .. "/" .. tostring(keyed[b] == true)
+        end
+        function Main()
+            local am = AssetManager.instance
+            check("client", Singleton_ZeRedido_NetClient.GetInstance(), Singleton_ZeRedido_NetClient.GetInstance())
+            check("clientProperty", Singleton_ZeRedido_NetClient.GetInstance(), Singleton_ZeRedido_NetClient.Instance)
+            check("paths", Singleton_AssetPath.GetInstance(), Singleton_AssetPath.Instance)
+            check("twoClients", ZeRedido.NetClient.New(), ZeRedido.NetClient.New())
+            local asset
+            asset = am:LoadAsset("ui_main", 5, function(done) check("asset", asset, done) end)
+            check("again", asset, am:LoadAsset("ui_main", 5))
+            local batch
+            batch = am:LoadBatchAsset({"common"}, 5, function(done) check("batch", batch, done) end)
+        end)");
+    ASSERT_TRUE(host.fx.runUntil([&] { return host.eval("#same") == "7"; }, 120));
+    EXPECT_EQ(host.eval("table.concat(same, ' ')"),
+              "client=true/true clientProperty=true/true paths=true/true twoClients=false/false again=true/true "
+              "asset=true/true batch=true/true");
 }
 
 TEST_F(ScriptBindingsTest, SingletonHandleOutlivesDestroyInstance) {

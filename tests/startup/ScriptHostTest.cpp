@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "ScriptHostFixture.h"
 #include "native/ExternalInterface.h"
 #include "platform/engine/Engine.h"
 #include "platform/lua/LuaState.h"
+#include "startup/LuaConst.h"
 #include "startup/Util.h"
 
 namespace {
@@ -46,17 +52,40 @@ TEST_F(ScriptHostTest, CreationRunsMainLuaAndCallsMain) {
     EXPECT_NE(client.GetLooper(), nullptr);
 }
 
+// The environment's Lua search paths, which a state must not take up, for a scope.
+class LuaPathsInEnvironment {
+public:
+    explicit LuaPathsInEnvironment(const std::string& folder) {
+        for (const char* name : {"LUA_PATH", "LUA_CPATH"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("LUA_PATH", (folder + "/?.lua;./?.lua;;").c_str(), 1);
+        ::setenv("LUA_CPATH", (folder + "/?.so;;").c_str(), 1);
+    }
+    ~LuaPathsInEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST_F(ScriptHostTest, MissingMainLuaEndsCreationWithTheLoadersText) {
+    const LuaPathsInEnvironment environment(host.fx.persistent().path() + "/elsewhere");
     scripts.script("lua", "Other.lua.bytes", "x = 1");
     host.builtinScripts(scripts);
     try {
         host.addHost();
         FAIL() << "creation should fail";
     } catch (const std::exception& e) {
-        const std::string what = e.what();
-        EXPECT_EQ(what.rfind("cannot open Main.lua: No such file or directory\n\tno file './Main.lua'", 0), 0u) << what;
-        const std::string last = "\n\tno file 'Main.lua' in lua.bundle";
-        EXPECT_EQ(what.substr(what.size() - last.size()), last) << what;
+        EXPECT_EQ(std::string(e.what()), "cannot open Main.lua: No such file or directory\n\tno file 'Main.lua' in lua.bundle");
     }
     LuaClient* client = LuaClient::Instance();
     ASSERT_NE(client, nullptr) << "Instance stays set";
@@ -71,6 +100,29 @@ TEST_F(ScriptHostTest, MissingMainFunctionIsLoggedAndEndsCreation) {
     EXPECT_THROW(host.addHost(), std::runtime_error);
     EXPECT_EQ(host.log.count("Lua function Main not exists"), 1u);
     EXPECT_FALSE(LuaClient::Instance()->bInited());
+}
+
+// In directory mode scripts come from luaResDir alone: not from the working directory, nor from
+// what the environment's Lua paths name, and misses list only luaResDir.
+TEST_F(ScriptHostTest, DirectoryModeSearchesOnlyTheScriptFolder) {
+    const std::string elsewhere = host.fx.persistent().path() + "/elsewhere";
+    const LuaPathsInEnvironment environment(elsewhere);
+    host.fx.persistent().write("elsewhere/Main.lua", "function Main() origin = 'environment' end");
+    host.fx.persistent().write("elsewhere/extra.lua", "return 'environment module'");
+    host.fx.persistent().write("Android/Lua/Main.lua", R"(
+        function Main()
+            origin = 'game'
+            paths = "[" .. package.path .. "][" .. package.cpath .. "]"
+            local ok, err = pcall(require, "extra")
+            missing = err
+        end)");
+    LuaConst::zip() = false;
+    host.addHost();
+    EXPECT_EQ(host.eval("origin"), "game");
+    EXPECT_EQ(host.eval("paths"), "[][]");
+    const std::string folder = host.fx.persistent().path() + "/Android/Lua/";
+    EXPECT_EQ(host.eval("missing"),
+              "module 'extra' not found:\n\tno field package.preload['extra']\n\tno file '" + folder + "extra.lua'");
 }
 
 TEST_F(ScriptHostTest, RequireReadsModulesThroughTheLoaderAndReportsMisses) {
@@ -121,6 +173,20 @@ TEST_F(ScriptHostTest, QuitCallsOnApplicationQuitOnceAndTearsDown) {
     EXPECT_EQ(host.log.count("quit reached"), 1u);
     EXPECT_EQ(host.log.count("OnApplicationQuit "), 1u);
     EXPECT_EQ(LuaClient::Instance(), nullptr);
+}
+
+// Coroutines still waiting when the application quits hold nothing of the state past its end.
+TEST_F(ScriptHostTest, QuitWithCoroutinesWaitingLeavesNoReferenceHeld) {
+    useMain(R"(
+        function Main()
+            coroutine.start(function() coroutine.wait(60) end)
+            coroutine.start(function() while true do coroutine.step() end end)
+            coroutine.start(function() coroutine.www(WrapLuaCoroutine(function() return true end)) end)
+        end)");
+    host.addHost();
+    host.fx.frames(3);
+    host.fx.engine().shutdown();
+    EXPECT_EQ(host.log.countContaining("references still held"), 0u);
 }
 
 TEST_F(ScriptHostTest, SceneLoadsAfterTheFirstAreReported) {
@@ -219,6 +285,90 @@ TEST_F(ScriptHostTest, DestroyedInTheMiddleOfARestartLeavesNoInstance) {
     host.fx.engine().destroyImmediate(&client);
     EXPECT_EQ(LuaClient::Instance(), nullptr);
     host.fx.frames(3);
+}
+
+// Every argument is written whole, however long: the text is built in pieces past Lua's buffer
+// size, and the arguments before the last one are where that once went wrong.
+TEST_F(ScriptHostTest, PrintAndDebuggerWriteArgumentsOfAnyLength) {
+    useMain(R"(
+        function Main()
+            local long = string.rep("x", 20000)
+            print(long, "tail")
+            Debugger.Log("a", long, long, 1)
+            Debugger.LogWarning(long .. "w", true)
+            Debugger.LogError(long, nil, "e")
+        end)");
+    host.addHost();
+    const std::string x(20000, 'x');
+    const struct {
+        engine::LogLevel level;
+        std::string text;
+    } cases[] = {
+        {engine::LogLevel::Info, x + "\ttail"},
+        {engine::LogLevel::Info, "a\t" + x + "\t" + x + "\t1"},
+        {engine::LogLevel::Warning, x + "w\ttrue"},
+        {engine::LogLevel::Error, x + "\tnil\te"},
+    };
+    for (const auto& c : cases) {
+        bool found = false;
+        for (const auto& entry : host.log.entries()) found = found || (entry.level == c.level && entry.message == c.text);
+        EXPECT_TRUE(found) << "missing a line of " << c.text.size() << " bytes ending in " << c.text.substr(c.text.size() - 8);
+    }
+}
+
+// A script that destroys the host at once, from each place scripts run in, goes on to the end
+// of what it was doing; the host's teardown follows once that Lua call has returned, once.
+TEST(ScriptHostDestroyTest, ScriptsDestroyingTheirHostAtOnceEndTheirCallFirst) {
+    const struct {
+        const char* place;
+        const char* target;
+        bool runEndsThen;  // the application ends in the frame of the destruction
+    } cases[] = {
+        {"main", "host", false}, {"main", "component", false}, {"beat", "host", false},
+        {"beat", "component", false}, {"coroutine", "host", false}, {"coroutine", "component", false},
+        {"beat", "host", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " destroys the " + c.target + (c.runEndsThen ? ", and the run ends" : ""));
+        const testsupport::LogCapture log;
+        auto host = std::make_unique<ScriptHostFixture>();
+        ScriptHostFixture& fresh = *host;
+        ScriptTree tree;
+        tree.script("lua", "Main.lua.bytes", std::string("PLACE, TARGET = '") + c.place + "', '" + c.target + "'\n" + R"(
+            local function destroyHost()
+                local host = Engine.GameObject.Find("GameManager")
+                local target = TARGET == "host" and host or host:GetComponent("LuaClient")
+                Engine.Object.DestroyImmediate(target)
+                print("after destroy " .. tostring(IsNull(target)))
+                collectgarbage()
+            end
+            function OnApplicationQuit() print("quit") end
+            function Main()
+                if PLACE == "main" then destroyHost() end
+                if PLACE == "beat" then
+                    UpdateBeat:Add(function() if Engine.Time.frameCount == 2 then destroyHost() end end)
+                end
+                if PLACE == "coroutine" then
+                    coroutine.start(function() coroutine.step() destroyHost() end)
+                end
+            end)");
+        fresh.builtinScripts(tree);
+        fresh.addHost();
+        if (c.runEndsThen) {
+            fresh.fx.frames(2);
+            fresh.fx.engine().shutdown();
+        } else {
+            fresh.fx.frames(4);
+        }
+        EXPECT_EQ(LuaClient::Instance(), nullptr);
+        EXPECT_EQ(fresh.fx.engine().errorCount(), 0u);
+        host.reset();
+        std::vector<std::string> lines;
+        for (const std::string& m : log.messages()) {
+            if (m == "quit" || m.rfind("after destroy", 0) == 0) lines.push_back(m);
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"after destroy true", "quit"}));
+    }
 }
 
 TEST_F(ScriptHostTest, MissingBeatTableIsAnError) {

@@ -32,7 +32,7 @@ using bundletool::BundleBuilder;
 namespace {
 
 using Names = std::vector<std::string>;
-const std::string demo = std::string(GC_SOURCE_DIR) + "/examples/demo";
+const std::string sampleTree = std::string(GC_SOURCE_DIR) + "/tests/fixtures/content-tree";
 
 std::string read(const std::string& path) { return engine::FileSystem::readFile(path); }
 
@@ -46,7 +46,7 @@ std::vector<std::string> lines(const std::string& text) {
 class BundleToolTest : public ::testing::Test {
 protected:
     std::string out() const { return outDir.file("res"); }
-    void buildDemo() { BundleBuilder(demo, out(), "1.2.3").run(); }
+    void buildSampleTree() { BundleBuilder(sampleTree, out(), "1.2.3").run(); }
     std::shared_ptr<bundle::AssetBundle> open(const std::string& relative) {
         auto b = bundle::AssetBundle::loadFromFile(out() + "/" + relative);
         EXPECT_NE(b, nullptr) << relative;
@@ -57,10 +57,10 @@ protected:
     testsupport::TempDir outDir;
 };
 
-// ---- the demo tree ----
+// ---- the sample content tree (tests/fixtures/content-tree) ----
 
-TEST_F(BundleToolTest, DemoBuildsTheResourceLayout) {
-    buildDemo();
+TEST_F(BundleToolTest, TheSampleTreeBuildsTheResourceLayout) {
+    buildSampleTree();
     Names files;
     for (const auto& e : fs::recursive_directory_iterator(out())) {
         if (e.is_regular_file()) files.push_back(fs::relative(e.path(), out()).generic_string());
@@ -73,7 +73,7 @@ TEST_F(BundleToolTest, DemoBuildsTheResourceLayout) {
 }
 
 TEST_F(BundleToolTest, FileListNamesEveryFileWithItsDigestAndSize) {
-    buildDemo();
+    buildSampleTree();
     const auto list = lines(read(out() + "/files.txt"));
     ASSERT_EQ(list.size(), 11u);
     for (const auto& line : list) {
@@ -88,10 +88,10 @@ TEST_F(BundleToolTest, FileListNamesEveryFileWithItsDigestAndSize) {
 }
 
 TEST_F(BundleToolTest, RebuildingGivesByteIdenticalOutput) {
-    buildDemo();
+    buildSampleTree();
     const std::string second = outDir.file("again");
-    BundleBuilder(demo, second, "1.2.3").run();
-    BundleBuilder(demo, out(), "1.2.3").run();  // over an earlier build
+    BundleBuilder(sampleTree, second, "1.2.3").run();
+    BundleBuilder(sampleTree, out(), "1.2.3").run();  // over an earlier build
     for (const auto& e : fs::recursive_directory_iterator(out())) {
         if (!e.is_regular_file()) continue;
         const std::string relative = fs::relative(e.path(), out()).string();
@@ -100,7 +100,7 @@ TEST_F(BundleToolTest, RebuildingGivesByteIdenticalOutput) {
 }
 
 TEST_F(BundleToolTest, ManifestListsDependenciesDeclaredAndInferred) {
-    buildDemo();
+    buildSampleTree();
     auto data = open("data/data");
     auto manifest = data->loadAsset<bundle::BundleManifest>("BundleManifest");
     ASSERT_NE(manifest, nullptr);
@@ -118,7 +118,7 @@ public:
 };
 
 TEST_F(BundleToolTest, WindowTemplateFindsItsSpritesInTheBundlesLoadedBeforeIt) {
-    buildDemo();
+    buildSampleTree();
     testsupport::EngineFixture fx;
     bundle::ComponentFactoryRegistry registry;
     for (const char* type : {"Image", "Text", "Outline", "Button", "WidgetForDrag", "Toggle", "SoundSource"}) {
@@ -156,7 +156,7 @@ TEST_F(BundleToolTest, WindowTemplateFindsItsSpritesInTheBundlesLoadedBeforeIt) 
 }
 
 TEST_F(BundleToolTest, ScriptBundlesFollowTheLoaderKeys) {
-    buildDemo();
+    buildSampleTree();
     auto manifest = open("Android/Android")->loadAsset<bundle::BundleManifest>("BundleManifest");
     ASSERT_NE(manifest, nullptr);
     EXPECT_EQ(manifest->bundleNames(), (Names{"lua/lua.bundle", "lua/lua_net_proto.bundle", "lua/lua_ui.bundle"}));
@@ -165,13 +165,13 @@ TEST_F(BundleToolTest, ScriptBundlesFollowTheLoaderKeys) {
     EXPECT_EQ(proto->assetNames(), Names{"Login.lua.bytes"});
     auto login = proto->loadAsset<bundle::TextFile>("Login.lua");
     ASSERT_NE(login, nullptr);
-    EXPECT_EQ(login->bytes(), read(demo + "/lua/net/proto/Login.lua"));
+    EXPECT_EQ(login->bytes(), read(sampleTree + "/lua/net/proto/Login.lua"));
     EXPECT_EQ(bundletool::SourceTree::scriptKey("UI/Login.lua"), "lua_ui");
     EXPECT_EQ(bundletool::SourceTree::scriptKey("Main.lua"), "lua");
 }
 
 TEST_F(BundleToolTest, AnyZipToolListsABundle) {
-    buildDemo();
+    buildSampleTree();
     const std::string command = "unzip -l '" + out() + "/data/sound_click' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -222,11 +222,11 @@ TEST_F(BundleToolTest, FaultyInputIsRefusedWithAClearError) {
 TEST_F(BundleToolTest, MissingSourceBadVersionAndForeignOutputAreRefused) {
     EXPECT_THROW(BundleBuilder(outDir.file("nothing"), out(), "1.0.0").run(), bundletool::BuildError);
     for (const char* version : {"1.0", "1.0.x", "", "1..2", "-1.0.0", "1.0.0.0"}) {
-        EXPECT_THROW(BundleBuilder(demo, out(), version).run(), bundletool::BuildError) << version;
+        EXPECT_THROW(BundleBuilder(sampleTree, out(), version).run(), bundletool::BuildError) << version;
     }
     EXPECT_THROW(BundleBuilder(outDir.path(), outDir.path(), "1.0.0").run(), bundletool::BuildError) << "output is the source";
     outDir.write("foreign/notes.txt", "mine");
-    EXPECT_THROW(BundleBuilder(demo, outDir.file("foreign"), "1.0.0").run(), bundletool::BuildError);
+    EXPECT_THROW(BundleBuilder(sampleTree, outDir.file("foreign"), "1.0.0").run(), bundletool::BuildError);
     EXPECT_EQ(read(outDir.file("foreign/notes.txt")), "mine");
 }
 
@@ -253,9 +253,9 @@ int runTool(const Names& args, std::string& output, std::string& errors) {
 
 TEST_F(BundleToolTest, CommandsListAssetsAndDependencies) {
     std::string output, errors;
-    ASSERT_EQ(runTool({"build", demo, out(), "--version", "2.0.1"}, output, errors), 0) << errors;
+    ASSERT_EQ(runTool({"build", sampleTree, out(), "--version", "2.0.1"}, output, errors), 0) << errors;
     ASSERT_EQ(runTool({"ls", out() + "/data/sound_click"}, output, errors), 0) << errors;
-    EXPECT_EQ(output, "sound_click.template\tObjectTemplate\t" + std::to_string(read(demo + "/sound_click/sound_click.template").size()) +
+    EXPECT_EQ(output, "sound_click.template\tObjectTemplate\t" + std::to_string(read(sampleTree + "/sound_click/sound_click.template").size()) +
                           "\nclick.wav\tSoundClip\t4454\n");
     ASSERT_EQ(runTool({"deps", out(), "ui_main"}, output, errors), 0) << errors;
     EXPECT_EQ(output, "dependencies: atlas_main common\nall dependencies: atlas_main common\n");
@@ -263,7 +263,7 @@ TEST_F(BundleToolTest, CommandsListAssetsAndDependencies) {
     EXPECT_NE(errors.find("lists no bundle ghost"), std::string::npos);
     EXPECT_EQ(runTool({"ls", out() + "/files.txt"}, output, errors), 1);
     EXPECT_NE(errors.find("cannot be opened"), std::string::npos);
-    EXPECT_EQ(runTool({"build", demo}, output, errors), 2);
+    EXPECT_EQ(runTool({"build", sampleTree}, output, errors), 2);
     EXPECT_NE(errors.find("usage"), std::string::npos);
 }
 
@@ -315,7 +315,7 @@ TEST_F(BundleToolTest, SignedScriptsVerifyAndTamperingShows) {
     ASSERT_EQ(runTool({"keygen", priv, pub}, output, errors), 0) << errors;
     EXPECT_EQ(fs::status(priv).permissions() & fs::perms::group_all, fs::perms::none) << "private key for its owner only";
     EXPECT_EQ(runTool({"keygen", priv, pub}, output, errors), 1) << "keys are never overwritten";
-    ASSERT_EQ(runTool({"build", demo, out()}, output, errors), 0) << errors;
+    ASSERT_EQ(runTool({"build", sampleTree, out()}, output, errors), 0) << errors;
     ASSERT_EQ(runTool({"sign", out(), "--key", priv}, output, errors), 0) << errors;
 
     std::string why;

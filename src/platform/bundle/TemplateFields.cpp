@@ -1,6 +1,7 @@
 #include "platform/bundle/TemplateFields.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -83,6 +84,16 @@ engine::Color TemplateFields::color(const char* key, engine::Color fallback) {
     if (!v) return fallback;
     if (!numbers(*v, 3, 4)) fail(key, "a list of three or four numbers from 0 to 1");
     return {toFloat((*v)[0]), toFloat((*v)[1]), toFloat((*v)[2]), v->size() == 4 ? toFloat((*v)[3]) : 1.0f};
+}
+
+engine::RectOffset TemplateFields::insets(const char* key, engine::RectOffset fallback) {
+    const json* v = take(key);
+    if (!v) return fallback;
+    const auto whole = [](const json& c) { return c.is_number_integer() && std::llabs(c.get<long long>()) < 1000000; };
+    if (!v->is_array() || v->size() != 4 || !std::all_of(v->begin(), v->end(), whole)) {
+        fail(key, "a list of four whole numbers (left, right, top, bottom)");
+    }
+    return {(*v)[0].get<int>(), (*v)[1].get<int>(), (*v)[2].get<int>(), (*v)[3].get<int>()};
 }
 
 TemplateFields TemplateFields::object(const char* key) {

@@ -1,13 +1,17 @@
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/bundle/AssetResolver.h"
 #include "platform/engine/Color.h"
+#include "platform/engine/RectOffset.h"
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
 
@@ -32,6 +36,20 @@ public:
     engine::Vector2 vector2(const char* key, engine::Vector2 fallback);
     engine::Vector3 vector3(const char* key, engine::Vector3 fallback);
     engine::Color color(const char* key, engine::Color fallback);
+    // Left, right, top and bottom insets (padding), four whole numbers.
+    engine::RectOffset insets(const char* key, engine::RectOffset fallback);
+    // One of several names, as the value paired with it; another value is refused with the list.
+    template <class E>
+    E choice(const char* key, std::initializer_list<std::pair<const char*, E>> names, E fallback) {
+        const nlohmann::json* v = take(key);
+        if (!v) return fallback;
+        std::string listed;
+        for (const auto& [name, value] : names) {
+            if (v->is_string() && v->get<std::string>() == name) return value;
+            listed += std::string(listed.empty() ? "" : ", ") + "\"" + name + "\"";
+        }
+        throw std::runtime_error(std::string("field \"") + key + "\" must be one of " + listed + ", not " + v->dump());
+    }
     template <class T>
     std::shared_ptr<T> asset(const char* key) {
         const nlohmann::json* v = take(key);

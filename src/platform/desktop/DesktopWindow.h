@@ -12,6 +12,7 @@ namespace engine {
 class Engine;
 }
 namespace ui {
+class KeyboardRouter;
 class PointerRouter;
 }
 
@@ -19,8 +20,11 @@ namespace desktop {
 
 // A resizable window on SDL's video with SDL's renderer for it: hardware where there is one,
 // software otherwise. Its events move the engine: the drawing area's size is the engine's screen
-// size, the left mouse button and the first finger on a touch screen drive the pointer router, and
-// closing the window is remembered as a request to quit.
+// size, the left mouse button and the first finger on a touch screen drive the pointer router, the
+// wheel scrolls what is under the pointer, keys, typed text and an input method's composition go
+// to the keyboard router, and closing the window is remembered as a request to quit. Text input
+// (and with it the input method and an on-screen keyboard) is on while the focus takes text, with
+// the input method's window at the text.
 class DesktopWindow {
 public:
     // Starts SDL's video and opens the window with a drawing area of this size; throws
@@ -45,9 +49,12 @@ public:
     void present();
 
 private:
-    void handle(const SDL_Event& event, engine::Engine& engine, ui::PointerRouter& router);
+    void handle(const SDL_Event& event, engine::Engine& engine, ui::PointerRouter& router, ui::KeyboardRouter& keyboard);
     void followDrawingSize(engine::Engine& engine) const;
+    void followTextInput(engine::Engine& engine);
     engine::Vector2 fromWindow(float x, float y, int height) const;
+    // Window units per drawing-area pixel, across and down.
+    engine::Vector2 windowPerPixel() const;
 
     struct VideoSession {
         VideoSession();
@@ -62,6 +69,8 @@ private:
     bool accelerated_ = false;
     bool closeRequested_ = false;
     std::optional<SDL_FingerID> finger_;  // the finger that is the pointer while it is down
+    bool textInput_ = false;
+    SDL_Rect textArea_{0, 0, 0, 0};
 };
 
 } // namespace desktop

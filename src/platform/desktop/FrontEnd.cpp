@@ -1,28 +1,41 @@
 #include "platform/desktop/FrontEnd.h"
 
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/FontMeasurer.h"
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/Picture.h"
+#include "platform/desktop/SdlClipboard.h"
 #include "platform/desktop/SoftwareScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DrawList.h"
+#include "platform/ui/KeyboardRouter.h"
 #include "platform/ui/PointerRouter.h"
+#include "platform/ui/TextMeasurer.h"
 
 namespace desktop {
 
 FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(engine), options_(std::move(options)) {
     engine_.screen().setResolution(options_.width, options_.height);
     if (options_.input) replay_.emplace(std::move(*options_.input));
-    if (options_.window || !options_.screenshots.empty()) fonts_ = std::make_unique<FontLibrary>(options_.fonts);
+    if (options_.window || !options_.screenshots.empty()) {
+        fonts_ = std::make_unique<FontLibrary>(options_.fonts);
+        // Text inputs and layouts measure the fonts the pictures are drawn with.
+        ui::TextMeasurer::install(engine_, std::make_shared<FontMeasurer>(*fonts_));
+    }
     if (options_.window) {
         window_ = std::make_unique<DesktopWindow>(options_.title, options_.width, options_.height);
         windowPainter_ = std::make_unique<Painter>(window_->renderer(), *fonts_);
+        ui::Clipboard::install(engine_, std::make_shared<SdlClipboard>());
         window_->pumpEvents(engine_);
     }
 }
 
 FrontEnd::~FrontEnd() {
+    // What the engine was lent goes back before the fonts and SDL's video go.
+    if (fonts_) ui::TextMeasurer::install(engine_, nullptr);
+    if (window_) ui::Clipboard::install(engine_, nullptr);
     // Textures go before the renderers that made them.
     windowPainter_.reset();
     screen_.reset();
@@ -38,7 +51,7 @@ bool FrontEnd::closeRequested() const { return window_ && window_->closeRequeste
 
 void FrontEnd::beginFrame(long frame) {
     if (window_) window_->pumpEvents(engine_);
-    if (replay_) replay_->play(frame, ui::PointerRouter::of(engine_), engine_.screen().height());
+    if (replay_) replay_->play(frame, ui::PointerRouter::of(engine_), ui::KeyboardRouter::of(engine_), engine_.screen().height());
 }
 
 void FrontEnd::endFrame(long frame) {

@@ -26,9 +26,9 @@ struct TextBlock {
     int lines = 0;
 };
 
-// Lays texts out in lines and rasterises them with SDL_ttf. Lines break at "\n" (and "\r\n"),
-// and where a line would pass the wrap width: after spaces, around CJK characters (which need no
-// spaces), and inside a word that is wider than a whole line. Each code point is drawn in the
+// Lays texts out in lines and rasterises them with SDL_ttf. Lines break as ui::TextLines breaks
+// them: at "\n" (and "\r\n"), and where a line would pass the wrap width (after spaces, around CJK
+// characters, inside a word that is wider than a whole line). Each code point is drawn in the
 // first font of the chain that has a glyph for it; the lines take the first font's metrics and the
 // glyphs of the other fonts sit on its baseline.
 class TextRasterizer {
@@ -38,11 +38,8 @@ public:
 
     static TextBlock render(const std::vector<TTF_Font*>& chain, std::string_view utf8, const TextLayout& layout);
 
-    // The code points of UTF-8 text; malformed bytes read as U+FFFD.
-    static std::u32string decodeUtf8(std::string_view utf8);
-    static std::string encodeUtf8(std::u32string_view text);
-    // Characters between which a line may break although no space stands there.
-    static bool breaksAround(char32_t c);
+    // The width in pixels of a line of these code points, as render draws it.
+    static int width(const std::vector<TTF_Font*>& chain, std::u32string_view text);
 };
 
 } // namespace desktop

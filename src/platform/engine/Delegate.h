@@ -2,11 +2,21 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace engine {
+
+// Raised by a callback part that can no longer be called because what it calls is gone (a script
+// function whose script state was discarded). It is not a failure: whoever holds the callback
+// drops it, or ends what the callback drove, without reporting an error.
+class CallbackGone : public std::runtime_error {
+public:
+    explicit CallbackGone(const std::string& what) : std::runtime_error(what) {}
+};
 
 // The parts of a callback whatever its signature: the list work of every callback kind is this
 // one piece of code (each kind only adds how a part is made and called).

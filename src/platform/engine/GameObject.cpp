@@ -45,6 +45,7 @@ void GameObject::propagateActivity(bool nowActive) {
             engine_->behaviourActivityChanged(*b, nowActive);
         }
     }
+    transform_->activityChanged(nowActive);
     const std::vector<Transform*> children = transform_->children();
     for (Transform* child : children) {
         GameObject* go = child->gameObject();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/engine/Delegate.h"
+
 namespace engine {
 
 TaskScheduler::TaskScheduler(ErrorHandler onError) : onError_(std::move(onError)) {}
@@ -52,6 +54,8 @@ void TaskScheduler::settle(TaskChain& chain) {
         if (error) {
             try {
                 std::rethrow_exception(error);
+            } catch (const CallbackGone&) {
+                // The task was driven by a callback that is gone: it ends, and that is no error.
             } catch (const std::exception& e) {
                 onError_(e.what());
             } catch (...) {

@@ -53,11 +53,14 @@ protected:
     virtual void placementChanged() {}
     // The object now hangs under another parent (its local values already follow the new one).
     virtual void parentChanged(Transform* previous) {}
+    // The object became active or inactive in the hierarchy (after its components heard of it).
+    virtual void activityChanged(bool nowActive) {}
     // Writes the local position without telling localPositionChanged (for values a subclass derived).
     void assignLocalPosition(Vector3 v) { localPosition_ = v; }
 
 private:
     friend class Engine;
+    friend class GameObject;
     void detach();
 
     Transform* parent_ = nullptr;

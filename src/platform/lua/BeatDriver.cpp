@@ -30,14 +30,15 @@ void BeatDriver::update() {
     const StackGuard guard(state_->L(), "UpdateBeat");
     const engine::Time& time = gameObject()->engine().time();
     update_.callSelf(time.deltaTime(), time.unscaledDeltaTime());
-    state_->collectReferences();
+    // A listener may have stopped the driver (by destroying its host).
+    if (state_) state_->collectReferences();
 }
 
 void BeatDriver::afterUpdate() {
     if (!state_ || !lateUpdate_) return;
     const StackGuard guard(state_->L(), "LateUpdateBeat");
     lateUpdate_.callSelf();
-    state_->collectReferences(StepCollectCount);
+    if (state_) state_->collectReferences(StepCollectCount);
 }
 
 void BeatDriver::fixedStep() {

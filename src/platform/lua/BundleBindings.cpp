@@ -54,7 +54,7 @@ void bindAssets(Binder& binder) {
 // ---- the bundle ----
 
 // A failed open is nil for the script (the reason is in the log), as a failed load is.
-std::shared_ptr<AssetBundle> openFile(const std::string& path) { return AssetBundle::loadFromFile(path); }
+std::shared_ptr<AssetBundle> openFile(const NulFreeString& path) { return AssetBundle::loadFromFile(path); }
 
 void bindBundle(Binder& binder) {
     ClassBinder<AssetBundle>(binder, "AssetBundle", base<engine::Object>())

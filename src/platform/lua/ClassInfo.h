@@ -41,6 +41,9 @@ struct ClassInfo {
     int settersRef = -1;
     int staticGettersRef = -1;
     int staticSettersRef = -1;
+    // Root plain classes only: the weak table of the one handle of each live object of the class
+    // or its subclasses, keyed by the object's address as this class; made on first use.
+    mutable int plainHandlesRef = -1;
     bool engineObject = false;
 
     // `object` (a pointer to this class) as a pointer to the class with key `target`, walking the
@@ -52,6 +55,12 @@ struct ClassInfo {
             object = c->toBase(object);
         }
         return nullptr;
+    }
+    // The root of this class's chain; `object` (a pointer to this class) becomes a pointer to it.
+    const ClassInfo& root(void*& object) const {
+        const ClassInfo* c = this;
+        for (; c->base; c = c->base) object = c->toBase(object);
+        return *c;
     }
     bool derivesFrom(const void* target) const {
         for (const ClassInfo* c = this; c; c = c->base) {

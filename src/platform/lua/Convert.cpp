@@ -48,6 +48,19 @@ std::string Convert<std::string>::check(lua_State* L, int i) {
     }
 }
 
+NulFreeString Convert<NulFreeString>::check(lua_State* L, int i) {
+    std::string text = Convert<std::string>::check(L, i);
+    if (text.find('\0') != std::string::npos) throw ArgError(i, "string without NUL bytes", "string with a NUL byte");
+    return {std::move(text)};
+}
+
+std::vector<std::string> textsOf(const std::vector<NulFreeString>& list) {
+    std::vector<std::string> texts;
+    texts.reserve(list.size());
+    for (const NulFreeString& item : list) texts.push_back(item.text);
+    return texts;
+}
+
 LuaFunction Convert<LuaFunction>::check(lua_State* L, int i) {
     if (lua_isfunction(L, i)) return LuaFunction(Runtime::of(L).functionReference(L, i));
     if (lua_isnoneornil(L, i)) return {};
@@ -151,10 +164,51 @@ void pushSharedEngineObject(lua_State* L, engine::Object* object, std::shared_pt
     pushObjectHandle(L, *object)->shareOwnership(std::move(owner));
 }
 
+namespace {
+
+// Pushes the weak-valued table of the handles of a root plain class, made on first use.
+void pushPlainHandles(lua_State* L, const ClassInfo& root) {
+    if (root.plainHandlesRef == -1) {
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushliteral(L, "v");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        root.plainHandlesRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, root.plainHandlesRef);
+}
+
+} // namespace
+
+// One handle per live plain object too, so that handles compare and key tables as the object:
+// the one made first is handed out again (shown through the more derived of the two classes,
+// and sharing ownership when this push owns). A handle that owns its object keeps the address
+// taken while it lives; one that does not may outlive its object, and a later object at that
+// address then takes it over, which is what a fresh handle would be.
 void pushPlainObject(lua_State* L, const void* key, void* object, std::shared_ptr<void> owner) {
     const ClassInfo* klass = Runtime::of(L).classOf(key);
     if (!klass) throw Error("the class of this object is not bound");
-    Handle::push(L, *klass, object, std::move(owner), nullptr);
+    void* rootObject = object;
+    const ClassInfo& root = klass->root(rootObject);
+    pushPlainHandles(L, root);
+    lua_pushlightuserdata(L, rootObject);
+    lua_rawget(L, -2);
+    Handle* cached = Handle::at(L, -1);
+    if (cached && klass->derivesFrom(cached->klass().typeKey) && cached->klass().typeKey != key) {
+        cached->narrowTo(*klass, object);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, klass->tableRef);
+        lua_setmetatable(L, -2);
+    } else if (!cached || !cached->klass().derivesFrom(key)) {
+        lua_pop(L, 1);
+        Handle::push(L, *klass, object, nullptr, nullptr);
+        lua_pushlightuserdata(L, rootObject);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+        cached = Handle::at(L, -1);
+    }
+    if (owner) cached->shareOwnership(std::move(owner));
+    lua_remove(L, -2);
 }
 
 void* objectAt(lua_State* L, int index, const void* key) {

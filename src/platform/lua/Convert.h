@@ -134,6 +134,24 @@ struct Convert<std::string> {
         return t == LUA_TSTRING || t == LUA_TNUMBER || t == LUA_TNIL || t == LUA_TNONE;
     }
 };
+// A string that the operation hands on as a C string: a file path, a URL, a host or a method name
+// for the native side. An embedded NUL byte would end it there without a word, so a string that
+// holds one is refused: "bad argument #2 to 'WriteFile' (string without NUL bytes expected, got
+// string with a NUL byte)". Otherwise it is taken as std::string is (a number as its text, nil
+// as the empty string).
+struct NulFreeString {
+    std::string text;
+    operator const std::string&() const { return text; }
+};
+template <>
+struct Convert<NulFreeString> {
+    static void push(lua_State* L, const NulFreeString& v) { Convert<std::string>::push(L, v.text); }
+    static NulFreeString check(lua_State* L, int i);
+    static bool is(lua_State* L, int i) { return Convert<std::string>::is(L, i); }
+};
+// A list of such strings, as the operation takes it.
+std::vector<std::string> textsOf(const std::vector<NulFreeString>& list);
+
 template <>
 struct Convert<std::string_view> {
     static void push(lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
@@ -209,6 +227,10 @@ struct Convert<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>
             lua_rawgeti(L, table, k);
             try {
                 out.push_back(lua::check<T>(L, -1));
+            } catch (ArgError& e) {
+                lua_pop(L, 1);
+                e.setIndex(table);  // a wrong element is a wrong list argument
+                throw;
             } catch (...) {
                 lua_pop(L, 1);
                 throw;

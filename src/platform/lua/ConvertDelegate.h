@@ -6,6 +6,7 @@
 //  A kind that was not registered in the state raises "Delegate {0} not register".
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -51,14 +52,22 @@ private:
     int argCount_;
 };
 
-// The call of such a part, one per signature (kinds of one signature share it).
+// The call of such a part, one per signature (kinds of one signature share it). A part whose
+// function's state was discarded is dropped when it gives no result, so that the callback's other
+// parts still run; one that must give a result raises engine::CallbackGone.
 template <class R, class... Args>
 R callLuaPart(void* target, Args... args) {
-    LuaPartCall call(*static_cast<const LuaCallTarget*>(target), static_cast<int>(sizeof...(Args)));
-    (lua::push(call.L(), args), ...);
     if constexpr (std::is_void_v<R>) {
-        call.run(0);
+        try {
+            LuaPartCall call(*static_cast<const LuaCallTarget*>(target), static_cast<int>(sizeof...(Args)));
+            (lua::push(call.L(), args), ...);
+            call.run(0);
+        } catch (const engine::CallbackGone&) {
+            // Raised before anything reached Lua: this part is dropped.
+        }
     } else {
+        LuaPartCall call(*static_cast<const LuaCallTarget*>(target), static_cast<int>(sizeof...(Args)));
+        (lua::push(call.L(), args), ...);
         call.run(1);
         return lua::check<R>(call.L(), -1);
     }
@@ -70,6 +79,17 @@ engine::DelegateParts::Invoker luaPartInvoker() {
     return []<class R, class... Args>(std::type_identity<R(Args...)>) {
         return reinterpret_cast<engine::DelegateParts::Invoker>(&callLuaPart<R, Args...>);
     }(std::type_identity<typename D::Signature>{});
+}
+
+// Whether every part of `callback` (of kind D) calls a Lua function whose state was discarded: a
+// callback that can do nothing any more. A part of C++ code counts as live; so does no part.
+template <class D>
+bool callsOnlyDiscardedFunctions(const D& callback) {
+    const engine::DelegateParts::Invoker lua = luaPartInvoker<D>();
+    const auto& parts = callback.parts();
+    return !parts.empty() && std::all_of(parts.begin(), parts.end(), [lua](const engine::DelegateParts::Part& p) {
+               return p.invoke == lua && static_cast<const LuaCallTarget*>(p.callable.get())->function.orphaned();
+           });
 }
 
 // One part calling `function` (with `self` first when present) through `invoke`, the part caller of

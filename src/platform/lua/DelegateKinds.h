@@ -18,6 +18,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/ListenerList.h"
+#include "platform/ui/TextInput.h"
 
 namespace lua::kinds {
 
@@ -43,8 +44,8 @@ using LowMemoryCallback = engine::Delegate<void(), struct LowMemoryCallbackTag>;
 using LogCallback = engine::Delegate<void(std::string, std::string, int), struct LogCallbackTag>;
 using SampleReader = engine::Delegate<void(std::vector<float>), struct SampleReaderTag>;
 using SamplePositionSetter = engine::Delegate<void(int), struct SamplePositionSetterTag>;
-// (text, char index, added char) -> the char to insert, 0 for none.
-using InputValidator = engine::Delegate<int(std::string, int, int), struct InputValidatorTag>;
+// (text, char index, added char) -> the char to insert, 0 for none: a text input's validator.
+using InputValidator = ui::TextInputValidator;
 
 // ---- tween module ----
 using TweenCallback = engine::Delegate<void(), struct TweenCallbackTag>;

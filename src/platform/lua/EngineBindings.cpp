@@ -222,7 +222,7 @@ void bindApplication(Binder& binder) {
 
     // A packed text resource is a TextFile of no bundle, as bundles' text assets are bound.
     ClassBinder<engine::Resources>(binder, "Resources")
-        .staticFunction("Load", [](const std::string& name) -> std::shared_ptr<bundle::TextFile> {
+        .staticFunction("Load", [](const NulFreeString& name) -> std::shared_ptr<bundle::TextFile> {
             std::optional<std::string> text = eng().resources().loadText(name);
             if (!text) return nullptr;
             return std::make_shared<bundle::TextFile>(name, std::string(), std::move(*text));

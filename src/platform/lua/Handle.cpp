@@ -29,7 +29,7 @@ Handle* Handle::push(lua_State* L, const ClassInfo& klass, void* object, std::sh
 const void* Handle::identity() const {
     if (life_) return life_.get();
     void* root = object_;
-    for (const ClassInfo* c = klass_; c && c->base; c = c->base) root = c->toBase(root);
+    klass_->root(root);
     return root;
 }
 

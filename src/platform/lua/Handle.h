@@ -39,6 +39,12 @@ public:
     void shareOwnership(std::shared_ptr<void> owner) {
         if (!owner_) owner_ = std::move(owner);
     }
+    // The handle now shows its plain object as `klass`, a subclass of its class (the same object
+    // met later through a more derived type); `object` is the object as `klass`.
+    void narrowTo(const ClassInfo& klass, void* object) {
+        klass_ = &klass;
+        object_ = object;
+    }
     // Identity for "==": the engine object, or the plain object at its bound root class.
     const void* identity() const;
 

@@ -20,6 +20,8 @@ public:
     ArgError(int index, const std::string& expected, const std::string& got)
         : Error(expected + " expected, got " + got), index_(index) {}
     int index() const { return index_; }
+    // The argument the value was part of (an element of a list argument).
+    void setIndex(int index) { index_ = index; }
 
 private:
     int index_;

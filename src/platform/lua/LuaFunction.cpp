@@ -9,7 +9,10 @@
 
 namespace lua {
 
-void LuaFunction::Frame::refuse() { throw Error(ReleasedMessage); }
+void LuaFunction::Frame::refuse(const LuaFunction& function) {
+    if (function.orphaned()) throw engine::CallbackGone(DiscardedMessage);
+    throw Error(ReleasedMessage);
+}
 
 void LuaFunction::Frame::overflow() { throw Error("stack overflow"); }
 

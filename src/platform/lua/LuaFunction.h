@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/engine/Delegate.h"
 #include "platform/lua/ConvertFwd.h"
 #include "platform/lua/LuaRef.h"
 #include "platform/lua/StackGuard.h"
@@ -10,8 +11,10 @@
 namespace lua {
 
 // A reference to a Lua function. Calls are protected: a Lua error comes back as lua::Error with
-// the Lua message, and the stack is as before the call either way. Calling an absent (empty,
-// released, state gone) reference is refused with lua::Error and nothing reaches Lua.
+// the Lua message, and the stack is as before the call either way. Calling an empty or released
+// reference is refused with lua::Error and nothing reaches Lua. A reference whose state was
+// discarded (a restart of the scripts) is a callback that is gone: a call that gives no result
+// is dropped without a word, one that must give a result raises engine::CallbackGone.
 class LuaFunction : public LuaRef {
 public:
     using LuaRef::LuaRef;
@@ -19,9 +22,13 @@ public:
     // Calls with the arguments, each pushed by its standard conversion; results are dropped.
     template <class... A>
     void call(const A&... args) const {
-        Frame frame(*this, static_cast<int>(sizeof...(A)));
-        (lua::push(frame.L(), args), ...);
-        frame.run(static_cast<int>(sizeof...(A)), 0);
+        try {
+            Frame frame(*this, static_cast<int>(sizeof...(A)));
+            (lua::push(frame.L(), args), ...);
+            frame.run(static_cast<int>(sizeof...(A)), 0);
+        } catch (const engine::CallbackGone&) {
+            // Only the frame raises it, before anything reached Lua: the call is dropped.
+        }
     }
     // Calls and converts the first result to R.
     template <class R, class... A>
@@ -38,8 +45,11 @@ public:
 
     // What a refused call reports.
     static constexpr const char* ReleasedMessage = "attempt to call a released Lua function reference";
+    // What a call of a function of a discarded state raises (engine::CallbackGone).
+    static constexpr const char* DiscardedMessage = "the Lua state of this function was discarded";
 
-    // One protected call in flight: makes room, pushes the function; the arguments follow. At the
+    // One protected call in flight: makes room, pushes the function; the arguments follow (a
+    // function whose state was discarded raises engine::CallbackGone here). At the
     // end the stack is back where it was: the results read are dropped. Where stack checks are on,
     // arguments pushed other than announced and values left above the results are slips.
     // Every call goes through here: its few steps are inline, the failures out of line.
@@ -47,7 +57,7 @@ public:
     public:
         Frame(const LuaFunction& function, int argCount) {
             L_ = function.slot_ ? function.slot_->thread() : nullptr;
-            if (!L_) refuse();
+            if (!L_) refuse(function);
             top_ = lua_gettop(L_);
             if (!lua_checkstack(L_, argCount + CallHeadroom)) overflow();
             lua_rawgeti(L_, LUA_REGISTRYINDEX, function.slot_->ref());
@@ -72,7 +82,9 @@ public:
         }
 
     private:
-        [[noreturn, gnu::cold]] static void refuse();
+        // A released reference is refused; one whose state was discarded raises
+        // engine::CallbackGone.
+        [[noreturn, gnu::cold]] static void refuse(const LuaFunction& function);
         [[noreturn, gnu::cold]] static void overflow();
         // Throws the Lua error on top of the stack, with the stack put back.
         [[noreturn, gnu::cold]] void fail();

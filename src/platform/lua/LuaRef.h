@@ -20,6 +20,8 @@ public:
     bool valid() const { return slot_ && slot_->runtime(); }
     explicit operator bool() const { return valid(); }
     bool released() const { return released_; }
+    // Absent because its state was discarded (closed), not because a holder released it.
+    bool orphaned() const { return slot_ && !slot_->runtime(); }
     // Drops this holder's share; from now on this reference counts as absent.
     void release() {
         slot_.reset();

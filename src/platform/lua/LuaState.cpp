@@ -19,10 +19,12 @@ namespace lua {
 const char* argumentText(lua_State* L, std::size_t* size) {
     const int count = lua_gettop(L);
     lua_getglobal(L, "tostring");
+    // By its slot: a buffer past its size keeps pieces on the stack above it.
+    const int tostring = lua_gettop(L);
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
     for (int i = 1; i <= count; ++i) {
-        lua_pushvalue(L, -1);
+        lua_pushvalue(L, tostring);
         lua_pushvalue(L, i);
         lua_call(L, 1, 1);
         if (!lua_isstring(L, -1)) luaL_error(L, "'tostring' must return a string to 'print'");
@@ -101,12 +103,28 @@ LuaState::LuaState() : L_(luaL_newstate()) {
     runtime_ = std::make_shared<Runtime>(L_);
     runtime_->owner = this;
     luaL_openlibs(L_);
+    clearPackagePaths();
     installCore();
     installSearcher();
 }
 
+// Lua's library takes its first paths from LUA_PATH and LUA_CPATH, or from built-in defaults
+// ("./?.lua", the system's Lua folders): none of them is a place of this game's scripts.
+void LuaState::clearPackagePaths() {
+    const StackGuard guard(L_, "clearing the package paths");
+    lua_getglobal(L_, "package");
+    for (const char* field : {"path", "cpath"}) {
+        lua_pushliteral(L_, "");
+        lua_setfield(L_, -2, field);
+    }
+    lua_pop(L_, 1);
+}
+
 LuaState::~LuaState() {
     if (waitQueue_) waitQueue_->detach();
+    // Garbage that holds references (a handle of an object that keeps a Lua function) lets go of
+    // them first: what is counted below is what live framework objects still hold.
+    lua_gc(L_, LUA_GCCOLLECT, 0);
     runtime_->setClosing();
     if (runtime_->liveReferences() > 0) {
         engine::Log::info("Lua state disposed with " + std::to_string(runtime_->liveReferences()) + " references still held");

@@ -36,8 +36,9 @@ struct ScriptLoader {
 const char* argumentText(lua_State* L, std::size_t* size);
 
 // One Lua state (LuaJIT) with the binding runtime on it. Creating it opens Lua's standard
-// libraries and installs the runtime's class machinery and its `require` searcher (which turns
-// "." into "/" and reads through the script loader). Destroying it closes the state; references
+// libraries, empties package.path and package.cpath (whatever the environment says), and installs
+// the runtime's class machinery and its `require` searcher (which turns "." into "/" and reads
+// through the script loader). Destroying it closes the state; references
 // and callbacks that outlive it count as absent. Main thread only.
 class LuaState {
 public:
@@ -50,6 +51,9 @@ public:
     Runtime& runtime() const { return *runtime_; }
     // The LuaState that owns `L` (or a coroutine of it); nullptr when none.
     static LuaState* from(lua_State* L);
+    // Whether Lua code of this state is running (it called the C++ code asking): the state must
+    // then outlive that call.
+    bool inCall() const { return runtime_->inBoundCall(); }
 
     // ---- libraries ----
     // Runs a native library opener (protected); what it returns is dropped. Throws lua::Error.
@@ -189,6 +193,7 @@ private:
     void keepName(lua_State* L, const std::string& name) const;
     // Pops the value a lookup found (not a function) and logs the miss when asked.
     [[gnu::cold]] static void missed(lua_State* L, const std::string& name, bool logMiss);
+    void clearPackagePaths();
     void installCore();
     void installSearcher();
     // The registry slot of the bootstrap script's private table of frame waits (made on first use).

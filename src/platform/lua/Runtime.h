@@ -51,6 +51,9 @@ public:
     // The thread calls into Lua go to: the thread of the bound call in progress (a coroutine,
     // maybe), else the main state.
     lua_State* callThread() const { return active_ ? active_ : L_; }
+    // Whether a bound function called from this state's Lua code is running: Lua code of the state
+    // is then on the stack, and the state must not be closed before it returns.
+    bool inBoundCall() const { return active_ != nullptr; }
     // Marks `L` as the thread of the bound call in progress for the scope.
     class ActiveThread {
     public:

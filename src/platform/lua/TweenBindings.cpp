@@ -106,12 +106,18 @@ private:
     int getter_, setter_, end_;
 };
 
+// A tween whose setter can only reach functions of discarded scripts ends (the runner drops it
+// quietly on engine::CallbackGone), as one whose getter can, when it next reads.
 template <class T>
 TweenPtr valueTween(lua_State* L, int getterAt, int setterAt, int endAt, double duration) {
     auto getter = lua::check<kinds::Getter<T>>(L, getterAt);
     auto setter = lua::check<kinds::Setter<T>>(L, setterAt);
     if (!getter || !setter) throw Error("Tweens.To needs a getter and a setter");
-    return runner().to<T>([getter] { return getter(); }, [setter](T value) { setter(std::move(value)); },
+    return runner().to<T>([getter] { return getter(); },
+                          [setter](T value) {
+                              if (callsOnlyDiscardedFunctions(setter)) throw engine::CallbackGone(LuaFunction::DiscardedMessage);
+                              setter(std::move(value));
+                          },
                           lua::check<T>(L, endAt), duration);
 }
 

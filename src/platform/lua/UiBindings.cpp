@@ -1,8 +1,10 @@
 #include "platform/lua/UiBindings.h"
 
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bundle/Sprite.h"
@@ -14,15 +16,25 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ClipArea.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutHints.h"
+#include "platform/ui/LayoutPass.h"
+#include "platform/ui/LineLayout.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/ScrollTrack.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextAlign.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TileLayout.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTransform.h"
+#include "platform/ui/Utf8.h"
 
 namespace lua {
 
@@ -101,6 +113,72 @@ std::string stateOf(const Control& c) {
 // A change listener of a toggle calling a Lua function; removable by the same function.
 UiToggleAction toggleListener(const LuaFunction& function) {
     return UiToggleAction([function](bool on) { function.call(on); }, function.slot());
+}
+
+// A widget's listener of kind A calling a Lua function with the event's value; removable by the
+// same function.
+template <class A, class V>
+A listener(const LuaFunction& function) {
+    return A([function](V value) { function.call(value); }, function.slot());
+}
+
+// Settings that templates write as names (a content kind, an axis), read and set by the same names.
+template <class E>
+struct Names {
+    std::initializer_list<std::pair<const char*, E>> names;
+    const char* what;
+
+    std::string of(E value) const {
+        for (const auto& [name, v] : names) {
+            if (v == value) return name;
+        }
+        return "";
+    }
+    E from(const std::string& name) const {
+        std::string listed;
+        for (const auto& [n, v] : names) {
+            if (name == n) return v;
+            listed += std::string(listed.empty() ? "" : ", ") + "\"" + n + "\"";
+        }
+        throw std::invalid_argument(std::string(what) + " is " + listed + ", not \"" + name + "\"");
+    }
+};
+
+const Names<TextInput::ContentKind> contentKinds{
+    {{"standard", TextInput::ContentKind::Standard}, {"integer", TextInput::ContentKind::Integer},
+     {"decimal", TextInput::ContentKind::Decimal}, {"alphanumeric", TextInput::ContentKind::Alphanumeric},
+     {"name", TextInput::ContentKind::Name}, {"email", TextInput::ContentKind::Email},
+     {"password", TextInput::ContentKind::Password}, {"pin", TextInput::ContentKind::Pin}},
+    "a text input's content kind"};
+const Names<Slider::Axis> sliderAxes{{{"horizontal", Slider::Axis::Horizontal}, {"vertical", Slider::Axis::Vertical}}, "a slider's axis"};
+const Names<ScrollTrack::Axis> trackAxes{{{"horizontal", ScrollTrack::Axis::Horizontal}, {"vertical", ScrollTrack::Axis::Vertical}},
+                                         "a scroll track's axis"};
+const Names<ScrollView::EdgeMode> edgeModes{
+    {{"spring", ScrollView::EdgeMode::Spring}, {"stop", ScrollView::EdgeMode::Stop}, {"open", ScrollView::EdgeMode::Open}},
+    "a scroll view's edges"};
+const Names<LineLayout::Axis> lineAxes{{{"horizontal", LineLayout::Axis::Horizontal}, {"vertical", LineLayout::Axis::Vertical}},
+                                       "a line layout's axis"};
+const Names<LineLayout::ChildSizing> childSizings{
+    {{"keep", LineLayout::ChildSizing::Keep}, {"fit", LineLayout::ChildSizing::Fit}, {"fill", LineLayout::ChildSizing::Fill}},
+    "a line layout's child sizing"};
+const Names<FitToContent::Fit> fits{
+    {{"none", FitToContent::Fit::None}, {"minimum", FitToContent::Fit::Minimum}, {"preferred", FitToContent::Fit::Preferred}},
+    "a fit to content"};
+
+std::string maskOf(const TextInput& t) { return Utf8::encode(t.maskCharacter()); }
+
+void setMask(TextInput& t, const std::string& mask) {
+    const std::u32string c = Utf8::decode(mask);
+    if (c.size() != 1) throw std::invalid_argument("a text input's mask is one character, not \"" + mask + "\"");
+    t.setMaskCharacter(c[0]);
+}
+
+std::string childAlignmentOf(const ChildLayout& l) { return std::string(textAlignName(l.childAlignment())); }
+
+void setChildAlignment(ChildLayout& l, const std::string& name) {
+    const auto align = textAlignFromName(name);
+    if (!align) throw std::invalid_argument("no alignment is named \"" + name + "\"");
+    l.setChildAlignment(*align);
 }
 
 int count(std::size_t n) { return static_cast<int>(n); }
@@ -211,7 +289,143 @@ void bindControls(Binder& binder) {
         .property("delta", &PointerEvent::delta)
         .property("pressPosition", &PointerEvent::pressPosition)
         .property("pressObject", &PointerEvent::pressObject)
-        .property("dragObject", &PointerEvent::dragObject);
+        .property("dragObject", &PointerEvent::dragObject)
+        .property("wheelDelta", &PointerEvent::wheelDelta);
+}
+
+// ---- text input, slider, scrolling ----
+
+void bindTextInput(Binder& binder) {
+    using Change = UiTextAction;
+    ClassBinder<TextInput>(binder, "TextInput", base<Control>())
+        .property("text", &TextInput::text, [](TextInput& t, std::string s) { t.setText(s); })
+        .function("SetTextQuietly", [](TextInput& t, std::string s) { t.setTextQuietly(s); })
+        .property("contentKind", [](const TextInput& t) { return contentKinds.of(t.contentKind()); },
+                  [](TextInput& t, const std::string& name) { t.setContentKind(contentKinds.from(name)); })
+        .property("multiLine", &TextInput::multiLine, &TextInput::setMultiLine)
+        .property("maxLength", &TextInput::maxLength, &TextInput::setMaxLength)
+        .property("editable", &TextInput::editable, &TextInput::setEditable)
+        .property("maskCharacter", &maskOf, &setMask)
+        .property("validator", [](const TextInput& t) { return kinds::InputValidator(t.validator()); }, &TextInput::setValidator)
+        .property("display", &TextInput::display, &TextInput::setDisplay)
+        .property("hint", &TextInput::hint, &TextInput::setHint)
+        .property("cursorWidth", &TextInput::cursorWidth, &TextInput::setCursorWidth)
+        .property("blinkSeconds", &TextInput::blinkSeconds, &TextInput::setBlinkSeconds)
+        .property("selectionColor", &TextInput::selectionColor, &TextInput::setSelectionColor)
+        .property("shownText", &TextInput::shownText)
+        .property("editing", &TextInput::editing)
+        .function("BeginEdit", &TextInput::beginEdit)
+        .function("EndEdit", &TextInput::endEdit)
+        .property("cursor", &TextInput::cursor, &TextInput::setCursor)
+        .property("selectionStart", &TextInput::selectionStart)
+        .property("selectionEnd", &TextInput::selectionEnd)
+        .property("selectedText", &TextInput::selectedText)
+        .function("Select", &TextInput::select)
+        .function("SelectAll", &TextInput::selectAll)
+        .property("composition", &TextInput::composition)
+        .function("AddChangeListener", [](TextInput& t, LuaFunction f) { t.changed().add(listener<Change, std::string>(f)); })
+        .function("RemoveChangeListener", [](TextInput& t, LuaFunction f) { t.changed().remove(listener<Change, std::string>(f)); })
+        .function("ClearChangeListeners", [](TextInput& t) { t.changed().removeAll(); })
+        .function("AddEndEditListener", [](TextInput& t, LuaFunction f) { t.editEnded().add(listener<Change, std::string>(f)); })
+        .function("RemoveEndEditListener", [](TextInput& t, LuaFunction f) { t.editEnded().remove(listener<Change, std::string>(f)); })
+        .function("ClearEndEditListeners", [](TextInput& t) { t.editEnded().removeAll(); });
+}
+
+void bindSliderAndScrolling(Binder& binder) {
+    using Change = UiFloatAction;
+    ClassBinder<Slider>(binder, "Slider", base<Control>())
+        .property("minimum", &Slider::minimum, [](Slider& s, float v) { s.setRange(v, s.maximum()); })
+        .property("maximum", &Slider::maximum, [](Slider& s, float v) { s.setRange(s.minimum(), v); })
+        .function("SetRange", &Slider::setRange)
+        .property("value", &Slider::value, &Slider::setValue)
+        .function("SetValueQuietly", &Slider::setValueQuietly)
+        .property("integerOnly", &Slider::integerOnly, &Slider::setIntegerOnly)
+        .property("fraction", &Slider::fraction, &Slider::setFraction)
+        .property("axis", [](const Slider& s) { return sliderAxes.of(s.axis()); },
+                  [](Slider& s, const std::string& name) { s.setAxis(sliderAxes.from(name)); })
+        .property("reversed", &Slider::reversed, &Slider::setReversed)
+        .property("keyStep", &Slider::keyStep, &Slider::setKeyStep)
+        .property("fill", &Slider::fill, &Slider::setFill)
+        .property("knob", &Slider::knob, &Slider::setKnob)
+        .function("AddChangeListener", [](Slider& s, LuaFunction f) { s.changed().add(listener<Change, float>(f)); })
+        .function("RemoveChangeListener", [](Slider& s, LuaFunction f) { s.changed().remove(listener<Change, float>(f)); })
+        .function("ClearChangeListeners", [](Slider& s) { s.changed().removeAll(); });
+
+    ClassBinder<ScrollTrack>(binder, "ScrollTrack", base<Control>())
+        .property("position", &ScrollTrack::position, &ScrollTrack::setPosition)
+        .function("SetPositionQuietly", &ScrollTrack::setPositionQuietly)
+        .property("thumbSize", &ScrollTrack::thumbSize, &ScrollTrack::setThumbSize)
+        .property("axis", [](const ScrollTrack& t) { return trackAxes.of(t.axis()); },
+                  [](ScrollTrack& t, const std::string& name) { t.setAxis(trackAxes.from(name)); })
+        .property("thumb", &ScrollTrack::thumb, &ScrollTrack::setThumb)
+        .function("AddChangeListener", [](ScrollTrack& t, LuaFunction f) { t.changed().add(listener<Change, float>(f)); })
+        .function("RemoveChangeListener", [](ScrollTrack& t, LuaFunction f) { t.changed().remove(listener<Change, float>(f)); })
+        .function("ClearChangeListeners", [](ScrollTrack& t) { t.changed().removeAll(); });
+
+    using Moved = UiVector2Action;
+    ClassBinder<ScrollView>(binder, "ScrollView", base<UiComponent>())
+        .property("content", &ScrollView::content, &ScrollView::setContent)
+        .property("viewport", &ScrollView::viewport, &ScrollView::setViewport)
+        .property("scrollsX", &ScrollView::scrollsX, &ScrollView::setScrollsX)
+        .property("scrollsY", &ScrollView::scrollsY, &ScrollView::setScrollsY)
+        .property("edges", [](const ScrollView& v) { return edgeModes.of(v.edgeMode()); },
+                  [](ScrollView& v, const std::string& name) { v.setEdgeMode(edgeModes.from(name)); })
+        .property("springSeconds", &ScrollView::springSeconds, &ScrollView::setSpringSeconds)
+        .property("flings", &ScrollView::flings, &ScrollView::setFlings)
+        .property("flingKeep", &ScrollView::flingKeep, &ScrollView::setFlingKeep)
+        .property("wheelStep", &ScrollView::wheelStep, &ScrollView::setWheelStep)
+        .property("horizontalTrack", &ScrollView::horizontalTrack, &ScrollView::setHorizontalTrack)
+        .property("verticalTrack", &ScrollView::verticalTrack, &ScrollView::setVerticalTrack)
+        .property("scrollPosition", &ScrollView::scrollPosition, &ScrollView::setScrollPosition)
+        .property("velocity", &ScrollView::velocity, &ScrollView::setVelocity)
+        .property("dragging", &ScrollView::dragging)
+        .property("contentBounds", &ScrollView::contentBounds)
+        .function("Stop", &ScrollView::stop)
+        .function("AddScrollListener", [](ScrollView& v, LuaFunction f) { v.scrolled().add(listener<Moved, Vector2>(f)); })
+        .function("RemoveScrollListener", [](ScrollView& v, LuaFunction f) { v.scrolled().remove(listener<Moved, Vector2>(f)); })
+        .function("ClearScrollListeners", [](ScrollView& v) { v.scrolled().removeAll(); });
+}
+
+// ---- layouts ----
+
+void bindLayouts(Binder& binder) {
+    ClassBinder<ChildLayout>(binder, "ChildLayout", base<UiComponent>())
+        .property("padding", &ChildLayout::padding, &ChildLayout::setPadding)
+        .property("childAlignment", &childAlignmentOf, &setChildAlignment);
+
+    ClassBinder<LineLayout>(binder, "LineLayout", base<ChildLayout>())
+        .property("axis", [](const LineLayout& l) { return lineAxes.of(l.axis()); },
+                  [](LineLayout& l, const std::string& name) { l.setAxis(lineAxes.from(name)); })
+        .property("spacing", &LineLayout::spacing, &LineLayout::setSpacing)
+        .property("childWidth", [](const LineLayout& l) { return childSizings.of(l.childWidth()); },
+                  [](LineLayout& l, const std::string& name) { l.setChildWidth(childSizings.from(name)); })
+        .property("childHeight", [](const LineLayout& l) { return childSizings.of(l.childHeight()); },
+                  [](LineLayout& l, const std::string& name) { l.setChildHeight(childSizings.from(name)); });
+
+    ClassBinder<TileLayout>(binder, "TileLayout", base<ChildLayout>())
+        .property("cellSize", &TileLayout::cellSize, &TileLayout::setCellSize)
+        .property("spacing", &TileLayout::spacing, &TileLayout::setSpacing)
+        .property("columns", &TileLayout::columns, &TileLayout::setColumns)
+        .property("stretchCells", &TileLayout::stretchCells, &TileLayout::setStretchCells);
+
+    ClassBinder<FitToContent>(binder, "FitToContent", base<UiComponent>())
+        .property("width", [](const FitToContent& f) { return fits.of(f.width()); },
+                  [](FitToContent& f, const std::string& name) { f.setWidth(fits.from(name)); })
+        .property("height", [](const FitToContent& f) { return fits.of(f.height()); },
+                  [](FitToContent& f, const std::string& name) { f.setHeight(fits.from(name)); });
+
+    ClassBinder<LayoutHints>(binder, "LayoutHints", base<UiComponent>())
+        .property("minimum", &LayoutHints::minimum, &LayoutHints::setMinimum)
+        .property("preferred", &LayoutHints::preferred, &LayoutHints::setPreferred)
+        .property("flexible", &LayoutHints::flexible, &LayoutHints::setFlexible)
+        .property("excluded", &LayoutHints::excluded, &LayoutHints::setExcluded);
+
+    // The frame's pass lays out what changed; a script that needs the result at once forces it.
+    ClassBinder<LayoutPass>(binder, "LayoutPass")
+        .staticFunction("Rebuild", [](UiTransform* rect) {
+            if (!rect) throw std::invalid_argument("LayoutPass.Rebuild takes a UiTransform");
+            LayoutPass::of(rect->gameObject()->engine()).rebuild(*rect);
+        });
 }
 
 } // namespace
@@ -225,6 +439,9 @@ void UiBindings::Register(Binder& binder) {
     binder.beginModule(ModuleName);
     bindDrawables(binder);
     bindControls(binder);
+    bindTextInput(binder);
+    bindSliderAndScrolling(binder);
+    bindLayouts(binder);
     binder.endModule();
 }
 

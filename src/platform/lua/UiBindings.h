@@ -7,8 +7,9 @@ class Binder;
 // Binds the UI toolkit into the binder's current module (the engine module): UiTransform and
 // Canvas there, and in its sub-module UI: UiComponent (the toolkit's component base),
 // CanvasScaler, Drawable (the graphic base), Image, Text, Outline, UiGroup, ClipArea, Control (the
-// base of what the pointer works), Button, Toggle, RadioGroup and PointerEvent. ScriptComponent
-// and Transform must be bound already.
+// base of what the pointer works), Button, Toggle, RadioGroup, PointerEvent, TextInput, Slider,
+// ScrollTrack, ScrollView, ChildLayout (the layouts' base), LineLayout, TileLayout, FitToContent,
+// LayoutHints and LayoutPass (its Rebuild). ScriptComponent and Transform must be bound already.
 class UiBindings {
 public:
     static void Register(Binder& binder);

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> bytesOf(const WebFetch& fetch) {
 
 void WebBindings::Register(Binder& binder) {
     ClassBinder<WebFetch>(binder, "WebFetch")
-        .constructor([](const std::string& url) { return WebFetch::start(url); })
+        .constructor([](const NulFreeString& url) { return WebFetch::start(url); })
         .property("url", &WebFetch::url)
         .property("isDone", &WebFetch::isDone)
         .property("error", &errorOf)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Delegate.h"
 #include "platform/engine/GameObject.h"
 
 namespace tween {
@@ -84,6 +85,8 @@ void TweenRunner::update() {
                 t->travelTo(std::max(t->position_, 0.0) + step * t->speed_, true);
             }
             if (t->has(Tween::kLost)) t->killNow();
+        } catch (const engine::CallbackGone&) {
+            t->killNow();  // what it drove is gone: it ends, without an error
         } catch (const std::exception& e) {
             engine_.reportError(std::string("tween: ") + e.what());
             t->killNow();

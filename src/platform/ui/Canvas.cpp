@@ -7,6 +7,7 @@
 #include "platform/ui/ClipArea.h"
 #include "platform/ui/Drawable.h"
 #include "platform/ui/DrawList.h"
+#include "platform/ui/LayoutPass.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTransform.h"
 
@@ -54,7 +55,7 @@ public:
         if (!t.gameObject()->active()) return;
         Inherited here = above;
         here.placement = above.placement.child(t);
-        if (const auto* rect = dynamic_cast<const UiTransform*>(&t)) visitParts(*rect, here);
+        if (const auto* rect = UiTransform::of(&t)) visitParts(*rect, here);
         for (const engine::Transform* child : t.children()) visit(*child, here);
     }
 
@@ -190,6 +191,9 @@ void Canvas::followScreen() {
 
 void Canvas::refresh() {
     followScreen();
+    // What changed since the frame's layout pass (objects destroyed at the frame's end) is laid
+    // out before anything is drawn or hit.
+    if (auto pass = gameObject()->engine().findService<LayoutPass>()) pass->run();
     if (stale_) rebuild();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/Drawable.h"
@@ -47,8 +48,9 @@ void Control::setSprites(StateSprites sprites) {
 }
 
 void Control::setSelected(bool on) {
-    selected_ = on;
+    const bool was = std::exchange(selected_, on);
     refreshState(false);
+    if (was != on) selectionChanged(on);
 }
 
 // ---- life ----

@@ -83,6 +83,8 @@ protected:
     Control() = default;
     // Shows the state that holds now; `instant` skips the fade.
     void refreshState(bool instant);
+    // The event system selected the control or took the selection away.
+    virtual void selectionChanged(bool selected) {}
 
 private:
     State currentState() const;

@@ -30,6 +30,11 @@ Rect fitAspect(Rect r, const bundle::Sprite& sprite, engine::Vector2 pivot) {
 
 } // namespace
 
+void Image::setSprite(std::shared_ptr<bundle::Sprite> sprite) {
+    sprite_ = std::move(sprite);
+    layoutMayChange();
+}
+
 std::shared_ptr<bundle::Sprite> Image::shownSprite() const {
     const auto& shown = stateSprite_ ? stateSprite_ : sprite_;
     return shown && shown->alive() ? shown : nullptr;

@@ -12,7 +12,7 @@ public:
     std::string typeName() const override { return "Image"; }
 
     const std::shared_ptr<bundle::Sprite>& sprite() const { return sprite_; }
-    void setSprite(std::shared_ptr<bundle::Sprite> sprite) { sprite_ = std::move(sprite); }
+    void setSprite(std::shared_ptr<bundle::Sprite> sprite);
     // Shown instead of the sprite while a control's state asks for one (none: the sprite).
     const std::shared_ptr<bundle::Sprite>& stateSprite() const { return stateSprite_; }
     void setStateSprite(std::shared_ptr<bundle::Sprite> sprite) { stateSprite_ = std::move(sprite); }

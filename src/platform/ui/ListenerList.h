@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <utility>
+
+#include "platform/engine/Vector2.h"
 
 #include "platform/engine/Delegate.h"
 
@@ -32,5 +35,11 @@ private:
 using UiAction = engine::Delegate<void(), struct UiActionTag>;
 // A listener that takes the widget's new on/off value.
 using UiToggleAction = engine::Delegate<void(bool), struct UiToggleActionTag>;
+// A listener that takes a text (a text input's text).
+using UiTextAction = engine::Delegate<void(std::string), struct UiTextActionTag>;
+// A listener that takes a number (a slider's value, a scroll track's position).
+using UiFloatAction = engine::Delegate<void(float), struct UiFloatActionTag>;
+// A listener that takes a position (a scroll view's place, 0 to 1 on each axis).
+using UiVector2Action = engine::Delegate<void(engine::Vector2), struct UiVector2ActionTag>;
 
 } // namespace ui

@@ -31,6 +31,9 @@ struct PointerEvent {
     engine::Ref<engine::GameObject> pressObject;  // the object that took the press
     // The object that drags if the pointer moves far enough, and on which a drag began.
     engine::Ref<engine::GameObject> dragObject;
+    // Wheel notches of a wheel event: y above 0 turned away from the user (up), x above 0 to the
+    // right; touchpads give fractions.
+    engine::Vector2 wheelDelta;
     UiHit hit;       // under the pointer now
     UiHit pressHit;  // under the pointer at the press
     bool pressed = false;

@@ -36,6 +36,16 @@ protected:
     ~ClickReceiver() = default;
 };
 
+// The pointer went down over the object (or a child without a drag receiver of its own), which
+// drags if the pointer moves far enough: a moving list stops under the finger.
+class DragReadyReceiver {
+public:
+    virtual void handleDragReady(const PointerEvent& e) = 0;
+
+protected:
+    ~DragReadyReceiver() = default;
+};
+
 // The pointer moved past the drag threshold after a press over the object.
 class DragStartReceiver {
 public:
@@ -70,6 +80,16 @@ public:
 
 protected:
     ~DropReceiver() = default;
+};
+
+// The mouse wheel turned (or a touchpad scrolled) with the pointer over the object; `e.wheelDelta`
+// says by how much.
+class WheelReceiver {
+public:
+    virtual void handleWheel(const PointerEvent& e) = 0;
+
+protected:
+    ~WheelReceiver() = default;
 };
 
 // The pointer came over the object or one of its children, or left them. Unlike the others, these

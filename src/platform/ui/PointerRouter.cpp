@@ -125,13 +125,14 @@ void PointerRouter::press(Vector2 screen) {
     const auto controls = control ? control->getComponents<Control>() : std::vector<Control*>{};
     select(std::any_of(controls.begin(), controls.end(), [](const Control* c) { return c->acceptsInput(); }) ? control : nullptr);
     pointer_.pressObject = nearest<PressReceiver>(under);
-    pointer_.dragObject = nearest<DragStartReceiver, DragMoveReceiver, DragEndReceiver>(under);
+    pointer_.dragObject = nearest<DragReadyReceiver, DragStartReceiver, DragMoveReceiver, DragEndReceiver>(under);
     releaseObject_ = nearest<ReleaseReceiver>(under);
     clickObject_ = nearest<ClickReceiver>(under);
     pointer_.pressed = true;
     pointer_.dragging = false;
     pointer_.clickable = clickObject_.get() != nullptr;
     send<PressReceiver>(engine_, pointer_.pressObject.get(), [&](PressReceiver& r) { r.handlePress(pointer_); });
+    send<DragReadyReceiver>(engine_, pointer_.dragObject.get(), [&](DragReadyReceiver& r) { r.handleDragReady(pointer_); });
 }
 
 void PointerRouter::move(Vector2 screen) {
@@ -169,6 +170,14 @@ void PointerRouter::release(Vector2 screen) {
 
 void PointerRouter::leave() {
     hover({});
+}
+
+void PointerRouter::wheel(Vector2 delta) {
+    PointerEvent e = pointer_;
+    e.hit = hitTest(pointer_.position);
+    e.delta = {};
+    e.wheelDelta = delta;
+    send<WheelReceiver>(engine_, nearest<WheelReceiver>(e.hit.object.get()), [&](WheelReceiver& r) { r.handleWheel(e); });
 }
 
 void PointerRouter::reset() {

@@ -19,11 +19,13 @@ namespace ui {
 // screen (Canvas::hitTest, topmost canvas first). Press, release and click go to the nearest
 // receiver up the parent chain from the object under the press (the release to it wherever the
 // pointer is then; the click only when the release is over the same click receiver and no drag
-// began). A move that takes the pointer dragThreshold pixels or more from the press position
+// began). The nearest drag receiver above the pressed object is told at the press that it may
+// drag (DragReadyReceiver). A move that takes the pointer dragThreshold pixels or more from the press position
 // begins a drag on the nearest drag receiver above the pressed object: it gets the start, every
 // move and the end; a drag cancels the click. At the release of a drag, the nearest drop receiver
 // above the object under the pointer gets the drop (before the end). Hover enter and leave go to
-// every object of the chain under the pointer that the pointer came over or left.
+// every object of the chain under the pointer that the pointer came over or left. The wheel goes
+// to the nearest wheel receiver above the object under the pointer.
 //
 // Handlers run guarded: an error in one is reported to the engine and the others still run.
 class PointerRouter {
@@ -40,6 +42,9 @@ public:
     void release(engine::Vector2 screen);
     // The pointer left the screen (the mouse left the window, a finger lifted): hover ends.
     void leave();
+    // The wheel turned with the pointer where it is now: the nearest wheel receiver above the object
+    // under it gets the event.
+    void wheel(engine::Vector2 delta);
 
     // What lies under a screen point, or an empty hit.
     UiHit hitTest(engine::Vector2 screen) const;

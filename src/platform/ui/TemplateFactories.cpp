@@ -16,13 +16,22 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ClipArea.h"
+#include "platform/ui/FitToContent.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutHints.h"
+#include "platform/ui/LineLayout.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/ScrollTrack.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TileLayout.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTransform.h"
+#include "platform/ui/Utf8.h"
 
 namespace ui {
 
@@ -159,6 +168,114 @@ void readToggle(Toggle& t, Fields& f) {
 
 void readRadioGroup(RadioGroup& g, Fields& f) { g.setAllowNone(f.boolean("allowNone", false)); }
 
+// ---- text input, slider, scrolling ----
+
+void readTextInput(TextInput& t, Fields& f) {
+    using K = TextInput::ContentKind;
+    readControl(t, f);
+    t.setContentKind(f.choice<K>("contentKind",
+                                 {{"standard", K::Standard}, {"integer", K::Integer}, {"decimal", K::Decimal},
+                                  {"alphanumeric", K::Alphanumeric}, {"name", K::Name}, {"email", K::Email},
+                                  {"password", K::Password}, {"pin", K::Pin}},
+                                 K::Standard));
+    t.setMultiLine(f.boolean("multiLine", false));
+    t.setMaxLength(f.integer("maxLength", 0));
+    t.setEditable(f.boolean("editable", true));
+    const std::u32string mask = Utf8::decode(f.text("mask", "*"));
+    if (mask.size() != 1) throw std::runtime_error("field \"mask\" must be one character");
+    t.setMaskCharacter(mask[0]);
+    t.setDisplayPath(f.text("display", ""));
+    t.setHintPath(f.text("hint", ""));
+    if (f.has("cursorColor")) t.setCursorColor(f.color("cursorColor", {}));
+    t.setCursorWidth(f.number("cursorWidth", t.cursorWidth()));
+    t.setBlinkSeconds(f.number("blinkSeconds", t.blinkSeconds()));
+    t.setSelectionColor(f.color("selectionColor", t.selectionColor()));
+    t.setTextQuietly(f.text("value", ""));
+}
+
+void readSlider(Slider& s, Fields& f) {
+    readControl(s, f);
+    s.setAxis(f.choice<Slider::Axis>("axis", {{"horizontal", Slider::Axis::Horizontal}, {"vertical", Slider::Axis::Vertical}},
+                                     Slider::Axis::Horizontal));
+    s.setReversed(f.boolean("reversed", false));
+    s.setIntegerOnly(f.boolean("integerOnly", false));
+    const float minimum = f.number("minimum", 0);
+    s.setRange(minimum, f.number("maximum", 1));
+    s.setKeyStep(f.number("keyStep", 0));
+    s.setValueQuietly(f.number("value", minimum));
+    s.setFillPath(f.text("fill", ""));
+    s.setKnobPath(f.text("knob", ""));
+}
+
+void readScrollTrack(ScrollTrack& t, Fields& f) {
+    readControl(t, f);
+    t.setAxis(f.choice<ScrollTrack::Axis>("axis", {{"horizontal", ScrollTrack::Axis::Horizontal}, {"vertical", ScrollTrack::Axis::Vertical}},
+                                          ScrollTrack::Axis::Vertical));
+    t.setThumbSize(f.number("thumbSize", t.thumbSize()));
+    t.setPositionQuietly(f.number("position", 0));
+    t.setThumbPath(f.text("thumb", ""));
+}
+
+void readScrollView(ScrollView& v, Fields& f) {
+    using E = ScrollView::EdgeMode;
+    v.setContentPath(f.text("content", ""));
+    v.setViewportPath(f.text("viewport", ""));
+    v.setScrollsX(f.boolean("scrollsX", false));
+    v.setScrollsY(f.boolean("scrollsY", true));
+    v.setEdgeMode(f.choice<E>("edges", {{"spring", E::Spring}, {"stop", E::Stop}, {"open", E::Open}}, E::Spring));
+    v.setSpringSeconds(f.number("springSeconds", v.springSeconds()));
+    v.setFlings(f.boolean("flings", true));
+    v.setFlingKeep(f.number("flingKeep", v.flingKeep()));
+    v.setWheelStep(f.number("wheelStep", v.wheelStep()));
+    v.setHorizontalTrackPath(f.text("horizontalTrack", ""));
+    v.setVerticalTrackPath(f.text("verticalTrack", ""));
+}
+
+// ---- layouts ----
+
+void readChildLayout(ChildLayout& l, Fields& f) {
+    l.setPadding(f.insets("padding", {}));
+    const std::string align = f.text("childAlignment", "top-left");
+    const auto parsed = textAlignFromName(align);
+    if (!parsed) throw std::runtime_error("field \"childAlignment\" does not name a place: \"" + align + "\"");
+    l.setChildAlignment(*parsed);
+}
+
+void readLineLayout(LineLayout& l, Fields& f) {
+    using S = LineLayout::ChildSizing;
+    readChildLayout(l, f);
+    l.setAxis(f.choice<LineLayout::Axis>("axis", {{"horizontal", LineLayout::Axis::Horizontal}, {"vertical", LineLayout::Axis::Vertical}},
+                                         LineLayout::Axis::Vertical));
+    l.setSpacing(f.number("spacing", 0));
+    const std::initializer_list<std::pair<const char*, S>> sizing{{"keep", S::Keep}, {"fit", S::Fit}, {"fill", S::Fill}};
+    l.setChildWidth(f.choice<S>("childWidth", sizing, S::Keep));
+    l.setChildHeight(f.choice<S>("childHeight", sizing, S::Keep));
+}
+
+void readTileLayout(TileLayout& l, Fields& f) {
+    readChildLayout(l, f);
+    l.setCellSize(f.vector2("cellSize", l.cellSize()));
+    l.setSpacing(f.vector2("spacing", l.spacing()));
+    const int columns = f.integer("columns", 0);
+    if (columns < 0) throw std::runtime_error("field \"columns\" must be 0 (as many as fit) or more");
+    l.setColumns(columns);
+    l.setStretchCells(f.boolean("stretchCells", false));
+}
+
+void readFitToContent(FitToContent& fit, Fields& f) {
+    using F = FitToContent::Fit;
+    const std::initializer_list<std::pair<const char*, F>> fits{{"none", F::None}, {"minimum", F::Minimum}, {"preferred", F::Preferred}};
+    fit.setWidth(f.choice<F>("width", fits, F::None));
+    fit.setHeight(f.choice<F>("height", fits, F::None));
+}
+
+void readLayoutHints(LayoutHints& h, Fields& f) {
+    h.setMinimum(f.vector2("minimum", h.minimum()));
+    h.setPreferred(f.vector2("preferred", h.preferred()));
+    h.setFlexible(f.vector2("flexible", h.flexible()));
+    h.setExcluded(f.boolean("excluded", false));
+}
+
 } // namespace
 
 void registerTemplateFactories(bundle::ComponentFactoryRegistry& registry) {
@@ -173,6 +290,14 @@ void registerTemplateFactories(bundle::ComponentFactoryRegistry& registry) {
     registry.addComponent("Button", factory<Button>(readButton));
     registry.addComponent("Toggle", factory<Toggle>(readToggle));
     registry.addComponent("RadioGroup", factory<RadioGroup>(readRadioGroup));
+    registry.addComponent("TextInput", factory<TextInput>(readTextInput));
+    registry.addComponent("Slider", factory<Slider>(readSlider));
+    registry.addComponent("ScrollTrack", factory<ScrollTrack>(readScrollTrack));
+    registry.addComponent("ScrollView", factory<ScrollView>(readScrollView));
+    registry.addComponent("LineLayout", factory<LineLayout>(readLineLayout));
+    registry.addComponent("TileLayout", factory<TileLayout>(readTileLayout));
+    registry.addComponent("FitToContent", factory<FitToContent>(readFitToContent));
+    registry.addComponent("LayoutHints", factory<LayoutHints>(readLayoutHints));
 }
 
 } // namespace ui

@@ -1,12 +1,23 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/engine/Rect.h"
 
 #include "platform/bundle/Font.h"
 #include "platform/ui/Drawable.h"
 #include "platform/ui/TextAlign.h"
 
 namespace ui {
+
+// A rectangle drawn with a text, in the local space of the text's rectangle: a selection under the
+// glyphs, a cursor or an input method's underline over them.
+struct TextMark {
+    engine::Rect rect;
+    engine::Color color;
+    bool overText = true;
+};
 
 // A text laid out in the object's rectangle. The toolkit keeps what is to be shown; the front end
 // rasterises it with the font (or its default font when there is none).
@@ -16,21 +27,28 @@ public:
     std::string typeName() const override { return "Text"; }
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text);
     const std::shared_ptr<bundle::Font>& font() const { return font_; }
-    void setFont(std::shared_ptr<bundle::Font> font) { font_ = std::move(font); }
+    void setFont(std::shared_ptr<bundle::Font> font);
     // In canvas units; at least 1.
     int fontSize() const { return fontSize_; }
-    void setFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
+    void setFontSize(int size);
     TextAlign alignment() const { return alignment_; }
     void setAlignment(TextAlign a) { alignment_ = a; }
     // Distance of the lines, in multiples of the font's line height.
     float lineSpacing() const { return lineSpacing_; }
-    void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
+    void setLineSpacing(float spacing);
+
+    // What a text input draws with the text (none by default).
+    const std::vector<TextMark>& marks() const { return marks_; }
+    void setMarks(std::vector<TextMark> marks) { marks_ = std::move(marks); }
 
     void addDrawItems(const PlacedDrawable& placed, DrawList& out) const override;
 
 private:
+    void addMarks(const PlacedDrawable& placed, DrawList& out, bool overText) const;
+
+    std::vector<TextMark> marks_;
     std::string text_;
     std::shared_ptr<bundle::Font> font_;
     int fontSize_ = 14;

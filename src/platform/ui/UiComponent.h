@@ -13,8 +13,10 @@ class UiTransform;
 // these handlers calls the base.
 class UiComponent : public engine::ScriptComponent {
 public:
-    // What a canvas makes of the component when it walks its tree.
-    enum class PartKind { Other, Group, Clip, Drawable };
+    // What a canvas and the layout pass make of the component when they walk a tree: a group, a
+    // clip area, a drawable, a layout of the children, a fit to the content, layout hints.
+    enum class PartKind { Other, Group, Clip, Drawable, Layout, Fit, Hints };
+    static bool isLayoutKind(PartKind k) { return k == PartKind::Layout || k == PartKind::Fit || k == PartKind::Hints; }
 
     std::string typeName() const override { return "UiComponent"; }
     virtual PartKind partKind() const { return PartKind::Other; }
@@ -31,6 +33,8 @@ protected:
     UiComponent() = default;
     // What the canvas drew or hit may have changed.
     void invalidateCanvas() const;
+    // What the object's rectangle asks of a layout may have changed (a text's content, a sprite).
+    void layoutMayChange() const;
 };
 
 } // namespace ui

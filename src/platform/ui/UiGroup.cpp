@@ -24,7 +24,7 @@ bool UiGroup::allowsInput(const engine::GameObject& object) {
     // Controls ask every frame: the rectangles' lists of active parts spare a look through every
     // component of every ancestor.
     for (const engine::Transform* t = object.transform(); t; t = t->parent()) {
-        const auto* rect = dynamic_cast<const UiTransform*>(t);
+        const auto* rect = UiTransform::of(t);
         if (!rect) continue;
         for (const UiComponent* part : rect->parts()) {
             if (part->partKind() == PartKind::Group && !static_cast<const UiGroup*>(part)->interactable_) return false;

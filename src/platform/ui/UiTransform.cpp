@@ -1,9 +1,11 @@
 #include "platform/ui/UiTransform.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutPass.h"
 
 namespace ui {
 
@@ -86,7 +88,7 @@ std::array<Vector3, 4> UiTransform::worldCorners() const {
 }
 
 Rect UiTransform::parentRect() const {
-    const auto* p = dynamic_cast<const UiTransform*>(parent());
+    const auto* p = UiTransform::of(parent());
     return p ? p->rect() : Rect{};
 }
 
@@ -118,15 +120,16 @@ bool UiTransform::place(Rect parent) {
     assignLocalPosition({left + pivot_.x * size.x, bottom + pivot_.y * size.y, localPosition().z});
     // Children hang from this rectangle's pivot: they move when its size or pivot does.
     const bool childrenFollow = size != size_ || pivot_ != laidOutPivot_;
-    size_ = size;
+    const Vector2 before = std::exchange(size_, size);
     laidOutPivot_ = pivot_;
+    if (size != before && gameObject()) LayoutPass::sizeChanged(*this, before);
     return childrenFollow;
 }
 
 void UiTransform::layoutTree(bool force) {
     if (!place(parentRect()) && !force) return;
     for (Transform* child : children()) {
-        if (auto* rect = dynamic_cast<UiTransform*>(child)) rect->layoutTree(false);
+        if (auto* rect = UiTransform::of(child)) rect->layoutTree(false);
     }
 }
 
@@ -150,11 +153,19 @@ void UiTransform::localPositionChanged() {
     treeChanged();
 }
 
-void UiTransform::placementChanged() { treeChanged(); }
+void UiTransform::placementChanged() {
+    treeChanged();
+    // The sibling order may have changed: a layout above takes its children in that order.
+    if (auto* p = UiTransform::of(parent())) LayoutPass::contentChanged(*p);
+}
 
 void UiTransform::parentChanged(Transform* previous) {
     if (Canvas* old = Canvas::of(previous)) old->invalidate();
+    if (auto* p = UiTransform::of(previous)) LayoutPass::contentChanged(*p);
     layout();
+    LayoutPass::contentChanged(*this);
 }
+
+void UiTransform::activityChanged(bool) { LayoutPass::contentChanged(*this); }
 
 } // namespace ui

@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Rect.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector2.h"
+#include "platform/ui/LayoutSizes.h"
 
 namespace ui {
 
@@ -32,6 +34,15 @@ class UiTransform : public engine::Transform {
 public:
     UiTransform() = default;
     std::string typeName() const override { return "UiTransform"; }
+
+    // The transform as a rectangle, or nullptr. Layouts and tree walks ask this of every node; the
+    // exact type is checked first, which spares a full cast's search of the class tree.
+    static UiTransform* of(engine::Transform* t) {
+        if (!t) return nullptr;
+        if (typeid(*t) == typeid(UiTransform)) return static_cast<UiTransform*>(t);
+        return dynamic_cast<UiTransform*>(t);
+    }
+    static const UiTransform* of(const engine::Transform* t) { return of(const_cast<engine::Transform*>(t)); }
 
     engine::Vector2 anchorMin() const { return anchorMin_; }
     void setAnchorMin(engine::Vector2 v);
@@ -79,9 +90,18 @@ protected:
     void localPositionChanged() override;
     void placementChanged() override;
     void parentChanged(engine::Transform* previous) override;
+    void activityChanged(bool nowActive) override;
 
 private:
     friend class UiComponent;
+    friend class LayoutPass;
+    // What the layout pass keeps of this rectangle as a layout element.
+    struct LayoutState {
+        LayoutSizes sizes[2];
+        bool measured[2] = {false, false};
+        bool needsArrange[2] = {false, false};
+        bool queued = false;
+    };
     void addPart(UiComponent* part);
     void removePart(UiComponent* part);
     // Recomputes size and local position from the parent; returns whether the children must follow.
@@ -97,6 +117,7 @@ private:
     engine::Vector2 size_{100, 100};
     engine::Vector2 laidOutPivot_{0.5f, 0.5f};
     std::vector<UiComponent*> parts_;
+    LayoutState layoutState_;
 };
 
 } // namespace ui

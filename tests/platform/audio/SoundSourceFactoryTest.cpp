@@ -100,10 +100,11 @@ TEST_F(SoundSourceFactoryTest, BadSettingsAreRefusedWithTheReason) {
     EXPECT_EQ(fx.engine().objectCount(), 0u) << "nothing of a refused copy stays";
 }
 
-// The demo's sounds, built by bundletool: an Ogg music that loops and a WAV click.
-TEST_F(SoundSourceFactoryTest, TheDemosSoundBundlesBuildAndPlay) {
+// The sounds of the sample content tree (tests/fixtures/content-tree), built by bundletool: an Ogg
+// music that loops and a WAV click.
+TEST_F(SoundSourceFactoryTest, TheSampleTreesSoundBundlesBuildAndPlay) {
     testsupport::TempDir out;
-    bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/examples/demo", out.file("res"), "1.0.0").run();
+    bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/tests/fixtures/content-tree", out.file("res"), "1.0.0").run();
     testsupport::RenderedSound sound(device);
     struct Case {
         const char* bundle;

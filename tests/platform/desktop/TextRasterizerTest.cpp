@@ -6,6 +6,7 @@
 
 #include "platform/desktop/FontLibrary.h"
 #include "platform/engine/FileSystem.h"
+#include "platform/ui/Utf8.h"
 
 namespace {
 
@@ -65,10 +66,10 @@ TEST(TextRasterizerTest, Utf8DecodesAndMalformedBytesBecomeReplacementCharacters
         {"\xED\xA0\x80", U"\uFFFD"},         // a surrogate half
     };
     for (const Case& c : cases) {
-        const std::u32string decoded = TextRasterizer::decodeUtf8(c.bytes);
+        const std::u32string decoded = ui::Utf8::decode(c.bytes);
         EXPECT_TRUE(decoded == c.code) << c.bytes;
         if (decoded.find(0xFFFD) == std::u32string::npos) {
-            EXPECT_EQ(TextRasterizer::encodeUtf8(decoded), c.bytes);
+            EXPECT_EQ(ui::Utf8::encode(decoded), c.bytes);
         }
     }
 }

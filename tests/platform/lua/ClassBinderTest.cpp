@@ -179,6 +179,29 @@ TEST_F(ClassBinderTest, ComponentPushedAsItsBaseFindsItsMostDerivedClass) {
     EXPECT_TRUE(t.eval<bool>("p.enabled"));
 }
 
+// A plain object handed to Lua several times is one value, shown through the most derived class
+// it was handed as, and owned once a push owned it.
+TEST_F(ClassBinderTest, PlainObjectHandedOverTwiceIsOneValue) {
+    const int before = liveCounters;
+    auto special = std::make_shared<Special>();
+    special->value = 4;
+    lua::push(t.L(), static_cast<Counter*>(special.get()));
+    lua_setglobal(t.L(), "asBase");
+    EXPECT_TRUE(t.eval<bool>("asBase.extra == nil"));
+    lua::push(t.L(), special.get());
+    lua_setglobal(t.L(), "asSpecial");
+    lua::push(t.L(), std::static_pointer_cast<Counter>(special));
+    lua_setglobal(t.L(), "shared");
+    EXPECT_TRUE(t.eval<bool>("asBase == asSpecial and rawequal(asSpecial, shared) and ({[asBase] = 1})[shared] == 1"));
+    EXPECT_EQ(t.eval<int>("asBase:extra()"), 8);
+    special.reset();
+    t.run("asSpecial, shared = nil, nil collectgarbage()");
+    EXPECT_EQ(t.eval<int>("asBase.value"), 4) << "the handle shares the object since it was handed over owned";
+    t.run("asBase = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(liveCounters, before);
+    EXPECT_FALSE(t.eval<bool>("Counter.New(1) == Counter.New(1)"));
+}
+
 TEST_F(ClassBinderTest, PlainObjectsMadeByNewAreFreedWhenCollected) {
     const int before = liveCounters;
     t.run("local list = {} for i = 1, 50 do list[i] = Counter.New(i) end keep = Counter.New(7)");

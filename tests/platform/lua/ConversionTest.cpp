@@ -88,6 +88,35 @@ TEST(ConversionTest, RawBytesAreStringsAndByteArraysAreHandles) {
     EXPECT_EQ(t.eval<int>("System.ByteArray.New(4).Length"), 4);
 }
 
+// Sizes, indexes and byte values outside what a byte array holds are errors, never clamped or
+// wrapped; the array is left as it was.
+TEST(ConversionTest, ByteArraysRefuseSizesIndexesAndValuesOutOfRange) {
+    LuaTestState t;
+    t.run("arr = System.ByteArray.New(3) arr[1] = 7");
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"System.ByteArray.New(1e12)", "System.ByteArray.New: size 1000000000000 is out of range (0 to 2147483647)"},
+        {"System.ByteArray.New(-1)", "System.ByteArray.New: size -1 is out of range (0 to 2147483647)"},
+        {"System.ByteArray.New(2.5)", "System.ByteArray.New: size 2.5 is not a whole number"},
+        {"System.ByteArray.New(0/0)", "System.ByteArray.New: size nan is not a whole number"},
+        {"arr[0] = 300", "byte value 300 is out of range (0 to 255)"},
+        {"arr[0] = -1", "byte value -1 is out of range (0 to 255)"},
+        {"arr[0] = 1.5", "byte value 1.5 is not a whole number"},
+        {"arr[1.5] = 1", "index 1.5 of a byte array is not a whole number"},
+        {"arr[3] = 1", "index 3 is outside the byte array (length 3)"},
+        {"arr[-1] = 1", "index -1 is outside the byte array (length 3)"},
+        {"return arr[1e10]", "index 10000000000 is outside the byte array (length 3)"},
+        {"return arr[0.5]", "index 0.5 of a byte array is not a whole number"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(t.errorOf(c.script), c.error) << c.script;
+    EXPECT_EQ(t.eval<std::string>("arr:ToLuaString()"), std::string("\0\x07\0", 3));
+    t.run("arr[2] = 255 arr[0] = 0");
+    EXPECT_EQ(t.eval<int>("arr[2]"), 255);
+    EXPECT_EQ(t.eval<int>("System.ByteArray.New(0).Length"), 0);
+}
+
 TEST(ConversionTest, ListsAndValueTypes) {
     LuaTestState t;
     EXPECT_EQ(roundTrip(t.L(), std::vector<std::string>{"a", "b"}), (std::vector<std::string>{"a", "b"}));

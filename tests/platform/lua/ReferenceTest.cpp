@@ -62,9 +62,15 @@ TEST(ReferenceTest, ReferencesOutliveTheirStateSafely) {
     }
     EXPECT_FALSE(f);
     EXPECT_FALSE(table);
-    EXPECT_THROW(f.call(), lua::Error);
+    EXPECT_TRUE(f.orphaned());
+    // A function of a discarded state is a callback that is gone: dropped, or CallbackGone when
+    // a result is needed; a released one is refused.
+    EXPECT_NO_THROW(f.call());
+    EXPECT_THROW(f.invoke<int>(), engine::CallbackGone);
     EXPECT_THROW(table.get<int>("x"), lua::Error);
     f.release();
+    EXPECT_FALSE(f.orphaned());
+    EXPECT_THROW(f.call(), lua::Error);
 }
 
 TEST(ReferenceTest, TablesReadAndWriteFields) {

@@ -13,8 +13,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LineLayout.h"
 #include "platform/ui/Outline.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TileLayout.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTransform.h"
 #include "support/TempDir.h"
@@ -25,13 +30,13 @@ namespace {
 
 ui::UiTransform* rectOf(engine::GameObject* o) { return dynamic_cast<ui::UiTransform*>(o->transform()); }
 
-// The demo's windows, built by bundletool, on the canvas; the drag widget comes from another
-// layer, so a stand-in takes its place.
-TEST(TemplateFactoriesTest, TheDemoWindowsBuildAndTakeThePointer) {
+// The windows of the sample content tree (tests/fixtures/content-tree), built by bundletool, on the
+// canvas; the drag widget comes from another layer, so a stand-in takes its place.
+TEST(TemplateFactoriesTest, TheSampleTreesWindowsBuildAndTakeThePointer) {
     uitest::UiTestBed bed;
     bed.registry.addComponent("WidgetForDrag", [](engine::GameObject&, const nlohmann::json&, const bundle::AssetResolver&) {});
     testsupport::TempDir out;
-    bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/examples/demo", out.path(), "1.0.0").run();
+    bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/tests/fixtures/content-tree", out.path(), "1.0.0").run();
     std::vector<std::shared_ptr<bundle::AssetBundle>> open;
     for (const char* name : {"common", "atlas_main", "ui_main", "shoppanel"}) {
         open.push_back(bundle::AssetBundle::loadFromFile(out.file(std::string("data/") + name)));
@@ -110,6 +115,50 @@ TEST(TemplateFactoriesTest, CanvasScalerAndNativeSizeComeFromTheirFields) {
     EXPECT_EQ(ui::Canvas::onScreen(bed.engine()).back(), canvas);
 }
 
+// The widgets' and layouts' fields reach them, paths included.
+TEST(TemplateFactoriesTest, WidgetAndLayoutFieldsComeFromTheirTemplates) {
+    uitest::UiTestBed bed;
+    bed.build({{"form/Form.template", R"({"name": "Form", "transform": {"type": "UiTransform", "sizeDelta": [400, 300]},
+      "components": [{"type": "LineLayout", "axis": "horizontal", "spacing": 6, "padding": [1, 2, 3, 4], "childAlignment": "center",
+                      "childWidth": "fit", "childHeight": "fill"}, {"type": "FitToContent", "width": "minimum"}],
+      "children": [
+        {"name": "Pin", "transform": {"type": "UiTransform"},
+         "components": [{"type": "Image"}, {"type": "TextInput", "value": "12a34567", "display": "Text", "contentKind": "pin",
+                         "maxLength": 6, "mask": "•", "editable": false}, {"type": "LayoutHints", "minimum": [50, -1]}],
+         "children": [{"name": "Text", "transform": {"type": "UiTransform"}, "components": [{"type": "Text"}]}]},
+        {"name": "Level", "transform": {"type": "UiTransform"},
+         "components": [{"type": "Image"}, {"type": "Slider", "minimum": 1, "maximum": 5, "value": 4.4, "integerOnly": true,
+                         "axis": "vertical", "reversed": true, "knob": "Knob"}, {"type": "LayoutHints", "excluded": true}],
+         "children": [{"name": "Knob", "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}]}]},
+        {"name": "Grid", "transform": {"type": "UiTransform"},
+         "components": [{"type": "TileLayout", "cellSize": [10, 20], "spacing": [1, 2], "columns": 3, "stretchCells": true},
+                        {"type": "ScrollView", "content": "Grid", "scrollsX": true, "scrollsY": false, "edges": "stop", "wheelStep": 12}]}]})"}});
+    engine::GameObject* form = bed.spawn("form");
+    bed.fx.frame();
+    const auto* pin = form->transform()->find("Pin")->gameObject()->getComponent<ui::TextInput>();
+    EXPECT_EQ(pin->text(), "123456");
+    EXPECT_EQ(pin->shownText(), "••••••");
+    EXPECT_FALSE(pin->editable());
+    const auto* level = form->transform()->find("Level")->gameObject()->getComponent<ui::Slider>();
+    EXPECT_EQ(level->value(), 4);
+    EXPECT_EQ(level->axis(), ui::Slider::Axis::Vertical);
+    ASSERT_NE(level->knob(), nullptr);
+    EXPECT_EQ(level->knob()->anchorMin().y, 0.25f) << "reversed: 4 of 1 to 5 stands a quarter up";
+    const auto* line = form->getComponent<ui::LineLayout>();
+    EXPECT_EQ(line->padding(), (engine::RectOffset{1, 2, 3, 4}));
+    EXPECT_EQ(line->childHeight(), ui::LineLayout::ChildSizing::Fill);
+    const auto* tiles = form->transform()->find("Grid")->gameObject()->getComponent<ui::TileLayout>();
+    EXPECT_EQ(tiles->columns(), 3);
+    EXPECT_EQ(tiles->cellSize(), (Vector2{10, 20}));
+    const auto* scroll = form->transform()->find("Grid")->gameObject()->getComponent<ui::ScrollView>();
+    EXPECT_EQ(scroll->edgeMode(), ui::ScrollView::EdgeMode::Stop);
+    EXPECT_TRUE(scroll->scrollsX());
+    EXPECT_FALSE(scroll->scrollsY());
+    EXPECT_EQ(scroll->wheelStep(), 12);
+    // The form fits its width to its minimum: padding 3, Pin's 50, the grid's 3 columns of 10, 1 apart.
+    EXPECT_EQ(rectOf(form)->size().x, 1 + 50 + 6 + 32 + 2);
+}
+
 TEST(TemplateFactoriesTest, BadFieldsAreRefusedWithTheFieldAndTheObject) {
     uitest::UiTestBed bed;
     bed.build({{"art/tile.png", testmedia::png(2, 2)}, {"art/title.ttf", testmedia::font("Demo")}});
@@ -126,6 +175,17 @@ TEST(TemplateFactoriesTest, BadFieldsAreRefusedWithTheFieldAndTheObject) {
         {"unknown state colour", R"({"type": "Button", "colors": {"hover": [1, 1, 1]}})", "unknown field \"hover\""},
         {"a font where a sprite goes", R"({"type": "Image", "sprite": {"bundle": "art", "asset": "title"}})", "is a Font"},
         {"unknown scaler mode", R"({"type": "CanvasScaler", "mode": "stretch"})", "\"stretch\""},
+        {"unknown content kind", R"({"type": "TextInput", "contentKind": "phone"})",
+         "field \"contentKind\" must be one of \"standard\", \"integer\", \"decimal\", \"alphanumeric\", \"name\", \"email\", \"password\", \"pin\", not \"phone\""},
+        {"a mask of two characters", R"({"type": "TextInput", "mask": "**"})", "field \"mask\" must be one character"},
+        {"a length as text", R"({"type": "TextInput", "maxLength": "8"})", "field \"maxLength\""},
+        {"an axis as a number", R"({"type": "Slider", "axis": 1})", "field \"axis\" must be one of \"horizontal\", \"vertical\", not 1"},
+        {"unknown edge mode", R"({"type": "ScrollView", "edges": "bounce"})", "\"spring\", \"stop\", \"open\", not \"bounce\""},
+        {"padding of three", R"({"type": "LineLayout", "padding": [1, 2, 3]})", "field \"padding\" must be a list of four whole numbers"},
+        {"unknown child sizing", R"({"type": "LineLayout", "childWidth": "stretch"})", "\"keep\", \"fit\", \"fill\""},
+        {"negative columns", R"({"type": "TileLayout", "columns": -2})", "field \"columns\""},
+        {"unknown fit", R"({"type": "FitToContent", "height": "content"})", "\"none\", \"minimum\", \"preferred\""},
+        {"misspelt hint", R"({"type": "LayoutHints", "preferredSize": [1, 1]})", "unknown field \"preferredSize\""},
     };
     for (const auto& c : cases) {
         const std::string text = std::string(R"({"name": "W", "children": [{"name": "Item", "transform": {"type": "UiTransform"},

@@ -452,14 +452,7 @@ void MessageDecoder::pushDefaultMessage(const SchemaType& type, int depth) {
 // The hook of the type, if it has one, is called with the value on top; a result other than nil
 // takes the value's place.
 void MessageDecoder::runHook(const SchemaType& type) {
-    PbStateWrap::pushTable(L_, stateIndex_, PbStateWrap::DecodeHooks);
-    lua_pushlightuserdata(L_, const_cast<TypeSlot*>(type.slot()));
-    lua_rawget(L_, -2);
-    lua_remove(L_, -2);
-    if (!lua_isfunction(L_, -1)) {
-        lua_pop(L_, 1);
-        return;
-    }
+    if (!PbStateWrap::pushHook(L_, stateIndex_, PbStateWrap::DecodeHooks, type.slot())) return;
     lua_pushvalue(L_, -2);
     LuaRaised::call(L_, 1, 1);
     if (lua_isnil(L_, -1)) {

@@ -430,14 +430,7 @@ void MessageEncoder::enumHook(const SchemaField& f, int value) {
 // The encode hook of the type, if it has one, is called with the value; a result other than nil
 // is encoded instead.
 void MessageEncoder::runHook(const SchemaType& type, int value) {
-    PbStateWrap::pushTable(L_, stateIndex_, PbStateWrap::EncodeHooks);
-    lua_pushlightuserdata(L_, const_cast<TypeSlot*>(type.slot()));
-    lua_rawget(L_, -2);
-    lua_remove(L_, -2);
-    if (!lua_isfunction(L_, -1)) {
-        lua_pop(L_, 1);
-        return;
-    }
+    if (!PbStateWrap::pushHook(L_, stateIndex_, PbStateWrap::EncodeHooks, type.slot())) return;
     lua_pushvalue(L_, value);
     LuaRaised::call(L_, 1, 1);
     if (lua_isnil(L_, -1)) {

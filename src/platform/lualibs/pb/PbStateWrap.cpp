@@ -106,6 +106,16 @@ void PbStateWrap::pushTable(lua_State* L, int stateIndex, Table table) {
     lua_remove(L, -2);
 }
 
+bool PbStateWrap::pushHook(lua_State* L, int stateIndex, Table hooks, const void* typeSlot) {
+    pushTable(L, stateIndex, hooks);
+    lua_pushlightuserdata(L, const_cast<void*>(typeSlot));
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    if (lua_isfunction(L, -1)) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
 void PbStateWrap::resetTables(lua_State* L, int stateIndex) {
     const int absolute = stateIndex < 0 ? lua_gettop(L) + stateIndex + 1 : stateIndex;
     newTables(L);

@@ -31,6 +31,9 @@ public:
     static PbOptions currentOptions(lua_State* L);
 
     static void pushTable(lua_State* L, int stateIndex, Table table);
+    // Pushes the hook of one type from a hook table and returns true; pushes nothing and returns
+    // false when the type has none.
+    static bool pushHook(lua_State* L, int stateIndex, Table hooks, const void* typeSlot);
     // New, empty tables, for a state whose types were all cleared.
     static void resetTables(lua_State* L, int stateIndex);
 

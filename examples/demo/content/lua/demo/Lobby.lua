@@ -1,0 +1,152 @@
+-- The lobby: the player and the score (counted up by a number animation), a pulsing reward icon
+-- (the template's WidgetDoScale), the news, the puzzle, the shop's items, and the buttons: Bonus,
+-- the sound switch, Update (once the server offers a newer release) and Leave. What it shows is
+-- kept here, so that answers arriving before the window has started show when it starts.
+local Log = require "demo.Log"
+local Sound = require "demo.Sound"
+local Windows = require "demo.Windows"
+local Puzzle = require "demo.Puzzle"
+local release = require "demo.Release"
+local whatsNew = require "demo.WhatsNew"
+
+local Lobby = {}
+
+local NAME = "LobbyWindow"
+local COUNT_SECONDS = 0.4
+local shown = {}  -- what the window shows: player, score, news, shop, update, status
+local window, ui
+
+local function find(path) return Windows.child(window, path) end
+local function text(path) return Windows.text(window, path) end
+
+local function showPlayer()
+    local p = shown.player
+    text("TopBar/Player").text = string.format("%s · Lv %d", p.name, p.level)
+end
+
+local function showNews()
+    text("NewsPanel/Body").text = shown.news or "loading… 加载中"
+end
+
+local function showShop()
+    for i = 1, 3 do
+        local item = shown.shop[i]
+        text("Shop/Item" .. i .. "/Name").text = item and string.format("%s  %d gold", item.name, item.price) or ""
+        local icon = find("Shop/Item" .. i .. "/Icon"):GetComponent("Image")
+        icon.sprite = item and item.sprite or nil
+        icon.color = Color.New(1, 1, 1, (item and item.sprite) and 1 or 0)
+    end
+end
+
+local function showUpdate()
+    find("Update").active = shown.update ~= nil
+end
+
+local function showStatus()
+    text("Status").text = string.format("release %s: %s · %s", release, whatsNew, shown.status)
+end
+
+-- Counts the score shown up (or down) to the player's score; one count at a time, the next one
+-- from where the last one ended to the score of that moment.
+local function countScore()
+    local from, to = shown.counted, shown.score
+    if shown.counting or from == to then return end
+    shown.counting, shown.counted = true, to
+    local label = text("TopBar/Score")
+    Log.say("score: counting from %d to %d", from, to)
+    ui:AddNumberAnimation(function(x) label.text = string.format("%d", math.floor(x + 0.5)) end, from, to, COUNT_SECONDS, function()
+        shown.counting = false
+        Log.screen("shows the score %s", label.text)
+        if Lobby.isOpen() then countScore() end
+    end)
+end
+
+local function click(path, what, action)
+    ui:AddButtonClick(find(path), function()
+        Log.player("clicks %s (click sound at %.3f s)", what, Sound.clock())
+        action()
+    end)
+end
+
+local function wire(actions)
+    click("Bonus", "Bonus", actions.bonus)
+    click("Update", "Update", actions.update)
+    click("Leave", "Leave", actions.leave)
+    local sound = find("Sound")
+    sound:GetComponent("Toggle"):SetOnQuietly(Sound.isOn())
+    ui:AddToggleValueChanged(sound, function(toggle)
+        local on = toggle:GetComponent("Toggle").on
+        Log.player("switches the sound %s (at %.3f s of sound)", on and "on" or "off", Sound.clock())
+        Sound.set(on)
+        if on then AudioManager.instance:PlayAudio("sound_click") end
+        Log.screen("shows the sound switch %s; stored \"voice\" is %d", on and "on" or "off", Engine.StoredSettings.GetInt("voice", 0))
+    end)
+    Puzzle.wire(window, ui, actions.matched)
+end
+
+-- Opens the lobby for the player record `player`; actions: bonus(), update(), leave(),
+-- matched(label, count, total).
+function Lobby.open(player, actions)
+    shown = {player = player, score = player.score, counted = player.score, shop = {}, status = "welcome 欢迎"}
+    Windows.open(NAME, 0, function(w)
+        window, ui = w, w:GetComponent("UILuaBehaviour")
+        text("TopBar/Release").text = "release " .. release
+        text("TopBar/Score").text = string.format("%d", shown.counted)
+        showPlayer()
+        showNews()
+        showShop()
+        showUpdate()
+        showStatus()
+        wire(actions)
+        Log.screen("shows the lobby: %s, level %d, score %d, release %s, a pulsing reward icon, the puzzle, "
+                   .. "buttons Bonus, Sound, Leave", player.name, player.level, shown.counted, release)
+        countScore()
+    end)
+end
+
+function Lobby.isOpen() return Windows.get(NAME) ~= nil end
+
+local function ifOpen(show) if Lobby.isOpen() then show() end end
+
+function Lobby.setPlayer(player)
+    shown.player = player
+    ifOpen(showPlayer)
+end
+
+function Lobby.setScore(score)
+    shown.score = score
+    ifOpen(countScore)
+end
+
+function Lobby.setNews(news)
+    shown.news = news
+    ifOpen(showNews)
+    Log.screen("shows the news: %s", (news:gsub("\n", " / ")))
+end
+
+-- items: {name, price, sprite (nil when its icon did not load)}
+function Lobby.setShop(items)
+    shown.shop = items
+    ifOpen(showShop)
+end
+
+function Lobby.offerUpdate(offered)
+    shown.update = offered
+    ifOpen(showUpdate)
+    Log.screen("shows the Update button: release %s is out", offered)
+end
+
+function Lobby.withdrawUpdate()
+    shown.update = nil
+    ifOpen(showUpdate)
+end
+
+function Lobby.status(line)
+    shown.status = line
+    ifOpen(showStatus)
+    Log.screen("status line: %s", line)
+end
+
+function Lobby.close() Windows.close(NAME) end
+
+return Lobby
