@@ -76,7 +76,8 @@ private:
     struct HostedState;
     class EndingState;
 
-    // CallLuaFunc's steps around `push`, which pushes the `count` arguments.
+    // CallLuaFunc's steps around `push(L, pushed)`, which pushes the `count` arguments and adds
+    // each to `pushed`.
     template <class Push>
     void CallGlobal(const std::string& funcName, int count, const Push& push);
 

@@ -25,7 +25,7 @@ namespace lua {
 //
 // bootstrap.lua's coroutine helpers reach it through the private table it is given (fields
 // `step`, `wait` and `stop`); a coroutine that waits for another one, or a wait before a runner
-// exists, goes through the wait functions (ScriptWaits) as before.
+// exists, goes through the wait functions (ScriptWaits).
 class CoroutineWaitQueue {
 public:
     explicit CoroutineWaitQueue(lua_State* L);
@@ -33,15 +33,14 @@ public:
     CoroutineWaitQueue(const CoroutineWaitQueue&) = delete;
     CoroutineWaitQueue& operator=(const CoroutineWaitQueue&) = delete;
 
-    // A queue for the state `L`, whose bootstrap script has run: fills the script's private table.
+    // A queue for the state `L`: fills the private table that the state's bootstrap script waits
+    // through (Runtime::frameWaitsRef).
     static std::shared_ptr<CoroutineWaitQueue> create(lua_State* L);
     // Runs the queue on `runner` from now on (the previous runner's task, if any, is stopped;
     // waiting coroutines stay queued).
     void runOn(engine::ScriptComponent& runner);
     // The state is closing: nothing is resumed any more, and Lua is not touched again.
     void detach();
-
-    std::size_t waiting() const { return entries_.size(); }
 
 private:
     enum class Kind : std::uint8_t { NextFrame, GameTime };
