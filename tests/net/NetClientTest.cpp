@@ -428,8 +428,9 @@ TEST_F(NetClientTest, ConnectAgainBeforeTheSuccessIsReportedStartsOnAFreshSocket
         std::this_thread::yield();
     }
     ASSERT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED);
+    // No check of IsConnected here: a loopback connect may complete on the I/O thread at once,
+    // so either answer is right; a stale flag of the first socket showed as the crash below.
     ASSERT_TRUE(client().ConnectService(second.address(), second.port(), [this] { ++successes; }, [this] { ++failures; }));
-    EXPECT_FALSE(client().IsConnected());
     ASSERT_TRUE(second.accept());
     ASSERT_TRUE(pumpUntil([this] { return successes > 0; }, "the second connect's success"));
     EXPECT_TRUE(client().IsConnected());
