@@ -25,7 +25,7 @@ build() {  # build DIR [--target T] [cmake options...]
   local dir=$1; shift
   local target=()
   if [ "${1:-}" = "--target" ]; then target=(--target "$2"); shift 2; fi
-  cmake -S . -B "$dir" -G Ninja -DGC_WARNINGS_AS_ERRORS=ON "${launcher[@]}" "$@" >/dev/null || return 1
+  cmake -S . -B "$dir" -G Ninja -DGC_WARNINGS_AS_ERRORS=ON -DGC_LUA_STACK_CHECKS=ON "${launcher[@]}" "$@" >/dev/null || return 1
   cmake --build "$dir" -j "$jobs" "${target[@]}" || return 1
 }
 
