@@ -83,9 +83,5 @@ std::string Sprite::metadataFor(const Borders& b) {
     return nlohmann::json{{"borders", {b.left, b.bottom, b.right, b.top}}}.dump();
 }
 
-void Sprite::setBorders(const Borders& borders) {
-    checkBorders(borders, width_, height_);
-    borders_ = borders;
-}
 
 } // namespace bundle

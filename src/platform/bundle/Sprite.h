@@ -46,8 +46,6 @@ public:
     const std::string& textureName() const { return bundleName(); }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     const Borders& borders() const { return borders_; }
-    // Throws std::invalid_argument for negative borders or opposite sides that exceed the picture.
-    void setBorders(const Borders& borders);
 
     Sprite(std::string name, std::string bundleName, int width, int height, std::vector<std::uint8_t> rgba)
         : Asset(std::move(name), AssetKind::Sprite, std::move(bundleName)),
