@@ -252,7 +252,7 @@ TEST_F(BundleToolTest, SpriteBordersFromTheSettingsAreReadBackFromTheBuiltBundle
 
 TEST_F(BundleToolTest, BundlesWithoutOrWithForeignEntryMetadataReadAsBordersZero) {
     // A bundle written before borders existed, and one whose entry comments another tool wrote.
-    for (const std::string metadata : {std::string(), std::string("made with zip 3.0"), std::string(R"({"owner": "art team"})")}) {
+    for (const std::string& metadata : {std::string(), std::string("made with zip 3.0"), std::string(R"({"owner": "art team"})")}) {
         bundle::BundleWriter writer("old");
         writer.add("frame.png", testmedia::png(8, 8), metadata);
         const auto b = bundle::AssetBundle::loadFromMemory(writer.toBytes());
