@@ -10,6 +10,8 @@
 
 #include "BuildError.h"
 #include "Commands.h"
+#include "TestMedia.h"
+#include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/SoundClip.h"
@@ -206,6 +208,16 @@ TEST_F(BundleToolTest, FaultyInputIsRefusedWithAClearError) {
         {"malformed settings", {{"w/bundle.json", "[1]"}}, "is not a JSON object"},
         {"order names a missing file", {{"w/bundle.json", R"({"order": ["gone.txt"]})"}}, "orders gone.txt"},
         {"reserved name", {{"data/x.txt", "x"}}, "the name data is the manifest's"},
+        {"borders of a missing sprite", {{"w/bundle.json", R"({"sprites": {"gone.png": {"borders": [1, 1, 1, 1]}}})"}},
+         "gives borders to gone.png, which is not there"},
+        {"borders of no sprite", {{"w/a.txt", "a"}, {"w/bundle.json", R"({"sprites": {"a.txt": {"borders": [1, 1, 1, 1]}}})"}},
+         "names a.txt, which is no .png file"},
+        {"borders of the wrong form", {{"w/f.png", testmedia::png(4, 4)}, {"w/bundle.json", R"({"sprites": {"f.png": {"borders": [1, -1, 1]}}})"}},
+         "borders must be a list of four whole numbers"},
+        {"borders wider than the sprite", {{"w/f.png", testmedia::png(4, 4)}, {"w/bundle.json", R"({"sprites": {"f.png": {"borders": [3, 0, 2, 0]}}})"}},
+         "left and right borders (3 + 2) exceed the width 4"},
+        {"unknown sprite setting", {{"w/f.png", testmedia::png(4, 4)}, {"w/bundle.json", R"({"sprites": {"f.png": {"border": [1, 1, 1, 1]}}})"}},
+         "takes {\"borders\": [left, bottom, right, top]}"},
     };
     for (const auto& c : cases) {
         testsupport::TempDir src;
@@ -217,6 +229,48 @@ TEST_F(BundleToolTest, FaultyInputIsRefusedWithAClearError) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.label << ": " << e.what();
         }
     }
+}
+
+// ---- sprite borders ----
+
+TEST_F(BundleToolTest, SpriteBordersFromTheSettingsAreReadBackFromTheBuiltBundle) {
+    testsupport::TempDir src;
+    src.write("art/frame.png", testmedia::png(12, 10));
+    src.write("art/plain.png", testmedia::png(4, 4));
+    src.write("art/bundle.json", R"({"sprites": {"frame.png": {"borders": [2, 3, 4, 5]}}})");
+    BundleBuilder(src.path(), out(), "1.0.0").run();
+    const auto art = open("data/art");
+    ASSERT_NE(art, nullptr);
+    const auto frame = art->loadAsset<bundle::Sprite>("frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->borders(), (bundle::Sprite::Borders{2, 3, 4, 5}));
+    EXPECT_EQ(frame->width(), 12) << "the picture itself is untouched";
+    const auto plain = art->loadAsset<bundle::Sprite>("plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->borders().none());
+}
+
+TEST_F(BundleToolTest, BundlesWithoutOrWithForeignEntryMetadataReadAsBordersZero) {
+    // A bundle written before borders existed, and one whose entry comments another tool wrote.
+    for (const std::string& metadata : {std::string(), std::string("made with zip 3.0"), std::string(R"({"owner": "art team"})")}) {
+        bundle::BundleWriter writer("old");
+        writer.add("frame.png", testmedia::png(8, 8), metadata);
+        const auto b = bundle::AssetBundle::loadFromMemory(writer.toBytes());
+        ASSERT_NE(b, nullptr);
+        const auto frame = b->loadAsset<bundle::Sprite>("frame");
+        ASSERT_NE(frame, nullptr) << metadata;
+        EXPECT_TRUE(frame->borders().none()) << metadata;
+    }
+    // Borders a bundle carries that do not fit its picture fail that load only, with the reason.
+    bundle::BundleWriter writer("bad");
+    writer.add("frame.png", testmedia::png(8, 8), R"({"borders": [0, 5, 0, 4]})");
+    writer.add("note.txt", "still readable");
+    const auto b = bundle::AssetBundle::loadFromMemory(writer.toBytes());
+    ASSERT_NE(b, nullptr);
+    std::string why;
+    EXPECT_EQ(b->loadAsset("frame", &why), nullptr);
+    EXPECT_NE(why.find("bottom and top borders (5 + 4) exceed the height 8"), std::string::npos) << why;
+    EXPECT_NE(b->loadAsset<bundle::TextFile>("note"), nullptr);
 }
 
 TEST_F(BundleToolTest, MissingSourceBadVersionAndForeignOutputAreRefused) {

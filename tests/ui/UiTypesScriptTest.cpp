@@ -2,8 +2,12 @@
 // windows need, listeners made from Lua functions, and pointer input from the event system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestMedia.h"
 #include "UiScriptFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/DrawList.h"
 #include "platform/ui/PointerRouter.h"
 
 namespace {
@@ -50,6 +54,39 @@ protected:
         router().release(at);
     }
 };
+
+// A window's frame as a script slices it: the 9 × 9 sprite has borders of 3 on every side
+// (bundle.json, through bundletool).
+TEST(SlicedImageScriptTest, AScriptSlicesAnImageAndReadsTheSpritesBorders) {
+    UiScriptFixture ui{{{"frame/Frame.template", R"({"name": "Frame", "transform": {"type": "UiTransform", "sizeDelta": [300, 200]},
+                                                     "components": [{"type": "Image", "sprite": {"asset": "edge"}}]})"},
+                        {"frame/edge.png", testmedia::png(9, 9)},
+                        {"frame/bundle.json", R"({"sprites": {"edge.png": {"borders": [3, 2, 1, 4]}}})"}},
+                       R"(
+function Main()
+    Win = OpenBundle("frame"):LoadAsset("Frame"):Spawn(Engine.GameObject.Find("Canvas"))
+    FrameImage = Win:GetComponent("Image")
+end
+)"};
+    const auto quads = [&] {
+        const auto list = ui::DrawList::ofScreen(ui.host.fx.engine());
+        return std::count_if(list.items.begin(), list.items.end(), [](const ui::DrawItem& i) { return std::holds_alternative<ui::QuadItem>(i); });
+    };
+    EXPECT_EQ(ui.eval("FrameImage.drawKind .. ',' .. tostring(FrameImage.fillCentre)"), "simple,true");
+    EXPECT_EQ(quads(), 1);
+    ui.run(R"(
+        FrameImage.drawKind = "sliced"
+        FrameImage.fillCentre = false
+    )");
+    EXPECT_EQ(ui.eval("FrameImage.drawKind .. ',' .. tostring(FrameImage.fillCentre)"), "sliced,false");
+    EXPECT_EQ(quads(), 8) << "the frame without its centre";
+    const auto s = [&](const char* side) { return ui.eval(std::string("FrameImage.sprite.") + side); };
+    EXPECT_EQ(s("borderLeft") + s("borderBottom") + s("borderRight") + s("borderTop"), "3214");
+    EXPECT_NE(ui.errorOf("FrameImage.drawKind = 'tiled'").find("an image's draw kind is \"simple\", \"sliced\", not \"tiled\""),
+              std::string::npos) << ui.errorOf("FrameImage.drawKind = 'tiled'");
+    EXPECT_NE(ui.errorOf("FrameImage.sprite.borderLeft = 1"), "<no error>") << "borders are read-only";
+    EXPECT_EQ(ui.eval("FrameImage.drawKind"), "sliced");
+}
 
 TEST_F(UiTypesScriptTest, ScriptsReadAndSetWhatWindowsShow) {
     ui.run(R"(

@@ -50,7 +50,7 @@ void BundleBuilder::prepareOutput() const {
 void BundleBuilder::writeAssetBundles(const SourceTree& tree) const {
     for (const auto& [name, bundle] : tree.bundles()) {
         bundle::BundleWriter writer(name);
-        for (const auto& asset : bundle.assets) writer.add(asset.name, engine::FileSystem::readFile(asset.file.string()));
+        for (const auto& asset : bundle.assets) writer.add(asset.name, engine::FileSystem::readFile(asset.file.string()), asset.metadata);
         writer.writeFile((output_ / "data" / name).string());
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/bundle/Asset.h"
 #include "platform/bundle/AssetResolver.h"
 #include "platform/bundle/ObjectTemplate.h"
+#include "platform/bundle/Sprite.h"
 #include "platform/engine/FileSystem.h"
 
 namespace fs = std::filesystem;
@@ -120,10 +121,11 @@ void SourceTree::scanBundle(const fs::path& folder) {
     if (bundles_.contains(bundle.name)) throw BuildError("two bundle folders are both named " + bundle.name);
 
     std::vector<std::string> order;
+    std::map<std::string, std::string> metadata;
     std::map<std::string, fs::path> files;
     for (const auto& file : filesBelow(folder)) {
         if (file.parent_path() == folder && file.filename() == settingsFile) {
-            readSettings(bundle, file, order);
+            readSettings(bundle, file, order, metadata);
             continue;
         }
         const std::string name = file.filename().string();
@@ -133,22 +135,36 @@ void SourceTree::scanBundle(const fs::path& folder) {
                              file.string() + ")");
         }
     }
+    for (const auto& [name, text] : metadata) {
+        const auto it = files.find(name);
+        if (it == files.end()) throw BuildError("bundle " + bundle.name + ": " + settingsFile + " gives borders to " + name + ", which is not there");
+        try {
+            bundle::Sprite::decodePng(name, bundle.name, engine::FileSystem::readFile(it->second.string()), text);
+        } catch (const std::exception& e) {
+            throw BuildError("bundle " + bundle.name + ": " + e.what());
+        }
+    }
+    const auto metadataOf = [&](const std::string& name) {
+        const auto it = metadata.find(name);
+        return it == metadata.end() ? std::string() : it->second;
+    };
     // Listed order first, then templates (a window's or sound's template must come first), then the rest.
     for (const auto& name : order) {
         const auto it = files.find(name);
         if (it == files.end()) throw BuildError("bundle " + bundle.name + ": " + settingsFile + " orders " + name + ", which is not there");
-        bundle.assets.push_back({name, it->second});
+        bundle.assets.push_back({name, it->second, metadataOf(name)});
         files.erase(it);
     }
     for (const bool templates : {true, false}) {
         for (const auto& [name, file] : files) {
-            if ((bundle::Asset::kindForName(name) == bundle::AssetKind::Template) == templates) bundle.assets.push_back({name, file});
+            if ((bundle::Asset::kindForName(name) == bundle::AssetKind::Template) == templates) bundle.assets.push_back({name, file, metadataOf(name)});
         }
     }
     bundles_.emplace(bundle.name, std::move(bundle));
 }
 
-void SourceTree::readSettings(Bundle& bundle, const fs::path& file, std::vector<std::string>& order) const {
+void SourceTree::readSettings(Bundle& bundle, const fs::path& file, std::vector<std::string>& order,
+                              std::map<std::string, std::string>& metadata) const {
     const auto doc = json::parse(engine::FileSystem::readFile(file.string()), nullptr, false);
     const auto names = [&](const char* key) {
         std::vector<std::string> out;
@@ -163,6 +179,21 @@ void SourceTree::readSettings(Bundle& bundle, const fs::path& file, std::vector<
     if (doc.is_discarded() || !doc.is_object()) throw BuildError(file.string() + " is not a JSON object");
     for (const auto& dep : names("dependencies")) bundle.dependencies.insert(lower(dep));
     order = names("order");
+    if (!doc.contains("sprites")) return;
+    if (!doc["sprites"].is_object()) throw BuildError(file.string() + ": \"sprites\" must be an object of sprite names");
+    for (const auto& [name, settings] : doc["sprites"].items()) {
+        if (bundle::Asset::kindForName(name) != bundle::AssetKind::Sprite) {
+            throw BuildError(file.string() + ": \"sprites\" names " + name + ", which is no .png file");
+        }
+        if (!settings.is_object() || settings.size() != 1 || !settings.contains("borders")) {
+            throw BuildError(file.string() + ": sprite " + name + " takes {\"borders\": [left, bottom, right, top]}");
+        }
+        try {
+            metadata[name] = bundle::Sprite::metadataFor(bundle::Sprite::bordersFromMetadata(settings.dump()));
+        } catch (const std::exception& e) {
+            throw BuildError(file.string() + ": sprite " + name + ": " + e.what());
+        }
+    }
 }
 
 void SourceTree::inferReferences() {

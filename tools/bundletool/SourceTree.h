@@ -10,13 +10,15 @@ namespace bundletool {
 // The content a build reads: one folder per asset bundle and a lua/ tree of scripts.
 //
 // A bundle folder holds its assets (files in subfolders count under their own file name) and may
-// hold "bundle.json": {"dependencies": ["common"], "order": ["Panel.template"]}. Dependencies are
-// also taken from the asset references of its templates.
+// hold "bundle.json": {"dependencies": ["common"], "order": ["Panel.template"],
+// "sprites": {"frame.png": {"borders": [8, 8, 8, 8]}}}. Dependencies are also taken from the asset
+// references of its templates; a sprite's borders go into its entry's metadata.
 class SourceTree {
 public:
     struct Asset {
         std::string name;
         std::filesystem::path file;
+        std::string metadata;  // the entry's metadata (a sprite's borders), empty for none
     };
     struct Bundle {
         std::string name;  // the folder name, lower-cased
@@ -51,7 +53,8 @@ private:
     std::vector<std::filesystem::path> filesBelow(const std::filesystem::path& folder);
     bool looksLikeResourceFolder(const std::filesystem::path& folder);
     void scanScripts(const std::filesystem::path& folder);
-    void readSettings(Bundle& bundle, const std::filesystem::path& file, std::vector<std::string>& order) const;
+    void readSettings(Bundle& bundle, const std::filesystem::path& file, std::vector<std::string>& order,
+                      std::map<std::string, std::string>& metadata) const;
     void inferReferences();
 
     std::map<std::string, Bundle> bundles_;

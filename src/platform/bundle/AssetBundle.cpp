@@ -149,7 +149,7 @@ std::shared_ptr<Asset> AssetBundle::decode(std::size_t index) {
     switch (Asset::kindForName(entry.name)) {
     case AssetKind::Text: asset = std::make_shared<TextFile>(entry.name, name_, std::move(bytes)); break;
     case AssetKind::Template: asset = ObjectTemplate::parse(entry.name, name_, bytes); break;
-    case AssetKind::Sprite: asset = Sprite::decodePng(entry.name, name_, bytes); break;
+    case AssetKind::Sprite: asset = Sprite::decodePng(entry.name, name_, bytes, entry.comment); break;
     case AssetKind::SoundClip: asset = SoundClip::decode(entry.name, name_, std::move(bytes)); break;
     case AssetKind::Font: asset = Font::decode(entry.name, name_, std::move(bytes)); break;
     case AssetKind::Manifest: asset = BundleManifest::parse(name_, bytes); break;

@@ -31,12 +31,13 @@ std::string BundleWriter::commentFor(const std::string& bundleName) {
     return nlohmann::json{{"format", "gc-bundle"}, {"version", 1}, {"name", bundleName}}.dump();
 }
 
-void BundleWriter::add(std::string assetName, std::string bytes) {
+void BundleWriter::add(std::string assetName, std::string bytes, std::string metadata) {
     if (assetName.empty()) throw std::invalid_argument("bundle " + name_ + ": an asset needs a name");
     for (const auto& asset : assets_) {
-        if (asset.first == assetName) throw std::invalid_argument("bundle " + name_ + ": asset " + assetName + " added twice");
+        if (asset.name == assetName) throw std::invalid_argument("bundle " + name_ + ": asset " + assetName + " added twice");
     }
-    assets_.emplace_back(std::move(assetName), std::move(bytes));
+    if (metadata.size() > 0xffff) throw std::invalid_argument("bundle " + name_ + ": metadata of " + assetName + " is too long");
+    assets_.push_back({std::move(assetName), std::move(bytes), std::move(metadata)});
 }
 
 namespace {
@@ -67,7 +68,7 @@ std::string BundleWriter::toBytes() const {
         zip_discard(archive);
         return error;
     };
-    for (const auto& [name, bytes] : assets_) {
+    for (const auto& [name, bytes, metadata] : assets_) {
         zip_source_t* entry = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
         if (!entry) throw abandon(name);
         const zip_int64_t index = zip_file_add(archive, name.c_str(), entry, ZIP_FL_ENC_UTF_8);
@@ -78,6 +79,10 @@ std::string BundleWriter::toBytes() const {
         const auto i = static_cast<zip_uint64_t>(index);
         if (zip_file_set_mtime(archive, i, fixedEntryTime, 0) != 0 ||
             zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, 9) != 0) {
+            throw abandon(name);
+        }
+        if (!metadata.empty() &&
+            zip_file_set_comment(archive, i, metadata.c_str(), static_cast<zip_uint16_t>(metadata.size()), 0) != 0) {
             throw abandon(name);
         }
     }

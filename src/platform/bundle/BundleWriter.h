@@ -11,8 +11,9 @@ class BundleWriter {
 public:
     explicit BundleWriter(std::string bundleName) : name_(std::move(bundleName)) {}
 
-    // Appends an asset; throws std::invalid_argument for an empty or repeated name.
-    void add(std::string assetName, std::string bytes);
+    // Appends an asset; throws std::invalid_argument for an empty or repeated name. `metadata`
+    // (at most 65535 bytes) becomes the entry's comment: what a sprite's borders are read from.
+    void add(std::string assetName, std::string bytes, std::string metadata = {});
     std::size_t size() const { return assets_.size(); }
 
     std::string toBytes() const;
@@ -24,7 +25,12 @@ public:
 
 private:
     std::string name_;
-    std::vector<std::pair<std::string, std::string>> assets_;
+    struct Entry {
+        std::string name;
+        std::string bytes;
+        std::string metadata;
+    };
+    std::vector<Entry> assets_;
 };
 
 } // namespace bundle

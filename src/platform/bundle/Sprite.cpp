@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 namespace bundle {
 
 namespace {
@@ -19,7 +21,8 @@ struct PngImage {
 };
 } // namespace
 
-std::shared_ptr<Sprite> Sprite::decodePng(std::string name, std::string bundleName, const std::string& png) {
+std::shared_ptr<Sprite> Sprite::decodePng(std::string name, std::string bundleName, const std::string& png,
+                                          const std::string& metadata) {
     const auto fail = [&](const std::string& why) {
         return std::runtime_error("sprite " + name + " does not decode: " + why);
     };
@@ -34,7 +37,51 @@ std::shared_ptr<Sprite> Sprite::decodePng(std::string name, std::string bundleNa
     if (!png_image_finish_read(&png_.image, nullptr, pixels.data(), 0, nullptr)) throw fail(png_.image.message);
     const int width = static_cast<int>(png_.image.width);
     const int height = static_cast<int>(png_.image.height);
-    return std::make_shared<Sprite>(std::move(name), std::move(bundleName), width, height, std::move(pixels));
+    Borders borders;
+    try {
+        borders = bordersFromMetadata(metadata, width, height);
+    } catch (const std::exception& e) {
+        throw fail(e.what());
+    }
+    auto sprite = std::make_shared<Sprite>(std::move(name), std::move(bundleName), width, height, std::move(pixels));
+    sprite->borders_ = borders;
+    return sprite;
 }
+
+namespace {
+void checkBorders(const Sprite::Borders& b, int width, int height) {
+    if (b.left < 0 || b.bottom < 0 || b.right < 0 || b.top < 0) throw std::invalid_argument("borders must not be negative");
+    if (width > 0 && b.left + b.right > width) {
+        throw std::invalid_argument("left and right borders (" + std::to_string(b.left) + " + " + std::to_string(b.right) +
+                                    ") exceed the width " + std::to_string(width));
+    }
+    if (height > 0 && b.bottom + b.top > height) {
+        throw std::invalid_argument("bottom and top borders (" + std::to_string(b.bottom) + " + " + std::to_string(b.top) +
+                                    ") exceed the height " + std::to_string(height));
+    }
+}
+} // namespace
+
+Sprite::Borders Sprite::bordersFromMetadata(const std::string& metadata, int width, int height) {
+    const auto doc = nlohmann::json::parse(metadata, nullptr, false);
+    if (!doc.is_object() || !doc.contains("borders")) return {};
+    const auto& list = doc["borders"];
+    const auto wrongForm = std::invalid_argument("borders must be a list of four whole numbers from 0 up (left, bottom, right, top)");
+    if (!list.is_array() || list.size() != 4) throw wrongForm;
+    int sides[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!list[i].is_number_integer() || list[i].get<long long>() < 0 || list[i].get<long long>() > maxSide) throw wrongForm;
+        sides[i] = list[i].get<int>();
+    }
+    const Borders borders{sides[0], sides[1], sides[2], sides[3]};
+    checkBorders(borders, width, height);
+    return borders;
+}
+
+std::string Sprite::metadataFor(const Borders& b) {
+    if (b.none()) return {};
+    return nlohmann::json{{"borders", {b.left, b.bottom, b.right, b.top}}}.dump();
+}
+
 
 } // namespace bundle

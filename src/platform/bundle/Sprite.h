@@ -9,20 +9,43 @@ namespace bundle {
 
 // A picture decoded from PNG: its pixel size (what "native size" means) and RGBA pixels, top row
 // first. Sprites of one bundle share its texture, named after the bundle (an atlas).
+//
+// A sprite may carry borders: the widths, in its own pixels, of the strips along its left, bottom,
+// right and top sides that a sliced image keeps unstretched. They come from the bundle entry's
+// metadata (the zip entry comment), `{"borders": [left, bottom, right, top]}`; an entry without
+// it has borders 0.
 class Sprite final : public Asset {
 public:
+    struct Borders {
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        int top = 0;
+        bool operator==(const Borders&) const = default;
+        bool none() const { return left == 0 && bottom == 0 && right == 0 && top == 0; }
+    };
+
     // Pictures larger than this on either side are refused, so a crafted header cannot make the
     // decoder ask for gigabytes.
     static constexpr std::uint32_t maxSide = 8192;
 
     // Decodes PNG bytes; throws std::runtime_error naming the asset when they do not decode.
-    static std::shared_ptr<Sprite> decodePng(std::string name, std::string bundleName, const std::string& png);
+    // `metadata` is the entry's metadata text: empty, or not a JSON object (another tool's
+    // comment), gives borders 0; a "borders" value that is not four whole numbers from 0 up, or
+    // whose opposite sides together exceed the picture, makes the decode throw.
+    static std::shared_ptr<Sprite> decodePng(std::string name, std::string bundleName, const std::string& png,
+                                             const std::string& metadata = {});
+    // The borders an entry's metadata gives (checked against a picture of this size, when given).
+    static Borders bordersFromMetadata(const std::string& metadata, int width = 0, int height = 0);
+    // The metadata text that carries these borders (empty for none).
+    static std::string metadataFor(const Borders& borders);
 
     std::string typeName() const override { return "Sprite"; }
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& textureName() const { return bundleName(); }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const Borders& borders() const { return borders_; }
 
     Sprite(std::string name, std::string bundleName, int width, int height, std::vector<std::uint8_t> rgba)
         : Asset(std::move(name), AssetKind::Sprite, std::move(bundleName)),
@@ -34,6 +57,7 @@ private:
     int width_;
     int height_;
     std::vector<std::uint8_t> pixels_;
+    Borders borders_;
 };
 
 } // namespace bundle

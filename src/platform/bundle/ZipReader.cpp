@@ -42,8 +42,13 @@ std::unique_ptr<ZipReader> ZipReader::open(std::string bytes, std::string* error
         }
         std::string name = st.name;
         if (name.empty() || name.back() == '/') continue;  // folders carry no asset
+        std::string comment;
+        zip_uint32_t commentLength = 0;
+        if (const char* text = zip_file_get_comment(reader->archive_, static_cast<zip_uint64_t>(i), &commentLength, ZIP_FL_ENC_RAW)) {
+            comment.assign(text, commentLength);
+        }
         reader->entries_.push_back({std::move(name), static_cast<std::size_t>(i),
-                                    (st.valid & ZIP_STAT_SIZE) ? static_cast<std::size_t>(st.size) : 0});
+                                    (st.valid & ZIP_STAT_SIZE) ? static_cast<std::size_t>(st.size) : 0, std::move(comment)});
     }
     int commentLength = 0;
     if (const char* comment = zip_get_archive_comment(reader->archive_, &commentLength, ZIP_FL_ENC_RAW)) {

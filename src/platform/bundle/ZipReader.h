@@ -15,6 +15,7 @@ public:
         std::string name;
         std::size_t index;
         std::size_t size;
+        std::string comment;  // the entry's own comment (its metadata); empty when it has none
     };
 
     // nullptr with the reason in `error` when the bytes are no readable zip archive.

@@ -29,7 +29,11 @@ void bindAssets(Binder& binder) {
         .property("height", &bundle::Sprite::height)
         .property("rect", [](const bundle::Sprite& s) {
             return engine::Rect{0, 0, static_cast<float>(s.width()), static_cast<float>(s.height())};
-        });
+        })
+        .property("borderLeft", [](const bundle::Sprite& s) { return s.borders().left; })
+        .property("borderBottom", [](const bundle::Sprite& s) { return s.borders().bottom; })
+        .property("borderRight", [](const bundle::Sprite& s) { return s.borders().right; })
+        .property("borderTop", [](const bundle::Sprite& s) { return s.borders().top; });
 
     ClassBinder<bundle::SoundClip>(binder, "SoundClip", base<engine::Object>())
         .property("length", &bundle::SoundClip::lengthSeconds)

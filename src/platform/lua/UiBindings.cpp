@@ -144,6 +144,8 @@ struct Names {
     }
 };
 
+const Names<Image::DrawKind> drawKinds{{{"simple", Image::DrawKind::Simple}, {"sliced", Image::DrawKind::Sliced}},
+                                       "an image's draw kind"};
 const Names<TextInput::ContentKind> contentKinds{
     {{"standard", TextInput::ContentKind::Standard}, {"integer", TextInput::ContentKind::Integer},
      {"decimal", TextInput::ContentKind::Decimal}, {"alphanumeric", TextInput::ContentKind::Alphanumeric},
@@ -231,6 +233,9 @@ void bindDrawables(Binder& binder) {
     ClassBinder<Image>(binder, "Image", base<Drawable>())
         .property("sprite", &Image::sprite, [](Image& i, SpriteArgument s) { i.setSprite(std::move(s.sprite)); })
         .property("keepAspect", &Image::keepAspect, &Image::setKeepAspect)
+        .property("drawKind", [](const Image& i) { return drawKinds.of(i.drawKind()); },
+                  [](Image& i, const std::string& name) { i.setDrawKind(drawKinds.from(name)); })
+        .property("fillCentre", &Image::fillCentre, &Image::setFillCentre)
         .function("SetNativeSize", &Image::setNativeSize);
 
     ClassBinder<Text>(binder, "Text", base<Drawable>())

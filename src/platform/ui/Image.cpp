@@ -3,6 +3,7 @@
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/PlacedDrawable.h"
+#include "platform/ui/SlicedPieces.h"
 #include "platform/ui/UiTransform.h"
 
 namespace ui {
@@ -51,22 +52,31 @@ void Image::setNativeSize() {
 void Image::addDrawItems(const PlacedDrawable& placed, DrawList& out) const {
     auto shown = shownSprite();
     Rect r = placed.localRect;
-    if (keepAspect_ && shown) {
-        const UiTransform* rect = uiTransform();
-        r = fitAspect(r, *shown, rect ? rect->pivot() : engine::Vector2{0.5f, 0.5f});
+    std::vector<SlicedPieces::Piece> pieces;
+    if (drawKind_ == DrawKind::Sliced && shown && !shown->borders().none()) {
+        pieces = SlicedPieces::of(r, shown->borders(), shown->width(), shown->height(), fillCentre_);
+    } else {
+        if (keepAspect_ && shown) {
+            const UiTransform* rect = uiTransform();
+            r = fitAspect(r, *shown, rect ? rect->pivot() : engine::Vector2{0.5f, 0.5f});
+        }
+        pieces.push_back({r, 0, 0, 1, 1});
     }
+    const auto add = [&](const SlicedPieces::Piece& piece, engine::Vector2 shift, engine::Color c) {
+        const Rect moved{piece.rect.x + shift.x, piece.rect.y + shift.y, piece.rect.width, piece.rect.height};
+        const std::array<engine::Vector2, 4> uv{{{piece.u0, piece.v1}, {piece.u0, piece.v0}, {piece.u1, piece.v0}, {piece.u1, piece.v1}}};
+        out.items.emplace_back(QuadItem{gameObject(), shown, placed.toScreen(moved), uv, c, placed.clip});
+    };
     const engine::Color color = drawnColor(placed.alpha);
-    const std::array<engine::Vector2, 4> uv{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
     if (const Outline* outline = gameObject()->getComponent<Outline>(); outline && outline->enabled()) {
         const engine::Vector2 d = outline->distance();
         engine::Color c = outline->color();
         c.a *= color.a;
         for (const engine::Vector2 shift : {engine::Vector2{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}}) {
-            const Rect moved{r.x + shift.x, r.y + shift.y, r.width, r.height};
-            out.items.emplace_back(QuadItem{gameObject(), shown, placed.toScreen(moved), uv, c, placed.clip});
+            for (const auto& piece : pieces) add(piece, shift, c);
         }
     }
-    out.items.emplace_back(QuadItem{gameObject(), std::move(shown), placed.toScreen(r), uv, color, placed.clip});
+    for (const auto& piece : pieces) add(piece, {0, 0}, color);
 }
 
 } // namespace ui

@@ -131,6 +131,9 @@ void readImage(Image& image, Fields& f) {
     readDrawable(image, f);
     image.setSprite(f.asset<bundle::Sprite>("sprite"));
     image.setKeepAspect(f.boolean("keepAspect", false));
+    image.setDrawKind(f.choice<Image::DrawKind>("drawKind", {{"simple", Image::DrawKind::Simple}, {"sliced", Image::DrawKind::Sliced}},
+                                                Image::DrawKind::Simple));
+    image.setFillCentre(f.boolean("fillCentre", true));
     if (f.boolean("nativeSize", false)) image.setNativeSize();
 }
 

@@ -72,6 +72,56 @@ TEST_F(PainterTest, ImagesShowTheirSpriteTintAndAlphaAtKnownPoints) {
     for (const Probe& probe : probes) EXPECT_TRUE(pixelIs(p, probe.x, probe.y, probe.want, 6)) << probe.x << "," << probe.y;
 }
 
+// A 12 × 12 frame sprite: 4 × 4 red corners, green edges, a blue centre, borders 4 on every side;
+// on a canvas of scale 2, two sliced images of 70 × 50 units (140 × 100 pixels) with their
+// top-left corners at (10, 10) and (170, 10): the second leaves its centre out.
+TEST_F(PainterTest, ASlicedImageKeepsItsCornersUnstretched) {
+    std::vector<Rgb> frame;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const bool sideX = x < 4 || x >= 8, sideY = y < 4 || y >= 8;
+            frame.push_back(sideX && sideY ? red : sideX || sideY ? green : blue);
+        }
+    }
+    const auto framed = [](const std::string& name, int left, bool fillCentre) {
+        return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],)"
+               R"( "anchoredPosition": [)" + std::to_string(left) + R"(, -5], "sizeDelta": [70, 50]}, "components": [)" +
+               image(R"("sprite": {"bundle": "art", "asset": "frame"}, "drawKind": "sliced", "fillCentre": )" +
+                     std::string(fillCentre ? "true" : "false")) + "]}";
+    };
+    bed().ui.canvas()->addComponent<ui::CanvasScaler>()->setFixedScale(2);
+    bed().build({{"art/frame.png", pngOf(12, 12, frame)},
+                 {"art/bundle.json", R"({"sprites": {"frame.png": {"borders": [4, 4, 4, 4]}}})"},
+                 {"win/Win.template", window("Win", framed("Filled", 5, true) + "," + framed("Open", 85, false))}});
+    bed().spawn("win");
+    const desktop::Picture p = bed().shoot();
+    struct Probe {
+        int x, y;
+        Rgb want;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {13, 13, red, "top-left corner"}, {146, 13, red, "top-right corner"}, {13, 106, red, "bottom-left corner"},
+        {146, 106, red, "bottom-right corner"},
+        {40, 13, green, "top edge just past the corner: a stretched sprite would still be red here"},
+        {80, 106, green, "bottom edge"}, {13, 60, green, "left edge"}, {146, 40, green, "right edge"},
+        {80, 60, blue, "centre"}, {50, 35, blue, "centre near a corner"},
+        {173, 13, red, "open frame's corner"}, {240, 13, green, "open frame's edge"}, {240, 60, black, "open frame's missing centre"},
+        {5, 5, black, "outside"},
+    };
+    // Magnified sprites are filtered: probes keep clear of the cuts between the pieces.
+    for (const Probe& probe : probes) EXPECT_TRUE(pixelIs(p, probe.x, probe.y, probe.want, 6)) << probe.what;
+    // Along the top row the red corner ends after its 8 pixels (4 sprite pixels at scale 2),
+    // give or take the filtering at the cut, at either end.
+    const auto redRun = [&](int from, int step) {
+        int run = 0;
+        for (int x = from; x >= 0 && x < p.width() && p.at(x, 12)[0] > 128 && p.at(x, 12)[1] < 128; x += step) ++run;
+        return run;
+    };
+    EXPECT_NEAR(redRun(10, 1), 8, 2);
+    EXPECT_NEAR(redRun(149, -1), 8, 2);
+}
+
 TEST_F(PainterTest, AFadedCopyBlendsAtSevenTenthsOverWhatLiesBeneath) {
     struct Case {
         const char* name;

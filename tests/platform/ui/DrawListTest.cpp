@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/UiTransform.h"
 
 using engine::Color;
@@ -143,6 +144,101 @@ TEST_F(DrawListTest, CanvasesDrawAndTakeThePointerBySortOrder) {
 
     back->getComponent<ui::Canvas>()->setSortOrder(1);
     EXPECT_EQ(bed.router().hitTest({50, 60}).object.get(), cover);
+}
+
+} // namespace
+
+namespace {
+
+// ---- sliced images ----
+
+// A 10 × 8 sprite with borders left 2, bottom 1, right 3, top 4 (bundle.json, through bundletool),
+// on a canvas of scale 2: an image at (10, 20) in canvas units draws at twice that on the screen.
+class SlicedImageTest : public ::testing::Test {
+protected:
+    SlicedImageTest() {
+        bed.canvas()->addComponent<ui::CanvasScaler>()->setFixedScale(2);
+        bed.build({{"art/frame.png", testmedia::png(10, 8)},
+                   {"art/bundle.json", R"({"sprites": {"frame.png": {"borders": [2, 1, 3, 4]}}})"},
+                   {"hud/Hud.template", R"({"name": "Frame",
+                      "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                    "anchoredPosition": [10, 20], "sizeDelta": [40, 30]},
+                      "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "frame"}, "drawKind": "sliced"}]})"}});
+        frame = bed.spawn("hud");
+        image = frame->getComponent<ui::Image>();
+    }
+
+    std::vector<ui::QuadItem> quads() {
+        std::vector<ui::QuadItem> out;
+        for (const auto& item : ui::DrawList::ofScreen(bed.engine()).items) out.push_back(std::get<ui::QuadItem>(item));
+        return out;
+    }
+
+    uitest::UiTestBed bed;
+    engine::GameObject* frame = nullptr;
+    ui::Image* image = nullptr;
+};
+
+TEST_F(SlicedImageTest, CornersKeepTheirSizeEdgesAndCentreStretchAndSmallRectanglesShrinkTheBorders) {
+    // The sprite's cuts: u at 0, 2/10, 7/10, 1; v (from its top) at 0, 4/8, 7/8, 1.
+    const std::array<float, 4> us{0, 0.2f, 0.7f, 1};
+    const std::array<float, 4> vsFromBottom{1, 0.875f, 0.5f, 0};
+    struct Case {
+        const char* label;
+        Vector2 size;
+        bool fillCentre;
+        std::array<float, 4> xs, ys;  // the rectangle's cuts on the screen
+        std::vector<std::pair<int, int>> pieces;  // (column, row), bottom row first
+    };
+    const std::vector<std::pair<int, int>> all{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+    const std::vector<std::pair<int, int>> frameOnly{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+    const Case cases[] = {
+        {"large", {40, 30}, true, {20, 24, 94, 100}, {40, 42, 92, 100}, all},
+        {"large, no centre", {40, 30}, false, {20, 24, 94, 100}, {40, 42, 92, 100}, frameOnly},
+        // 2.5 units for borders of 2 + 3: both at half size, meeting; the middle column has no width.
+        {"narrower than its borders", {2.5f, 30}, true, {20, 22, 22, 25}, {40, 42, 92, 100}, {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}},
+        {"smaller both ways", {2.5f, 2.5f}, true, {20, 22, 22, 25}, {40, 41, 41, 45}, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
+        {"exactly the borders", {5, 5}, true, {20, 24, 24, 30}, {40, 42, 42, 50}, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
+        {"no size", {0, 0}, true, {20, 20, 20, 20}, {40, 40, 40, 40}, {}},
+    };
+    for (const Case& c : cases) {
+        static_cast<ui::UiTransform*>(frame->transform())->setSizeDelta(c.size);
+        image->setFillCentre(c.fillCentre);
+        const auto drawn = quads();
+        ASSERT_EQ(drawn.size(), c.pieces.size()) << c.label;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const auto [column, row] = c.pieces[i];
+            const std::string what = std::string(c.label) + ", piece " + std::to_string(column) + "," + std::to_string(row);
+            expectCorners(drawn[i].corners, box(c.xs[column], c.ys[row], c.xs[column + 1] - c.xs[column], c.ys[row + 1] - c.ys[row]), what);
+            const Corners uv{{{us[column], vsFromBottom[row]}, {us[column], vsFromBottom[row + 1]},
+                              {us[column + 1], vsFromBottom[row + 1]}, {us[column + 1], vsFromBottom[row]}}};
+            expectCorners(drawn[i].uv, uv, what + " uv");
+            EXPECT_EQ(drawn[i].sprite, image->sprite()) << what;
+        }
+    }
+}
+
+TEST_F(SlicedImageTest, ASimpleImageOrASpriteWithoutBordersDrawsOneQuad) {
+    image->setDrawKind(ui::Image::DrawKind::Simple);
+    auto drawn = quads();
+    ASSERT_EQ(drawn.size(), 1u);
+    expectCorners(drawn[0].corners, box(20, 40, 80, 60), "simple");
+    EXPECT_EQ(drawn[0].uv, (Corners{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}}));
+
+    image->setDrawKind(ui::Image::DrawKind::Sliced);
+    image->setSprite(std::make_shared<bundle::Sprite>("flat", "art", 2, 2, std::vector<std::uint8_t>(16, 255)));
+    drawn = quads();
+    ASSERT_EQ(drawn.size(), 1u) << "nothing to slice by";
+    expectCorners(drawn[0].corners, box(20, 40, 80, 60), "sliced without borders");
+}
+
+TEST_F(SlicedImageTest, AnOutlineCopiesEveryPiece) {
+    auto* outline = frame->addComponent<ui::Outline>();
+    outline->setDistance({1, -1});
+    const auto drawn = quads();
+    ASSERT_EQ(drawn.size(), 5u * 9u) << "four copies, then the image";
+    expectCorners(drawn[0].corners, box(22, 38, 4, 2), "the first copy's lower-left corner, moved by (+1, -1)");
+    expectCorners(drawn[36].corners, box(20, 40, 4, 2), "the image's own lower-left corner");
 }
 
 } // namespace

@@ -174,6 +174,8 @@ TEST(TemplateFactoriesTest, BadFieldsAreRefusedWithTheFieldAndTheObject) {
         {"unknown transition", R"({"type": "Button", "transition": "fade"})", "\"fade\""},
         {"unknown state colour", R"({"type": "Button", "colors": {"hover": [1, 1, 1]}})", "unknown field \"hover\""},
         {"a font where a sprite goes", R"({"type": "Image", "sprite": {"bundle": "art", "asset": "title"}})", "is a Font"},
+        {"unknown draw kind", R"({"type": "Image", "drawKind": "tiled"})", "field \"drawKind\" must be one of \"simple\", \"sliced\", not \"tiled\""},
+        {"centre fill as text", R"({"type": "Image", "fillCentre": "no"})", "field \"fillCentre\""},
         {"unknown scaler mode", R"({"type": "CanvasScaler", "mode": "stretch"})", "\"stretch\""},
         {"unknown content kind", R"({"type": "TextInput", "contentKind": "phone"})",
          "field \"contentKind\" must be one of \"standard\", \"integer\", \"decimal\", \"alphanumeric\", \"name\", \"email\", \"password\", \"pin\", not \"phone\""},
