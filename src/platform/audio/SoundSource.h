@@ -18,7 +18,8 @@ class Voice;
 // plays as soon as it becomes active, and the play position. While it plays it holds a voice of
 // the engine's sound device; it gives the voice back when it stops, when the clip has played to
 // its end, and when it or its object is destroyed. Extra clips played with playOnce sound over
-// the clip, each on a voice of its own. Deactivating the component stops it.
+// the clip, each on a voice of its own. A long clip streams: each voice that plays it decodes
+// its own few buffers ahead of what is heard. Deactivating the component stops it.
 class SoundSource : public engine::ScriptComponent {
 public:
     SoundSource();
@@ -69,6 +70,8 @@ private:
     bool canPlay(const char* what) const;
     void applySettings(Voice& voice, float volumeScale, bool looping) const;
     double clipLength() const;
+    void load(Voice& voice, const std::shared_ptr<bundle::SoundClip>& clip);
+    static void seek(Voice& voice, double seconds);
 
     std::shared_ptr<bundle::SoundClip> clip_;
     float volume_ = 1;
