@@ -28,21 +28,12 @@ ClipStream::~ClipStream() {
     if (contextOpen() && !made_.empty()) alDeleteBuffers(static_cast<ALsizei>(made_.size()), made_.data());
 }
 
-void ClipStream::setLooping(bool looping, unsigned source) {
-    if (looping_ && !looping) {
-        const Queued* now = playingChunk(source);
-        lastLap_ = now ? now->lap : lap_;
-    }
-    looping_ = looping;
-}
-
 void ClipStream::restart(unsigned source, std::int64_t frame) {
     if (contextOpen()) alSourcei(source, AL_BUFFER, 0);
     for (const Queued& q : queued_) spare_.push_back(q.buffer);
     queued_.clear();
     reader_->seek(frame);
     lap_ = 0;
-    lastLap_ = 0;
 }
 
 void ClipStream::unqueuePlayed(unsigned source) {
@@ -64,14 +55,15 @@ std::int64_t ClipStream::queuedAhead(unsigned source) const {
     return ahead;
 }
 
-bool ClipStream::exhausted() const { return !looping_ && (reader_->position() >= frames_ || lap_ > lastLap_); }
+bool ClipStream::exhausted() const { return !looping_ && reader_->position() >= frames_; }
+
+bool ClipStream::queuedRoundTheEnd() const { return !queued_.empty() && queued_.back().lap != queued_.front().lap; }
 
 bool ClipStream::queueChunk(unsigned source) {
     if (reader_->position() >= frames_ && looping_) {
         reader_->seek(0);
         ++lap_;
     }
-    if (!looping_ && lap_ > lastLap_) return false;  // looping went off: this lap is not heard
     const std::int64_t start = reader_->position();
     const std::size_t got = reader_->read(scratch_.data(), chunkFrames);
     if (got == 0) {
@@ -107,18 +99,6 @@ void ClipStream::topUp(unsigned source, std::int64_t aheadFrames) {
     }
 }
 
-const ClipStream::Queued* ClipStream::playingChunk(unsigned source) const {
-    if (!contextOpen()) return nullptr;
-    ALint offset = 0;
-    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
-    std::int64_t into = offset;
-    for (const Queued& q : queued_) {
-        if (into < q.frames) return &q;
-        into -= q.frames;
-    }
-    return nullptr;
-}
-
 std::int64_t ClipStream::position(unsigned source) const {
     if (!contextOpen()) return 0;
     ALint offset = 0;
@@ -129,12 +109,6 @@ std::int64_t ClipStream::position(unsigned source) const {
         into -= q.frames;
     }
     return reader_->position() >= frames_ ? frames_ : reader_->position();
-}
-
-bool ClipStream::playingPastEnd(unsigned source) const {
-    if (looping_) return false;
-    const Queued* now = playingChunk(source);
-    return now && now->lap > lastLap_;
 }
 
 std::size_t ClipStream::bytesHeld() const {

@@ -35,8 +35,7 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
     std::int64_t frames() const { return frames_; }
-    // Looping switched off while `source` plays a later lap lets that lap play no further.
-    void setLooping(bool looping, unsigned source);
+    void setLooping(bool looping) { looping_ = looping; }
 
     // Takes every buffer off the stopped `source` and moves the decoder to `frame`.
     void restart(unsigned source, std::int64_t frame);
@@ -47,8 +46,8 @@ public:
     std::int64_t position(unsigned source) const;
     // Nothing more is to be queued: the clip does not loop and its end was decoded.
     bool exhausted() const;
-    // Looping was switched off after the decoder went round: what plays now is past the end.
-    bool playingPastEnd(unsigned source) const;
+    // The clip's start is queued again behind its end (the stream loops, or did until now).
+    bool queuedRoundTheEnd() const;
     // Decoded bytes held: the OpenAL buffers' samples and the decoding scratch.
     std::size_t bytesHeld() const;
 
@@ -62,7 +61,6 @@ private:
     void unqueuePlayed(unsigned source);
     std::int64_t queuedAhead(unsigned source) const;
     bool queueChunk(unsigned source);
-    const Queued* playingChunk(unsigned source) const;
     bool contextOpen() const { return !context_.expired(); }
 
     std::weak_ptr<OpenAlContext> context_;
@@ -72,7 +70,6 @@ private:
     std::int64_t frames_ = 0;
     bool looping_ = false;
     int lap_ = 0;
-    int lastLap_ = 0;  // the lap whose end playing stops at once looping is off
     std::deque<Queued> queued_;
     std::vector<unsigned> spare_;
     std::vector<unsigned> made_;

@@ -84,12 +84,17 @@ void SoundSource::seek(Voice& voice, double seconds) {
     voice.setSampleOffset(std::min(frame, std::max<std::int64_t>(0, voice.frames() - 1)));
 }
 
-void SoundSource::load(Voice& voice, const std::shared_ptr<bundle::SoundClip>& clip) {
+SoundSource::LoadedClip SoundSource::load(const std::shared_ptr<bundle::SoundClip>& clip) const {
     // Long clips (music) stream through the voice; short ones share one buffer decoded whole.
-    if (ClipStream::suits(*clip)) {
-        voice.setStream(device().streamFor(clip));
+    if (ClipStream::suits(*clip)) return {nullptr, device().streamFor(clip)};
+    return {device().bufferFor(clip), nullptr};
+}
+
+void SoundSource::LoadedClip::putOn(Voice& voice) {
+    if (stream) {
+        voice.setStream(std::move(stream));
     } else {
-        voice.setBuffer(device().bufferFor(clip));
+        voice.setBuffer(std::move(buffer));
     }
 }
 
@@ -111,8 +116,9 @@ void SoundSource::play() {
         stop();
         return;
     }
+    LoadedClip loaded = load(clip_);
     if (!voice_) voice_ = device().acquireVoice();
-    load(*voice_, clip_);  // also stops and rewinds a voice that plays
+    loaded.putOn(*voice_);  // also stops and rewinds a voice that plays
     applySettings(*voice_, 1, loop_);
     if (startAt_ > 0) seek(*voice_, startAt_);
     startAt_ = 0;
@@ -145,8 +151,9 @@ void SoundSource::resume() {
 
 void SoundSource::playOnce(std::shared_ptr<bundle::SoundClip> clip, float volumeScale) {
     if (!clip || !clip->alive() || !canPlay("play a clip once")) return;
+    LoadedClip loaded = load(clip);
     auto voice = device().acquireVoice();
-    load(*voice, clip);
+    loaded.putOn(*voice);
     const float scale = std::max(0.0f, finiteOr(volumeScale, 0));
     applySettings(*voice, scale, false);
     voice->play();

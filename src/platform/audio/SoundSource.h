@@ -11,6 +11,8 @@ class SoundClip;
 
 namespace audio {
 
+class ClipBuffer;
+class ClipStream;
 class SoundDevice;
 class Voice;
 
@@ -70,7 +72,13 @@ private:
     bool canPlay(const char* what) const;
     void applySettings(Voice& voice, float volumeScale, bool looping) const;
     double clipLength() const;
-    void load(Voice& voice, const std::shared_ptr<bundle::SoundClip>& clip);
+    // A clip made ready to play before a voice is taken for it: its shared buffer or its stream.
+    struct LoadedClip {
+        std::shared_ptr<ClipBuffer> buffer;
+        std::unique_ptr<ClipStream> stream;
+        void putOn(Voice& voice);
+    };
+    LoadedClip load(const std::shared_ptr<bundle::SoundClip>& clip) const;
     static void seek(Voice& voice, double seconds);
 
     std::shared_ptr<bundle::SoundClip> clip_;

@@ -73,7 +73,7 @@ void Voice::setStream(std::unique_ptr<ClipStream> stream) {
     // The queue itself never loops: the stream goes round the clip by decoding its start again.
     alSourcei(source_, AL_LOOPING, AL_FALSE);
     setDirectChannels(stream->channels());
-    stream->setLooping(looping_, source_);
+    stream->setLooping(looping_);
     stream_ = std::move(stream);
     pool_.lock()->rememberStream(this);
 }
@@ -97,7 +97,10 @@ void Voice::setLooping(bool looping) {
     looping_ = looping;
     if (!usable()) return;
     if (stream_) {
-        stream_->setLooping(looping, source_);
+        const bool wentRound = stream_->queuedRoundTheEnd();
+        stream_->setLooping(looping);
+        // The start queued behind the end must not be heard: the queue is made again from here.
+        if (!looping && wentRound) setSampleOffset(sampleOffset());
     } else {
         alSourcei(source_, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     }
@@ -108,10 +111,6 @@ void Voice::refill(std::int64_t outputFrames) {
     ALint state = AL_INITIAL;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
     if (state == AL_PAUSED || (state == AL_STOPPED && !meantToPlay_)) return;
-    if (stream_->playingPastEnd(source_)) {
-        stop();
-        return;
-    }
     topUpStream(outputFrames);
     // The output ran past what was queued (a long frame in real time): play on from what is there.
     if (state == AL_STOPPED && !stream_->exhausted()) alSourcePlay(source_);

@@ -243,13 +243,13 @@ TEST_F(StreamedClipTest, PauseHoldsTheStreamAndResumeGoesOnFromTheSameSample) {
         << "no sample lost or repeated across the pause";
 }
 
-TEST_F(StreamedClipTest, LoopSwitchedOffStopsAtTheClipsEndAndOnStopsNothing) {
-    const auto clip = noiseWav(2, 48000, 10.1);
+TEST_F(StreamedClipTest, LoopSwitchedOffWithTheStartQueuedBehindTheEndStopsExactlyAtTheEnd) {
+    const auto clip = noiseWav(2, 48000, 10.02);
     const auto decoded = clip->decodeSamples();
     SoundSource* s = source(clip);
     s->setLoop(true);
     s->play();
-    fx.frames(600);  // 10 s
+    fx.frames(601);  // 160 sample frames before the end, with the start queued behind it
     s->setLoop(false);
     fx.frames(60);
     EXPECT_FALSE(s->playing());
