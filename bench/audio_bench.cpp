@@ -1,13 +1,18 @@
 // Cost of rendering one 60 fps frame of sound (800 sample frames at 48 kHz, stereo) on the
-// loopback device: with 32 sources playing, beside the same frame with none playing.
+// loopback device: with 32 sources playing, beside the same frame with none playing; and with four
+// voices of long music streamed (decoded as they play), beside the same music played from one
+// buffer decoded whole.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 
+#include "RatioSummary.h"
 #include "TestMedia.h"
+#include "platform/audio/ClipStream.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/audio/Voice.h"
 #include "platform/bundle/SoundClip.h"
 #include "platform/engine/Engine.h"
 
@@ -75,6 +80,73 @@ void BM_EngineFrameWith32Sources(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrameWith32Sources);
 
+// ---- long music: streamed against decoded whole ----
+
+// Twelve seconds of stereo music at 44.1 kHz (resampled to the output), as a game ships it.
+// Ogg Vorbis (a tone) or WAV (silence: the queue's own cost, with next to no decoding).
+std::shared_ptr<bundle::SoundClip> music(bool ogg) {
+    constexpr int frames = 12 * 44100;
+    if (ogg) return bundle::SoundClip::decode("music.ogg", "bench", testmedia::ogg(2, 44100, frames));
+    return bundle::SoundClip::decode("music.wav", "bench", testmedia::wav(2, 44100, frames));
+}
+
+// Four voices of the music, a quarter of its length apart, looping.
+struct MusicScene {
+    MusicScene(bool ogg, bool streamed)
+        : engine(benchConfig()), device(audio::SoundDevice::install(engine)), clip(music(ogg)) {
+        for (int i = 0; i < 4; ++i) {
+            auto voice = device.acquireVoice();
+            if (streamed) {
+                voice->setStream(device.streamFor(clip));
+            } else {
+                voice->setBuffer(device.bufferFor(clip));
+            }
+            voice->setLooping(true);
+            voice->setGain(0.25f);
+            voice->setSampleOffset(clip->samples() * i / 4);
+            voice->play();
+            voices.push_back(std::move(voice));
+        }
+        device.renderSeconds(frameSeconds);
+    }
+    engine::Engine engine;
+    audio::SoundDevice& device;
+    std::shared_ptr<bundle::SoundClip> clip;
+    std::vector<std::unique_ptr<audio::Voice>> voices;
+};
+
+void renderMusic(benchmark::State& state, MusicScene& scene) {
+    for (auto _ : state) scene.device.renderSeconds(frameSeconds);
+    state.SetItemsProcessed(state.iterations() * 800);
+    state.counters["streamed_bytes"] = static_cast<double>(scene.device.streamedBytes());
+}
+
+// What ships for long music: each voice decodes its Ogg Vorbis stream ahead of what it plays.
+void BM_RenderFrameWith4StreamedOggVoices(benchmark::State& state) {
+    MusicScene scene(true, true);
+    renderMusic(state, scene);
+}
+BENCHMARK(BM_RenderFrameWith4StreamedOggVoices);
+
+// The same from WAV: the queue's own per-frame cost.
+void BM_RenderFrameWith4StreamedWavVoices(benchmark::State& state) {
+    MusicScene scene(false, true);
+    renderMusic(state, scene);
+}
+BENCHMARK(BM_RenderFrameWith4StreamedWavVoices);
+
+// The baseline: the music decoded once into one buffer that the four voices share.
+void BM_RenderFrameWith4WholeBufferVoices(benchmark::State& state) {
+    MusicScene scene(true, false);
+    renderMusic(state, scene);
+}
+BENCHMARK(BM_RenderFrameWith4WholeBufferVoices);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RatioSummary::compare("BM_RenderFrameWith4StreamedOggVoices", "BM_RenderFrameWith4WholeBufferVoices");
+    RatioSummary::compare("BM_RenderFrameWith4StreamedWavVoices", "BM_RenderFrameWith4WholeBufferVoices");
+    RatioSummary::compare("BM_RenderFrameWith32Sources", "BM_RenderFrameWithNoSources");
+    return RatioSummary::run(argc, argv);
+}

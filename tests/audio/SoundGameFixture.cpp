@@ -40,7 +40,7 @@ end
 
 } // namespace
 
-SoundGameFixture::SoundGameFixture() : device(audio::SoundDevice::install(host.fx.engine())), sound(device) {
+SoundGameFixture::SoundGameFixture(bool withLongMusic) : device(audio::SoundDevice::install(host.fx.engine())), sound(device) {
     const auto addSound = [this](const std::string& bundle, const std::string& clipName, const std::string& wav, bool loop) {
         content.write("src/" + bundle + "/" + clipName + ".wav", wav);
         content.write("src/" + bundle + "/" + bundle + ".template",
@@ -59,6 +59,11 @@ SoundGameFixture::SoundGameFixture() : device(audio::SoundDevice::install(host.f
     content.write("src/sound_mute/sound_mute.template", R"({"name": "sound_mute"})");
     content.write("src/sound_mute/mute.wav", clip(clickLevel, 100, false));
     content.write("src/lua/Main.lua", mainScript);
+    if (withLongMusic) {
+        longMusic = testmedia::ogg(2, 48000, static_cast<int>(longMusicSeconds * 48000));
+        content.write("src/bgm_long/long.ogg", longMusic);
+        content.write("src/bgm_long/bgm_long.template", soundTemplate("bgm_long", R"({"asset": "long"})", true));
+    }
 
     bundletool::BundleBuilder(content.file("src"), content.file("built"), "1.0.0").run();
     fs::copy(content.file("built"), host.fx.builtin().path(),

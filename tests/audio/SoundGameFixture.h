@@ -18,7 +18,7 @@ class SoundDevice;
 // The clips are stereo at 48 kHz, so each is heard as its own sample values, and each sound has a
 // level of its own on the left channel; the levels are powers of two, so that what plays at once
 // can be read off their sum. Music and the single sound carry a ramp on the right channel, so
-// that a restart shows.
+// that a restart shows. The long music, made only when asked for, is a stereo 48 kHz Ogg tone.
 class SoundGameFixture {
 public:
     static constexpr float clickLevel = 0.25f;      // sound_click, 4400 sample frames
@@ -30,7 +30,9 @@ public:
     static constexpr float singleLevel = 1.0f / 32; // single_voice, 9600 frames, ramp
     static constexpr int rampPeriod = 4096;
 
-    SoundGameFixture();
+    // With long music: bgm_long, a looping Ogg Vorbis clip long enough to be streamed.
+    static constexpr double longMusicSeconds = 10.5;
+    explicit SoundGameFixture(bool withLongMusic = false);
     ~SoundGameFixture();
 
     // Runs Lua in the script host's state.
@@ -48,6 +50,7 @@ public:
     void restoreBundleToPersistent(const std::string& name);
 
     ScriptHostFixture host;
+    std::string longMusic;  // the Ogg bytes of bgm_long's clip, when it was made
     testsupport::TempDir content;
     audio::SoundDevice& device;
     testsupport::RenderedSound sound;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/audio/ClipBuffer.h"
+#include "platform/audio/ClipStream.h"
 #include "platform/audio/SoundSourceFactory.h"
 #include "platform/audio/Voice.h"
 #include "platform/audio/VoicePool.h"
@@ -21,6 +22,11 @@ namespace {
 constexpr double sampleTolerance = 1e-6;
 // Renders are cut into pieces of this many sample frames, so that one long frame needs no huge call.
 constexpr std::size_t renderPiece = 1 << 15;
+// While clips stream, renders are cut finer: each piece's samples are queued just before it.
+constexpr std::size_t streamedRenderPiece = 4096;
+// In real time the output device plays on its own clock: streams keep half a second queued, so
+// that frames up to that long do not run them dry.
+constexpr std::int64_t realtimeStreamAhead = SoundDevice::sampleRate / 2;
 
 } // namespace
 
@@ -70,6 +76,7 @@ SoundDevice& SoundDevice::of(engine::Engine& engine) {
 // ---- rendering ----
 
 void SoundDevice::endOfFrame(double seconds) {
+    if (mode_ == SoundMode::Realtime) voices_->refillStreams(realtimeStreamAhead);
     renderSeconds(seconds);
     releaseUnusedBuffers();
 }
@@ -86,7 +93,9 @@ void SoundDevice::renderSampleFrames(std::size_t sampleFrames) {
     if (mode_ != SoundMode::Rendered) return;
     lastRendered_.resize(sampleFrames * channels);
     for (std::size_t done = 0; done < sampleFrames;) {
-        const std::size_t piece = std::min(renderPiece, sampleFrames - done);
+        const bool streaming = voices_->streaming();
+        const std::size_t piece = std::min(streaming ? streamedRenderPiece : renderPiece, sampleFrames - done);
+        if (streaming) voices_->refillStreams(static_cast<std::int64_t>(piece));
         context_->render(lastRendered_.data() + done * channels, static_cast<int>(piece));
         done += piece;
     }
@@ -114,6 +123,14 @@ std::unique_ptr<Voice> SoundDevice::acquireVoice() { return voices_->acquire(); 
 int SoundDevice::maxVoices() const { return voices_->capacity(); }
 
 int SoundDevice::voicesInUse() const { return voices_->inUse(); }
+
+int SoundDevice::streamingVoices() const { return voices_->streamingVoices(); }
+
+std::size_t SoundDevice::streamedBytes() const { return voices_->streamedBytes(); }
+
+std::unique_ptr<ClipStream> SoundDevice::streamFor(const std::shared_ptr<bundle::SoundClip>& clip) {
+    return clip ? std::make_unique<ClipStream>(clip, context_) : nullptr;
+}
 
 std::shared_ptr<ClipBuffer> SoundDevice::bufferFor(const std::shared_ptr<bundle::SoundClip>& clip) {
     if (!clip) return nullptr;

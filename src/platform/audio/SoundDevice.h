@@ -19,6 +19,7 @@ class Engine;
 namespace audio {
 
 class ClipBuffer;
+class ClipStream;
 class Voice;
 class VoicePool;
 
@@ -34,7 +35,9 @@ struct SoundDeviceOptions {
 };
 
 // The sound output of one engine: an OpenAL Soft device with a pool of voices and one buffer per
-// played clip. In rendered mode (OpenAL Soft's loopback device) each frame renders exactly the
+// played clip; a long clip is streamed instead, each voice decoding its own few small buffers
+// ahead of what plays (topped up before each piece of a render, or at each frame's end in real
+// time). In rendered mode (OpenAL Soft's loopback device) each frame renders exactly the
 // 48 kHz stereo samples of that frame's length, so sound follows the engine's clock: with fixed
 // frame lengths the output is the same on every run and machine, with or without a sound card.
 // Main thread only; one device open at a time, like the engine.
@@ -80,12 +83,18 @@ public:
     // The clip's one buffer, made (decoded and uploaded) on first use. Throws std::runtime_error
     // naming the clip when it cannot be played.
     std::shared_ptr<ClipBuffer> bufferFor(const std::shared_ptr<bundle::SoundClip>& clip);
+    // A stream of the clip for one voice, opened at its start (see ClipStream). Throws
+    // std::runtime_error naming the clip when it cannot be played.
+    std::unique_ptr<ClipStream> streamFor(const std::shared_ptr<bundle::SoundClip>& clip);
     // Lets go of the buffers of clips that were released or destroyed with their bundle; a buffer
     // still on a voice is deleted when that voice lets go of it.
     void releaseUnusedBuffers();
     int maxVoices() const;
     int voicesInUse() const;
     std::size_t clipBufferCount() const { return buffers_.size(); }
+    // Voices that stream a clip, and the decoded bytes they hold together.
+    int streamingVoices() const;
+    std::size_t streamedBytes() const;
 
     struct Key {  // opened through open() only
     private:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/ClipBuffer.h"
+#include "platform/audio/ClipStream.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/Voice.h"
 #include "platform/bundle/SoundClip.h"
@@ -60,10 +61,10 @@ void SoundSource::applySettings(Voice& voice, float volumeScale, bool looping) c
 double SoundSource::clipLength() const { return clip_ && clip_->alive() ? clip_->lengthSeconds() : 0; }
 
 double SoundSource::time() const {
-    if (voice_ && voice_->buffer()) {
+    if (voice_ && voice_->hasClip()) {
         const Voice::State state = voice_->state();
         if (state == Voice::State::Playing || state == Voice::State::Paused) {
-            return static_cast<double>(voice_->sampleOffset()) / voice_->buffer()->frequency();
+            return static_cast<double>(voice_->sampleOffset()) / voice_->frequency();
         }
     }
     return startAt_;
@@ -71,13 +72,30 @@ double SoundSource::time() const {
 
 void SoundSource::setTime(double seconds) {
     const double at = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, clipLength());
-    if (voice_ && voice_->buffer() && (playing() || paused())) {
-        const auto& buffer = *voice_->buffer();
-        const auto frame = static_cast<std::int64_t>(at * buffer.frequency());
-        voice_->setSampleOffset(std::min(frame, std::max<std::int64_t>(0, buffer.frames() - 1)));
+    if (voice_ && voice_->hasClip() && (playing() || paused())) {
+        seek(*voice_, at);
         return;
     }
     startAt_ = at;
+}
+
+void SoundSource::seek(Voice& voice, double seconds) {
+    const auto frame = static_cast<std::int64_t>(seconds * voice.frequency());
+    voice.setSampleOffset(std::min(frame, std::max<std::int64_t>(0, voice.frames() - 1)));
+}
+
+SoundSource::LoadedClip SoundSource::load(const std::shared_ptr<bundle::SoundClip>& clip) const {
+    // Long clips (music) stream through the voice; short ones share one buffer decoded whole.
+    if (ClipStream::suits(*clip)) return {nullptr, device().streamFor(clip)};
+    return {device().bufferFor(clip), nullptr};
+}
+
+void SoundSource::LoadedClip::putOn(Voice& voice) {
+    if (stream) {
+        voice.setStream(std::move(stream));
+    } else {
+        voice.setBuffer(std::move(buffer));
+    }
 }
 
 bool SoundSource::playing() const { return voice_ && voice_->state() == Voice::State::Playing; }
@@ -98,14 +116,11 @@ void SoundSource::play() {
         stop();
         return;
     }
-    auto buffer = device().bufferFor(clip_);
+    LoadedClip loaded = load(clip_);
     if (!voice_) voice_ = device().acquireVoice();
-    voice_->setBuffer(std::move(buffer));  // also stops and rewinds a voice that plays
+    loaded.putOn(*voice_);  // also stops and rewinds a voice that plays
     applySettings(*voice_, 1, loop_);
-    if (startAt_ > 0) {
-        const auto frame = static_cast<std::int64_t>(startAt_ * voice_->buffer()->frequency());
-        voice_->setSampleOffset(std::min(frame, std::max<std::int64_t>(0, voice_->buffer()->frames() - 1)));
-    }
+    if (startAt_ > 0) seek(*voice_, startAt_);
     startAt_ = 0;
     paused_ = false;
     voice_->play();
@@ -136,9 +151,9 @@ void SoundSource::resume() {
 
 void SoundSource::playOnce(std::shared_ptr<bundle::SoundClip> clip, float volumeScale) {
     if (!clip || !clip->alive() || !canPlay("play a clip once")) return;
-    auto buffer = device().bufferFor(clip);
+    LoadedClip loaded = load(clip);
     auto voice = device().acquireVoice();
-    voice->setBuffer(std::move(buffer));
+    loaded.putOn(*voice);
     const float scale = std::max(0.0f, finiteOr(volumeScale, 0));
     applySettings(*voice, scale, false);
     voice->play();

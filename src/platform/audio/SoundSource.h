@@ -11,6 +11,8 @@ class SoundClip;
 
 namespace audio {
 
+class ClipBuffer;
+class ClipStream;
 class SoundDevice;
 class Voice;
 
@@ -18,7 +20,8 @@ class Voice;
 // plays as soon as it becomes active, and the play position. While it plays it holds a voice of
 // the engine's sound device; it gives the voice back when it stops, when the clip has played to
 // its end, and when it or its object is destroyed. Extra clips played with playOnce sound over
-// the clip, each on a voice of its own. Deactivating the component stops it.
+// the clip, each on a voice of its own. A long clip streams: each voice that plays it decodes
+// its own few buffers ahead of what is heard. Deactivating the component stops it.
 class SoundSource : public engine::ScriptComponent {
 public:
     SoundSource();
@@ -69,6 +72,14 @@ private:
     bool canPlay(const char* what) const;
     void applySettings(Voice& voice, float volumeScale, bool looping) const;
     double clipLength() const;
+    // A clip made ready to play before a voice is taken for it: its shared buffer or its stream.
+    struct LoadedClip {
+        std::shared_ptr<ClipBuffer> buffer;
+        std::unique_ptr<ClipStream> stream;
+        void putOn(Voice& voice);
+    };
+    LoadedClip load(const std::shared_ptr<bundle::SoundClip>& clip) const;
+    static void seek(Voice& voice, double seconds);
 
     std::shared_ptr<bundle::SoundClip> clip_;
     float volume_ = 1;

@@ -36,4 +36,15 @@ std::unique_ptr<Voice> VoicePool::acquire() {
 
 void VoicePool::giveBack(unsigned source) { free_.push_back(source); }
 
+void VoicePool::refillStreams(std::int64_t outputFrames) {
+    // A refill may stop a voice but lends out or takes back none, so the list holds still.
+    for (Voice* voice : streams_) voice->refill(outputFrames);
+}
+
+std::size_t VoicePool::streamedBytes() const {
+    std::size_t bytes = 0;
+    for (const Voice* voice : streams_) bytes += voice->streamedBytes();
+    return bytes;
+}
+
 } // namespace audio

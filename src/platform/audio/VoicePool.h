@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -30,9 +32,19 @@ public:
     int capacity() const { return capacity_; }
     int inUse() const { return static_cast<int>(made_.size() - free_.size()); }
 
+    // Tops up the queue of every voice that streams a clip with what the next `outputFrames` of
+    // output play (see Voice::refill).
+    void refillStreams(std::int64_t outputFrames);
+    bool streaming() const { return !streams_.empty(); }
+    int streamingVoices() const { return static_cast<int>(streams_.size()); }
+    // Decoded bytes held by all streaming voices together.
+    std::size_t streamedBytes() const;
+
 private:
     friend class Voice;
     void giveBack(unsigned source);
+    void rememberStream(Voice* voice) { streams_.push_back(voice); }
+    void forgetStream(Voice* voice) { std::erase(streams_, voice); }
     bool contextOpen() const { return !context_.expired(); }
     bool directChannels() const { return directChannels_; }
 
@@ -41,6 +53,7 @@ private:
     bool directChannels_;
     std::vector<unsigned> made_;
     std::vector<unsigned> free_;
+    std::vector<Voice*> streams_;  // lent voices that stream; each is taken off when it lets go of its stream
 };
 
 } // namespace audio

@@ -29,8 +29,8 @@ public:
     // Longest clip a player decodes whole: 2^27 samples (about 23 minutes of 48 kHz stereo).
     static constexpr std::size_t maxDecodedSamples = std::size_t{1} << 27;
 
-    // The whole clip as interleaved 16-bit samples (channels() per sample frame), for a player.
-    // Throws std::runtime_error naming the clip when its bytes do not decode or it is too long.
+    // The whole clip as interleaved 16-bit samples (channels() per sample frame), for a player;
+    // SoundClipReader reads it piece by piece instead. Throws std::runtime_error naming the clip when its bytes do not decode or it is too long.
     std::vector<std::int16_t> decodeSamples() const;
 
     SoundClip(std::string name, std::string bundleName, Encoding encoding, int channels, int frequency,
@@ -43,11 +43,6 @@ public:
           data_(std::move(data)) {}
 
 private:
-    static std::shared_ptr<SoundClip> decodeWav(std::string name, std::string bundleName, std::string bytes);
-    static std::shared_ptr<SoundClip> decodeVorbis(std::string name, std::string bundleName, std::string bytes);
-    std::vector<std::int16_t> decodeWavSamples() const;
-    std::vector<std::int16_t> decodeVorbisSamples() const;
-
     Encoding encoding_;
     int channels_;
     int frequency_;
