@@ -45,6 +45,17 @@ bool isEmailCharacter(char32_t c) {
     return isAsciiLetter(c) || isDigit(c) || others.find(c) != std::u32string_view::npos;
 }
 
+// What double-clicking groups: letters and digits of any script (CJK included) make words; spaces
+// and punctuation make runs of their own; a line break stands alone.
+enum class CharacterClass { Word, Space, Punctuation, LineBreak };
+
+CharacterClass classOf(char32_t c) {
+    if (c == U'\n') return CharacterClass::LineBreak;
+    if (TextLines::isSpace(c)) return CharacterClass::Space;
+    if (isDigit(c) || isLetter(c) || (c >= 0xFF10 && c <= 0xFF19)) return CharacterClass::Word;
+    return CharacterClass::Punctuation;
+}
+
 bool isWordCharacter(char32_t c) { return !TextLines::isSpace(c) && c != U'\n' && !(c < 0x80 && std::u32string_view(U".,;:!?()[]{}<>\"'/\\-").find(c) != std::u32string_view::npos); }
 
 } // namespace
@@ -214,6 +225,7 @@ void TextInput::startEditing() {
     if (editing_ || !acceptsInput()) return;
     editing_ = true;
     beforeEdit_ = value_;
+    pressCount_ = 0;  // a press that begins an edit is its first click
     cursor_ = anchor_ = value_.size();
     restartBlink();
     refreshView();
@@ -403,10 +415,55 @@ std::size_t TextInput::indexAtScreen(engine::Vector2 screen) const {
     return std::min(view_.indexAt(local), value_.size());
 }
 
+std::size_t TextInput::characterAtScreen(engine::Vector2 screen) const {
+    const Text* d = display_.get();
+    const UiTransform* rect = d ? d->uiTransform() : nullptr;
+    engine::Vector2 local;
+    if (!rect || !ScreenMapping::screenToLocalInRect(*rect, screen, nullptr, local)) return cursor_;
+    return std::min(view_.characterAt(local), value_.size());
+}
+
+int TextInput::countPress(const PointerEvent& e) {
+    const double now = gameObject()->engine().time().unscaledTime();
+    const bool again = pressCount_ > 0 && now - lastPressTime_ <= kMultiClickSeconds &&
+                       std::hypot(e.position.x - lastPressAt_.x, e.position.y - lastPressAt_.y) <= kMultiClickPixels;
+    pressCount_ = again ? pressCount_ % 3 + 1 : 1;
+    lastPressTime_ = now;
+    lastPressAt_ = e.position;
+    return pressCount_;
+}
+
+void TextInput::selectWordAt(std::size_t at) {
+    const std::size_t n = value_.size();
+    // A masked field keeps where its words break to itself.
+    if (masked() || n == 0) return select(0, static_cast<int>(n));
+    at = std::min(at, n - 1);
+    const CharacterClass kind = classOf(value_[at]);
+    if (kind == CharacterClass::LineBreak) return setCursor(static_cast<int>(at));
+    std::size_t from = at, to = at + 1;
+    while (from > 0 && classOf(value_[from - 1]) == kind) --from;
+    while (to < n && classOf(value_[to]) == kind) ++to;
+    select(static_cast<int>(from), static_cast<int>(to));
+}
+
+void TextInput::selectLineAt(std::size_t at) {
+    if (!multiLine()) return selectAll();
+    const std::size_t n = value_.size();
+    at = std::min(at, n);
+    const std::size_t breakBefore = at == 0 ? std::u32string::npos : value_.rfind(U'\n', at - 1);
+    const std::size_t from = breakBefore == std::u32string::npos ? 0 : breakBefore + 1;
+    std::size_t to = value_.find(U'\n', at);
+    if (to == std::u32string::npos) to = n;
+    select(static_cast<int>(from), static_cast<int>(to));
+}
+
 void TextInput::handlePress(const PointerEvent& e) {
     Control::handlePress(e);
+    const int presses = countPress(e);
     if (!editing_) return;
     composition_.clear();
+    if (presses == 2) return selectWordAt(characterAtScreen(e.position));
+    if (presses == 3) return selectLineAt(characterAtScreen(e.position));
     cursor_ = anchor_ = dragAnchor_ = indexAtScreen(e.position);
     restartBlink();
     refreshView();
@@ -415,7 +472,8 @@ void TextInput::handlePress(const PointerEvent& e) {
 void TextInput::handleDragStart(const PointerEvent& e) { handleDragMove(e); }
 
 void TextInput::handleDragMove(const PointerEvent& e) {
-    if (!editing_) return;
+    // A double or triple click's selection stays as it is when the pointer wanders off.
+    if (!editing_ || pressCount_ > 1) return;
     anchor_ = dragAnchor_;
     cursor_ = indexAtScreen(e.position);
     restartBlink();

@@ -335,4 +335,109 @@ TEST_F(TextInputTest, AMultiLineFieldWrapsTakesEnterAndMovesByLines) {
     EXPECT_EQ(input->shownText().substr(0, 5), "aaaa ");
 }
 
+// Presses `count` times at one point, a frame (1/60 s on the fixed clock) apart.
+class MultiClickTest : public TextInputTest {
+protected:
+    void clicks(Vector2 at, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (i) bed.fx.frame();
+            tap(at);
+        }
+    }
+    // Lets the last click grow old, so that the next press counts from one.
+    void pause() { bed.fx.frames(60); }
+};
+
+TEST_F(MultiClickTest, ADoubleClickSelectsTheWordOrTheRunUnderThePointer) {
+    ui::TextInput* input = get("Notes");
+    tap(notes);
+    input->setText("hi,  世界 ok!!");
+    // From the text's left edge at x 490: h i , at 0–36 (12 each), two spaces to 48, 世界 to 88,
+    // a space, o k to 118, ! ! to 142. The first line's middle is at y 298.
+    const struct {
+        float x;
+        const char* selected;
+    } cases[] = {
+        {5, "hi"}, {22, "hi"}, {30, ","}, {44, "  "}, {50, "世界"}, {86, "世界"}, {100, "ok"}, {125, "!!"}, {200, "!!"},
+    };
+    for (const auto& c : cases) {
+        pause();
+        clicks({490 + c.x, 298}, 2);
+        EXPECT_EQ(input->selectedText(), c.selected) << "at " << c.x;
+        EXPECT_EQ(input->cursor(), input->selectionEnd()) << "the cursor at the word's end";
+    }
+    EXPECT_EQ(input->text(), "hi,  世界 ok!!");
+
+    // Wandering off after a double-click keeps the word.
+    pause();
+    bed.router().press({490 + 100, 298});
+    bed.router().release({490 + 100, 298});
+    bed.fx.frame();
+    bed.router().press({490 + 100, 298});
+    bed.router().move({490 + 10, 298});
+    bed.router().release({490 + 10, 298});
+    EXPECT_EQ(input->selectedText(), "ok");
+}
+
+TEST_F(MultiClickTest, OnlyPressesCloseInTimeAndPlaceMakeADoubleClick) {
+    ui::TextInput* input = get("Notes");
+    tap(notes);
+    input->setText("alpha beta");
+    const Vector2 onBeta{490 + 80, 298};
+    const struct {
+        const char* what;
+        int framesBetween;
+        Vector2 shift;
+        const char* selected;
+    } cases[] = {
+        {"a frame apart, 3 pixels off", 1, {3, 0}, "beta"},
+        {"0.4 s apart", 24, {0, 0}, "beta"},
+        {"0.7 s apart: two single clicks", 42, {0, 0}, ""},
+        {"8 pixels apart: two single clicks", 1, {0, 8}, ""},
+    };
+    for (const auto& c : cases) {
+        pause();
+        tap(onBeta);
+        bed.fx.frames(c.framesBetween);
+        tap(onBeta + c.shift);
+        EXPECT_EQ(input->selectedText(), c.selected) << c.what;
+    }
+}
+
+TEST_F(MultiClickTest, ATripleClickSelectsTheLineOfAMultiLineFieldAndAllOfASingleLineOne) {
+    ui::TextInput* notesInput = get("Notes");
+    tap(notes);
+    notesInput->setText("one two\nthree four\nfive");
+    pause();
+    clicks({490 + 70, 275}, 3);  // on the second line
+    EXPECT_EQ(notesInput->selectedText(), "three four") << "the line without its break";
+    clicks({490 + 70, 275}, 1);
+    EXPECT_EQ(notesInput->selectedText(), "") << "a fourth press places the cursor again";
+    pause();
+    clicks({490 + 20, 252}, 3);
+    EXPECT_EQ(notesInput->selectedText(), "five");
+
+    ui::TextInput* nameInput = get("Name");
+    tap(name);
+    nameInput->setText("ab cd, ef");
+    pause();
+    clicks({490 + 5, 560}, 2);
+    EXPECT_EQ(nameInput->selectedText(), "ab");
+    clicks({490 + 5, 560}, 1);
+    EXPECT_EQ(nameInput->selectedText(), "ab cd, ef");
+}
+
+TEST_F(MultiClickTest, AMaskedFieldSelectsEverythingOnADoubleClick) {
+    ui::TextInput* input = get("Secret");
+    tap(secret);
+    input->setText("hunter2 pass");
+    pause();
+    clicks({490 + 5, 460}, 2);
+    EXPECT_EQ(input->selectionStart(), 0) << "no word boundary shows through the mask";
+    EXPECT_EQ(input->selectionEnd(), 12);
+    ui::Clipboard::of(bed.engine()).setText("before");
+    key("ctrl+c");
+    EXPECT_EQ(ui::Clipboard::of(bed.engine()).text(), "before") << "and the selection still does not copy out";
+}
+
 } // namespace
