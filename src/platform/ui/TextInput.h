@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,9 @@ using TextInputValidator = engine::Delegate<int(std::string, int, int), struct T
 // PageUp and PageDown move the cursor (Shift extends the selection, Ctrl moves by words or to the
 // ends); Tab (Shift+Tab) moves the edit to the next (previous) field of the canvas with its text
 // selected; Ctrl+A selects everything, Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste (no copying
-// out of a masked field). The pointer places the cursor and drags a selection; a double-click
+// out of a masked field); Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (typing or deleting runs
+// undo as one step until a pause of kUndoPauseSeconds, a cursor move or the other kind of edit;
+// a paste, a cut or an Escape is one step). The pointer places the cursor and drags a selection; a double-click
 // (a second press within kMultiClickSeconds and kMultiClickPixels, on the engine's clock) selects
 // the word under it (or the run of spaces or of punctuation there; everything in a masked field),
 // a triple-click the line in a multi-line field and everything in a single-line one. An input method's
@@ -58,6 +61,9 @@ public:
     // How close in real time and screen pixels presses come to count as a double or triple click.
     static constexpr double kMultiClickSeconds = 0.5;
     static constexpr float kMultiClickPixels = 4;
+    // Undo keeps this many steps; typing (or deleting) with no pause this long between keys is one.
+    static constexpr std::size_t kUndoSteps = 100;
+    static constexpr double kUndoPauseSeconds = 1.0;
 
     TextInput();
     std::string typeName() const override { return "TextInput"; }
@@ -125,6 +131,13 @@ public:
     // Selects [anchor, cursor) or (cursor, anchor]: the cursor stands at `cursor`.
     void select(int anchor, int cursor);
     void selectAll();
+    // Puts back the text and selection before the last edit step (after the last undone one);
+    // the listeners hear of the change. False when there is nothing to undo (redo).
+    bool undo();
+    bool redo();
+    // A script's setText starts the history afresh.
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
     // The input method's text being composed (empty when none).
     std::string composition() const;
 
@@ -147,6 +160,19 @@ protected:
     void selectionChanged(bool selected) override;
 
 private:
+    struct EditState {
+        std::u32string text;
+        std::size_t cursor = 0;
+        std::size_t anchor = 0;
+    };
+    // What an edit step was, for grouping: typing and deleting runs make one step each.
+    enum class EditKind { None, Typing, Deleting, Single };
+    EditState state() const { return {value_, cursor_, anchor_}; }
+    // Records the state before a change that happened, as a step of its own or part of a run.
+    void remember(EditState before, EditKind kind);
+    // The run going on ends: the next change makes a step of its own.
+    void endRun() { lastEdit_ = EditKind::None; }
+    bool restore(std::deque<EditState>& from, std::deque<EditState>& to);
     void startEditing();
     void finishEditing();
     void replaceAll(std::string_view utf8, bool notify);
@@ -187,6 +213,10 @@ private:
     std::size_t cursor_ = 0;
     std::size_t anchor_ = 0;
     std::size_t dragAnchor_ = 0;
+    std::deque<EditState> undo_;
+    std::deque<EditState> redo_;
+    EditKind lastEdit_ = EditKind::None;
+    double lastEditTime_ = 0;
     int pressCount_ = 0;
     double lastPressTime_ = 0;
     engine::Vector2 lastPressAt_;
