@@ -114,4 +114,24 @@ TEST_F(TextEntryRunTest, TypedTextIsDrawnInItsFieldAndAPasswordFieldShowsOnlyMas
     EXPECT_GT(secretVsWord, 300) << "and not as the word typed";
 }
 
+TEST_F(TextEntryRunTest, CtrlZFromAnInputFileUndoesTheLastTypingRun) {
+    // "secret", then after more than a second "oops": undone, redone and undone again.
+    dir.write("input.txt", "10 press 300 130\n"
+                           "10 release 300 130\n"
+                           "10 text \"secret\"\n"
+                           "80 text \"oops\"\n"
+                           "81 key ctrl+z\n"
+                           "82 key ctrl+y\n"
+                           "83 key ctrl+shift+z\n"
+                           "84 key ctrl+z\n");
+    const Result r = runGame("--frames 86 --input " + dir.file("input.txt") + " --screenshot " + dir.file("form.png") +
+                             " --screenshot-frame 86");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto p = picture("form.png");
+    ASSERT_EQ(p->width(), 1280);
+    const auto [plainVsWord, plainInk] = compare(*p, 100, 100, 700, 100);
+    EXPECT_GT(plainInk, 300);
+    EXPECT_LT(plainVsWord, 20) << "the field shows \"secret\" again, as the label does";
+}
+
 } // namespace

@@ -102,6 +102,23 @@ TEST_F(UiInputScriptTest, ScriptsSetUpAFieldAndHearWhatIsTyped) {
     EXPECT_EQ(ui.eval("changes"), "-125;123;") << "a script's text is told too";
 }
 
+TEST_F(UiInputScriptTest, ScriptsUndoAndRedoWhatWasTypedAndHearTheChanges) {
+    ui.run(R"(
+        changes = ""
+        Name:AddChangeListener(function(t) changes = changes .. t .. ";" end)
+    )");
+    tap({640, 610});
+    keys().text("hi");
+    keys().keyDown(*ui::keyEventFromName("ctrl+z"));
+    EXPECT_EQ(ui.eval("Name.text .. '|' .. tostring(Name.canUndo) .. '|' .. tostring(Name.canRedo)"), "|false|true");
+    ui.run(R"(
+        redone = Name:Redo()
+        again = Name:Redo()
+    )");
+    EXPECT_EQ(ui.eval("tostring(redone) .. ',' .. tostring(again) .. ',' .. Name.text"), "true,false,hi");
+    EXPECT_EQ(ui.eval("changes"), "hi;;hi;") << "typed (one run), undone, redone";
+}
+
 TEST_F(UiInputScriptTest, ASlidersValueAndListenersFromScripts) {
     ui.run(R"(
         Volume:SetRange(0, 100)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/engine/Vector2.h"
 
 namespace ui {
 
@@ -44,6 +45,19 @@ public:
 
 protected:
     ~DragReadyReceiver() = default;
+};
+
+// A drag receiver that takes only drags going some ways (a list that scrolls up and down only).
+// When a drag begins, the event system asks it with the way the pointer went from the press
+// (screen pixels); if it declines, the drag goes to the nearest drag receiver further up the chain
+// that takes it, and the one that declined hears nothing more of that drag. If none takes it, the
+// first keeps it.
+class DragWayFilter {
+public:
+    virtual bool takesDragGoing(engine::Vector2 way) const = 0;
+
+protected:
+    ~DragWayFilter() = default;
 };
 
 // The pointer moved past the drag threshold after a press over the object.

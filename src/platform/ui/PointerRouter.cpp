@@ -57,6 +57,18 @@ GameObject* nearest(GameObject* from) {
 
 float distance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+template <class... R>
+GameObject* nearestAbove(GameObject* object) {
+    engine::Transform* parent = object && object->transform() ? object->transform()->parent() : nullptr;
+    return parent ? nearest<R...>(parent->gameObject()) : nullptr;
+}
+
+// Whether every way filter on the object takes a drag going that way.
+bool takesDrag(const GameObject& object, Vector2 way) {
+    const auto filters = receiversOn<DragWayFilter>(object);
+    return std::all_of(filters.begin(), filters.end(), [&](const auto& f) { return f.receiver->takesDragGoing(way); });
+}
+
 } // namespace
 
 PointerRouter& PointerRouter::of(engine::Engine& engine) {
@@ -140,6 +152,7 @@ void PointerRouter::move(Vector2 screen) {
     hover(pointer_.hit);
     if (!pointer_.pressed) return;
     if (!pointer_.dragging && pointer_.dragObject && distance(screen, pointer_.pressPosition) >= dragThreshold_) {
+        pointer_.dragObject = dragTakerFor(screen - pointer_.pressPosition);
         pointer_.dragging = true;
         pointer_.clickable = false;
         send<DragStartReceiver>(engine_, pointer_.dragObject.get(), [&](DragStartReceiver& r) { r.handleDragStart(pointer_); });
@@ -147,6 +160,14 @@ void PointerRouter::move(Vector2 screen) {
     if (pointer_.dragging) {
         send<DragMoveReceiver>(engine_, pointer_.dragObject.get(), [&](DragMoveReceiver& r) { r.handleDragMove(pointer_); });
     }
+}
+
+GameObject* PointerRouter::dragTakerFor(Vector2 way) const {
+    GameObject* first = pointer_.dragObject.get();
+    for (GameObject* o = first; o; o = nearestAbove<DragStartReceiver, DragMoveReceiver, DragEndReceiver>(o)) {
+        if (o->activeInTree() && takesDrag(*o, way)) return o;
+    }
+    return first;
 }
 
 void PointerRouter::release(Vector2 screen) {

@@ -21,9 +21,11 @@ namespace ui {
 // pointer is then; the click only when the release is over the same click receiver and no drag
 // began). The nearest drag receiver above the pressed object is told at the press that it may
 // drag (DragReadyReceiver). A move that takes the pointer dragThreshold pixels or more from the press position
-// begins a drag on the nearest drag receiver above the pressed object: it gets the start, every
-// move and the end; a drag cancels the click. At the release of a drag, the nearest drop receiver
-// above the object under the pointer gets the drop (before the end). Hover enter and leave go to
+// begins a drag on the nearest drag receiver above the pressed object that takes a drag going that
+// way (DragWayFilter; a list inside sideways pages passes sideways drags to the pages): it gets the
+// start, every move and the end; a drag cancels the click. The choice is made once, at the start.
+// At the release of a drag, the nearest drop receiver above the object under the pointer gets the
+// drop (before the end). Hover enter and leave go to
 // every object of the chain under the pointer that the pointer came over or left. The wheel goes
 // to the nearest wheel receiver above the object under the pointer.
 //
@@ -62,6 +64,9 @@ private:
     void hover(const UiHit& hit);
     void follow(engine::Vector2 screen);
     void reset();
+    // The drag receiver that takes a drag going that way: the pressed one unless its way filter
+    // declines (see DragWayFilter).
+    engine::GameObject* dragTakerFor(engine::Vector2 way) const;
 
     engine::Engine& engine_;
     PointerEvent pointer_;

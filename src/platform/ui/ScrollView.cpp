@@ -257,6 +257,26 @@ void ScrollView::handleDragReady(const PointerEvent&) {
     if (acceptsInput()) stop();
 }
 
+bool ScrollView::takesDragGoing(Vector2 way) const {
+    if (scrollsX_ && scrollsY_) return true;
+    if (!scrollsX_ && !scrollsY_) return false;
+    // Measured in the viewport's own axes, which a rotated or mirrored window turns.
+    Vector2 along = way;
+    if (const UiTransform* v = viewport()) {
+        const engine::Vector3 o = v->transformPoint({0, 0, 0});
+        const auto unit = [&](engine::Vector3 p) {
+            const Vector2 d{p.x - o.x, p.y - o.y};
+            const float n = std::hypot(d.x, d.y);
+            return n > 0 ? d * (1 / n) : d;
+        };
+        const Vector2 x = unit(v->transformPoint({1, 0, 0}));
+        const Vector2 y = unit(v->transformPoint({0, 1, 0}));
+        if (x != Vector2{} && y != Vector2{}) along = {way.x * x.x + way.y * x.y, way.x * y.x + way.y * y.y};
+    }
+    const float ax = std::fabs(along.x), ay = std::fabs(along.y);
+    return scrollsX_ ? ax >= ay : ay >= ax;
+}
+
 void ScrollView::handleDragStart(const PointerEvent& e) {
     Vector2 local;
     if (!acceptsInput() || !content_ || !pointerInViewport(e.position, local)) return;

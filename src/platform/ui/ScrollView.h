@@ -26,12 +26,18 @@ namespace ui {
 // Where it stands runs from 0 to 1 on each axis: 0 with the content's left edge at the viewport's
 // left, 1 with its right edge at the viewport's right; on y, 0 with the content's bottom at the
 // viewport's bottom and 1 with its top at the viewport's top (y up). Content smaller than the
-// viewport stays at the viewport's left and top. Time is real time: a paused game still scrolls.
+// viewport stays at the viewport's left and top.
+//
+// A view that scrolls along one axis only takes the drags that begin mostly along it (ties
+// included); one that begins mostly along the other axis goes to the nearest enclosing drag
+// receiver that takes it (sideways pages holding up-and-down lists). A view that scrolls both
+// ways takes every drag. Time is real time: a paused game still scrolls.
 class ScrollView : public UiComponent,
                    public DragReadyReceiver,
                    public DragStartReceiver,
                    public DragMoveReceiver,
                    public DragEndReceiver,
+                   public DragWayFilter,
                    public WheelReceiver {
 public:
     // Spring: past an edge while dragged it follows the pointer less and less, and let go it
@@ -93,6 +99,7 @@ public:
     void handleDragMove(const PointerEvent& e) override;
     void handleDragEnd(const PointerEvent& e) override;
     void handleWheel(const PointerEvent& e) override;
+    bool takesDragGoing(engine::Vector2 way) const override;
 
 private:
     bool acceptsInput() const;

@@ -45,6 +45,17 @@ bool isEmailCharacter(char32_t c) {
     return isAsciiLetter(c) || isDigit(c) || others.find(c) != std::u32string_view::npos;
 }
 
+// What double-clicking groups: letters and digits of any script (CJK included) make words; spaces
+// and punctuation make runs of their own; a line break stands alone.
+enum class CharacterClass { Word, Space, Punctuation, LineBreak };
+
+CharacterClass classOf(char32_t c) {
+    if (c == U'\n') return CharacterClass::LineBreak;
+    if (TextLines::isSpace(c)) return CharacterClass::Space;
+    if (isDigit(c) || isLetter(c) || (c >= 0xFF10 && c <= 0xFF19)) return CharacterClass::Word;
+    return CharacterClass::Punctuation;
+}
+
 bool isWordCharacter(char32_t c) { return !TextLines::isSpace(c) && c != U'\n' && !(c < 0x80 && std::u32string_view(U".,;:!?()[]{}<>\"'/\\-").find(c) != std::u32string_view::npos); }
 
 } // namespace
@@ -73,6 +84,9 @@ void TextInput::replaceAll(std::string_view utf8, bool notify) {
     composition_.clear();
     cursor_ = std::min(cursor_, value_.size());
     anchor_ = std::min(anchor_, value_.size());
+    undo_.clear();
+    redo_.clear();
+    endRun();
     if (value_ != before) {
         textChanged(notify);
     } else {
@@ -214,6 +228,7 @@ void TextInput::startEditing() {
     if (editing_ || !acceptsInput()) return;
     editing_ = true;
     beforeEdit_ = value_;
+    pressCount_ = 0;  // a press that begins an edit is its first click
     cursor_ = anchor_ = value_.size();
     restartBlink();
     refreshView();
@@ -229,12 +244,45 @@ void TextInput::finishEditing() {
     editEnded_.invoke(text());
 }
 
+// ---- undo ----
+
+void TextInput::remember(EditState before, EditKind kind) {
+    const double now = gameObject() ? gameObject()->engine().time().unscaledTime() : 0;
+    const bool continues = kind != EditKind::Single && kind == lastEdit_ && now - lastEditTime_ < kUndoPauseSeconds && !undo_.empty();
+    lastEdit_ = kind;
+    lastEditTime_ = now;
+    redo_.clear();
+    if (continues) return;
+    undo_.push_back(std::move(before));
+    if (undo_.size() > kUndoSteps) undo_.pop_front();
+}
+
+bool TextInput::restore(std::deque<EditState>& from, std::deque<EditState>& to) {
+    if (from.empty() || !editable_) return false;
+    to.push_back(state());
+    if (to.size() > kUndoSteps) to.pop_front();
+    EditState back = std::move(from.back());
+    from.pop_back();
+    value_ = std::move(back.text);
+    cursor_ = std::min(back.cursor, value_.size());
+    anchor_ = std::min(back.anchor, value_.size());
+    composition_.clear();
+    endRun();
+    textChanged(true);
+    return true;
+}
+
+bool TextInput::undo() { return restore(undo_, redo_); }
+
+bool TextInput::redo() { return restore(redo_, undo_); }
+
 void TextInput::setCursor(int index) { select(index, index); }
 
 void TextInput::select(int anchor, int cursor) {
     const auto clamp = [this](int i) { return static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(value_.size()))); };
     anchor_ = clamp(anchor);
     cursor_ = clamp(cursor);
+    endRun();
     restartBlink();
     refreshView();
 }
@@ -244,6 +292,7 @@ void TextInput::selectAll() { select(0, static_cast<int>(value_.size())); }
 void TextInput::moveCursor(std::size_t to, bool extend) {
     cursor_ = std::min(to, value_.size());
     if (!extend) anchor_ = cursor_;
+    endRun();
     restartBlink();
     refreshView();
 }
@@ -296,20 +345,28 @@ void TextInput::handleKey(const KeyEvent& e) {
     case Key::Backspace:
     case Key::Delete: {
         if (!editable_) return;
+        EditState before = state();
         if (!eraseSelection()) {
             const bool back = e.key == Key::Backspace;
             if (back ? cursor_ == 0 : cursor_ == n) return;
             const std::size_t other = back ? (ctrl ? wordLeft(cursor_) : cursor_ - 1) : (ctrl ? wordRight(cursor_) : cursor_ + 1);
             erase(std::min(cursor_, other), std::max(cursor_, other));
         }
+        remember(std::move(before), EditKind::Deleting);
         return textChanged(true);
     }
-    case Key::Enter:
+    case Key::Enter: {
         if (!lines) return endEdit();
-        if (insert(U"\n", true)) textChanged(true);
+        EditState before = state();
+        if (insert(U"\n", true)) {
+            remember(std::move(before), EditKind::Typing);
+            textChanged(true);
+        }
         return;
+    }
     case Key::Escape: {
         const bool differs = value_ != beforeEdit_;
+        if (differs) remember(state(), EditKind::Single);
         value_ = beforeEdit_;
         cursor_ = anchor_ = value_.size();
         if (differs) textChanged(true);
@@ -324,13 +381,28 @@ void TextInput::handleKey(const KeyEvent& e) {
         return;
     case Key::X:
         if (ctrl && editable_ && !masked() && selection) {
+            EditState before = state();
             copySelection();
             eraseSelection();
+            remember(std::move(before), EditKind::Single);
             textChanged(true);
         }
         return;
-    case Key::V:
-        if (ctrl && insert(Utf8::decode(Clipboard::of(gameObject()->engine()).text()), true)) textChanged(true);
+    case Key::V: {
+        if (!ctrl) return;
+        EditState before = state();
+        if (insert(Utf8::decode(Clipboard::of(gameObject()->engine()).text()), true)) {
+            remember(std::move(before), EditKind::Single);
+            textChanged(true);
+        }
+        return;
+    }
+    case Key::Z:
+        if (ctrl && shift) redo();
+        else if (ctrl) undo();
+        return;
+    case Key::Y:
+        if (ctrl) redo();
         return;
     default: return;
     }
@@ -353,7 +425,9 @@ void TextInput::focusNeighbour(int step) {
 void TextInput::handleText(std::string_view utf8) {
     if (!editing_) return;
     composition_.clear();
+    EditState before = state();
     if (insert(Utf8::decode(utf8), true)) {
+        remember(std::move(before), EditKind::Typing);
         textChanged(true);
     } else {
         refreshView();
@@ -363,7 +437,9 @@ void TextInput::handleText(std::string_view utf8) {
 void TextInput::handleComposition(std::string_view utf8, int cursor) {
     if (!editing_ || !editable_) return;
     // What is being composed takes the selection's place at once, as typing would.
+    EditState before = state();
     const bool erased = composition_.empty() && !utf8.empty() && eraseSelection();
+    if (erased) remember(std::move(before), EditKind::Typing);
     composition_ = Utf8::decode(utf8);
     compositionCursor_ = static_cast<std::size_t>(std::clamp(cursor, 0, static_cast<int>(composition_.size())));
     if (erased) {
@@ -403,10 +479,56 @@ std::size_t TextInput::indexAtScreen(engine::Vector2 screen) const {
     return std::min(view_.indexAt(local), value_.size());
 }
 
+std::size_t TextInput::characterAtScreen(engine::Vector2 screen) const {
+    const Text* d = display_.get();
+    const UiTransform* rect = d ? d->uiTransform() : nullptr;
+    engine::Vector2 local;
+    if (!rect || !ScreenMapping::screenToLocalInRect(*rect, screen, nullptr, local)) return cursor_;
+    return std::min(view_.characterAt(local), value_.size());
+}
+
+int TextInput::countPress(const PointerEvent& e) {
+    const double now = gameObject()->engine().time().unscaledTime();
+    const bool again = pressCount_ > 0 && now - lastPressTime_ <= kMultiClickSeconds &&
+                       std::hypot(e.position.x - lastPressAt_.x, e.position.y - lastPressAt_.y) <= kMultiClickPixels;
+    pressCount_ = again ? pressCount_ % 3 + 1 : 1;
+    lastPressTime_ = now;
+    lastPressAt_ = e.position;
+    return pressCount_;
+}
+
+void TextInput::selectWordAt(std::size_t at) {
+    const std::size_t n = value_.size();
+    // A masked field keeps where its words break to itself.
+    if (masked() || n == 0) return select(0, static_cast<int>(n));
+    at = std::min(at, n - 1);
+    const CharacterClass kind = classOf(value_[at]);
+    if (kind == CharacterClass::LineBreak) return setCursor(static_cast<int>(at));
+    std::size_t from = at, to = at + 1;
+    while (from > 0 && classOf(value_[from - 1]) == kind) --from;
+    while (to < n && classOf(value_[to]) == kind) ++to;
+    select(static_cast<int>(from), static_cast<int>(to));
+}
+
+void TextInput::selectLineAt(std::size_t at) {
+    if (!multiLine()) return selectAll();
+    const std::size_t n = value_.size();
+    at = std::min(at, n);
+    const std::size_t breakBefore = at == 0 ? std::u32string::npos : value_.rfind(U'\n', at - 1);
+    const std::size_t from = breakBefore == std::u32string::npos ? 0 : breakBefore + 1;
+    std::size_t to = value_.find(U'\n', at);
+    if (to == std::u32string::npos) to = n;
+    select(static_cast<int>(from), static_cast<int>(to));
+}
+
 void TextInput::handlePress(const PointerEvent& e) {
     Control::handlePress(e);
+    const int presses = countPress(e);
     if (!editing_) return;
     composition_.clear();
+    endRun();
+    if (presses == 2) return selectWordAt(characterAtScreen(e.position));
+    if (presses == 3) return selectLineAt(characterAtScreen(e.position));
     cursor_ = anchor_ = dragAnchor_ = indexAtScreen(e.position);
     restartBlink();
     refreshView();
@@ -415,7 +537,8 @@ void TextInput::handlePress(const PointerEvent& e) {
 void TextInput::handleDragStart(const PointerEvent& e) { handleDragMove(e); }
 
 void TextInput::handleDragMove(const PointerEvent& e) {
-    if (!editing_) return;
+    // A double or triple click's selection stays as it is when the pointer wanders off.
+    if (!editing_ || pressCount_ > 1) return;
     anchor_ = dragAnchor_;
     cursor_ = indexAtScreen(e.position);
     restartBlink();

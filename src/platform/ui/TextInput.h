@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,12 @@ using TextInputValidator = engine::Delegate<int(std::string, int, int), struct T
 // PageUp and PageDown move the cursor (Shift extends the selection, Ctrl moves by words or to the
 // ends); Tab (Shift+Tab) moves the edit to the next (previous) field of the canvas with its text
 // selected; Ctrl+A selects everything, Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste (no copying
-// out of a masked field). The pointer places the cursor and drags a selection. An input method's
+// out of a masked field); Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (typing or deleting runs
+// undo as one step until a pause of kUndoPauseSeconds, a cursor move or the other kind of edit;
+// a paste, a cut or an Escape is one step). The pointer places the cursor and drags a selection; a double-click
+// (a second press within kMultiClickSeconds and kMultiClickPixels, on the engine's clock) selects
+// the word under it (or the run of spaces or of punctuation there; everything in a masked field),
+// a triple-click the line in a multi-line field and everything in a single-line one. An input method's
 // composition shows underlined at the cursor until it is committed.
 //
 // Lengths and positions count code points. The display shows the part of the text that fits: one
@@ -51,6 +57,13 @@ public:
     // Password: anything, masked. Pin: digits, masked. Integer, decimal, email and pin fields are
     // single-line.
     enum class ContentKind { Standard, Integer, Decimal, Alphanumeric, Name, Email, Password, Pin };
+
+    // How close in real time and screen pixels presses come to count as a double or triple click.
+    static constexpr double kMultiClickSeconds = 0.5;
+    static constexpr float kMultiClickPixels = 4;
+    // Undo keeps this many steps; typing (or deleting) with no pause this long between keys is one.
+    static constexpr std::size_t kUndoSteps = 100;
+    static constexpr double kUndoPauseSeconds = 1.0;
 
     TextInput();
     std::string typeName() const override { return "TextInput"; }
@@ -118,6 +131,13 @@ public:
     // Selects [anchor, cursor) or (cursor, anchor]: the cursor stands at `cursor`.
     void select(int anchor, int cursor);
     void selectAll();
+    // Puts back the text and selection before the last edit step (after the last undone one);
+    // the listeners hear of the change. False when there is nothing to undo (redo).
+    bool undo();
+    bool redo();
+    // A script's setText starts the history afresh.
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
     // The input method's text being composed (empty when none).
     std::string composition() const;
 
@@ -140,6 +160,19 @@ protected:
     void selectionChanged(bool selected) override;
 
 private:
+    struct EditState {
+        std::u32string text;
+        std::size_t cursor = 0;
+        std::size_t anchor = 0;
+    };
+    // What an edit step was, for grouping: typing and deleting runs make one step each.
+    enum class EditKind { None, Typing, Deleting, Single };
+    EditState state() const { return {value_, cursor_, anchor_}; }
+    // Records the state before a change that happened, as a step of its own or part of a run.
+    void remember(EditState before, EditKind kind);
+    // The run going on ends: the next change makes a step of its own.
+    void endRun() { lastEdit_ = EditKind::None; }
+    bool restore(std::deque<EditState>& from, std::deque<EditState>& to);
     void startEditing();
     void finishEditing();
     void replaceAll(std::string_view utf8, bool notify);
@@ -155,6 +188,13 @@ private:
     std::size_t wordLeft(std::size_t from) const;
     std::size_t wordRight(std::size_t from) const;
     std::size_t indexAtScreen(engine::Vector2 screen) const;
+    std::size_t characterAtScreen(engine::Vector2 screen) const;
+    // Counts presses close in time and place: 1, 2 (a double-click), 3, then 1 again.
+    int countPress(const PointerEvent& e);
+    // The run of word characters, of spaces or of punctuation around the character at `at`.
+    void selectWordAt(std::size_t at);
+    // The line (between line breaks) the character at `at` stands on, the whole of a single-line text.
+    void selectLineAt(std::size_t at);
     void copySelection() const;
     // Moves the edit to the next (or previous) field of the canvas in tree order, all selected.
     void focusNeighbour(int step);
@@ -173,6 +213,13 @@ private:
     std::size_t cursor_ = 0;
     std::size_t anchor_ = 0;
     std::size_t dragAnchor_ = 0;
+    std::deque<EditState> undo_;
+    std::deque<EditState> redo_;
+    EditKind lastEdit_ = EditKind::None;
+    double lastEditTime_ = 0;
+    int pressCount_ = 0;
+    double lastPressTime_ = 0;
+    engine::Vector2 lastPressAt_;
     ContentKind kind_ = ContentKind::Standard;
     bool multiLine_ = false;
     int maxLength_ = 0;

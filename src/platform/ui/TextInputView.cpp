@@ -245,6 +245,23 @@ std::size_t TextInputView::indexAt(engine::Vector2 local) const {
     return fullIndexOf_[std::min(best, fullIndexOf_.size() - 1)];
 }
 
+std::size_t TextInputView::characterAt(engine::Vector2 local) const {
+    if (shownLines_.empty() || fullIndexOf_.empty()) return 0;
+    const float scale = src_.pixelScale > 0 ? src_.pixelScale : 1;
+    const float x = (local.x - src_.rect.x) * scale;
+    const float y = (src_.rect.yMax() - local.y) * scale - originY_;
+    std::size_t line = 0;
+    if (step_ > 0 && y > 0) line = std::min(shownLines_.size() - 1, static_cast<std::size_t>(std::floor(y / step_)));
+    const TextLine& l = shownLines_[line];
+    const std::size_t last = lastOnLine(shownLines_, line);
+    // The last character that begins at or left of the point; an empty line gives its start.
+    std::size_t at = l.begin;
+    for (std::size_t s = l.begin + 1; s < last; ++s) {
+        if (xOnLine(line, s) <= x) at = s;
+    }
+    return fullIndexOf_[std::min(at, fullIndexOf_.size() - 1)];
+}
+
 std::size_t TextInputView::lineMove(std::size_t index, int lines) const {
     if (fullLines_.empty()) return index;
     const std::size_t from = lineOfFull(index);

@@ -57,6 +57,8 @@ public:
     std::vector<TextMark> marks(const Colors& colors, bool withCursor) const;
     // The character boundary nearest to a local point (in the displayed text's code points).
     std::size_t indexAt(engine::Vector2 local) const;
+    // The character under a local point: the last one of its line that begins at or left of it.
+    std::size_t characterAt(engine::Vector2 local) const;
     // The cursor's rectangle in local space.
     engine::Rect cursorRect(float width) const;
     // In the whole displayed text's lines: the boundary one line up or down from `index` (multi-line

@@ -216,4 +216,157 @@ TEST_F(ScrollViewTest, DraggingTheTracksThumbScrollsTheList) {
     EXPECT_TRUE(seen.empty()) << "a list that stands still tells nothing";
 }
 
+// Two pages side by side in a viewport of 400 × 300 at x 440–840, y 210–510 that scrolls sideways
+// only; each page is a list of 20 buttons 50 high that scrolls up and down only.
+std::string pagesTemplate() {
+    const auto page = [](int p) {
+        std::string items;
+        for (int i = 0; i < 20; ++i) {
+            items += std::string(i ? "," : "") + R"({"name": "Item)" + std::to_string(i) +
+                     R"(", "transform": {"type": "UiTransform", "sizeDelta": [0, 50]}, "components": [{"type": "Image"}, {"type": "Button"}]})";
+        }
+        return R"({"name": "Page)" + std::to_string(p) + R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                  "anchoredPosition": [)" + std::to_string(400 * p) + R"(, 0], "sizeDelta": [400, 0]},
+           "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content"}],
+           "children": [
+             {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+              "components": [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "ClipArea"}],
+              "children": [
+                {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0]},
+                 "components": [{"type": "LineLayout", "axis": "vertical", "childWidth": "fill"}, {"type": "FitToContent", "height": "preferred"}],
+                 "children": [)" + items + R"(]}]}]})";
+    };
+    return R"({
+  "name": "Panel",
+  "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+  "children": [
+    {"name": "Pages", "transform": {"type": "UiTransform", "sizeDelta": [400, 300]},
+     "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content", "scrollsX": true, "scrollsY": false}],
+     "children": [
+       {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        "components": [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "ClipArea"}],
+        "children": [
+          {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "sizeDelta": [800, 0]},
+           "children": [)" + page(0) + "," + page(1) + R"(]}]}]}
+  ]})";
+}
+
+class NestedScrollTest : public ::testing::Test {
+protected:
+    NestedScrollTest() {
+        bed.build({{"panel/Pages.template", pagesTemplate()}});
+        bed.spawn("panel");
+        bed.fx.frame();
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = "Item" + std::to_string(i);
+            bed.find(list0 + "/Viewport/Content/" + name)->getComponent<ui::Button>()->clicked().add(ui::UiAction([this, name] { clicks.push_back(name); }));
+        }
+    }
+    ui::ScrollView* pages() { return bed.find("Panel/Pages")->getComponent<ui::ScrollView>(); }
+    ui::ScrollView* list() { return bed.find(list0)->getComponent<ui::ScrollView>(); }
+    // How far the pages moved left, and the first list up, from where they started.
+    float pagesMoved() { return 440 - pages()->content()->worldCorners()[0].x; }
+    float listMoved() { return list()->content()->worldCorners()[1].y - 510; }
+
+    // A drag from `from`, `step` pixels a frame for `frames` frames on the fixed clock, each
+    // frame noting how far both views have moved; released at the end unless `hold`.
+    void drag(Vector2 from, Vector2 step, int frames, bool hold = false) {
+        bed.router().press(from);
+        moves(from, step, frames);
+        if (!hold) bed.router().release(from + step * static_cast<float>(frames));
+    }
+    void moves(Vector2 from, Vector2 step, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            from = from + step;
+            bed.router().move(from);
+            bed.fx.frame();
+            pageTrail.push_back(pagesMoved());
+            listTrail.push_back(listMoved());
+        }
+    }
+
+    const std::string list0 = "Panel/Pages/Viewport/Content/Page0";
+    std::vector<std::string> clicks;
+    std::vector<float> pageTrail;
+    std::vector<float> listTrail;
+    uitest::UiTestBed bed;
+};
+
+TEST_F(NestedScrollTest, ADragGoesToTheViewThatScrollsTheWayItBegan) {
+    struct Case {
+        const char* what;
+        Vector2 step;      // per frame, ten frames
+        bool pagesMove;    // else the list moves
+    };
+    const Case cases[] = {
+        {"mostly sideways, a little up: the pages turn", {-20, 8}, true},
+        {"mostly sideways to the right (past the first page's edge): still the pages", {20, -8}, true},
+        {"mostly up, a little sideways: the list scrolls", {7, 20}, false},
+        {"mostly down, a little sideways: the list", {-7, -20}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages()->setScrollPosition({0, 0});
+        list()->setScrollPosition({0, 0.5f});
+        bed.fx.frame();
+        const float pagesBefore = pagesMoved(), listBefore = listMoved();
+        pageTrail.clear();
+        listTrail.clear();
+        drag({640, 360}, c.step, 10, true);
+        EXPECT_EQ(pages()->dragging(), c.pagesMove);
+        EXPECT_EQ(list()->dragging(), !c.pagesMove);
+        const std::vector<float>& still = c.pagesMove ? listTrail : pageTrail;
+        const float stillAt = c.pagesMove ? listBefore : pagesBefore;
+        for (std::size_t f = 0; f < still.size(); ++f) EXPECT_EQ(still[f], stillAt) << "the other view never moved, frame " << f;
+        const float moved = c.pagesMove ? pagesMoved() - pagesBefore : listMoved() - listBefore;
+        EXPECT_GT(std::fabs(moved), 20) << "the chosen view followed the pointer";
+        bed.router().release({640 + c.step.x * 10, 360 + c.step.y * 10});
+        bed.fx.frames(120);
+        EXPECT_EQ(c.pagesMove ? listMoved() : pagesMoved(), stillAt) << "nor flung after the release";
+    }
+    EXPECT_TRUE(clicks.empty()) << "every drag began on a button and clicked nothing";
+}
+
+TEST_F(NestedScrollTest, TheChoiceIsMadeOnceWhenTheDragBegins) {
+    // Up past the threshold, then far sideways: the list keeps the drag, the pages stay.
+    drag({640, 300}, {0, 12}, 2, true);
+    moves({640, 324}, {-40, 0}, 6);
+    EXPECT_EQ(pagesMoved(), 0);
+    EXPECT_TRUE(list()->dragging());
+    bed.router().release({400, 324});
+    // Sideways first, then up: the pages keep it, the list stays.
+    bed.fx.frames(60);
+    const float listAt = listMoved();
+    drag({640, 300}, {-12, 0}, 2, true);
+    moves({616, 300}, {0, 40}, 6);
+    bed.router().release({616, 540});
+    EXPECT_EQ(listMoved(), listAt);
+    EXPECT_NEAR(pagesMoved(), 12, 1e-3) << "the sideways part since the drag began, no more";
+}
+
+TEST_F(NestedScrollTest, AButtonInsideTheInnerListStillClicks) {
+    // Item 3 (y 310–360 from the list's top at 510), pressed with a shaky finger.
+    bed.router().press({640, 335});
+    bed.router().move({644, 338});
+    bed.fx.frame();
+    bed.router().release({644, 338});
+    EXPECT_EQ(clicks, std::vector<std::string>{"Item3"});
+    EXPECT_EQ(pagesMoved(), 0);
+    EXPECT_EQ(listMoved(), 0);
+}
+
+TEST_F(NestedScrollTest, AnInnerViewThatScrollsBothWaysKeepsEveryDrag) {
+    list()->setScrollsX(true);
+    for (const Vector2 step : {Vector2{-20, 0}, Vector2{20, 3}, Vector2{0, 20}}) {
+        SCOPED_TRACE(step.x);
+        pageTrail.clear();
+        drag({640, 360}, step, 8, true);
+        EXPECT_TRUE(list()->dragging());
+        EXPECT_FALSE(pages()->dragging());
+        for (float at : pageTrail) EXPECT_EQ(at, 0) << "the pages never moved";
+        bed.router().release({640 + step.x * 8, 360 + step.y * 8});
+        bed.fx.frames(60);
+    }
+}
+
 } // namespace

@@ -335,4 +335,245 @@ TEST_F(TextInputTest, AMultiLineFieldWrapsTakesEnterAndMovesByLines) {
     EXPECT_EQ(input->shownText().substr(0, 5), "aaaa ");
 }
 
+// Presses `count` times at one point, a frame (1/60 s on the fixed clock) apart.
+class MultiClickTest : public TextInputTest {
+protected:
+    void clicks(Vector2 at, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (i) bed.fx.frame();
+            tap(at);
+        }
+    }
+    // Lets the last click grow old, so that the next press counts from one.
+    void pause() { bed.fx.frames(60); }
+};
+
+TEST_F(MultiClickTest, ADoubleClickSelectsTheWordOrTheRunUnderThePointer) {
+    ui::TextInput* input = get("Notes");
+    tap(notes);
+    input->setText("hi,  世界 ok!!");
+    // From the text's left edge at x 490: h i , at 0–36 (12 each), two spaces to 48, 世界 to 88,
+    // a space, o k to 118, ! ! to 142. The first line's middle is at y 298.
+    const struct {
+        float x;
+        const char* selected;
+    } cases[] = {
+        {5, "hi"}, {22, "hi"}, {30, ","}, {44, "  "}, {50, "世界"}, {86, "世界"}, {100, "ok"}, {125, "!!"}, {200, "!!"},
+    };
+    for (const auto& c : cases) {
+        pause();
+        clicks({490 + c.x, 298}, 2);
+        EXPECT_EQ(input->selectedText(), c.selected) << "at " << c.x;
+        EXPECT_EQ(input->cursor(), input->selectionEnd()) << "the cursor at the word's end";
+    }
+    EXPECT_EQ(input->text(), "hi,  世界 ok!!");
+
+    // Wandering off after a double-click keeps the word.
+    pause();
+    bed.router().press({490 + 100, 298});
+    bed.router().release({490 + 100, 298});
+    bed.fx.frame();
+    bed.router().press({490 + 100, 298});
+    bed.router().move({490 + 10, 298});
+    bed.router().release({490 + 10, 298});
+    EXPECT_EQ(input->selectedText(), "ok");
+}
+
+TEST_F(MultiClickTest, OnlyPressesCloseInTimeAndPlaceMakeADoubleClick) {
+    ui::TextInput* input = get("Notes");
+    tap(notes);
+    input->setText("alpha beta");
+    const Vector2 onBeta{490 + 80, 298};
+    const struct {
+        const char* what;
+        int framesBetween;
+        Vector2 shift;
+        const char* selected;
+    } cases[] = {
+        {"a frame apart, 3 pixels off", 1, {3, 0}, "beta"},
+        {"0.4 s apart", 24, {0, 0}, "beta"},
+        {"0.7 s apart: two single clicks", 42, {0, 0}, ""},
+        {"8 pixels apart: two single clicks", 1, {0, 8}, ""},
+    };
+    for (const auto& c : cases) {
+        pause();
+        tap(onBeta);
+        bed.fx.frames(c.framesBetween);
+        tap(onBeta + c.shift);
+        EXPECT_EQ(input->selectedText(), c.selected) << c.what;
+    }
+}
+
+TEST_F(MultiClickTest, ATripleClickSelectsTheLineOfAMultiLineFieldAndAllOfASingleLineOne) {
+    ui::TextInput* notesInput = get("Notes");
+    tap(notes);
+    notesInput->setText("one two\nthree four\nfive");
+    pause();
+    clicks({490 + 70, 275}, 3);  // on the second line
+    EXPECT_EQ(notesInput->selectedText(), "three four") << "the line without its break";
+    clicks({490 + 70, 275}, 1);
+    EXPECT_EQ(notesInput->selectedText(), "") << "a fourth press places the cursor again";
+    pause();
+    clicks({490 + 20, 252}, 3);
+    EXPECT_EQ(notesInput->selectedText(), "five");
+
+    ui::TextInput* nameInput = get("Name");
+    tap(name);
+    nameInput->setText("ab cd, ef");
+    pause();
+    clicks({490 + 5, 560}, 2);
+    EXPECT_EQ(nameInput->selectedText(), "ab");
+    clicks({490 + 5, 560}, 1);
+    EXPECT_EQ(nameInput->selectedText(), "ab cd, ef");
+}
+
+TEST_F(MultiClickTest, AMaskedFieldSelectsEverythingOnADoubleClick) {
+    ui::TextInput* input = get("Secret");
+    tap(secret);
+    input->setText("hunter2 pass");
+    pause();
+    clicks({490 + 5, 460}, 2);
+    EXPECT_EQ(input->selectionStart(), 0) << "no word boundary shows through the mask";
+    EXPECT_EQ(input->selectionEnd(), 12);
+    ui::Clipboard::of(bed.engine()).setText("before");
+    key("ctrl+c");
+    EXPECT_EQ(ui::Clipboard::of(bed.engine()).text(), "before") << "and the selection still does not copy out";
+}
+
+// Steps of an edit typed through the keyboard router, a frame apart on the fixed clock:
+// "t:abc" types each character in a frame of its own, "k:left" presses a key, "pause" waits
+// 1.5 s, longer than a typing run lasts.
+class UndoTest : public TextInputTest {
+protected:
+    void play(const std::vector<std::string>& steps) {
+        for (const std::string& s : steps) {
+            if (s == "pause") {
+                bed.fx.frames(90);
+            } else if (s.rfind("t:", 0) == 0) {
+                for (char32_t c : ui::Utf8::decode(s.substr(2))) {
+                    keys().text(ui::Utf8::encode(std::u32string(1, c)));
+                    bed.fx.frame();
+                }
+            } else if (s.rfind("k:", 0) == 0) {
+                key(s.substr(2).c_str());
+                bed.fx.frame();
+            }
+        }
+    }
+};
+
+TEST_F(UndoTest, TypingRunsUndoAsOneStepUntilAPauseACursorMoveOrADelete) {
+    const struct {
+        const char* what;
+        std::vector<std::string> steps;
+        std::vector<const char*> undone;  // the text after each Ctrl+Z
+    } cases[] = {
+        {"one run", {"t:hello"}, {""}},
+        {"a pause ends a run", {"t:hello", "pause", "t: world"}, {"hello", ""}},
+        {"a cursor move ends a run", {"t:ab", "k:left", "t:X"}, {"ab", ""}},
+        {"a delete ends a run; deleting runs too", {"t:abc", "k:backspace", "k:backspace", "t:yz"}, {"a", "abc", ""}},
+        {"Enter types into a multi-line field", {"t:ab", "k:enter", "t:c"}, {""}},
+        {"CJK typed as text", {"t:你好", "pause", "t:世界"}, {"你好", ""}},
+    };
+    ui::TextInput* input = get("Notes");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        input->setText("");
+        tap(notes);
+        play(c.steps);
+        const std::string typed = input->text();
+        const int cursor = input->cursor();
+        for (const char* expected : c.undone) {
+            key("ctrl+z");
+            EXPECT_EQ(input->text(), expected);
+        }
+        EXPECT_FALSE(input->canUndo());
+        events.clear();
+        key("ctrl+z");
+        EXPECT_TRUE(events.empty()) << "nothing left to undo changes nothing";
+        for (std::size_t i = 0; i < c.undone.size(); ++i) key(i % 2 ? "ctrl+shift+z" : "ctrl+y");
+        EXPECT_EQ(input->text(), typed) << "redone, by either key";
+        EXPECT_EQ(input->cursor(), cursor);
+        tap(ok);
+        bed.fx.frames(60);
+    }
+}
+
+TEST_F(UndoTest, UndoPutsBackTheExactTextAndSelectionAndTellsTheChangeListenersOnly) {
+    ui::TextInput* input = get("Name");  // at most 12 characters
+    input->setText("hello world");
+    tap(name);
+    events.clear();
+    key("ctrl+a");
+    key("ctrl+x");
+    key("ctrl+v");
+    key("ctrl+v");
+    EXPECT_EQ(input->text(), "hello worldh") << "the second paste is cut at the limit";
+    const struct {
+        const char* key;
+        const char* text;
+        int selectionStart, selectionEnd;
+    } steps[] = {
+        {"ctrl+z", "hello world", 11, 11},  // each paste one step
+        {"ctrl+z", "", 0, 0},
+        {"ctrl+z", "hello world", 0, 11},  // before the cut, all selected
+        {"ctrl+y", "", 0, 0},
+        {"ctrl+y", "hello world", 11, 11},
+        {"ctrl+y", "hello worldh", 12, 12},
+    };
+    for (const auto& s : steps) {
+        events.clear();
+        key(s.key);
+        EXPECT_EQ(input->text(), s.text) << s.key;
+        EXPECT_EQ(input->selectionStart(), s.selectionStart) << s.key << " to " << s.text;
+        EXPECT_EQ(input->selectionEnd(), s.selectionEnd) << s.key << " to " << s.text;
+        EXPECT_EQ(events, std::vector<std::string>{"Name changed " + std::string(s.text)}) << "changed, and no end of the edit";
+        EXPECT_TRUE(input->editing());
+    }
+
+    // A new edit after an undo drops what could be redone.
+    key("ctrl+z");
+    keys().text("!");
+    EXPECT_FALSE(input->canRedo());
+    key("ctrl+y");
+    EXPECT_EQ(input->text(), "hello world!");
+}
+
+TEST_F(UndoTest, RefusedCharactersMakeNoStepAndEscapeCanBeUndone) {
+    ui::TextInput* input = get("Name");
+    input->setValidator(ui::TextInputValidator([](std::string, int, int c) { return c == 'x' ? 0 : c; }));
+    tap(name);
+    play({"t:axb", "pause", "t:xx"});
+    EXPECT_EQ(input->text(), "ab");
+    key("ctrl+z");
+    EXPECT_EQ(input->text(), "") << "the refused x's made no step of their own";
+
+    play({"t:keep", "k:escape"});
+    EXPECT_EQ(input->text(), "") << "Escape put back the text the edit began with";
+    tap(name);
+    key("ctrl+z");
+    EXPECT_EQ(input->text(), "keep") << "and that is one step";
+    input->setText("script");
+    EXPECT_FALSE(input->canUndo()) << "a script's text starts the history afresh";
+}
+
+TEST_F(UndoTest, TheHistoryKeepsABoundedNumberOfSteps) {
+    ui::TextInput* input = get("Notes");
+    tap(notes);
+    const int typed = static_cast<int>(ui::TextInput::kUndoSteps) + 30;
+    for (int i = 0; i < typed; ++i) {
+        keys().text("a");
+        key("end");  // each character a step of its own
+    }
+    int undone = 0;
+    while (input->canUndo() && undone < 1000) {
+        key("ctrl+z");
+        ++undone;
+    }
+    EXPECT_EQ(undone, static_cast<int>(ui::TextInput::kUndoSteps));
+    EXPECT_EQ(input->text(), std::string(30, 'a')) << "the oldest steps went";
+    for (int i = 0; i < undone; ++i) key("ctrl+y");
+    EXPECT_EQ(input->text(), std::string(static_cast<std::size_t>(typed), 'a'));
+}
+
 } // namespace
