@@ -224,13 +224,18 @@ std::vector<TextMark> TextInputView::marks(const Colors& colors, bool withCursor
     return out;
 }
 
-std::size_t TextInputView::indexAt(engine::Vector2 local) const {
-    if (shownLines_.empty() || fullIndexOf_.empty()) return 0;
+TextInputView::PointOnLine TextInputView::pointOnLine(engine::Vector2 local) const {
     const float scale = src_.pixelScale > 0 ? src_.pixelScale : 1;
     const float x = (local.x - src_.rect.x) * scale;
     const float y = (src_.rect.yMax() - local.y) * scale - originY_;
     std::size_t line = 0;
     if (step_ > 0 && y > 0) line = std::min(shownLines_.size() - 1, static_cast<std::size_t>(std::floor(y / step_)));
+    return {line, x};
+}
+
+std::size_t TextInputView::indexAt(engine::Vector2 local) const {
+    if (shownLines_.empty() || fullIndexOf_.empty()) return 0;
+    const auto [line, x] = pointOnLine(local);
     const TextLine& l = shownLines_[line];
     const std::size_t last = lastOnLine(shownLines_, line);
     std::size_t best = l.begin;
@@ -247,11 +252,7 @@ std::size_t TextInputView::indexAt(engine::Vector2 local) const {
 
 std::size_t TextInputView::characterAt(engine::Vector2 local) const {
     if (shownLines_.empty() || fullIndexOf_.empty()) return 0;
-    const float scale = src_.pixelScale > 0 ? src_.pixelScale : 1;
-    const float x = (local.x - src_.rect.x) * scale;
-    const float y = (src_.rect.yMax() - local.y) * scale - originY_;
-    std::size_t line = 0;
-    if (step_ > 0 && y > 0) line = std::min(shownLines_.size() - 1, static_cast<std::size_t>(std::floor(y / step_)));
+    const auto [line, x] = pointOnLine(local);
     const TextLine& l = shownLines_[line];
     const std::size_t last = lastOnLine(shownLines_, line);
     // The last character that begins at or left of the point; an empty line gives its start.

@@ -70,6 +70,12 @@ public:
     std::size_t visibleLines() const { return visibleLines_; }
 
 private:
+    // The shown line under a point of the field, and the point's x in pixels along that line.
+    struct PointOnLine {
+        std::size_t line;
+        float x;
+    };
+    PointOnLine pointOnLine(engine::Vector2 local) const;
     float widthOf(const std::u32string& text, std::size_t begin, std::size_t end) const;
     void chooseSingleLine();
     void chooseLines();
