@@ -210,42 +210,19 @@ void LuaClient::CallGlobal(const std::string& funcName, int count, const Push& p
     }
     // The name is looked up on every call (a script may replace the function), without taking a
     // reference: the function sits on the stack for the one call.
-    lua_State* L = lua->runtime().callThread();
-    if (!lua->pushFunction(L, funcName, true)) return;
-    // Whatever this call pushed is dropped when it does not come to its end (a failed push, a Lua
-    // error with its message); a protected call without results leaves the stack as it found it.
-    // `push` counts the values it pushes, one per argument.
-    struct Restore {
-        lua_State* L;
-        int pushed = 1;  // the function
-        ~Restore() {
-            if (pushed > 0) lua_pop(L, pushed);
-        }
-    } restore{L};
-    if (!lua_checkstack(L, count + lua::LuaFunction::CallHeadroom)) throw lua::Error("stack overflow");
-    push(L, restore.pushed);
-    if (lua_pcall(L, count, 0, 0) != 0) {
-        restore.pushed = 1;  // the message
-        const char* message = lua_tostring(L, -1);
-        throw lua::Error(message ? message : "error object is not a string");
-    }
-    restore.pushed = 0;
+    lua->callPushing(funcName, count, push);
 }
 
 void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args) {
-    CallGlobal(funcName, static_cast<int>(args.size()), [&args](lua_State* L, int& pushed) {
-        for (const ScriptValue& arg : args) {
-            pushScriptValue(L, arg);
-            ++pushed;
-        }
+    CallGlobal(funcName, static_cast<int>(args.size()), [&args](lua_State* L) {
+        for (const ScriptValue& arg : args) pushScriptValue(L, arg);
     });
 }
 
 void LuaClient::CallLuaFuncWithBytes(const std::string& funcName, std::int32_t number, std::string_view bytes) {
-    CallGlobal(funcName, 2, [number, bytes](lua_State* L, int& pushed) {
+    CallGlobal(funcName, 2, [number, bytes](lua_State* L) {
         lua_pushnumber(L, static_cast<lua_Number>(number));
         lua_pushlstring(L, bytes.data(), bytes.size());
-        pushed += 2;
     });
 }
 

@@ -76,8 +76,7 @@ private:
     struct HostedState;
     class EndingState;
 
-    // CallLuaFunc's steps around `push(L, pushed)`, which pushes the `count` arguments and adds
-    // each to `pushed`.
+    // CallLuaFunc's steps around `push(L)`, which pushes the `count` arguments.
     template <class Push>
     void CallGlobal(const std::string& funcName, int count, const Push& push);
 

@@ -275,11 +275,13 @@ void LuaState::doString(std::string_view source, const std::string& chunkName) {
 
 void LuaState::pcallOn(lua_State* L, int argCount, int resultCount) {
     const int base = lua_gettop(L) - argCount - 1;
-    if (lua_pcall(L, argCount, resultCount, 0) != 0) {
-        std::string message = messageAtTop(L);
-        lua_settop(L, base);
-        throw Error(message);
-    }
+    if (lua_pcall(L, argCount, resultCount, 0) != 0) failCall(L, base, nullptr);
+}
+
+void LuaState::failCall(lua_State* L, int base, const char* message) {
+    std::string text = message ? message : messageAtTop(L);
+    lua_settop(L, base);
+    throw Error(text);
 }
 
 // ---- lookups ----

@@ -101,16 +101,30 @@ public:
     // as lua::Error. No reference is made: this is the cheap way to call by name.
     template <class... A>
     bool call(const std::string& name, const A&... args) {
+        return callPushing(name, static_cast<int>(sizeof...(A)), [&args...](lua_State* L) { (lua::push(L, args), ...); });
+    }
+    // The same with the arguments pushed by `push(L)`, which pushes exactly `argCount` values.
+    // Every call by name goes through here, so it reads the top once and restores it only on a
+    // failure; where stack checks are on, a slip on either side of the call stops.
+    template <class Push>
+    bool callPushing(const std::string& name, int argCount, const Push& push) {
         lua_State* L = runtime_->callThread();
-        const StackGuard guard(L, name);
         if (!pushFunction(L, name, true)) return false;
-        constexpr int argCount = static_cast<int>(sizeof...(A));
-        if (!lua_checkstack(L, argCount + LuaFunction::CallHeadroom)) throw Error("stack overflow");
-        (lua::push(L, args), ...);
-        if constexpr (StackChecks) {
-            if (lua_gettop(L) != guard.top() + 1 + argCount) stackSlip(name, lua_gettop(L), guard.top() + 1 + argCount);
+        const int base = lua_gettop(L) - 1;
+        if (!lua_checkstack(L, argCount + LuaFunction::CallHeadroom)) failCall(L, base, "stack overflow");
+        try {
+            push(L);
+        } catch (...) {
+            lua_settop(L, base);
+            throw;
         }
-        pcallOn(L, argCount, 0);
+        if constexpr (StackChecks) {
+            if (lua_gettop(L) != base + 1 + argCount) stackSlip(name, lua_gettop(L), base + 1 + argCount);
+        }
+        if (lua_pcall(L, argCount, 0, 0) != 0) failCall(L, base, nullptr);
+        if constexpr (StackChecks) {
+            if (lua_gettop(L) != base) stackSlip(name, lua_gettop(L), base);
+        }
         return true;
     }
     // Pushes the global function `name`; on a miss pushes nothing, logs when asked, returns false.
@@ -144,6 +158,9 @@ public:
     // On a Lua error the function and arguments are popped and lua::Error carries the message.
     void pcall(int argCount, int resultCount) { pcallOn(L_, argCount, resultCount); }
     static void pcallOn(lua_State* L, int argCount, int resultCount);
+    // Puts the top back to `base` and throws lua::Error with `message`, or with the Lua error on
+    // top of the stack when `message` is null.
+    [[noreturn, gnu::cold]] static void failCall(lua_State* L, int base, const char* message);
 
     // ---- references ----
     // Frees released references: all (max 0) or at most `max` of them.
