@@ -153,7 +153,7 @@ void TSocket::Close() {
         // Sends and receives of this session that complete from now on are our close's leftovers.
         ++m_iSession;
         ForgetSendsLocked();
-        if (IsConnectedLocked()) {
+        if (IsConnected()) {
             SetSocketOpenLocked(false);
             std::error_code ignored;
             m_Socket->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

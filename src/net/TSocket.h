@@ -84,7 +84,6 @@ public:
 
 private:
     void SetSocketError(std::int32_t error) { m_SocketError.store(error); }
-    bool IsConnectedLocked() const { return IsConnected(); }
     // Records whether m_Socket is there and open; the caller holds m_LockerForSocket.
     void SetSocketOpenLocked(bool open) { m_bSocketOpen.store(open); }
     asio::ip::address ResolveAddress(const std::string& ip);
