@@ -14,7 +14,7 @@
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/desktop/FrontEnd.h"
 #include "platform/ui/TemplateFactories.h"
-#include "ui/WidgetFactories.h"
+#include "windows/WidgetFactories.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "resources/AssetManager.h"
 #include "startup/LuaClient.h"
 #include "startup/ResourceText.h"
-#include "ui/UIManager.h"
+#include "windows/UIManager.h"
 
 namespace {
 constexpr int kTargetFrameRate = 60;

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "audio/AudioManagerWrap.h"
+#include "sounds/AudioManagerWrap.h"
 #include "http/HttpUtilWrap.h"
 #include "native/ExternalInterfaceWrap.h"
 #include "net/ByteBufferWrap.h"
@@ -18,11 +18,11 @@
 #include "resources/AssetManagerWrap.h"
 #include "resources/AssetPathWrap.h"
 #include "startup/StartupWrap.h"
-#include "ui/GameObjectUtilWrap.h"
-#include "ui/UILuaBehaviourWrap.h"
-#include "ui/UIManagerWrap.h"
-#include "ui/WidgetDoScaleWrap.h"
-#include "ui/WidgetForDragWrap.h"
+#include "windows/GameObjectUtilWrap.h"
+#include "windows/UILuaBehaviourWrap.h"
+#include "windows/UIManagerWrap.h"
+#include "windows/WidgetDoScaleWrap.h"
+#include "windows/WidgetForDragWrap.h"
 
 // The engine's and the tween library's modules are bound first, so that the framework's classes
 // find what they build on bound (ScriptComponent, the UI types, Sequence); the modules and names

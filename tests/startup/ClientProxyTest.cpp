@@ -13,7 +13,7 @@
 #include "platform/ui/UiTransform.h"
 #include "resources/AssetManager.h"
 #include "startup/LuaClient.h"
-#include "ui/UIManager.h"
+#include "windows/UIManager.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/TemplateFactories.h"
 #include "startup/LuaClient.h"
-#include "ui/WidgetFactories.h"
+#include "windows/WidgetFactories.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/WidgetDoScale.h"
+#include "windows/WidgetDoScale.h"
 
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenRunner.h"

@@ -1,4 +1,4 @@
-#include "ui/LookCopy.h"
+#include "windows/LookCopy.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "ui/UIManager.h"
+#include "windows/UIManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,7 @@
 #include "resources/AssetManager.h"
 #include "resources/BatchAsset.h"
 #include "resources/KaAsset.h"
-#include "ui/UILuaBehaviour.h"
+#include "windows/UILuaBehaviour.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ui/WidgetForDragWrap.h"
+#include "windows/WidgetForDragWrap.h"
 
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Convert.h"
 #include "platform/lua/DelegateFactory.h"
 #include "platform/ui/PointerEvent.h"
-#include "ui/WidgetForDrag.h"
+#include "windows/WidgetForDrag.h"
 
 void WidgetForDragWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<WidgetForDrag>(binder, "WidgetForDrag", lua::base<ui::UiComponent>())

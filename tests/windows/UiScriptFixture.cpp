@@ -11,7 +11,7 @@
 #include "platform/ui/TemplateFactories.h"
 #include "platform/ui/UiTransform.h"
 #include "startup/LuaClient.h"
-#include "ui/WidgetFactories.h"
+#include "windows/WidgetFactories.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "ui/WidgetFactories.h"
+#include "windows/WidgetFactories.h"
 
 #include <stdexcept>
 #include <string>
@@ -9,9 +9,9 @@
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/bundle/Sprite.h"
 #include "platform/bundle/TemplateFields.h"
-#include "ui/ButtonBehaviourScript.h"
-#include "ui/WidgetDoScale.h"
-#include "ui/WidgetForDrag.h"
+#include "windows/ButtonBehaviourScript.h"
+#include "windows/WidgetDoScale.h"
+#include "windows/WidgetForDrag.h"
 
 namespace {
 

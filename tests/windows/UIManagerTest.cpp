@@ -1,4 +1,4 @@
-#include "ui/UIManager.h"
+#include "windows/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "platform/ui/UiTransform.h"
 #include "resources/AssetManager.h"
 #include "support/EngineFixture.h"
-#include "ui/UILuaBehaviour.h"
+#include "windows/UILuaBehaviour.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/UIManagerWrap.h"
+#include "windows/UIManagerWrap.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Convert.h"
 #include "platform/lua/ConvertObject.h"
-#include "ui/UIManager.h"
+#include "windows/UIManager.h"
 
 void UIManagerWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<UIManager>(binder, "UIManager", lua::base<engine::ScriptComponent>())

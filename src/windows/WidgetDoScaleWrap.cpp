@@ -1,8 +1,8 @@
-#include "ui/WidgetDoScaleWrap.h"
+#include "windows/WidgetDoScaleWrap.h"
 
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Convert.h"
-#include "ui/WidgetDoScale.h"
+#include "windows/WidgetDoScale.h"
 
 void WidgetDoScaleWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<WidgetDoScale>(binder, "WidgetDoScale", lua::base<ui::UiComponent>())

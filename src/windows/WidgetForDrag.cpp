@@ -1,4 +1,4 @@
-#include "ui/WidgetForDrag.h"
+#include "windows/WidgetForDrag.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -8,7 +8,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTransform.h"
-#include "ui/LookCopy.h"
+#include "windows/LookCopy.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/ButtonBehaviourScript.h"
+#include "windows/ButtonBehaviourScript.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"

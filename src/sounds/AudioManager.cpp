@@ -1,4 +1,4 @@
-#include "audio/AudioManager.h"
+#include "sounds/AudioManager.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "ui/GameObjectUtil.h"
+#include "windows/GameObjectUtil.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/tween/TransformTweens.h"

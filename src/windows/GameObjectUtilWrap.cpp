@@ -1,4 +1,4 @@
-#include "ui/GameObjectUtilWrap.h"
+#include "windows/GameObjectUtilWrap.h"
 
 #include <optional>
 #include <stdexcept>
@@ -12,7 +12,7 @@
 #include "platform/ui/Outline.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTransform.h"
-#include "ui/GameObjectUtil.h"
+#include "windows/GameObjectUtil.h"
 
 namespace {
 

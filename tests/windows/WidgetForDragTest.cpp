@@ -1,4 +1,4 @@
-#include "ui/WidgetForDrag.h"
+#include "windows/WidgetForDrag.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/ui/Outline.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiGroup.h"
-#include "ui/WidgetFactories.h"
+#include "windows/WidgetFactories.h"
 
 using engine::Vector2;
 

@@ -1,11 +1,11 @@
-#include "ui/ButtonBehaviourScript.h"
+#include "windows/ButtonBehaviourScript.h"
 
 #include <gtest/gtest.h>
 
 #include "TestMedia.h"
 #include "UiTestBed.h"
 #include "platform/ui/Image.h"
-#include "ui/WidgetFactories.h"
+#include "windows/WidgetFactories.h"
 
 namespace {
 

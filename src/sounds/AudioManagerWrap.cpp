@@ -1,6 +1,6 @@
-#include "audio/AudioManagerWrap.h"
+#include "sounds/AudioManagerWrap.h"
 
-#include "audio/AudioManager.h"
+#include "sounds/AudioManager.h"
 #include "platform/engine/ScriptComponent.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Convert.h"

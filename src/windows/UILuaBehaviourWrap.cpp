@@ -1,4 +1,4 @@
-#include "ui/UILuaBehaviourWrap.h"
+#include "windows/UILuaBehaviourWrap.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "platform/lua/ConvertDelegate.h"
 #include "platform/lua/ConvertObject.h"
 #include "platform/lua/DelegateKinds.h"
-#include "ui/UILuaBehaviour.h"
+#include "windows/UILuaBehaviour.h"
 
 namespace {
 

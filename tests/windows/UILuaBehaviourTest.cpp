@@ -1,4 +1,4 @@
-#include "ui/UILuaBehaviour.h"
+#include "windows/UILuaBehaviour.h"
 
 #include <gtest/gtest.h>
 
@@ -384,7 +384,7 @@ namespace {
 
 // The window example of the scripting reference, run as the game's Main.lua.
 TEST(WindowExampleTest, TheShopWindowOfTheScriptingReferenceWorksAsItSays) {
-    WindowGame game(engine::FileSystem::readFile(std::string(GC_SOURCE_DIR) + "/tests/ui/lua/ShopWindow.lua"));
+    WindowGame game(engine::FileSystem::readFile(std::string(GC_SOURCE_DIR) + "/tests/windows/lua/ShopWindow.lua"));
     ASSERT_TRUE(game.fx.runUntil([&] { return game.find("layer2/ShopPanel") != nullptr; }, 100));
     game.fx.frame();
     const std::size_t before = game.sound.frames();

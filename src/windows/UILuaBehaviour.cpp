@@ -1,8 +1,8 @@
-#include "ui/UILuaBehaviour.h"
+#include "windows/UILuaBehaviour.h"
 
 #include <stdexcept>
 
-#include "audio/AudioManager.h"
+#include "sounds/AudioManager.h"
 #include "core/ScriptCaller.h"
 #include "core/ScriptHostLink.h"
 #include "platform/engine/Engine.h"
@@ -13,7 +13,7 @@
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
-#include "ui/WidgetForDrag.h"
+#include "windows/WidgetForDrag.h"
 
 namespace {
 
