@@ -91,8 +91,8 @@ public:
                       "end\n");
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineConfig{folder_.path() + "/persistent", folder_.path() + "/builtin", folder_.path() + "/app"});
-        LuaConst::zip() = false;
-        engine_->createObject("GameManager")->addComponent<ClientProxy>();
+        startup::LuaConst::zip() = false;
+        engine_->createObject("GameManager")->addComponent<startup::ClientProxy>();
         engine::GameObject* canvas = engine_->createObject("Canvas", std::make_unique<ui::UiTransform>());
         canvas->addComponent<ui::CanvasScaler>();
         canvas->addComponent<ui::Canvas>();
@@ -111,7 +111,7 @@ public:
 
 private:
     bool connected() const {
-        lua::LuaState* state = LuaClient::GetMainState();
+        lua::LuaState* state = startup::LuaClient::GetMainState();
         return state && state->eval<bool>("return connected");
     }
     BenchFolder folder_;
@@ -122,7 +122,7 @@ void BM_IdleApplicationFrame(benchmark::State& state) {
     QuietServer server;
     IdleApplication app(server.port());
     for (auto _ : state) app.step();
-    ZeRedido::NetClient::GetInstance().Disconnect();
+    net::NetClient::GetInstance().Disconnect();
 }
 BENCHMARK(BM_IdleApplicationFrame);
 

@@ -26,7 +26,7 @@ const char* const onEventMain = "total = 0 function onEvent(a, b) total = total 
 
 void BM_CallLuaFuncByName(benchmark::State& s) {
     ScriptHostBed bed(onEventMain);
-    const std::vector<ScriptValue> args{ScriptValue(std::int32_t{1}), ScriptValue(std::string("2"))};
+    const std::vector<core::ScriptValue> args{core::ScriptValue(std::int32_t{1}), core::ScriptValue(std::string("2"))};
     const std::string name = "onEvent";
     for (auto _ : s) bed.host().CallLuaFunc(name, args);
 }

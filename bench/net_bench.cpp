@@ -26,7 +26,7 @@
 #include "RatioSummary.h"
 #include "ScriptHostBed.h"
 
-using namespace ZeRedido;
+using namespace net;
 
 namespace {
 
@@ -73,7 +73,7 @@ const char* const serverMessageMain =
     "function onServerMessage(id, body) received = received + #body packets = packets + 1 end\n"
     "function Main() end\n";
 
-void fillChunk(LogicRecvHandler& handler, const std::vector<std::uint8_t>& chunk) {
+void fillChunk(net::LogicRecvHandler& handler, const std::vector<std::uint8_t>& chunk) {
     auto buffer = handler.GetLogicRecvBufQueue()->GetEmptyBuf();
     buffer->GetMemoryStream().Write(chunk);
     buffer->GetMemoryStream().Seek(0);
@@ -95,7 +95,7 @@ double wireBytes(ScriptHostBed& bed) { return globalNumber(bed, "packets") * kPa
 // (copy a chunk into the logic pool).
 void BM_ReassemblerIntoOnServerMessage(benchmark::State& state) {
     ScriptHostBed bed(serverMessageMain, "gc-net-bench");
-    LogicRecvHandler handler(nullptr);
+    net::LogicRecvHandler handler(nullptr);
     const std::vector<std::uint8_t> chunk = chunkOfPackets();
     std::uint8_t index = 0;
     for (auto _ : state) {
@@ -114,7 +114,7 @@ BENCHMARK(BM_ReassemblerIntoOnServerMessage);
 // timed region, so that only the frame's processing is timed.
 void BM_ReassemblerOnlyIntoOnServerMessage(benchmark::State& state) {
     ScriptHostBed bed(serverMessageMain, "gc-net-bench");
-    LogicRecvHandler handler(nullptr);
+    net::LogicRecvHandler handler(nullptr);
     const std::vector<std::uint8_t> chunk = chunkOfPackets();
     constexpr int kBatch = 64;
     std::uint8_t index = 0;
@@ -155,7 +155,7 @@ BENCHMARK(BM_DirectLuaOnServerMessage);
 
 void BM_ByteBufferMixedPacketWriteRead(benchmark::State& state) {
     for (auto _ : state) {
-        ByteBuffer out;
+        net::ByteBuffer out;
         out.WriteShort(40);
         out.WriteShort(7);
         out.WriteInt(123456);
@@ -163,7 +163,7 @@ void BM_ByteBufferMixedPacketWriteRead(benchmark::State& state) {
         out.WriteFloat(1.5f);
         out.WriteDouble(2.25);
         out.WriteString("hello world");
-        ByteBuffer in(out.ToBytes());
+        net::ByteBuffer in(out.ToBytes());
         benchmark::DoNotOptimize(in.ReadShort() + in.ReadShort() + in.ReadInt());
         benchmark::DoNotOptimize(in.ReadLong());
         benchmark::DoNotOptimize(in.ReadFloat() + in.ReadDouble());
@@ -202,7 +202,7 @@ void BM_ByteBufferMixedPacketWriteReadFromLua(benchmark::State& state) {
     lua.start();
     {
         lua::Binder binder(lua);
-        ByteBufferWrap::Register(binder);
+        net::ByteBufferWrap::Register(binder);
     }
     lua.doString(
         "function mixed(n)\n"
@@ -260,7 +260,7 @@ void BM_LoopbackMegabyteThroughFrames(benchmark::State& state) {
     ScriptHostBed bed(serverMessageMain, "gc-net-bench");
     FloodingServer server;
     server.start();
-    NetClient client;
+    net::NetClient client;
     bool up = false;
     client.ConnectService("127.0.0.1", server.port(), [&up] { up = true; }, nullptr);
     while (!up) client.Update(0);

@@ -66,7 +66,7 @@ void BM_CheckLocalPath(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     Folders folders("gc-check-bench");
     engine::Engine eng(folders.config());
-    AssetPath::DestroyInstance();
+    resources::AssetPath::DestroyInstance();
     const FileLists lists = makeLists(files);
     FileSystem::writeFileAtomic(folders.builtin() + "/version.txt", "1.0.1");
     FileSystem::writeFileAtomic(folders.builtin() + "/files.txt", lists.builtin);
@@ -74,7 +74,7 @@ void BM_CheckLocalPath(benchmark::State& state) {
     for (int i = 0; i < files; i += 100) {
         FileSystem::writeFileAtomic(folders.builtin() + "/data/bundle_" + std::to_string(i), "bytes");
     }
-    LocalResourceCheck check(AssetPath::GetInstance(), [](const std::string& url) { return web::WebFetch::readAll(url); });
+    resources::LocalResourceCheck check(resources::AssetPath::GetInstance(), [](const std::string& url) { return web::WebFetch::readAll(url); });
     for (auto _ : state) {
         state.PauseTiming();
         FileSystem::writeFileAtomic(folders.persistent() + "/version.txt", "1.0.0");
@@ -83,7 +83,7 @@ void BM_CheckLocalPath(benchmark::State& state) {
         benchmark::DoNotOptimize(check.run());
     }
     state.SetItemsProcessed(state.iterations() * files);
-    AssetPath::DestroyInstance();
+    resources::AssetPath::DestroyInstance();
     engine::Log::setConsole(true);
 }
 BENCHMARK(BM_CheckLocalPath)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
@@ -93,12 +93,12 @@ BENCHMARK(BM_CheckLocalPath)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecon
 void BM_CompareListsIndexed(benchmark::State& state) {
     const FileLists lists = makeLists(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const FileListIndex index(lists.persistent);
+        const resources::FileListIndex index(lists.persistent);
         std::size_t changed = 0;
         std::string_view rest = lists.builtin;
         while (!rest.empty()) {
             const auto end = rest.find('\n');
-            const auto line = FileListIndex::parseLine(rest.substr(0, end));
+            const auto line = resources::FileListIndex::parseLine(rest.substr(0, end));
             rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
             if (line && index.stampOf(line->path) != line->stamp) ++changed;
         }
@@ -133,8 +133,8 @@ void BM_SchedulerLoads(benchmark::State& state) {
     Folders folders("gc-scheduler-bench");
     writeBundles(folders, bundles);
     engine::Engine eng(folders.config());
-    AssetPath::DestroyInstance();
-    AssetManager& manager = AssetManager::instance();
+    resources::AssetPath::DestroyInstance();
+    resources::AssetManager& manager = resources::AssetManager::instance();
     while (!manager.init) eng.step(1.0 / 60);
     std::vector<std::string> paths;
     for (int i = 0; i < bundles; ++i) paths.push_back("b" + std::to_string(i));
@@ -144,8 +144,8 @@ void BM_SchedulerLoads(benchmark::State& state) {
     for (auto _ : state) {
         const auto burst = std::chrono::steady_clock::now();
         for (int i = 0; i < bundles * kRequestsPerBundle; ++i) {
-            const AssetType kind = i % 10 == 0 ? AssetType::UI : AssetType::Default;
-            manager.LoadAsset(paths[static_cast<std::size_t>(i) * 7 % paths.size()], AssetPathType::Type_RunAssets, {}, kind);
+            const resources::AssetType kind = i % 10 == 0 ? resources::AssetType::UI : resources::AssetType::Default;
+            manager.LoadAsset(paths[static_cast<std::size_t>(i) * 7 % paths.size()], resources::AssetPathType::Type_RunAssets, {}, kind);
         }
         inRequests += std::chrono::steady_clock::now() - burst;
         while (!manager.mAssetsLoading.empty() || !manager.mAssetsWating.empty()) {
@@ -168,7 +168,7 @@ void BM_SchedulerLoads(benchmark::State& state) {
         static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(inRequests).count()) /
         static_cast<double>(state.iterations() * bundles * kRequestsPerBundle));
     state.SetItemsProcessed(state.iterations() * bundles * kRequestsPerBundle);
-    AssetPath::DestroyInstance();
+    resources::AssetPath::DestroyInstance();
     engine::Log::setConsole(true);
 }
 BENCHMARK(BM_SchedulerLoads)->Arg(100)->Arg(400)->Arg(1600)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -18,7 +18,7 @@ engine::Vector2 FirstScene::referenceSize(const engine::Settings& settings) {
 }
 
 void FirstScene::build(engine::Engine& engine) {
-    engine.createObject("GameManager")->addComponent<ClientProxy>();
+    engine.createObject("GameManager")->addComponent<startup::ClientProxy>();
     // The canvas follows the screen from its design size, halfway between width and height.
     engine::GameObject* canvas = engine.createObject("Canvas", std::make_unique<ui::UiTransform>());
     auto* scaler = canvas->addComponent<ui::CanvasScaler>();

@@ -85,7 +85,7 @@ int Runner::run() {
     }
     // The one place where template types are added: window bundles carry UI.
     ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::of(engine));
-    registerWidgetFactories(bundle::ComponentFactoryRegistry::of(engine));
+    windows::registerWidgetFactories(bundle::ComponentFactoryRegistry::of(engine));
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });

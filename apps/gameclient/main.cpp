@@ -39,7 +39,7 @@ bool loadScriptKey(const std::string& file, std::string& error) {
         error = "script key file '" + file + "' holds no usable key: " + e.what();
         return false;
     }
-    ScriptSignature::setPublicKey(*key);
+    startup::ScriptSignature::setPublicKey(*key);
     return true;
 }
 

@@ -11,9 +11,9 @@ ScriptHostBed::ScriptHostBed(const std::string& mainLua, const std::string& name
     folder_.write("builtin/version.txt", "1.0.0\n");
     engine_ = std::make_unique<engine::Engine>(
         engine::EngineConfig{folder_.path() + "/persistent", folder_.path() + "/builtin", folder_.path() + "/app"});
-    LuaConst::zip() = false;
+    startup::LuaConst::zip() = false;
     folder_.write("persistent/Android/Lua/Main.lua", mainLua);
-    host_ = engine_->createObject("GameManager")->addComponent<LuaClient>();
+    host_ = engine_->createObject("GameManager")->addComponent<startup::LuaClient>();
     frame();
 }
 
@@ -22,6 +22,6 @@ ScriptHostBed::~ScriptHostBed() {
     engine::Log::setConsole(true);
 }
 
-lua_State* ScriptHostBed::L() const { return LuaClient::GetMainState()->L(); }
+lua_State* ScriptHostBed::L() const { return startup::LuaClient::GetMainState()->L(); }
 
-void ScriptHostBed::run(const std::string& source) const { LuaClient::GetMainState()->doString(source); }
+void ScriptHostBed::run(const std::string& source) const { startup::LuaClient::GetMainState()->doString(source); }

@@ -5,7 +5,9 @@
 #include "BenchFolder.h"
 #include "platform/engine/Engine.h"
 
+namespace startup {
 class LuaClient;
+}
 struct lua_State;
 
 // The script host as a game runs it: an engine over fresh folders, "Main.lua" (given) read from
@@ -17,7 +19,7 @@ public:
     ~ScriptHostBed();
 
     engine::Engine& engine() { return *engine_; }
-    LuaClient& host() { return *host_; }
+    startup::LuaClient& host() { return *host_; }
     lua_State* L() const;
     void frame(double seconds = 1.0 / 60) { engine_->step(seconds); }
     // Runs Lua source in the host's state; throws on a Lua error.
@@ -26,5 +28,5 @@ public:
 private:
     BenchFolder folder_;
     std::unique_ptr<engine::Engine> engine_;
-    LuaClient* host_ = nullptr;
+    startup::LuaClient* host_ = nullptr;
 };

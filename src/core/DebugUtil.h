@@ -5,6 +5,8 @@ namespace engine {
 class Object;
 }
 
+namespace core {
+
 // The framework's log front: each call passes its message unchanged to the engine's log at its
 // level. The context object, when given, is named after the message as the engine links it.
 class DebugUtil {
@@ -13,3 +15,5 @@ public:
     static void LogWarning(std::string_view message, const engine::Object* context = nullptr);
     static void LogError(std::string_view message, const engine::Object* context = nullptr);
 };
+
+} // namespace core

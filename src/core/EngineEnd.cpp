@@ -4,6 +4,8 @@
 
 #include "platform/engine/Engine.h"
 
+namespace core {
+
 void EngineEnd::atEndOfRunningEngine(const void* key, std::function<void()> action) {
     engine::Engine* engine = engine::Engine::currentOrNull();
     if (!engine) return;
@@ -20,3 +22,5 @@ EngineEnd::~EngineEnd() {
         action();
     }
 }
+
+} // namespace core

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+namespace core {
+
 // Work to do when the running engine is destroyed, for state kept outside it (the singletons'
 // instances). The actions run once, after the engine's scene objects are gone, the last recorded
 // first. Main thread only.
@@ -20,3 +22,5 @@ public:
 private:
     std::vector<std::pair<const void*, std::function<void()>>> actions_;
 };
+
+} // namespace core

@@ -6,6 +6,8 @@
 
 #include "core/ScriptValue.h"
 
+namespace core {
+
 // Calls a global Lua function by name: the one way in which framework code reaches the scripts.
 // The script host implements it; the layers below the host find it through ScriptHostLink.
 class ScriptCaller {
@@ -25,3 +27,5 @@ protected:
     ScriptCaller& operator=(const ScriptCaller&) = default;
     ~ScriptCaller() = default;
 };
+
+} // namespace core

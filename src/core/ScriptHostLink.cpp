@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 
+namespace core {
+
 std::shared_ptr<ScriptHostLink> ScriptHostLink::of(engine::Engine& engine) {
     if (auto link = engine.findService<ScriptHostLink>()) return link;
     auto link = std::make_shared<ScriptHostLink>();
@@ -19,3 +21,5 @@ ScriptCaller* ScriptHostLink::currentCaller() {
 void ScriptHostLink::clearCaller(const ScriptCaller* caller) {
     if (caller_ == caller) caller_ = nullptr;
 }
+
+} // namespace core

@@ -1,11 +1,13 @@
 #pragma once
 #include <memory>
 
-class ScriptCaller;
-
 namespace engine {
 class Engine;
 }
+
+namespace core {
+
+class ScriptCaller;
 
 // An engine's way to its script host, for the layers below the host: the host sets itself here as
 // the caller of global Lua functions when it is created and withdraws when it goes. The link lives
@@ -25,3 +27,5 @@ public:
 private:
     ScriptCaller* caller_ = nullptr;
 };
+
+} // namespace core

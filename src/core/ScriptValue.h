@@ -5,6 +5,8 @@
 
 #include "platform/engine/Object.h"
 
+namespace core {
+
 // Raw bytes that reach Lua as a string holding exactly these bytes (not decoded).
 struct ScriptBytes {
     std::string bytes;
@@ -15,3 +17,5 @@ struct ScriptBytes {
 // (a Lua string) or an engine object (its script-side handle).
 using ScriptValue = std::variant<std::monostate, bool, std::int32_t, double, std::string, ScriptBytes,
                                  engine::Ref<engine::Object>>;
+
+} // namespace core

@@ -3,6 +3,8 @@
 
 #include "core/EngineEnd.h"
 
+namespace core {
+
 // The lazily created single instance of a plain class. T derives from Singleton<T>; an object
 // made directly is a separate object, never the single instance. Main thread only: no lock.
 // The instance is shared: scripts' handles to it keep it alive after DestroyInstance, so a handle
@@ -33,3 +35,5 @@ protected:
 private:
     static inline std::shared_ptr<T> _Instance;
 };
+
+} // namespace core

@@ -11,6 +11,8 @@
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebUrl.h"
 
+namespace http {
+
 namespace {
 
 double checkedSeconds(double seconds, const char* what) {
@@ -122,3 +124,5 @@ engine::Task HttpUtil::getTask(std::string url, Callback callback) {
     }
     answer(std::move(callback), request.downloadBytes());
 }
+
+} // namespace http

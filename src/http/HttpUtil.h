@@ -10,6 +10,8 @@ namespace web {
 class WebRequest;
 }
 
+namespace http {
+
 // The scripts' HTTP client: a blocking JSON POST (SendPost) and a non-blocking JSON POST
 // (sendRequest) and GET (sendGet) whose answers reach a callback on the main thread a few frames
 // later. Network failures of the non-blocking forms are only logged ("http 请求错误:" + error).
@@ -60,3 +62,5 @@ private:
     engine::Task postTask(std::string url, std::string message, Callback callback);
     engine::Task getTask(std::string url, Callback callback);
 };
+
+} // namespace http

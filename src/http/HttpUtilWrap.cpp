@@ -8,6 +8,8 @@
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/RawBytes.h"
 
+namespace http {
+
 namespace {
 
 // The request owns the script's function reference through the handler; dropping the handler
@@ -45,3 +47,5 @@ void HttpUtilWrap::Register(lua::Binder& binder) {
         .staticProperty("connectTimeout", &HttpUtil::connectTimeout, &HttpUtil::setConnectTimeout)
         .staticProperty("stallTimeout", &HttpUtil::stallTimeout, &HttpUtil::setStallTimeout);
 }
+
+} // namespace http

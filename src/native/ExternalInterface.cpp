@@ -14,6 +14,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 
+namespace native {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -26,8 +28,8 @@ void logCall(const char* prefix, const std::string& methodName, const std::strin
 std::string write(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void toScripts(const std::string& text) {
-    if (ScriptCaller* host = ScriptHostLink::currentCaller()) {
-        host->CallLuaFunc("OnExternalMessage", {ScriptValue(text)});
+    if (core::ScriptCaller* host = core::ScriptHostLink::currentCaller()) {
+        host->CallLuaFunc("OnExternalMessage", {core::ScriptValue(text)});
         return;
     }
     engine::Log::info("OnExternalMessage not called: the script host is not running");
@@ -126,3 +128,5 @@ bool ExternalInterface::receiveMessage(const std::string& method, const std::str
     OnSdkMessage(argument);
     return true;
 }
+
+} // namespace native

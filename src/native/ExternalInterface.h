@@ -10,6 +10,8 @@ namespace android {
 class MessageRoute;
 }
 
+namespace native {
+
 // The bridge between the scripts and the phone's native layer (the game's activity): calls of
 // activity methods by name with one string, directly or wrapped in a JSON envelope to one of the
 // activity's two entry methods, and the native layer's messages handed on to the scripts'
@@ -65,3 +67,5 @@ private:
     MessageSink sink_;
     std::shared_ptr<android::MessageRoute> route_;
 };
+
+} // namespace native

@@ -6,6 +6,8 @@
 #include "platform/lua/Convert.h"
 #include "platform/lua/ConvertObject.h"
 
+namespace native {
+
 // Every text of a call reaches the Java side as a C string: none may hold a NUL byte.
 using Text = lua::NulFreeString;
 using Bridge = ExternalInterface;
@@ -22,3 +24,5 @@ void ExternalInterfaceWrap::Register(lua::Binder& binder) {
         .function("OpenApp", [](Bridge& b, Text appId, Text downloadUri) { b.OpenApp(appId, downloadUri); })
         .staticProperty("instance", [] { return ExternalInterface::instance(); });
 }
+
+} // namespace native

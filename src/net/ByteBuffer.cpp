@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <type_traits>
 
-using ZeRedido::MemoryStream;
+namespace net {
+
+using net::MemoryStream;
 
 namespace {
 
@@ -236,3 +238,5 @@ std::string ByteBuffer::ToValidUtf8(std::string_view bytes) {
     }
     return out;
 }
+
+} // namespace net

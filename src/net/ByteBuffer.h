@@ -8,6 +8,8 @@
 
 #include "net/MemoryStream.h"
 
+namespace net {
+
 // The scripts' writer and reader of packet bytes. A buffer is made empty, for writing, or over
 // given bytes, for reading, and stays so. Integers are little-endian; floating-point values are
 // big-endian IEEE 754; texts are UTF-8 with an unsigned 16-bit count; byte runs are written
@@ -66,9 +68,9 @@ public:
     static std::string ToValidUtf8(std::string_view bytes);
 
 private:
-    ZeRedido::MemoryStream& Writable(const char* operation);
-    ZeRedido::MemoryStream& Readable(const char* operation);
-    const ZeRedido::MemoryStream& Usable(const char* operation) const;
+    net::MemoryStream& Writable(const char* operation);
+    net::MemoryStream& Readable(const char* operation);
+    const net::MemoryStream& Usable(const char* operation) const;
     void ReadExactly(const char* operation, std::uint8_t* out, std::size_t count);
     std::vector<std::uint8_t> ReadCounted(const char* operation);
     template <class T>
@@ -80,7 +82,9 @@ private:
     template <class F>
     void WriteBigEndianFloat(const char* operation, F v);
 
-    std::unique_ptr<ZeRedido::MemoryStream> stream;
+    std::unique_ptr<net::MemoryStream> stream;
     bool m_bWriter = false;
     bool m_bReader = false;
 };
+
+} // namespace net

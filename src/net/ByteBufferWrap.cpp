@@ -7,6 +7,8 @@
 #include "platform/lua/Convert.h"
 #include "platform/lua/RawBytes.h"
 
+namespace net {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -56,3 +58,5 @@ void ByteBufferWrap::Register(lua::Binder& binder) {
         .function("ToBytes", &ByteBuffer::ToBytes)
         .function("Flush", &ByteBuffer::Flush);
 }
+
+} // namespace net

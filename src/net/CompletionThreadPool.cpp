@@ -1,6 +1,6 @@
 #include "net/CompletionThreadPool.h"
 
-namespace ZeRedido {
+namespace net {
 
 CompletionThreadPool::CompletionThreadPool(unsigned threadCount) : m_Work(asio::make_work_guard(m_Context)) {
     for (unsigned i = 0; i < threadCount; ++i) m_Threads.emplace_back([this] { m_Context.run(); });
@@ -17,4 +17,4 @@ void CompletionThreadPool::Stop() {
     m_Threads.clear();
 }
 
-} // namespace ZeRedido
+} // namespace net

@@ -5,7 +5,7 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 
-namespace ZeRedido {
+namespace net {
 
 // The socket platform's completion threads: a small pool running one I/O context, on which the
 // transport's connect, send and receive completions run.
@@ -27,4 +27,4 @@ private:
     std::vector<std::thread> m_Threads;
 };
 
-} // namespace ZeRedido
+} // namespace net

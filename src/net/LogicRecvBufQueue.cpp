@@ -5,7 +5,7 @@
 
 #include "core/DebugUtil.h"
 
-namespace ZeRedido {
+namespace net {
 
 LogicRecvBufQueue::LogicRecvBufQueue(std::int32_t iQueueSize) : m_iQueueSize(iQueueSize) { Resize(iQueueSize); }
 
@@ -35,7 +35,7 @@ std::shared_ptr<LogicRecvBuffer> LogicRecvBufQueue::GetEmptyBuf() {
             last = entry;
         }
     } catch (const std::exception& e) {
-        DebugUtil::LogWarning("ex:=[" + std::string(e.what()) + "]");
+        core::DebugUtil::LogWarning("ex:=[" + std::string(e.what()) + "]");
         m_iEmptyPos = 0;
     }
     if (last && !last->GetUsedFlag()) return TakeForFilling(std::move(last));
@@ -79,4 +79,4 @@ void LogicRecvBufQueue::Clear() {
     }
 }
 
-} // namespace ZeRedido
+} // namespace net

@@ -6,7 +6,7 @@
 
 #include "net/LogicRecvBuffer.h"
 
-namespace ZeRedido {
+namespace net {
 
 // The logic receive pool: a first-in first-out queue of received chunks built on sequence
 // numbers. Receive completions take buffers for filling; the main thread takes the filled ones
@@ -40,4 +40,4 @@ private:
     mutable std::mutex m_LockerForRecvList;
 };
 
-} // namespace ZeRedido
+} // namespace net

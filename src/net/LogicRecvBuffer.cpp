@@ -1,6 +1,6 @@
 #include "net/LogicRecvBuffer.h"
 
-namespace ZeRedido {
+namespace net {
 
 void LogicRecvBuffer::SetUsedFlag(bool bFlag) {
     std::lock_guard lock(m_LockerForUsedFlag);
@@ -19,4 +19,4 @@ void LogicRecvBuffer::Clear() {
     m_bUsedFlag = false;
 }
 
-} // namespace ZeRedido
+} // namespace net

@@ -4,7 +4,7 @@
 
 #include "net/MemoryStream.h"
 
-namespace ZeRedido {
+namespace net {
 
 // One received chunk waiting for the reassembler. Its bytes belong to the receive completion that
 // fills it until the used flag turns true, then to the main thread until the flag is cleared.
@@ -26,4 +26,4 @@ private:
     mutable std::mutex m_LockerForUsedFlag;
 };
 
-} // namespace ZeRedido
+} // namespace net

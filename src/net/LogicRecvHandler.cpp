@@ -12,7 +12,7 @@
 #include "platform/engine/Log.h"
 #include "net/TSocket.h"
 
-namespace ZeRedido {
+namespace net {
 
 namespace {
 const std::string kOnServerMessage = "onServerMessage";
@@ -74,7 +74,7 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
             // The rest of the chunk cannot be framed any more and is dropped. The buffer goes back
             // to the pool at once rather than staying taken until the next disconnect.
             chunkBuffer->SetUsedFlag(false);
-            if (m_CallLuaFunc) m_CallLuaFunc(kOnServerMessage, {ScriptValue(FRAMING_ERROR)});
+            if (m_CallLuaFunc) m_CallLuaFunc(kOnServerMessage, {core::ScriptValue(FRAMING_ERROR)});
             return true;
         }
         const std::uint8_t* packet = bytes + offset + kLengthBytes;
@@ -120,7 +120,7 @@ bool LogicRecvHandler::DeliverPacket(const Route& route, std::int16_t messageId,
     try {
         if (route.viaRunningHost) {
             // The script host pushes the body from the chunk itself.
-            if (ScriptCaller* host = route.link ? route.link->caller() : nullptr) {
+            if (core::ScriptCaller* host = route.link ? route.link->caller() : nullptr) {
                 host->CallLuaFuncWithBytes(kOnServerMessage, messageId,
                                            std::string_view(reinterpret_cast<const char*>(body), bodySize));
             }
@@ -128,7 +128,7 @@ bool LogicRecvHandler::DeliverPacket(const Route& route, std::int16_t messageId,
             // The argument list is reused from packet to packet: the body's string keeps its
             // capacity, so a steady stream of packets costs no allocation here.
             *std::get_if<std::int32_t>(&m_PacketArgs[0]) = messageId;
-            std::string& bytes = std::get_if<ScriptBytes>(&m_PacketArgs[1])->bytes;
+            std::string& bytes = std::get_if<core::ScriptBytes>(&m_PacketArgs[1])->bytes;
             bytes.resize(bodySize);
             if (bodySize > 0) std::memcpy(bytes.data(), body, bodySize);
             m_CallLuaFunc(kOnServerMessage, m_PacketArgs);
@@ -151,4 +151,4 @@ void LogicRecvHandler::ReportScriptError(const std::string& message) {
     }
 }
 
-} // namespace ZeRedido
+} // namespace net

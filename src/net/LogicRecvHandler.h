@@ -9,7 +9,7 @@
 #include "net/LuaFuncCaller.h"
 #include "net/MemoryStream.h"
 
-namespace ZeRedido {
+namespace net {
 
 class TSocket;
 
@@ -45,7 +45,7 @@ private:
     // Where a chunk's packets go: the configured caller, or the running engine's script host.
     struct Route {
         bool viaRunningHost;
-        ScriptHostLink* link;
+        core::ScriptHostLink* link;
     };
     Route RouteForChunk() const;
     void PrependTail(MemoryStream& chunk);
@@ -61,7 +61,7 @@ private:
     // Advanced by Clear: a Lua handler that disconnects ends the walk of the chunk it came from.
     std::uint64_t m_iClearCount = 0;
     MemoryStream m_LogicRemainingBuf;
-    std::vector<ScriptValue> m_PacketArgs{ScriptValue(std::int32_t{0}), ScriptValue(ScriptBytes{})};
+    std::vector<core::ScriptValue> m_PacketArgs{core::ScriptValue(std::int32_t{0}), core::ScriptValue(core::ScriptBytes{})};
 };
 
-} // namespace ZeRedido
+} // namespace net

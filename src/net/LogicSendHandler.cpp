@@ -4,7 +4,7 @@
 #include "net/TNetConfig.h"
 #include "net/TSocket.h"
 
-namespace ZeRedido {
+namespace net {
 
 LogicSendHandler::LogicSendHandler(TSocket* socket)
     : m_Socket(socket), m_LogicSendBuf(TNetConfig::DEFAULT_SOCKET_OUTPUT_BUFFERSIZE) {}
@@ -27,4 +27,4 @@ void LogicSendHandler::ClearUp() {
     m_LogicSendBuf.Seek(0);
 }
 
-} // namespace ZeRedido
+} // namespace net

@@ -3,9 +3,11 @@
 
 #include "net/MemoryStream.h"
 
+namespace net {
 class ByteBuffer;
+}
 
-namespace ZeRedido {
+namespace net {
 
 class TSocket;
 
@@ -34,4 +36,4 @@ private:
     MemoryStream m_LogicSendBuf;
 };
 
-} // namespace ZeRedido
+} // namespace net

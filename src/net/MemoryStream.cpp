@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace ZeRedido {
+namespace net {
 
 namespace {
 // The least a stream grows to, so that small writes do not reallocate byte by byte at first.
@@ -55,4 +55,4 @@ void MemoryStream::EnsureCapacity(std::size_t needed) {
     m_Data.resize(std::max({needed, m_Data.size() * 2, kMinimumGrowth}));
 }
 
-} // namespace ZeRedido
+} // namespace net

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-namespace ZeRedido {
+namespace net {
 
 // A growable in-memory byte array with a length (bytes of content), a capacity (the array's size,
 // which only grows) and a position. The storage of every network buffer and of ByteBuffer.
@@ -43,4 +43,4 @@ private:
     std::size_t m_iPosition = 0;
 };
 
-} // namespace ZeRedido
+} // namespace net

@@ -6,7 +6,7 @@
 #include "net/ByteBuffer.h"
 #include "net/TNetConfig.h"
 
-namespace ZeRedido {
+namespace net {
 
 NetClient::NetClient() : NetClient(DefaultLuaFuncCaller()) {}
 
@@ -23,7 +23,7 @@ void NetClient::SetLuaFuncCaller(LuaFuncCaller callLuaFunc) {
 // ---- connecting ----
 
 bool NetClient::ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed) {
-    DebugUtil::LogWarning("开始链接服务器");
+    core::DebugUtil::LogWarning("开始链接服务器");
     mStrHostName = hostName;
     mPortID = port;
     OnSuccessedCallBack = std::move(successed);
@@ -33,13 +33,13 @@ bool NetClient::ConnectService(const std::string& hostName, std::int32_t port, L
         return mNetManager->Connect(hostName, port);
     } catch (const std::exception& e) {
         // The address in this text is fixed, whatever was asked for; log readers search for it.
-        DebugUtil::LogWarning("[Connect 127.0.0.1:10000 is failed!] Reason:=[" + std::string(e.what()) + "]");
+        core::DebugUtil::LogWarning("[Connect 127.0.0.1:10000 is failed!] Reason:=[" + std::string(e.what()) + "]");
         return false;
     }
 }
 
 void NetClient::OnConnectSuccessed() {
-    DebugUtil::Log("连接成功了");
+    core::DebugUtil::Log("连接成功了");
     // Both are taken out before the call (it may start a new connect with new functions): this
     // connect has ended, so its failure function can never be called and goes too.
     OnFailedCallBack = nullptr;
@@ -100,4 +100,4 @@ void NetClient::account(std::optional<std::string> value) {
     if (value) mAccount = std::move(*value);
 }
 
-} // namespace ZeRedido
+} // namespace net

@@ -10,11 +10,13 @@
 #include "net/LuaFuncCaller.h"
 #include "net/NetManager.h"
 
+namespace net {
 class ByteBuffer;
+}
 
-namespace ZeRedido {
+namespace net {
 
-// The scripts' server connection. The single instance (Singleton<NetClient>) is pumped once per
+// The scripts' server connection. The single instance (core::Singleton<NetClient>) is pumped once per
 // frame by the start-up component; a client made directly is independent and pumped only by its
 // owner's Update calls. Main thread only.
 //
@@ -22,7 +24,7 @@ namespace ZeRedido {
 // single instance and carried out at the start of its next Update. The request belongs to that
 // client: it goes with it, and a transport that saw the close while no single instance existed
 // (when it connected) asks nobody.
-class NetClient : public Singleton<NetClient> {
+class NetClient : public core::Singleton<NetClient> {
 public:
     // A script callback; the Lua binding wraps a Lua function reference in it, and dropping the
     // function releases the reference.
@@ -83,4 +85,4 @@ private:
     std::shared_ptr<std::atomic<bool>> mDisconnectRequested = std::make_shared<std::atomic<bool>>(false);
 };
 
-} // namespace ZeRedido
+} // namespace net

@@ -8,11 +8,13 @@
 #include "platform/lua/Convert.h"
 #include "platform/lua/LuaFunction.h"
 
-using ZeRedido::NetClient;
+namespace net {
+
+using net::NetClient;
 
 namespace {
 
-// Scripts share the single instance with Singleton<NetClient>: a handle keeps it alive.
+// Scripts share the single instance with core::Singleton<NetClient>: a handle keeps it alive.
 std::shared_ptr<NetClient> sharedInstance() { return NetClient::SharedInstance(); }
 
 // The client keeps the function until it calls it once or replaces it; dropping the callback
@@ -40,8 +42,8 @@ void onReadMessage(NetClient& client, ByteBuffer* buffer) {
 } // namespace
 
 void NetClientWrap::RegisterSingleton(lua::Binder& binder) {
-    lua::ClassBinder<Singleton<NetClient>>(binder, "Singleton_ZeRedido_NetClient")
-        .constructor([] { return std::shared_ptr<Singleton<NetClient>>(std::make_shared<NetClient>()); })
+    lua::ClassBinder<core::Singleton<NetClient>>(binder, "Singleton_ZeRedido_NetClient")
+        .constructor([] { return std::shared_ptr<core::Singleton<NetClient>>(std::make_shared<NetClient>()); })
         .staticFunction("GetInstance", sharedInstance)
         .staticFunction("CreateInstance", [] { NetClient::CreateInstance(); })
         .staticFunction("DestroyInstance", [] { NetClient::DestroyInstance(); })
@@ -49,7 +51,7 @@ void NetClientWrap::RegisterSingleton(lua::Binder& binder) {
 }
 
 void NetClientWrap::Register(lua::Binder& binder) {
-    lua::ClassBinder<NetClient>(binder, "NetClient", lua::base<Singleton<NetClient>>())
+    lua::ClassBinder<NetClient>(binder, "NetClient", lua::base<core::Singleton<NetClient>>())
         .constructor([] { return std::make_shared<NetClient>(); })
         .function("IsConnected", &NetClient::IsConnected)
         .function("GetSocketError", &NetClient::GetSocketError)
@@ -61,3 +63,5 @@ void NetClientWrap::Register(lua::Binder& binder) {
         .property("account", [](NetClient& client) { return client.account(); },
                   [](NetClient& client, std::optional<std::string> value) { client.account(std::move(value)); });
 }
+
+} // namespace net

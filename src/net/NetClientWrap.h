@@ -4,6 +4,8 @@ namespace lua {
 class Binder;
 }
 
+namespace net {
+
 // The scripts' view of the server connection: ZeRedido.NetClient and the single instance's class
 // Singleton_ZeRedido_NetClient.
 class NetClientWrap {
@@ -14,3 +16,5 @@ public:
     // NetClient, into the binder's current module ("ZeRedido").
     static void Register(lua::Binder& binder);
 };
+
+} // namespace net

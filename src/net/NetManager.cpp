@@ -3,7 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
-namespace ZeRedido {
+namespace net {
 
 // The transport is made first and the handlers on it, though it is declared after them.
 NetManager::NetManager(LuaFuncCaller callLuaFunc) : NetManager(std::make_unique<TSocket>(), std::move(callLuaFunc)) {}
@@ -96,4 +96,4 @@ void NetManager::ClearUp() {
     m_LogicSendHandler.reset();
 }
 
-} // namespace ZeRedido
+} // namespace net

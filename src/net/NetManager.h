@@ -9,9 +9,11 @@
 #include "net/LuaFuncCaller.h"
 #include "net/TSocket.h"
 
+namespace net {
 class ByteBuffer;
+}
 
-namespace ZeRedido {
+namespace net {
 
 using OnConnectCallback = std::function<void()>;
 
@@ -62,4 +64,4 @@ private:
     std::unique_ptr<TSocket> m_Socket;
 };
 
-} // namespace ZeRedido
+} // namespace net

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ZeRedido {
+namespace net {
 
 // The connection state of a transport, as the per-frame pump reads it.
 enum class NetStatus : std::int32_t {
@@ -12,4 +12,4 @@ enum class NetStatus : std::int32_t {
     SOCKET_TYEP_GAMING = 4,             // connected and reported to the scripts
 };
 
-} // namespace ZeRedido
+} // namespace net

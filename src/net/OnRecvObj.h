@@ -4,7 +4,7 @@
 
 #include "net/SocketRecvBuf.h"
 
-namespace ZeRedido {
+namespace net {
 
 class TSocket;
 class LogicRecvHandler;
@@ -18,4 +18,4 @@ struct OnRecvObj {
     std::uint64_t m_iSession = 0;  // the transport's session the receive was posted in
 };
 
-} // namespace ZeRedido
+} // namespace net

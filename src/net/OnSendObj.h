@@ -5,7 +5,7 @@
 
 #include "net/SocketSendBuf.h"
 
-namespace ZeRedido {
+namespace net {
 
 class TSocket;
 
@@ -18,4 +18,4 @@ struct OnSendObj {
     std::vector<std::uint8_t> m_Bytes;
 };
 
-} // namespace ZeRedido
+} // namespace net

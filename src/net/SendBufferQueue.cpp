@@ -5,7 +5,7 @@
 
 #include "core/DebugUtil.h"
 
-namespace ZeRedido {
+namespace net {
 
 SendBufferQueue::SendBufferQueue(std::int32_t iQueueSize) : m_iQueueSize(iQueueSize) { Resize(iQueueSize); }
 
@@ -22,7 +22,7 @@ std::shared_ptr<SocketSendBuf> SendBufferQueue::GetBuf() {
         try {
             entry = m_SendList.at(static_cast<std::size_t>(m_iPos));
         } catch (const std::exception& e) {
-            DebugUtil::LogWarning("ex:=[" + std::string(e.what()) + "]");
+            core::DebugUtil::LogWarning("ex:=[" + std::string(e.what()) + "]");
             m_iPos = 0;
             break;
         }
@@ -44,4 +44,4 @@ std::shared_ptr<SocketSendBuf> SendBufferQueue::Take(std::shared_ptr<SocketSendB
     return buffer;
 }
 
-} // namespace ZeRedido
+} // namespace net

@@ -5,7 +5,7 @@
 
 #include "net/SocketSendBuf.h"
 
-namespace ZeRedido {
+namespace net {
 
 // The send pool. Only the main thread takes buffers from it, so it has no lock of its own;
 // completion threads touch only a buffer's own flags.
@@ -31,4 +31,4 @@ private:
     std::int32_t m_iQueueSize = 0;
 };
 
-} // namespace ZeRedido
+} // namespace net

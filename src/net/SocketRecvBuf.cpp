@@ -2,7 +2,7 @@
 
 #include "net/TNetConfig.h"
 
-namespace ZeRedido {
+namespace net {
 
 SocketRecvBuf::SocketRecvBuf() : m_MemoryStream(TNetConfig::DEFAULT_SOCKET_RECV_BUFFERSIZE) {}
 
@@ -23,4 +23,4 @@ void SocketRecvBuf::Clear() {
     m_bUsedFlag = false;
 }
 
-} // namespace ZeRedido
+} // namespace net

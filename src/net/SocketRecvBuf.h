@@ -4,7 +4,7 @@
 
 #include "net/MemoryStream.h"
 
-namespace ZeRedido {
+namespace net {
 
 // The memory of one posted receive. While the used flag is true the bytes belong to the receive
 // completion; once it is false again they belong to the main thread.
@@ -26,4 +26,4 @@ private:
     mutable std::mutex m_LockerForUsedFlag;
 };
 
-} // namespace ZeRedido
+} // namespace net

@@ -6,7 +6,7 @@
 #include "core/DebugUtil.h"
 #include "net/TNetConfig.h"
 
-namespace ZeRedido {
+namespace net {
 
 SocketRecvBufQueue::SocketRecvBufQueue() { Resize(TNetConfig::DEFAULT_SOCKET_RECV_QUEUE_SIZE); }
 
@@ -37,11 +37,11 @@ std::shared_ptr<SocketRecvBuf> SocketRecvBufQueue::GetRecvBuf() {
             return entry;
         }
     } catch (const std::exception& e) {
-        DebugUtil::LogWarning("ex:=[" + std::string(e.what()) + "]");
+        core::DebugUtil::LogWarning("ex:=[" + std::string(e.what()) + "]");
         m_iPos = 0;
     }
     // The pool never grows: no receive is posted until its buffer is free again.
     return nullptr;
 }
 
-} // namespace ZeRedido
+} // namespace net

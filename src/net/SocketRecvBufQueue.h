@@ -6,7 +6,7 @@
 
 #include "net/SocketRecvBuf.h"
 
-namespace ZeRedido {
+namespace net {
 
 // The socket receive pool: one buffer, never more, so at most one receive is posted at a time.
 class SocketRecvBufQueue {
@@ -26,4 +26,4 @@ private:
     mutable std::mutex m_LockerForRecvList;
 };
 
-} // namespace ZeRedido
+} // namespace net

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ZeRedido {
+namespace net {
 
 void SocketSendBuf::SetEmptyFlag(bool bFlag) {
     std::lock_guard lock(m_LockerForEmptyFlag);
@@ -39,4 +39,4 @@ void SocketSendBuf::Clear() {
     m_bEmptyFlag = true;
 }
 
-} // namespace ZeRedido
+} // namespace net

@@ -4,7 +4,7 @@
 
 #include "net/MemoryStream.h"
 
-namespace ZeRedido {
+namespace net {
 
 // One buffer of outgoing bytes. The main thread fills it while it is free; from then on until the
 // last byte is reported sent, its send completions own it. Flags and count have locks of their own.
@@ -31,4 +31,4 @@ private:
     mutable std::mutex m_LockerForEmptyFlag;
 };
 
-} // namespace ZeRedido
+} // namespace net

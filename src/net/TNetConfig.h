@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ZeRedido {
+namespace net {
 
 // The network constants. Several are declared for the server protocol and read by no operation
 // here; they stay so the table matches what the scripts and the server team know.
@@ -30,4 +30,4 @@ public:
     static constexpr std::int32_t BYTE_LENGTH = 8;
 };
 
-} // namespace ZeRedido
+} // namespace net

@@ -13,10 +13,10 @@
 #include "net/LogicSendHandler.h"
 #include "net/TNetConfig.h"
 
-namespace ZeRedido {
+namespace net {
 
 namespace {
-void LogFailure(const std::string& text) { DebugUtil::LogWarning("ex:=[" + text + "]"); }
+void LogFailure(const std::string& text) { core::DebugUtil::LogWarning("ex:=[" + text + "]"); }
 } // namespace
 
 TSocket::TSocket()
@@ -99,7 +99,7 @@ asio::ip::address TSocket::ResolveAddress(const std::string& ip) {
 void TSocket::DisposeOldSocket() {
     std::lock_guard lock(m_LockerForSocket);
     if (!m_Socket) return;
-    DebugUtil::Log("m_Socket 不为null，new对象时清理");
+    core::DebugUtil::Log("m_Socket 不为null，new对象时清理");
     ++m_iSocketId;
     ++m_iSession;
     ForgetSendsLocked();
@@ -107,9 +107,9 @@ void TSocket::DisposeOldSocket() {
     m_bConnectedFlag.store(false);
     std::error_code error;
     m_Socket->shutdown(asio::ip::tcp::socket::shutdown_both, error);
-    if (error) DebugUtil::LogWarning(error.message());
+    if (error) core::DebugUtil::LogWarning(error.message());
     m_Socket->close(error);
-    if (error) DebugUtil::LogWarning(error.message());
+    if (error) core::DebugUtil::LogWarning(error.message());
     m_Socket.reset();
 }
 
@@ -311,7 +311,7 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
         if (error && !serverClosed) {
             // A dead connection (reset, for example) is reported like a server close, so the scripts
             // hear of it through disconnectFromServer.
-            DebugUtil::LogWarning("ex:=[" + error.message() + "]");
+            core::DebugUtil::LogWarning("ex:=[" + error.message() + "]");
             if (token->m_RecvBuffer) token->m_RecvBuffer->SetUsedFlag(false);
             if (self.m_DisconnectHook) self.m_DisconnectHook();
             // The socket has lost its peer: it is no longer connected, from now on, not only once
@@ -321,13 +321,13 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
         }
         const auto count = static_cast<std::int32_t>(bytes);
         if (count < 0) {
-            DebugUtil::LogWarning("recive error byte =" + std::to_string(count));
+            core::DebugUtil::LogWarning("recive error byte =" + std::to_string(count));
             return;
         }
         if (!token->m_RecvBuffer || !token->m_LogicRecvHandler || !token->m_LogicRecvHandler->GetLogicRecvBufQueue()) return;
         if (serverClosed) {
             token->m_RecvBuffer->SetUsedFlag(false);
-            DebugUtil::Log("Server DisConnect!!!");
+            core::DebugUtil::Log("Server DisConnect!!!");
             // Carried out by the pump at the start of the next frame, on the main thread.
             if (self.m_DisconnectHook) self.m_DisconnectHook();
             return;
@@ -350,4 +350,4 @@ void TSocket::HandOverReceived(const OnRecvObj& token, std::size_t bytes) {
     token.m_RecvBuffer->SetUsedFlag(false);
 }
 
-} // namespace ZeRedido
+} // namespace net

@@ -17,7 +17,7 @@
 #include "net/SendBufferQueue.h"
 #include "net/SocketRecvBufQueue.h"
 
-namespace ZeRedido {
+namespace net {
 
 class LogicSendHandler;
 class LogicRecvHandler;
@@ -125,4 +125,4 @@ private:
     DisconnectHook m_DisconnectHook;
 };
 
-} // namespace ZeRedido
+} // namespace net

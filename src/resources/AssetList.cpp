@@ -2,6 +2,8 @@
 
 #include "resources/KaAsset.h"
 
+namespace resources {
+
 void AssetList::push_back(std::shared_ptr<KaAsset> asset) {
     if (!asset || contains(asset.get())) return;
     const KaAsset* key = asset.get();
@@ -61,3 +63,5 @@ void AssetList::unindexPath(const std::string& path, const KaAsset* asset) {
         }
     }
 }
+
+} // namespace resources

@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace resources {
+
 class KaAsset;
 
 // Loads in the order they were added. Finding a load by path (the first added of that path) and
@@ -48,3 +50,5 @@ private:
     std::unordered_multimap<std::string, const KaAsset*> byPath_;
     std::uint64_t nextOrder_ = 0;
 };
+
+} // namespace resources

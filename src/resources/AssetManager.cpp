@@ -13,6 +13,8 @@
 #include "resources/LocalResourceCheck.h"
 #include "resources/ResourceFiles.h"
 
+namespace resources {
+
 namespace {
 
 constexpr const char* manifestBundle = "data";
@@ -214,3 +216,5 @@ engine::Task AssetManager::spriteTask(engine::Ref<AssetManager> self, std::vecto
 void AssetManager::SetNativeSize(engine::Object* obj) {
     if (auto* image = dynamic_cast<ui::Image*>(obj)) image->setNativeSize();
 }
+
+} // namespace resources

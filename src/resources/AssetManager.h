@@ -19,6 +19,8 @@ class Asset;
 class BundleManifest;
 } // namespace bundle
 
+namespace resources {
+
 // The single entry point for bundle loads, and the keeper of the local resource copy.
 //
 // Every request names a bundle by path; all requests for one path share one KaAsset. At most
@@ -110,3 +112,5 @@ private:
     static inline engine::Ref<AssetManager> mInst;
     bool manifestSettled_ = false;  // the latest manifest load has finished, loaded or not
 };
+
+} // namespace resources

@@ -12,6 +12,8 @@
 #include "platform/lua/DelegateFactory.h"
 #include "resources/AssetManager.h"
 
+namespace resources {
+
 namespace {
 
 using lua::NulFreeString;
@@ -81,3 +83,5 @@ void AssetManagerWrap::RegisterDelegates(lua::Binder& binder) {
     lua::DelegateFactory::Register<AssetComplete>(binder, "AssetComplete");
     lua::DelegateFactory::Register<BatchComplete>(binder, "BatchComplete");
 }
+
+} // namespace resources

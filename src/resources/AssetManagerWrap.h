@@ -4,6 +4,8 @@ namespace lua {
 class Binder;
 }
 
+namespace resources {
+
 // The scripts' view of the asset scheduler: AssetManager with its script-visible members, the
 // KaAsset and BatchAsset handles it hands out (no members of their own), and the callback kinds.
 class AssetManagerWrap {
@@ -13,3 +15,5 @@ public:
     // The callback-kind constructors "AssetComplete" and "BatchComplete".
     static void RegisterDelegates(lua::Binder& binder);
 };
+
+} // namespace resources

@@ -3,6 +3,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 
+namespace resources {
+
 std::string AssetPath::persistentRoot() { return engine::Engine::current().application().persistentDir(); }
 
 std::string AssetPath::builtinRoot() { return engine::Engine::current().application().streamingAssetsPath(); }
@@ -56,3 +58,5 @@ bool AssetPath::LocalFileExistEx(const std::string& filePath) const {
 bool AssetPath::LocalFileExist(const std::string& filePath) const {
     return engine::FileSystem::fileExists(persistentRoot() + "/data/" + filePath);
 }
+
+} // namespace resources

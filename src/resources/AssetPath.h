@@ -4,11 +4,13 @@
 #include "core/Singleton.h"
 #include "resources/AssetPathType.h"
 
+namespace resources {
+
 // The one place where the framework forms its file locations, from the engine's two roots: the
 // persistent data directory P (made a URL with "file://") and the built-in directory S (used as the
 // engine gives it). Each property is computed on its first read and cached in this instance.
 // Joining is plain concatenation: relative paths are appended unchanged.
-class AssetPath : public Singleton<AssetPath> {
+class AssetPath : public core::Singleton<AssetPath> {
 public:
     const std::string& streamingAssetsPath();        // S/
     const std::string& streamingAssetsBundlePath();  // S/data/
@@ -40,3 +42,5 @@ private:
     std::string mServerPath;
     std::string mLocalNoWWWPath;
 };
+
+} // namespace resources

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace resources {
+
 // Where a load reads from; the values are fixed.
 enum class AssetPathType : int {
     Type_StreamingAssets = 0,
@@ -10,3 +12,5 @@ enum class AssetPathType : int {
     Type_RunAssets = 5,  // the persistent copy of a bundle when it exists there, else the built-in one
     Type_LocalNoWWW = 6,
 };
+
+} // namespace resources

@@ -5,8 +5,10 @@
 #include "platform/lua/ConvertObject.h"
 #include "resources/AssetPath.h"
 
+namespace resources {
+
 namespace {
-// Scripts share the single instance with Singleton<AssetPath>: a handle keeps it alive.
+// Scripts share the single instance with core::Singleton<AssetPath>: a handle keeps it alive.
 std::shared_ptr<AssetPath> sharedInstance() { return AssetPath::SharedInstance(); }
 } // namespace
 
@@ -26,10 +28,12 @@ void AssetPathWrap::Register(lua::Binder& binder) {
 }
 
 void AssetPathWrap::RegisterSingleton(lua::Binder& binder) {
-    lua::ClassBinder<Singleton<AssetPath>>(binder, "Singleton_AssetPath")
-        .constructor([] { return std::shared_ptr<Singleton<AssetPath>>(std::make_shared<AssetPath>()); })
+    lua::ClassBinder<core::Singleton<AssetPath>>(binder, "Singleton_AssetPath")
+        .constructor([] { return std::shared_ptr<core::Singleton<AssetPath>>(std::make_shared<AssetPath>()); })
         .staticFunction("GetInstance", sharedInstance)
         .staticFunction("CreateInstance", [] { AssetPath::CreateInstance(); })
         .staticFunction("DestroyInstance", [] { AssetPath::DestroyInstance(); })
         .staticProperty("Instance", sharedInstance);
 }
+
+} // namespace resources

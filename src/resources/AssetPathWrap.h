@@ -4,6 +4,8 @@ namespace lua {
 class Binder;
 }
 
+namespace resources {
+
 // Script bindings of AssetPath (a plain class with "New") and of its single instance's class
 // Singleton_AssetPath.
 class AssetPathWrap {
@@ -11,3 +13,5 @@ public:
     static void Register(lua::Binder& binder);
     static void RegisterSingleton(lua::Binder& binder);
 };
+
+} // namespace resources

@@ -5,6 +5,8 @@
 #include "resources/AssetManager.h"
 #include "resources/KaAsset.h"
 
+namespace resources {
+
 std::shared_ptr<BatchAsset> BatchAsset::CreateBatch(AssetManager& manager, const std::vector<std::string>& paths,
                                                     AssetPathType pathType, const BatchComplete& completeFun,
                                                     AssetType assetType) {
@@ -82,3 +84,5 @@ void BatchAsset::complete() {
     completeHandler(shared_from_this());
     CutAssetRefCount();
 }
+
+} // namespace resources

@@ -8,6 +8,8 @@
 #include "resources/AssetPathType.h"
 #include "resources/AssetType.h"
 
+namespace resources {
+
 class AssetManager;
 class BatchAsset;
 class KaAsset;
@@ -66,3 +68,5 @@ private:
     void complete();
     bool built_ = false;
 };
+
+} // namespace resources

@@ -1,5 +1,7 @@
 #include "resources/FileListIndex.h"
 
+namespace resources {
+
 std::optional<FileListIndex::Line> FileListIndex::parseLine(std::string_view line) {
     const auto first = line.find('|');
     if (first == std::string_view::npos) return std::nullopt;
@@ -23,3 +25,5 @@ std::optional<std::string_view> FileListIndex::stampOf(std::string_view path) co
     if (found == stamps_.end()) return std::nullopt;
     return found->second;
 }
+
+} // namespace resources

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace resources {
+
 // A "files.txt" list, indexed once by path: lines separated by a line feed, fields by "|", field 1
 // the relative path and field 2 its stamp. Lines with fewer than two fields carry nothing. The
 // index keeps the first line of each path, so a lookup gives what a search from the top would.
@@ -30,3 +32,5 @@ private:
     std::string text_;  // the views of the index point into it
     std::unordered_map<std::string_view, std::string_view> stamps_;
 };
+
+} // namespace resources

@@ -5,6 +5,8 @@
 #include "resources/AssetManager.h"
 #include "resources/AssetPath.h"
 
+namespace resources {
+
 KaAsset::KaAsset(std::string assetUrl, AssetPathType pathType, engine::Ref<AssetManager> scheduler)
     : assetUrl_(std::move(assetUrl)), pathType_(pathType), scheduler_(std::move(scheduler)) {}
 
@@ -121,3 +123,5 @@ engine::Task KaAsset::unloadTask(std::shared_ptr<KaAsset> self) {
         self->destroying_ = false;
     }
 }
+
+} // namespace resources

@@ -19,6 +19,8 @@ namespace web {
 class WebFetch;
 }
 
+namespace resources {
+
 class AssetManager;
 class KaAsset;
 
@@ -112,3 +114,5 @@ private:
     AssetType assetType_ = AssetType::Default;
     engine::Ref<AssetManager> scheduler_;
 };
+
+} // namespace resources

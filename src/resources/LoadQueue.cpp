@@ -4,6 +4,8 @@
 
 #include "resources/KaAsset.h"
 
+namespace resources {
+
 bool LoadQueue::Rank::operator<(const Rank& other) const {
     // The first in the set starts first: higher kind, then higher request number.
     return std::tuple(-kind, -request, queued) < std::tuple(-other.kind, -other.request, other.queued);
@@ -50,3 +52,5 @@ void LoadQueue::clear() {
     order_.clear();
     loads_.clear();
 }
+
+} // namespace resources

@@ -8,6 +8,8 @@
 
 #include "resources/AssetList.h"
 
+namespace resources {
+
 class KaAsset;
 
 // The loads waiting for a fetch slot. Iteration shows them in the order they were queued; the
@@ -51,3 +53,5 @@ private:
     std::unordered_map<const KaAsset*, std::set<Rank>::iterator> ranks_;
     std::uint64_t nextQueued_ = 0;
 };
+
+} // namespace resources

@@ -9,6 +9,8 @@
 #include "resources/FileListIndex.h"
 #include "resources/ResourceVersion.h"
 
+namespace resources {
+
 namespace {
 constexpr const char* versionFile = "version.txt";
 constexpr const char* fileListFile = "files.txt";
@@ -55,9 +57,9 @@ std::string LocalResourceCheck::readText(const std::string& url) const { return 
 
 bool LocalResourceCheck::shippedIsNewer() {
     const std::string localText = readText(paths_.localPath() + versionFile);
-    DebugUtil::Log("localVersionStr: " + localText);
+    core::DebugUtil::Log("localVersionStr: " + localText);
     const std::string streamText = readText(paths_.streamingAssetsPath() + versionFile);
-    DebugUtil::Log("streamVersionStr: " + streamText);
+    core::DebugUtil::Log("streamVersionStr: " + streamText);
     return ResourceVersion::parse(streamText) > ResourceVersion::parse(localText);
 }
 
@@ -72,7 +74,7 @@ void LocalResourceCheck::copyChangedFiles(const std::string& shippedList, const 
         const std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (line.empty()) continue;
-        DebugUtil::Log("streamList: " + std::string(line));
+        core::DebugUtil::Log("streamList: " + std::string(line));
         const auto shipped = FileListIndex::parseLine(line);
         if (!shipped) continue;
         const auto stamp = persistent.stampOf(shipped->path);
@@ -86,7 +88,7 @@ void LocalResourceCheck::copyChangedFiles(const std::string& shippedList, const 
 void LocalResourceCheck::copy(const std::string& name) {
     if (!isSafeRelativePath(name)) {
         // A list line must not make the check write outside the persistent copy.
-        DebugUtil::LogWarning("files.txt names a path outside the resource folder, not copied: " + name);
+        core::DebugUtil::LogWarning("files.txt names a path outside the resource folder, not copied: " + name);
         return;
     }
     const std::string source = paths_.streamingAssetsPath() + name;
@@ -101,3 +103,5 @@ void LocalResourceCheck::copy(const std::string& name) {
     engine::FileSystem::writeFileAtomic(target, bytes);
     ++written_;
 }
+
+} // namespace resources

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace resources {
+
 class AssetPath;
 
 // Keeps the persistent resource copy from falling behind the built-in one. When the built-in
@@ -36,3 +38,5 @@ private:
     Reader read_;
     std::size_t written_ = 0;
 };
+
+} // namespace resources

@@ -15,6 +15,8 @@
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Resources.h"
 
+namespace resources {
+
 namespace {
 
 // Copied files: read and write for the owner, read for others (less the umask).
@@ -105,3 +107,5 @@ std::string ResourceFiles::readConfig(const engine::Resources& resources) {
         throw std::runtime_error(std::string("the packed resource \"config\" is not valid JSON: ") + e.what());
     }
 }
+
+} // namespace resources

@@ -8,6 +8,8 @@ namespace engine {
 class Resources;
 }
 
+namespace resources {
+
 // The file operations that scripts and the resource check use. Failures throw std::runtime_error
 // with the path and the reason, so that they reach the calling script as errors.
 class ResourceFiles {
@@ -31,3 +33,5 @@ public:
     // The packed text resource "config" re-written as compact JSON.
     static std::string readConfig(const engine::Resources& resources);
 };
+
+} // namespace resources

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace resources {
+
 namespace {
 
 constexpr std::string_view whiteSpace = " \t\r\n\v\f";
@@ -49,3 +51,5 @@ ResourceVersion ResourceVersion::parse(std::string_view text) {
 std::string ResourceVersion::toString() const {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
+
+} // namespace resources

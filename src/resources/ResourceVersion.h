@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace resources {
+
 // The version of a resource copy, as "version.txt" holds it: major.minor.patch, each a signed
 // 32-bit decimal number. Versions order by major, then minor, then patch, as numbers.
 class ResourceVersion {
@@ -19,3 +21,5 @@ public:
     std::string toString() const;
     friend auto operator<=>(const ResourceVersion&, const ResourceVersion&) = default;
 };
+
+} // namespace resources

@@ -12,6 +12,8 @@
 #include "resources/BatchAsset.h"
 #include "resources/KaAsset.h"
 
+namespace sounds {
+
 namespace {
 
 constexpr const char* voiceSetting = "voice";
@@ -38,7 +40,7 @@ bool plays(const audio::SoundSource* source) { return source && source->playing(
 std::string nameOf(const audio::SoundSource& source) { return source.gameObject()->name(); }
 
 // The first asset of a sound's own bundle, when it is a template.
-std::shared_ptr<bundle::ObjectTemplate> soundTemplate(const std::shared_ptr<BatchAsset>& batch) {
+std::shared_ptr<bundle::ObjectTemplate> soundTemplate(const std::shared_ptr<resources::BatchAsset>& batch) {
     const auto first = batch->GetAsset(0);
     const auto bundle = first ? first->AssetBundle() : nullptr;
     if (!bundle) return nullptr;
@@ -174,13 +176,13 @@ engine::Task AudioManager::loadTask(engine::Ref<AudioManager> self, std::string 
 
     // A sound asked for before the dependency manifest has loaded waits for it, instead of failing
     // and staying in the loading list for good.
-    AssetManager& assets = AssetManager::instance();
+    resources::AssetManager& assets = resources::AssetManager::instance();
     co_await assets.WaitInit();
     if (!self) co_return;
-    std::shared_ptr<BatchAsset> batch;
+    std::shared_ptr<resources::BatchAsset> batch;
     try {
-        batch = BatchAsset::CreateBatch(assets, assets.GetAllDependencies(lowerCase(audioName)),
-                                        AssetPathType::Type_RunAssets, {}, AssetType::Default);
+        batch = resources::BatchAsset::CreateBatch(assets, assets.GetAllDependencies(lowerCase(audioName)),
+                                        resources::AssetPathType::Type_RunAssets, {}, resources::AssetType::Default);
     } catch (const std::exception& e) {
         erase(self->mLoadingAudio, audioName);
         engine::Log::error("AudioManager: " + audioName + " cannot be loaded: " + e.what());
@@ -224,3 +226,5 @@ void AudioManager::arrived(const std::string& audioName, audio::SoundSource& sou
         if (!source.playing()) playSource(source);
     }
 }
+
+} // namespace sounds

@@ -8,6 +8,8 @@
 #include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Task.h"
 
+namespace sounds {
+
 // The game's sounds for the scripts: one music track, one single sound at a time (each replaces
 // the one before) and any number of effects. A sound named N is the bundle n (N lower-cased, with
 // its dependencies) whose first asset is a template carrying a SoundSource; it is loaded on first
@@ -67,3 +69,5 @@ private:
 
     static inline engine::Ref<AudioManager> mInst;
 };
+
+} // namespace sounds

@@ -7,6 +7,8 @@
 #include "platform/lua/ConvertObject.h"
 #include "platform/lua/ConvertTask.h"
 
+namespace sounds {
+
 // A sound's name is the name of its bundle file.
 using Name = lua::NulFreeString;
 
@@ -20,3 +22,5 @@ void AudioManagerWrap::Register(lua::Binder& binder) {
         .staticProperty("instance", [] { return &AudioManager::instance(); })
         .property("enableAudio", &AudioManager::enableAudio, &AudioManager::setEnableAudio);
 }
+
+} // namespace sounds

@@ -10,6 +10,8 @@
 #include "startup/ResourceText.h"
 #include "windows/UIManager.h"
 
+namespace startup {
+
 namespace {
 constexpr int kTargetFrameRate = 60;
 } // namespace
@@ -18,25 +20,25 @@ void ClientProxy::start() { startTask(Init()); }
 
 // From the first frame on, also before any script exists.
 void ClientProxy::update() {
-    ZeRedido::NetClient::GetInstance().Update(static_cast<float>(gameObject()->engine().time().deltaTime()));
+    net::NetClient::GetInstance().Update(static_cast<float>(gameObject()->engine().time().deltaTime()));
 }
 
-void ClientProxy::onDestroy() { ZeRedido::NetClient::GetInstance().Disconnect(); }
+void ClientProxy::onDestroy() { net::NetClient::GetInstance().Disconnect(); }
 
 engine::Task ClientProxy::Init() {
     engine::Engine& engine = gameObject()->engine();
     engine.application().setTargetFps(kTargetFrameRate);
     engine.screen().setSleepSetting(engine::Screen::Never);
     // The window manager takes the scene's canvas and its layers before anything else exists.
-    UIManager::instance().pass();
-    AssetManager& assets = AssetManager::instance();
+    windows::UIManager::instance().pass();
+    resources::AssetManager& assets = resources::AssetManager::instance();
     co_await startTask(assets.WaitInit());
     co_await StartLoadVersionAndFileList();
     // Each component's creation runs inside addComponent: the scripts start in the second one, and
     // an error there ends this task before the native bridge is added.
-    gameObject()->addComponent<HttpUtil>();
+    gameObject()->addComponent<http::HttpUtil>();
     gameObject()->addComponent<LuaClient>();
-    gameObject()->addComponent<ExternalInterface>();
+    gameObject()->addComponent<native::ExternalInterface>();
 }
 
 engine::Task ClientProxy::StartLoadVersionAndFileList() {
@@ -46,14 +48,16 @@ engine::Task ClientProxy::StartLoadVersionAndFileList() {
 }
 
 engine::Task ClientProxy::StartLoadVersionConf() {
-    return LoadText("version.txt", AssetManager::instance().versionStr, versionOk);
+    return LoadText("version.txt", resources::AssetManager::instance().versionStr, versionOk);
 }
 
 engine::Task ClientProxy::StartLoadFileListStr() {
-    return LoadText("files.txt", AssetManager::instance().fileListStr, fileOk);
+    return LoadText("files.txt", resources::AssetManager::instance().fileListStr, fileOk);
 }
 
 engine::Task ClientProxy::LoadText(std::string fileName, std::string& target, bool& done) {
     co_await ResourceText::load(std::move(fileName), target);
     done = true;
 }
+
+} // namespace startup

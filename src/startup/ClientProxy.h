@@ -3,6 +3,8 @@
 
 #include "platform/engine/ScriptComponent.h"
 
+namespace startup {
+
 // The entry component of the first scene. It brings the framework up in a fixed order (display
 // settings, the window manager, the asset manager and its manifest, the resource texts, then the
 // HTTP, script-host and native-bridge components on its own object), pumps the server connection
@@ -26,3 +28,5 @@ private:
     // Loads one resource text into `target`, then marks it stored.
     engine::Task LoadText(std::string fileName, std::string& target, bool& done);
 };
+
+} // namespace startup

@@ -24,6 +24,8 @@
 #include "windows/WidgetDoScaleWrap.h"
 #include "windows/WidgetForDragWrap.h"
 
+namespace startup {
+
 // The engine's and the tween library's modules are bound first, so that the framework's classes
 // find what they build on bound (ScriptComponent, the UI types, Sequence); the modules and names
 // scripts see are the same in either order.
@@ -38,31 +40,33 @@ void LuaBinder::Bind(lua::LuaState& state) {
         lua::TweenBindings::Register(binder);
         binder.endModule();
 
-        UILuaBehaviourWrap::Register(binder);
-        UIManagerWrap::Register(binder);
-        HttpUtilWrap::Register(binder);
-        ByteBufferWrap::Register(binder);
+        windows::UILuaBehaviourWrap::Register(binder);
+        windows::UIManagerWrap::Register(binder);
+        http::HttpUtilWrap::Register(binder);
+        net::ByteBufferWrap::Register(binder);
         StartupWrap::RegisterLuaConst(binder);
-        GameObjectUtilWrap::Register(binder);
+        windows::GameObjectUtilWrap::Register(binder);
         StartupWrap::RegisterUtil(binder);
-        WidgetForDragWrap::Register(binder);
-        WidgetDoScaleWrap::Register(binder);
-        AudioManagerWrap::Register(binder);
-        AssetManagerWrap::Register(binder);
-        AssetPathWrap::Register(binder);
-        ExternalInterfaceWrap::Register(binder);
+        windows::WidgetForDragWrap::Register(binder);
+        windows::WidgetDoScaleWrap::Register(binder);
+        sounds::AudioManagerWrap::Register(binder);
+        resources::AssetManagerWrap::Register(binder);
+        resources::AssetPathWrap::Register(binder);
+        native::ExternalInterfaceWrap::Register(binder);
         lua::LuaDebugger::Register(binder);
         lua::LuaProfiler::Register(binder);
-        NetClientWrap::RegisterSingleton(binder);
-        AssetPathWrap::RegisterSingleton(binder);
-        AssetManagerWrap::RegisterDelegates(binder);
+        net::NetClientWrap::RegisterSingleton(binder);
+        resources::AssetPathWrap::RegisterSingleton(binder);
+        resources::AssetManagerWrap::RegisterDelegates(binder);
 
         binder.beginModule("ZeRedido");
-        NetClientWrap::Register(binder);
+        net::NetClientWrap::Register(binder);
         binder.endModule();
-        WidgetForDragWrap::RegisterDelegates(binder);
+        windows::WidgetForDragWrap::RegisterDelegates(binder);
     }
     lua::DelegateFactory::Init(state);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     engine::Log::info("Register lua type cost time: " + std::to_string(seconds));
 }
+
+} // namespace startup

@@ -20,17 +20,19 @@
 #include "startup/ScriptLibraries.h"
 #include "startup/ScriptLoader.h"
 
+namespace startup {
+
 namespace {
 const char* trueFalse(bool value) { return value ? "True" : "False"; }
 
 // Tested in the order of how often each kind is passed (numbers, texts and bytes first): plain
 // branches cost less here than a jump through a table.
-void pushScriptValue(lua_State* L, const ScriptValue& value) {
+void pushScriptValue(lua_State* L, const core::ScriptValue& value) {
     if (const auto* number = std::get_if<std::int32_t>(&value)) {
         lua_pushnumber(L, static_cast<lua_Number>(*number));
     } else if (const auto* text = std::get_if<std::string>(&value)) {
         lua_pushlstring(L, text->data(), text->size());
-    } else if (const auto* bytes = std::get_if<ScriptBytes>(&value)) {
+    } else if (const auto* bytes = std::get_if<core::ScriptBytes>(&value)) {
         lua_pushlstring(L, bytes->bytes.data(), bytes->bytes.size());
     } else if (const auto* real = std::get_if<double>(&value)) {
         lua_pushnumber(L, static_cast<lua_Number>(*real));
@@ -91,7 +93,7 @@ private:
 LuaClient::LuaClient() = default;
 LuaClient::~LuaClient() { WithdrawFromEngine(); }
 
-LuaClient* LuaClient::Instance() { return dynamic_cast<LuaClient*>(ScriptHostLink::currentCaller()); }
+LuaClient* LuaClient::Instance() { return dynamic_cast<LuaClient*>(core::ScriptHostLink::currentCaller()); }
 
 lua::LuaState* LuaClient::GetMainState() {
     LuaClient* host = Instance();
@@ -109,7 +111,7 @@ lua::BeatDriver* LuaClient::GetLooper() const { return loop_.get(); }
 // ---- creation ----
 
 void LuaClient::onCreate() {
-    auto link = ScriptHostLink::of(gameObject()->engine());
+    auto link = core::ScriptHostLink::of(gameObject()->engine());
     link->setCaller(this);
     hostLink_ = link;
     Init();
@@ -213,9 +215,9 @@ void LuaClient::CallGlobal(const std::string& funcName, int count, const Push& p
     lua->callPushing(funcName, count, push);
 }
 
-void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args) {
+void LuaClient::CallLuaFunc(const std::string& funcName, const std::vector<core::ScriptValue>& args) {
     CallGlobal(funcName, static_cast<int>(args.size()), [&args](lua_State* L) {
-        for (const ScriptValue& arg : args) pushScriptValue(L, arg);
+        for (const core::ScriptValue& arg : args) pushScriptValue(L, arg);
     });
 }
 
@@ -242,11 +244,11 @@ engine::Task LuaClient::RestartTask() {
     loop_ = nullptr;
     state_.reset();
     co_await engine::EndOfFrame{};
-    AssetManager& assets = AssetManager::instance();
+    resources::AssetManager& assets = resources::AssetManager::instance();
     assets.Init();
     co_await assets.WaitInit();
-    co_await ResourceText::load("version.txt", AssetManager::instance().versionStr);
-    co_await ResourceText::load("files.txt", AssetManager::instance().fileListStr);
+    co_await ResourceText::load("version.txt", resources::AssetManager::instance().versionStr);
+    co_await ResourceText::load("files.txt", resources::AssetManager::instance().fileListStr);
     restarting_ = false;
     Init();
 }
@@ -315,3 +317,5 @@ void LuaClient::DestroyAfterTheCall() {
     gameObject()->engine().post([ending] { ending->run(); });
     WithdrawFromEngine();
 }
+
+} // namespace startup

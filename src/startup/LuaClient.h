@@ -10,8 +10,6 @@
 #include "platform/engine/ScriptComponent.h"
 #include "platform/lua/LuaFunction.h"
 
-class ScriptHostLink;
-
 namespace bundle {
 class AssetBundle;
 }
@@ -20,12 +18,18 @@ class LuaState;
 class BeatDriver;
 }
 
+namespace core {
+class ScriptHostLink;
+}
+
+namespace startup {
+
 // The script host: owns the one Lua state in which the game's scripts run. Its creation builds the
 // state (native libraries, bindings, script bundles), starts the beat driver, runs "Main.lua" and
 // calls the script's Main; afterwards it forwards the application's life events to Lua, offers
-// CallLuaFunc (to the layers below through its engine's ScriptHostLink), and restarts the scripts
+// CallLuaFunc (to the layers below through its engine's core::ScriptHostLink), and restarts the scripts
 // on request.
-class LuaClient : public engine::ScriptComponent, public ScriptCaller {
+class LuaClient : public engine::ScriptComponent, public core::ScriptCaller {
 public:
     LuaClient();
     ~LuaClient() override;
@@ -41,7 +45,7 @@ public:
     // nothing else happens. An error raised by the Lua function leaves here as an error carrying the
     // Lua message; the Lua stack is restored either way. While a restart has no state, calls are
     // ignored (one warning per restart).
-    void CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>& args = {}) override;
+    void CallLuaFunc(const std::string& funcName, const std::vector<core::ScriptValue>& args = {}) override;
     void CallLuaFuncWithBytes(const std::string& funcName, std::int32_t number, std::string_view bytes) override;
     // Starts the restart task and returns at once; a restart asked for while one runs is ignored.
     void Restart();
@@ -90,7 +94,7 @@ private:
     void WithdrawFromEngine();
     engine::Task RestartTask();
 
-    std::weak_ptr<ScriptHostLink> hostLink_;
+    std::weak_ptr<core::ScriptHostLink> hostLink_;
     // Shared only with the ending of a state that the scripts destroyed from inside (EndingState).
     std::shared_ptr<HostedState> state_;
     engine::Ref<lua::BeatDriver> loop_;
@@ -101,3 +105,5 @@ private:
     bool ending_ = false;  // destroyed from inside a Lua call; the state goes after it
     std::size_t sceneSubscription_ = 0;
 };
+
+} // namespace startup

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 
+namespace startup {
+
 struct LuaConst::Values {
     std::string luaDir;
     std::string bindkitDir;
@@ -38,3 +40,5 @@ std::string& LuaConst::luaResDir() { return values().luaResDir; }
 std::string& LuaConst::zbsDir() { return values().zbsDir; }
 bool& LuaConst::openLuaSocket() { return values().openLuaSocket; }
 bool& LuaConst::openLuaDebugger() { return values().openLuaDebugger; }
+
+} // namespace startup

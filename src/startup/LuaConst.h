@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace startup {
+
 // The script-loading switches and folders. Each engine has its own set, made from its locations
 // on first use (an engine must be running); the scripts can read and write every one.
 class LuaConst {
@@ -19,3 +21,5 @@ private:
     struct Values;
     static Values& values();
 };
+
+} // namespace startup

@@ -3,6 +3,8 @@
 
 #include "platform/engine/Task.h"
 
+namespace startup {
+
 // Loads "version.txt" or "files.txt" for start-up and restart: the persistent copy when it exists,
 // else the built-in one; the location is logged and whatever the fetch gives is stored unchecked
 // (empty when it failed).
@@ -10,3 +12,5 @@ class ResourceText {
 public:
     static engine::Task load(std::string fileName, std::string& target);
 };
+
+} // namespace startup

@@ -13,6 +13,8 @@
 #include "startup/ScriptLoader.h"
 #include "startup/ScriptSignature.h"
 
+namespace startup {
+
 ScriptBundleOpener::ScriptBundleOpener(ScriptLoader& loader) : loader_(loader), publicKey_(ScriptSignature::publicKey()) {}
 
 ScriptBundleOpener::~ScriptBundleOpener() = default;
@@ -38,7 +40,7 @@ std::shared_ptr<bundle::AssetBundle> ScriptBundleOpener::open() {
 
 std::string ScriptBundleOpener::chooseFile(const std::string& relativeName) {
     const std::string osDir = LuaConst::osDir();
-    AssetPath& paths = AssetPath::GetInstance();
+    resources::AssetPath& paths = resources::AssetPath::GetInstance();
     const engine::Application& app = engine::Engine::current().application();
     const std::string persistent = app.persistentDir() + "/" + osDir + "/" + relativeName;
     if (paths.LocalFileExistEx(osDir + "/" + relativeName) && persistentCopyMayBeUsed(relativeName, persistent)) {
@@ -75,3 +77,5 @@ void ScriptBundleOpener::loadSignedList() {
         signedListError_ = "the signed list is not valid: " + signedListError_;
     }
 }
+
+} // namespace startup

@@ -7,6 +7,9 @@ namespace bundle {
 class AssetBundle;
 class SignedFileList;
 }
+
+namespace startup {
+
 class ScriptLoader;
 
 // Opens the script manifest and every script bundle it lists when a Lua state is created, each
@@ -37,3 +40,5 @@ private:
     std::string signedListError_;
     bool signedListLoaded_ = false;
 };
+
+} // namespace startup

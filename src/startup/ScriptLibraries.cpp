@@ -10,6 +10,8 @@
 #include "startup/LuaConst.h"
 #include "startup/ScriptLoader.h"
 
+namespace startup {
+
 // Openers of the libraries from Debian's Lua packages, linked in from their static archives.
 extern "C" {
 int luaopen_lpeg(lua_State* L);
@@ -49,3 +51,5 @@ void ScriptLibraries::openDebugger(lua::LuaState& state) {
     ScriptLoader::obtain().addSearchPath(dir + (dir.back() == '/' ? "" : "/") + "?.lua");
     state.doString("DebugServerIp = 'localhost'");
 }
+
+} // namespace startup

@@ -4,6 +4,8 @@ namespace lua {
 class LuaState;
 }
 
+namespace startup {
+
 // The native Lua libraries every script state gets, opened in a fixed order: the protocol-buffer
 // openers, struct and LPeg, lua-cjson as "cjson" and "cjson.safe", the LuaSocket core preloaded as
 // "socket.l" and its MIME core as "mime.core" (when LuaConst.openLuaSocket is on), and the remote
@@ -15,3 +17,5 @@ public:
 private:
     static void openDebugger(lua::LuaState& state);
 };
+
+} // namespace startup

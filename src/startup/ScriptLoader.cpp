@@ -9,6 +9,8 @@
 #include "platform/engine/FileSystem.h"
 #include "startup/LuaConst.h"
 
+namespace startup {
+
 namespace {
 
 // Where an engine keeps its loader: made on demand, dropped at a restart, and at the latest with
@@ -144,3 +146,5 @@ std::string ScriptLoader::errorText(const std::string& name) const {
     }
     return text;
 }
+
+} // namespace startup

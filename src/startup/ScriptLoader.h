@@ -9,6 +9,8 @@ namespace bundle {
 class AssetBundle;
 }
 
+namespace startup {
+
 // The script loader: turns a script name ("Main.lua", or a module name given to require with its
 // dots made "/") into the bytes of the script, from the registered script bundles (bundle mode,
 // LuaConst.zip) or from files along the search paths (directory mode).
@@ -55,3 +57,5 @@ private:
     std::map<std::string, std::shared_ptr<bundle::AssetBundle>> bundles_;
     std::vector<std::string> searchPaths_;
 };
+
+} // namespace startup

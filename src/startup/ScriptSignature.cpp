@@ -1,5 +1,7 @@
 #include "startup/ScriptSignature.h"
 
+namespace startup {
+
 namespace {
 std::string& keySlot() {
 #ifdef GC_SCRIPT_PUBLIC_KEY
@@ -14,3 +16,5 @@ std::string& keySlot() {
 const std::string& ScriptSignature::publicKey() { return keySlot(); }
 
 void ScriptSignature::setPublicKey(std::string pem) { keySlot() = std::move(pem); }
+
+} // namespace startup

@@ -5,6 +5,8 @@
 #include "startup/LuaConst.h"
 #include "startup/Util.h"
 
+namespace startup {
+
 namespace {
 // A static property that reads and writes one of LuaConst's fields.
 template <class T>
@@ -35,3 +37,5 @@ void StartupWrap::RegisterUtil(lua::Binder& binder) {
         .staticFunction("md5file", [](lua::NulFreeString file) { return Util::md5file(file); })
         .staticFunction("ReStart", &Util::ReStart);
 }
+
+} // namespace startup

@@ -11,6 +11,8 @@
 
 #include "startup/LuaClient.h"
 
+namespace startup {
+
 namespace {
 // How much of the file one read takes.
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
@@ -54,3 +56,5 @@ void Util::ReStart() {
     if (!host) throw std::runtime_error("Util.ReStart needs a running script host (LuaClient.Instance is not set)");
     host->Restart();
 }
+
+} // namespace startup

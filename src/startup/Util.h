@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace startup {
+
 // Helpers for the scripts: the MD5 digest of a file and the restart of the script host.
 class Util {
 public:
@@ -10,3 +12,5 @@ public:
     // Restarts the script host; requires a live one.
     static void ReStart();
 };
+
+} // namespace startup

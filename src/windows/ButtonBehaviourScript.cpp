@@ -3,6 +3,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 
+namespace windows {
+
 void ButtonBehaviourScript::onCreate() {
     if (button) return;
     const engine::Transform* holder = buttonPath_.empty() ? transform() : transform()->find(buttonPath_);
@@ -21,3 +23,5 @@ void ButtonBehaviourScript::start() {
     sprites.disabled = disabledSprite;
     b->setSprites(std::move(sprites));
 }
+
+} // namespace windows

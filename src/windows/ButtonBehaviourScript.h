@@ -6,6 +6,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiComponent.h"
 
+namespace windows {
+
 // Gives a button its look when the component starts: its image shows `normalSprite`, and it
 // switches to sprite swapping with the highlighted, pressed and disabled sprites (the selected
 // state keeps the image's own sprite). Configured on the scene object (its template).
@@ -29,3 +31,5 @@ public:
 private:
     std::string buttonPath_;
 };
+
+} // namespace windows

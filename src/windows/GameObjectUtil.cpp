@@ -9,6 +9,8 @@
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/UiTweens.h"
 
+namespace windows {
+
 using engine::GameObject;
 using engine::Transform;
 using engine::Vector2;
@@ -184,3 +186,5 @@ void GameObjectUtil::DOAnchorPosY(ui::UiTransform& Rect, float y, float time) { 
 void GameObjectUtil::DOScale(ui::UiTransform& Rect, float x, float y, float z, float time) {
     tween::scaleTo(&Rect, {x, y, z}, time);
 }
+
+} // namespace windows

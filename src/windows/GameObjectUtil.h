@@ -17,6 +17,8 @@ class Text;
 class UiTransform;
 } // namespace ui
 
+namespace windows {
+
 // Static helpers with which scripts find, change and animate scene objects: searches of the object
 // tree, removal of children, the render layer of a subtree, the placement values of UI
 // rectangles, and tweens and tween sequences of position, scale and colour.
@@ -130,3 +132,5 @@ public:
         return found ? found->addComponent<T>() : nullptr;
     }
 };
+
+} // namespace windows

@@ -14,6 +14,8 @@
 #include "platform/ui/UiTransform.h"
 #include "windows/GameObjectUtil.h"
 
+namespace windows {
+
 namespace {
 
 using G = GameObjectUtil;
@@ -94,3 +96,5 @@ void GameObjectUtilWrap::Register(lua::Binder& binder) {
         .staticFunction("SetSizeDelta", &G::SetSizeDelta)
         .staticFunction("GetSizeDelta", &G::GetSizeDelta);
 }
+
+} // namespace windows

@@ -4,6 +4,8 @@ namespace lua {
 class Binder;
 }
 
+namespace windows {
+
 // The scripts' view of GameObjectUtil: a static library of its script-visible functions.
 class GameObjectUtilWrap {
 public:
@@ -11,3 +13,5 @@ public:
     // tween module's Sequence must be bound already.
     static void Register(lua::Binder& binder);
 };
+
+} // namespace windows

@@ -10,6 +10,8 @@
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTransform.h"
 
+namespace windows {
+
 namespace {
 
 using engine::GameObject;
@@ -93,3 +95,5 @@ GameObject* LookCopy::make(const GameObject& source, engine::Transform* parent) 
     copy->setActive(source.active());
     return copy;
 }
+
+} // namespace windows

@@ -15,6 +15,8 @@
 #include "platform/ui/Toggle.h"
 #include "windows/WidgetForDrag.h"
 
+namespace windows {
+
 namespace {
 
 constexpr const char* scriptEntry = "uiFuncCall";
@@ -48,10 +50,10 @@ void releaseOne(Map& map, const engine::GameObject* go) {
 
 // ---- view events ----
 
-bool UILuaBehaviour::send(const char* event, ScriptValue argument) {
-    ScriptCaller* caller = ScriptHostLink::currentCaller();
+bool UILuaBehaviour::send(const char* event, core::ScriptValue argument) {
+    core::ScriptCaller* caller = core::ScriptHostLink::currentCaller();
     if (!caller) return false;
-    caller->CallLuaFunc(scriptEntry, {ScriptValue(std::string(event)), std::move(argument)});
+    caller->CallLuaFunc(scriptEntry, {core::ScriptValue(std::string(event)), std::move(argument)});
     return true;
 }
 
@@ -103,7 +105,7 @@ void UILuaBehaviour::AddButtonClickByNotPlaySound(engine::GameObject* go, lua::L
 void UILuaBehaviour::onClick(const ButtonBinding& binding) {
     engine::GameObject* go = binding.go.get();
     if (!go) return;
-    if (binding.playSound) AudioManager::instance().PlayAudio(binding.soundName);
+    if (binding.playSound) sounds::AudioManager::instance().PlayAudio(binding.soundName);
     auto press = tween::TweenRunner::of(*go).sequence();
     engine::Transform* rect = go->transform();
     press->append(tween::scaleTo(rect, pressedScale, pressSeconds)).append(tween::scaleTo(rect, 1.0f, pressSeconds));
@@ -166,3 +168,5 @@ void UILuaBehaviour::AddNumberAnimation(lua::LuaFunction func, int oldValue, int
     // A tween that ends without completing (killed, or stopped by an error) lets go of it too.
     count->whenKilled([counting] { counting->release(); });
 }
+
+} // namespace windows

@@ -10,6 +10,8 @@
 #include "platform/engine/ScriptComponent.h"
 #include "platform/lua/LuaFunction.h"
 
+namespace windows {
+
 // Ties one view (a window, or any UI object that carries it) to the scripts. Its life events go to
 // the global Lua function uiFuncCall, the event first: "Start" with the view's root object (once,
 // before its first frame), then "OnShow", "OnClose" and "OnDestroy" with the root object's name.
@@ -93,6 +95,8 @@ public:
 
 private:
     // Calls uiFuncCall(event, argument) when there is a script host; false when there is none.
-    static bool send(const char* event, ScriptValue argument);
+    static bool send(const char* event, core::ScriptValue argument);
     static void onClick(const ButtonBinding& binding);
 };
+
+} // namespace windows

@@ -10,6 +10,8 @@
 #include "platform/lua/DelegateKinds.h"
 #include "windows/UILuaBehaviour.h"
 
+namespace windows {
+
 namespace {
 
 using View = UILuaBehaviour;
@@ -42,3 +44,5 @@ void UILuaBehaviourWrap::Register(lua::Binder& binder) {
         .function("ClearToggle", &View::ClearToggle)
         .function("ClearClick", &View::ClearClick);
 }
+
+} // namespace windows

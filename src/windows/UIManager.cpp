@@ -16,6 +16,8 @@
 #include "resources/KaAsset.h"
 #include "windows/UILuaBehaviour.h"
 
+namespace windows {
+
 namespace {
 
 constexpr const char* canvasObject = "Canvas";
@@ -35,7 +37,7 @@ struct FirstAssetCopy {
 
 // Copies the first asset of the window's own bundle into the scene; throws with the reason when
 // there is no bundle, no asset, or the asset does not load or copy.
-FirstAssetCopy copyFirstAsset(const std::shared_ptr<KaAsset>& asset, const std::string& bundleName) {
+FirstAssetCopy copyFirstAsset(const std::shared_ptr<resources::KaAsset>& asset, const std::string& bundleName) {
     if (!asset) throw std::runtime_error("no load for the window bundle " + bundleName);
     const auto bundle = asset->AssetBundle();
     if (!bundle) {
@@ -54,8 +56,8 @@ FirstAssetCopy copyFirstAsset(const std::shared_ptr<KaAsset>& asset, const std::
 
 void reportCreateError(const std::string& error, const std::string& name) {
     engine::Log::error("createError: " + error);
-    if (ScriptCaller* caller = ScriptHostLink::currentCaller()) {
-        caller->CallLuaFunc("uiFuncCall", {ScriptValue(std::string("createError")), ScriptValue(name)});
+    if (core::ScriptCaller* caller = core::ScriptHostLink::currentCaller()) {
+        caller->CallLuaFunc("uiFuncCall", {core::ScriptValue(std::string("createError")), core::ScriptValue(name)});
     }
 }
 
@@ -94,11 +96,11 @@ engine::Task UIManager::LoadWindowAsync(const std::string& name, int layer) {
 }
 
 engine::Task UIManager::windowTask(engine::Ref<UIManager> self, std::string name, int layer) {
-    AssetManager& assets = AssetManager::instance();
+    resources::AssetManager& assets = resources::AssetManager::instance();
     const std::string bundleName = lowerCase(name);
     const std::vector<std::string> pathList = assets.GetAllDependencies(bundleName);
     const auto batchAsset =
-        BatchAsset::CreateBatch(assets, pathList, AssetPathType::Type_RunAssets, {}, AssetType::Default);
+        resources::BatchAsset::CreateBatch(assets, pathList, resources::AssetPathType::Type_RunAssets, {}, resources::AssetType::Default);
     while (!batchAsset->isDone()) co_await engine::NextFrame{};
     if (!self) co_return;
 
@@ -135,3 +137,5 @@ engine::Task UIManager::windowTask(engine::Ref<UIManager> self, std::string name
     panel->setActive(true);
     panel->addComponent<UILuaBehaviour>();
 }
+
+} // namespace windows

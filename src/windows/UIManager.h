@@ -9,6 +9,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 
+namespace windows {
+
 // The window manager: the single owner of the game's UI canvas. It lives on the scene object named
 // "Canvas" (kept across scene loads), finds the window layers layer1, layer2 and layer3 under it,
 // and makes windows for the scripts. A window is an asset bundle whose first asset is an object
@@ -47,3 +49,5 @@ private:
 
     static inline engine::Ref<UIManager> mInst;
 };
+
+} // namespace windows

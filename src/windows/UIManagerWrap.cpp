@@ -8,6 +8,8 @@
 #include "platform/lua/ConvertObject.h"
 #include "windows/UIManager.h"
 
+namespace windows {
+
 void UIManagerWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<UIManager>(binder, "UIManager", lua::base<engine::ScriptComponent>())
         // A window's name is the name of its bundle file.
@@ -18,3 +20,5 @@ void UIManagerWrap::Register(lua::Binder& binder) {
         .property("CanvasScaler", [](UIManager& m) { return m.canvasScaler.get(); })
         .staticProperty("instance", [] { return &UIManager::instance(); });
 }
+
+} // namespace windows

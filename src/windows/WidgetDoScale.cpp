@@ -3,6 +3,8 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenRunner.h"
 
+namespace windows {
+
 void WidgetDoScale::start() {
     m_imgTransform = uiTransform();
     // The rectangle is the object's transform; a widget placed by a plain transform pulses too.
@@ -35,3 +37,5 @@ void WidgetDoScale::updateInfo(engine::Vector3 from, engine::Vector3 to, float s
     m_scaleTime = scaleTime;
     m_duration = duration;
 }
+
+} // namespace windows

@@ -6,6 +6,8 @@
 #include "platform/ui/UiComponent.h"
 #include "platform/ui/UiTransform.h"
 
+namespace windows {
+
 // Makes its widget pulse for ever: grow to `m_to` over `m_scaleTime`, hold `m_duration`, shrink
 // to `m_from` over `m_scaleTime`, rest 0.3 s (1.0 s with the defaults). The pulse is one looping
 // tween sequence built when the component starts, from the values the fields hold then, with the
@@ -32,3 +34,5 @@ public:
 private:
     static constexpr double restSeconds = 0.3;
 };
+
+} // namespace windows

@@ -4,6 +4,8 @@ namespace lua {
 class Binder;
 }
 
+namespace windows {
+
 // The scripts' view of the pulsing widget: WidgetDoScale with ShowAnim and updateInfo.
 class WidgetDoScaleWrap {
 public:
@@ -11,3 +13,5 @@ public:
     // bound already.
     static void Register(lua::Binder& binder);
 };
+
+} // namespace windows

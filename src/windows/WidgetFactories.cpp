@@ -13,6 +13,8 @@
 #include "windows/WidgetDoScale.h"
 #include "windows/WidgetForDrag.h"
 
+namespace windows {
+
 namespace {
 
 using nlohmann::json;
@@ -53,3 +55,5 @@ void registerWidgetFactories(bundle::ComponentFactoryRegistry& registry) {
     registry.addComponent("WidgetDoScale", factory<WidgetDoScale>(readScale));
     registry.addComponent("ButtonBehaviourScript", factory<ButtonBehaviourScript>(readButtonLook));
 }
+
+} // namespace windows

@@ -10,6 +10,8 @@
 #include "platform/ui/UiTransform.h"
 #include "windows/LookCopy.h"
 
+namespace windows {
+
 namespace {
 
 template <class Part>
@@ -77,3 +79,5 @@ void WidgetForDrag::OnDrop(const ui::PointerEvent& eventData) {
     const auto* theirs = dragged->getComponent<ui::Image>();
     if (mine && theirs) mine->setSprite(theirs->sprite());
 }
+
+} // namespace windows

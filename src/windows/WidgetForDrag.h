@@ -9,6 +9,8 @@
 #include "platform/ui/PointerReceivers.h"
 #include "platform/ui/UiComponent.h"
 
+namespace windows {
+
 // Makes its widget draggable and a drop target at once.
 //
 // While a draggable widget (`drag` true) is dragged, a faded copy of it follows the pointer on the
@@ -59,3 +61,5 @@ public:
 private:
     static void fade(engine::GameObject& copy);
 };
+
+} // namespace windows

@@ -6,6 +6,8 @@
 #include "platform/ui/PointerEvent.h"
 #include "windows/WidgetForDrag.h"
 
+namespace windows {
+
 void WidgetForDragWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<WidgetForDrag>(binder, "WidgetForDrag", lua::base<ui::UiComponent>())
         .function("OnDrag", &WidgetForDrag::OnDrag)
@@ -22,3 +24,5 @@ void WidgetForDragWrap::RegisterDelegates(lua::Binder& binder) {
     lua::DelegateFactory::Register<WidgetForDrag::Vector2Delegate>(binder, "Vector2Delegate");
     binder.endModule();
 }
+
+} // namespace windows

@@ -4,6 +4,8 @@ namespace lua {
 class Binder;
 }
 
+namespace windows {
+
 // The scripts' view of the drag widget: WidgetForDrag with its script-visible members, and its
 // callback kind Vector2Delegate (WidgetForDrag.Vector2Delegate).
 class WidgetForDragWrap {
@@ -14,3 +16,5 @@ public:
     // Registers Vector2Delegate inside the class's table, as a module of the same name.
     static void RegisterDelegates(lua::Binder& binder);
 };
+
+} // namespace windows

@@ -4,13 +4,15 @@
 
 #include "support/LogCapture.h"
 
+namespace core {
+
 namespace {
 
 TEST(DebugUtilTest, PassesMessagesUnchangedAtTheirLevel) {
     testsupport::LogCapture log;
-    DebugUtil::Log("  spaced  ");
-    DebugUtil::LogWarning("warn");
-    DebugUtil::LogError("err");
+    core::DebugUtil::Log("  spaced  ");
+    core::DebugUtil::LogWarning("warn");
+    core::DebugUtil::LogError("err");
     const auto e = log.entries();
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0].message, "  spaced  ");
@@ -20,3 +22,5 @@ TEST(DebugUtilTest, PassesMessagesUnchangedAtTheirLevel) {
 }
 
 } // namespace
+
+} // namespace core

@@ -8,41 +8,45 @@
 #include "core/ScriptCaller.h"
 #include "support/EngineFixture.h"
 
+namespace core {
+
 namespace {
 
-class RecordingCaller : public ScriptCaller {
+class RecordingCaller : public core::ScriptCaller {
 public:
-    void CallLuaFunc(const std::string& funcName, const std::vector<ScriptValue>&) override { calls.push_back(funcName); }
+    void CallLuaFunc(const std::string& funcName, const std::vector<core::ScriptValue>&) override { calls.push_back(funcName); }
     std::vector<std::string> calls;
 };
 
 TEST(ScriptHostLinkTest, NoCallerWithoutAnEngineOrBeforeAHostIsSet) {
-    EXPECT_EQ(ScriptHostLink::currentCaller(), nullptr);
+    EXPECT_EQ(core::ScriptHostLink::currentCaller(), nullptr);
     testsupport::EngineFixture fx;
-    EXPECT_EQ(ScriptHostLink::currentCaller(), nullptr);
+    EXPECT_EQ(core::ScriptHostLink::currentCaller(), nullptr);
 }
 
 TEST(ScriptHostLinkTest, AnOlderHostWithdrawingLeavesTheNewerOneSet) {
     testsupport::EngineFixture fx;
     RecordingCaller older, newer;
-    auto link = ScriptHostLink::of(fx.engine());
-    EXPECT_EQ(link, ScriptHostLink::of(fx.engine())) << "one link per engine";
+    auto link = core::ScriptHostLink::of(fx.engine());
+    EXPECT_EQ(link, core::ScriptHostLink::of(fx.engine())) << "one link per engine";
     link->setCaller(&older);
     link->setCaller(&newer);
     link->clearCaller(&older);
-    ASSERT_EQ(ScriptHostLink::currentCaller(), &newer);
-    ScriptHostLink::currentCaller()->CallLuaFunc("Main", {});
+    ASSERT_EQ(core::ScriptHostLink::currentCaller(), &newer);
+    core::ScriptHostLink::currentCaller()->CallLuaFunc("Main", {});
     EXPECT_EQ(newer.calls, std::vector<std::string>{"Main"});
     link->clearCaller(&newer);
-    EXPECT_EQ(ScriptHostLink::currentCaller(), nullptr);
+    EXPECT_EQ(core::ScriptHostLink::currentCaller(), nullptr);
 }
 
 TEST(ScriptHostLinkTest, ANewEngineStartsWithoutTheOldHost) {
     RecordingCaller host;
     testsupport::EngineFixture fx;
-    ScriptHostLink::of(fx.engine())->setCaller(&host);
+    core::ScriptHostLink::of(fx.engine())->setCaller(&host);
     fx.restartEngine();
-    EXPECT_EQ(ScriptHostLink::currentCaller(), nullptr);
+    EXPECT_EQ(core::ScriptHostLink::currentCaller(), nullptr);
 }
 
 } // namespace
+
+} // namespace core

@@ -6,15 +6,17 @@
 
 #include "support/EngineFixture.h"
 
+namespace core {
+
 namespace {
 
-class Counter : public Singleton<Counter> {
+class Counter : public core::Singleton<Counter> {
 public:
     Counter() { ++made; }
     static inline int made = 0;
 };
 
-class Fragile : public Singleton<Fragile> {
+class Fragile : public core::Singleton<Fragile> {
 public:
     Fragile() {
         if (fail) throw std::runtime_error("constructor failed");
@@ -73,3 +75,5 @@ TEST(SingletonTest, AnInstanceMadeWithoutAnEngineOutlivesEngines) {
 }
 
 } // namespace
+
+} // namespace core

@@ -40,3 +40,7 @@ std::string binaryBody() {
 }
 
 } // namespace httptest
+
+namespace http {
+
+} // namespace http

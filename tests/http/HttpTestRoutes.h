@@ -16,3 +16,7 @@ void serveRoutes(testsupport::TestHttpServer& server);
 std::string binaryBody();
 
 } // namespace httptest
+
+namespace http {
+
+} // namespace http

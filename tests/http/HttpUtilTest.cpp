@@ -12,6 +12,8 @@
 #include "support/FreePort.h"
 #include "support/LogCapture.h"
 
+namespace http {
+
 namespace {
 
 using testsupport::TestHttpServer;
@@ -214,3 +216,5 @@ TEST_F(HttpUtilTest, SendPostRaisesOnErrorsAndLogsNothing) {
 }
 
 } // namespace
+
+} // namespace http

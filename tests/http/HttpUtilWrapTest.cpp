@@ -12,6 +12,8 @@
 #include "platform/lua/LuaTestState.h"
 #include "platform/web/TransferDriver.h"
 
+namespace http {
+
 namespace {
 
 // HttpUtil bound into a started Lua state, with a component on the start-up object.
@@ -100,3 +102,5 @@ TEST_F(HttpUtilWrapTest, TimeoutsAndInstanceAreScriptProperties) {
 }
 
 } // namespace
+
+} // namespace http

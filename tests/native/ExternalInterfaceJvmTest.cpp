@@ -14,6 +14,8 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
+namespace native {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -200,3 +202,5 @@ TEST_F(ExternalInterfaceJvmTest, MessagesFromJavaThreadsReachTheScriptsUnchanged
 }
 
 } // namespace
+
+} // namespace native

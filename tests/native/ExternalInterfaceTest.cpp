@@ -10,6 +10,8 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
+namespace native {
+
 namespace {
 
 // These tests run without a Java VM, as a machine without Java would.
@@ -124,3 +126,5 @@ TEST_F(ExternalInterfaceTest, WithoutScriptHostTheMessageIsDroppedAndSaidSo) {
 }
 
 } // namespace
+
+} // namespace native

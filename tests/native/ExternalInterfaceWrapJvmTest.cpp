@@ -9,6 +9,8 @@
 #include "platform/lua/Lua.h"
 #include "platform/lua/LuaTestState.h"
 
+namespace native {
+
 namespace {
 
 // ExternalInterface bound into a started Lua state over the desktop activity.
@@ -45,3 +47,5 @@ TEST_F(ExternalInterfaceWrapJvmTest, NativeErrorsBecomeScriptErrors) {
 }
 
 } // namespace
+
+} // namespace native

@@ -16,3 +16,7 @@ bool launchTestActivity() {
 }
 
 } // namespace testsupport
+
+namespace native {
+
+} // namespace native

@@ -8,3 +8,7 @@ namespace testsupport {
 bool launchTestActivity();
 
 } // namespace testsupport
+
+namespace native {
+
+} // namespace native

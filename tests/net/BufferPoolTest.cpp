@@ -11,7 +11,9 @@
 #include "net/MemoryStream.h"
 #include "net/TNetConfig.h"
 
-using namespace ZeRedido;
+namespace net {
+
+using namespace net;
 
 namespace {
 
@@ -181,3 +183,5 @@ TEST(BufferClearTest, KeepsCapacityAndResetsLengthAndPosition) {
     EXPECT_FALSE(recv.GetUsedFlag());
     EXPECT_FALSE(logic.GetUsedFlag());
 }
+
+} // namespace net

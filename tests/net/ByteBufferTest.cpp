@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace net {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -255,3 +257,5 @@ TEST(ByteBufferTest, ScriptNumbersTruncateTowardZeroWithinTheInt32Range) {
     buffer.WriteByte(static_cast<std::uint8_t>(ByteBuffer::TruncateToInt32(257.7)));
     EXPECT_EQ(buffer.ToBytes(), bytes({0xFF, 0xFF, 0x01})) << "the low bits of the truncated number are written";
 }
+
+} // namespace net

@@ -6,7 +6,9 @@
 
 #include "net/LuaCallRecorder.h"
 
-using namespace ZeRedido;
+namespace net {
+
+using namespace net;
 using nettest::LuaCallRecorder;
 using Message = LuaCallRecorder::Message;
 using Bytes = std::vector<std::uint8_t>;
@@ -136,3 +138,5 @@ TEST(LogicRecvHandlerTest, AChunkWithAFramingErrorGoesBackToThePool) {
     EXPECT_EQ(r.handler.GetLogicRecvBufQueue()->GetBuffNum(), 10) << "bad chunks must not pile up in the pool";
     EXPECT_EQ(r.recorder.count("onServerMessage"), 30u);
 }
+
+} // namespace net

@@ -158,3 +158,7 @@ void LoopbackServer::resetClient() {
 }
 
 } // namespace nettest
+
+namespace net {
+
+} // namespace net

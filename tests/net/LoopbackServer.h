@@ -53,3 +53,7 @@ private:
 };
 
 } // namespace nettest
+
+namespace net {
+
+} // namespace net

@@ -17,7 +17,7 @@ class LuaCallRecorder {
 public:
     struct Call {
         std::string name;
-        std::vector<ScriptValue> args;
+        std::vector<core::ScriptValue> args;
         int frame;
     };
     // One onServerMessage call as the test sees it: id and body, or the framing error alone.
@@ -27,8 +27,8 @@ public:
         bool operator==(const Message&) const = default;
     };
 
-    ZeRedido::LuaFuncCaller caller() {
-        return [this](const std::string& name, const std::vector<ScriptValue>& args) {
+    net::LuaFuncCaller caller() {
+        return [this](const std::string& name, const std::vector<core::ScriptValue>& args) {
             calls.push_back({name, args, frame});
             if (onCall) onCall(calls.back());
         };
@@ -45,7 +45,7 @@ public:
         for (const auto& c : calls) {
             if (c.name != "onServerMessage") continue;
             Message m{std::get<std::int32_t>(c.args.at(0)), std::nullopt};
-            if (c.args.size() > 1) m.body = std::get<ScriptBytes>(c.args[1]).bytes;
+            if (c.args.size() > 1) m.body = std::get<core::ScriptBytes>(c.args[1]).bytes;
             out.push_back(m);
         }
         return out;
@@ -63,3 +63,7 @@ inline void PrintTo(const LuaCallRecorder::Message& m, std::ostream* os) {
 }
 
 } // namespace nettest
+
+namespace net {
+
+} // namespace net

@@ -20,7 +20,9 @@
 #include "support/FreePort.h"
 #include "support/LogCapture.h"
 
-using namespace ZeRedido;
+namespace net {
+
+using namespace net;
 using namespace std::chrono_literals;
 using nettest::LoopbackServer;
 using nettest::LuaCallRecorder;
@@ -54,7 +56,7 @@ protected:
     // The retry count is a static shared by every client of the process.
     void TearDown() override { NetClient::m_iTryCnt = 0; }
 
-    static NetClient& client() { return Singleton<NetClient>::Instance(); }
+    static NetClient& client() { return core::Singleton<NetClient>::Instance(); }
 
     // One frame of the start-up component's pump.
     void frame(NetClient& which = client()) {
@@ -534,3 +536,5 @@ TEST_F(NetClientTest, ServerCloseOnADirectlyMadeClientDisconnectsTheSingleClient
 }
 
 } // namespace
+
+} // namespace net

@@ -16,9 +16,11 @@
 #include "startup/ScriptHostFixture.h"
 #include "support/FreePort.h"
 
+namespace net {
+
 using namespace std::chrono_literals;
 using nettest::LoopbackServer;
-using ZeRedido::NetClient;
+using net::NetClient;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -58,7 +60,7 @@ protected:
     // The single client goes with the host's engine; the retry count is a static of the process.
     ~NetScriptTest() override { NetClient::m_iTryCnt = 0; }
 
-    void run(const std::string& code) { LuaClient::GetMainState()->doString(code, "=test"); }
+    void run(const std::string& code) { startup::LuaClient::GetMainState()->doString(code, "=test"); }
     std::string errorOf(const std::string& code) {
         try {
             run(code);
@@ -84,8 +86,8 @@ protected:
         return true;
     }
 
-    ScriptHostFixture host;
-    ScriptTree scripts;
+    startup::ScriptHostFixture host;
+    startup::ScriptTree scripts;
 };
 
 // ---- ByteBuffer ----
@@ -243,3 +245,5 @@ TEST_F(NetScriptTest, DisconnectFromAScriptIsReportedOnTheNextUpdate) {
 }
 
 } // namespace
+
+} // namespace net

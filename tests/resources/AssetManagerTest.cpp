@@ -13,6 +13,8 @@
 #include "platform/engine/FileSystem.h"
 #include "resources/ResourceTestBed.h"
 
+namespace resources {
+
 namespace {
 
 using testsupport::ResourceTestBed;
@@ -413,3 +415,5 @@ TEST_F(AssetManagerTest, ConfigComesFromThePackedResources) {
 }
 
 } // namespace
+
+} // namespace resources

@@ -7,6 +7,8 @@
 #include "platform/engine/Engine.h"
 #include "support/TempDir.h"
 
+namespace resources {
+
 namespace {
 
 // An engine whose roots are P (a real temporary folder) and the built-in root "B".
@@ -76,3 +78,5 @@ TEST_F(AssetPathTest, SingletonSharedInstanceIsSeparateFromNewOnes) {
 }
 
 } // namespace
+
+} // namespace resources

@@ -7,6 +7,8 @@
 #include "resources/AssetManager.h"
 #include "resources/ResourceTestBed.h"
 
+namespace resources {
+
 namespace {
 
 using testsupport::ResourceTestBed;
@@ -192,3 +194,5 @@ TEST(SpriteLoadWithoutManifest, IsAnErrorToTheCaller) {
 }
 
 } // namespace
+
+} // namespace resources

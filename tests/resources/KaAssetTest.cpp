@@ -9,6 +9,8 @@
 #include "resources/AssetManager.h"
 #include "resources/ResourceTestBed.h"
 
+namespace resources {
+
 namespace {
 
 using testsupport::ResourceTestBed;
@@ -118,3 +120,5 @@ TEST_F(KaAssetTest, HandlersAreLetGoOnceCalled) {
 }
 
 } // namespace
+
+} // namespace resources

@@ -12,6 +12,8 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
+namespace resources {
+
 namespace {
 
 using engine::FileSystem;
@@ -203,3 +205,5 @@ TEST(LocalResourceCheckPaths, SafeRelativePaths) {
 }
 
 } // namespace
+
+} // namespace resources

@@ -9,6 +9,8 @@
 #include "platform/engine/Resources.h"
 #include "support/TempDir.h"
 
+namespace resources {
+
 namespace {
 
 using engine::FileSystem;
@@ -80,3 +82,5 @@ TEST_F(ResourceFilesTest, MissingOrBrokenConfigIsAnError) {
 }
 
 } // namespace
+
+} // namespace resources

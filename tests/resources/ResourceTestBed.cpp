@@ -27,14 +27,14 @@ void ResourceTestBed::bundles(int count) {
     if (!engine::FileSystem::fileExists(fx_.builtin().file("data/data"))) manifest({});
 }
 
-AssetManager& ResourceTestBed::manager() {
-    AssetManager& m = AssetManager::instance();
+resources::AssetManager& ResourceTestBed::manager() {
+    resources::AssetManager& m = resources::AssetManager::instance();
     fx_.runUntil([&m] { return m.mAssetsLoading.empty(); }, 60);
     return m;
 }
 
 void ResourceTestBed::settle(int maxFrames) {
-    AssetManager& m = AssetManager::instance();
+    resources::AssetManager& m = resources::AssetManager::instance();
     fx_.runUntil([&m] { return m.mAssetsLoading.empty() && m.mAssetsWating.empty(); }, maxFrames);
 }
 
@@ -54,3 +54,7 @@ std::string ResourceTestBed::png(int width, int height) {
 }
 
 } // namespace testsupport
+
+namespace resources {
+
+} // namespace resources

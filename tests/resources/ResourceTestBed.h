@@ -7,7 +7,9 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
+namespace resources {
 class AssetManager;
+}
 
 namespace testsupport {
 
@@ -28,7 +30,7 @@ public:
     void bundles(int count);
 
     // The scheduler, after its manifest load has settled (so that it holds no fetch slot).
-    AssetManager& manager();
+    resources::AssetManager& manager();
     // Steps frames until every load has finished; fails the test when it takes too long.
     void settle(int maxFrames = 120);
 

@@ -6,6 +6,8 @@
 
 #include "resources/FileListIndex.h"
 
+namespace resources {
+
 namespace {
 
 TEST(ResourceVersionTest, ParsesThreeNumbersWithWhiteSpaceAroundParts) {
@@ -61,3 +63,5 @@ TEST(FileListIndexTest, TheFirstLineOfAPathWins) {
 }
 
 } // namespace
+
+} // namespace resources

@@ -4,6 +4,8 @@
 
 #include "SoundGameFixture.h"
 
+namespace sounds {
+
 namespace {
 
 using F = SoundGameFixture;
@@ -227,3 +229,5 @@ TEST_F(AudioManagerScriptTest, AnEffectWhoseLoadFailedPlaysWhenALaterLoadArrives
 }
 
 } // namespace
+
+} // namespace sounds

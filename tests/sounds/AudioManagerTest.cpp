@@ -6,6 +6,8 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
+namespace sounds {
+
 namespace {
 
 // Without a dependency manifest (no "data" bundle) a sound cannot find its bundles.
@@ -53,3 +55,5 @@ TEST(AudioManagerTest, MusicNamesAreKeptWhileOffAndAnEmptyNameEndsNothingThatIsN
 }
 
 } // namespace
+
+} // namespace sounds

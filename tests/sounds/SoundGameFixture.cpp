@@ -11,6 +11,8 @@
 #include "platform/lua/LuaState.h"
 #include "startup/LuaClient.h"
 
+namespace sounds {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -74,7 +76,7 @@ SoundGameFixture::SoundGameFixture(bool withLongMusic) : device(audio::SoundDevi
 SoundGameFixture::~SoundGameFixture() = default;
 
 void SoundGameFixture::run(const std::string& code) const {
-    lua::LuaState* state = LuaClient::GetMainState();
+    lua::LuaState* state = startup::LuaClient::GetMainState();
     ASSERT_NE(state, nullptr);
     state->doString(code, "=test");
 }
@@ -93,3 +95,5 @@ void SoundGameFixture::restoreBundleToPersistent(const std::string& name) {
     fs::create_directories(host.fx.persistent().path() + "/data");
     fs::copy_file(content.file("hidden_" + name), host.fx.persistent().path() + "/data/" + name);
 }
+
+} // namespace sounds

@@ -11,6 +11,8 @@ namespace audio {
 class SoundDevice;
 }
 
+namespace sounds {
+
 // The scripts' audio as a game meets it: sound bundles built by bundletool from WAV files and
 // templates into the built-in directory, the script host running the game's Main.lua, and the
 // sound device rendering every frame, with what it rendered kept for the test.
@@ -49,9 +51,11 @@ public:
     void hideBundle(const std::string& name);
     void restoreBundleToPersistent(const std::string& name);
 
-    ScriptHostFixture host;
+    startup::ScriptHostFixture host;
     std::string longMusic;  // the Ogg bytes of bgm_long's clip, when it was made
     testsupport::TempDir content;
     audio::SoundDevice& device;
     testsupport::RenderedSound sound;
 };
+
+} // namespace sounds

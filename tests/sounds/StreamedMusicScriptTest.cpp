@@ -10,6 +10,8 @@
 #include "platform/audio/SoundDevice.h"
 #include "platform/bundle/SoundClip.h"
 
+namespace sounds {
+
 namespace {
 
 class StreamedMusicScriptTest : public ::testing::Test {
@@ -86,3 +88,5 @@ TEST_F(StreamedMusicScriptTest, TimeSetFromLuaAndPauseResumeLandOnTheRightSample
 }
 
 } // namespace
+
+} // namespace sounds

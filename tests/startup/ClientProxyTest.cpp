@@ -15,6 +15,8 @@
 #include "startup/LuaClient.h"
 #include "windows/UIManager.h"
 
+namespace startup {
+
 namespace {
 
 class ClientProxyTest : public ::testing::Test {
@@ -50,8 +52,8 @@ TEST_F(ClientProxyTest, StartsTheServicesInOrderOnceBothTextsAreStored) {
     // "Main ran" is logged from inside Main, while the host is being created.
     const auto listener = engine::Log::addListener([&](engine::LogLevel, const std::string& message) {
         if (message != "Main ran") return;
-        httpSetDuringMain = HttpUtil::GetInstance() != nullptr;
-        bridgeMissingDuringMain = host.hostObject->getComponent<ExternalInterface>() == nullptr;
+        httpSetDuringMain = http::HttpUtil::GetInstance() != nullptr;
+        bridgeMissingDuringMain = host.hostObject->getComponent<native::ExternalInterface>() == nullptr;
     });
     ClientProxy& proxy = addProxy();
     EXPECT_FALSE(proxy.versionOk) << "nothing starts before the component's first frame";
@@ -61,10 +63,10 @@ TEST_F(ClientProxyTest, StartsTheServicesInOrderOnceBothTextsAreStored) {
     EXPECT_TRUE(proxy.fileOk);
     EXPECT_TRUE(httpSetDuringMain);
     EXPECT_TRUE(bridgeMissingDuringMain);
-    EXPECT_NE(host.hostObject->getComponent<ExternalInterface>(), nullptr);
+    EXPECT_NE(host.hostObject->getComponent<native::ExternalInterface>(), nullptr);
     EXPECT_EQ(host.fx.engine().application().targetFps(), 60);
     EXPECT_EQ(host.fx.engine().screen().sleepSetting(), engine::Screen::Never);
-    EXPECT_EQ(AssetManager::instance().versionStr, "1.0.0\n");
+    EXPECT_EQ(resources::AssetManager::instance().versionStr, "1.0.0\n");
 }
 
 // The window manager is there, with the canvas and its layers, while start-up still waits for the
@@ -74,12 +76,12 @@ TEST_F(ClientProxyTest, TheWindowManagerIsMadeBeforeTheManifestIsWaitedFor) {
     host.fx.frame();
     engine::GameObject* canvas = host.fx.engine().find("Canvas");
     ASSERT_NE(canvas, nullptr);
-    const UIManager* manager = canvas->getComponent<UIManager>();
+    const windows::UIManager* manager = canvas->getComponent<windows::UIManager>();
     ASSERT_NE(manager, nullptr);
-    EXPECT_FALSE(AssetManager::instance().init) << "the manifest is still loading";
+    EXPECT_FALSE(resources::AssetManager::instance().init) << "the manifest is still loading";
     EXPECT_TRUE(canvas->survivesSceneLoads());
     EXPECT_EQ(manager->canvas.get(), canvas->getComponent<ui::Canvas>());
-    for (int i = 0; i < UIManager::layerCount; ++i) {
+    for (int i = 0; i < windows::UIManager::layerCount; ++i) {
         ASSERT_NE(manager->layers[static_cast<std::size_t>(i)].get(), nullptr);
         EXPECT_EQ(manager->layers[static_cast<std::size_t>(i)]->gameObject()->name(), "layer" + std::to_string(i + 1));
     }
@@ -101,8 +103,8 @@ TEST_F(ClientProxyTest, EachTextIsLocatedOnItsOwn) {
     host.fx.persistent().write("version.txt", "2.0.0\n");
     addProxy();
     ASSERT_TRUE(host.fx.runUntil([&] { return scriptsRunning(); }, 60));
-    EXPECT_EQ(AssetManager::instance().versionStr, "2.0.0\n");
-    EXPECT_EQ(AssetManager::instance().fileListStr, "data/data|abc|10\n");
+    EXPECT_EQ(resources::AssetManager::instance().versionStr, "2.0.0\n");
+    EXPECT_EQ(resources::AssetManager::instance().fileListStr, "data/data|abc|10\n");
 }
 
 TEST_F(ClientProxyTest, MissingFileListAndManifestDoNotStopStartUp) {
@@ -110,8 +112,8 @@ TEST_F(ClientProxyTest, MissingFileListAndManifestDoNotStopStartUp) {
     std::filesystem::remove(host.fx.builtin().path() + "/data/data");
     addProxy();
     ASSERT_TRUE(host.fx.runUntil([&] { return scriptsRunning(); }, 120));
-    EXPECT_EQ(AssetManager::instance().fileListStr, "");
-    EXPECT_FALSE(AssetManager::instance().init);
+    EXPECT_EQ(resources::AssetManager::instance().fileListStr, "");
+    EXPECT_FALSE(resources::AssetManager::instance().init);
 }
 
 TEST_F(ClientProxyTest, FailingMainEndsStartUpBeforeTheNativeBridge) {
@@ -121,10 +123,12 @@ TEST_F(ClientProxyTest, FailingMainEndsStartUpBeforeTheNativeBridge) {
     addProxy();
     ASSERT_TRUE(host.fx.runUntil([&] { return LuaClient::Instance() != nullptr; }, 60));
     host.fx.frames(2);
-    EXPECT_EQ(host.hostObject->getComponent<ExternalInterface>(), nullptr);
+    EXPECT_EQ(host.hostObject->getComponent<native::ExternalInterface>(), nullptr);
     EXPECT_EQ(host.log.count("main failed"), 1u);
     EXPECT_EQ(host.fx.engine().errorCount(), 1u);
     EXPECT_FALSE(LuaClient::Instance()->bInited());
 }
 
 } // namespace
+
+} // namespace startup

@@ -6,6 +6,8 @@
 
 #include "platform/engine/Engine.h"
 
+namespace startup {
+
 namespace {
 
 TEST(LuaConstTest, ValuesComeFromTheEngineLocations) {
@@ -38,3 +40,5 @@ TEST(LuaConstTest, NeedsARunningEngine) {
 }
 
 } // namespace
+
+} // namespace startup

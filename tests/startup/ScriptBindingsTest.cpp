@@ -11,6 +11,8 @@
 #include "http/HttpUtil.h"
 #include "startup/LuaClient.h"
 
+namespace startup {
+
 namespace {
 
 class ScriptBindingsTest : public ::testing::Test {
@@ -162,7 +164,7 @@ TEST_F(ScriptBindingsTest, FileOperationsNeverLoseAFilesContent) {
 TEST_F(ScriptBindingsTest, StringsWithANulByteAreRefusedWhereTheyLeaveLua) {
     host.fx.persistent().write("note.txt", "keep me");
     host.hostObject = host.fx.engine().createObject("GameManager");
-    host.hostObject->addComponent<HttpUtil>();
+    host.hostObject->addComponent<http::HttpUtil>();
     host.fx.engine().createObject("Canvas");  // the window manager's
     const struct {
         const char* operation;
@@ -296,3 +298,5 @@ TEST_F(ScriptBindingsTest, SingletonHandleOutlivesDestroyInstance) {
 }
 
 } // namespace
+
+} // namespace startup

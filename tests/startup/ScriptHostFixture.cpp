@@ -8,6 +8,8 @@
 #include "startup/LuaClient.h"
 #include "startup/ScriptSignature.h"
 
+namespace startup {
+
 ScriptHostFixture::ScriptHostFixture() : scriptKey_(ScriptSignature::publicKey()) {
     // The test scripts are not signed, also in a build that carries a default key.
     ScriptSignature::setPublicKey("");
@@ -38,3 +40,5 @@ std::string ScriptHostFixture::eval(const std::string& expression) const {
     if (!state) return "<no state>";
     return state->eval<std::string>("return tostring(" + expression + ")");
 }
+
+} // namespace startup

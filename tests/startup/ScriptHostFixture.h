@@ -6,6 +6,8 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
+namespace startup {
+
 class LuaClient;
 
 // An engine whose built-in directory holds the resource texts, an empty dependency manifest and
@@ -30,3 +32,5 @@ public:
 private:
     std::string scriptKey_;
 };
+
+} // namespace startup

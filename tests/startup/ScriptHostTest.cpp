@@ -15,6 +15,8 @@
 #include "startup/LuaConst.h"
 #include "startup/Util.h"
 
+namespace startup {
+
 namespace {
 
 // Scripts that record what reaches them in the global list `events`.
@@ -208,8 +210,8 @@ TEST_F(ScriptHostTest, CallLuaFuncPassesArgumentsAndRestoresTheStack) {
     LuaClient& client = host.addHost();
     lua_State* L = LuaClient::GetMainState()->L();
     const int top = lua_gettop(L);
-    client.CallLuaFunc("echo", {ScriptValue(std::int32_t{-7}), ScriptValue(std::string("text")),
-                                ScriptValue(ScriptBytes{std::string("a\0b", 3)}), ScriptValue(true), ScriptValue()});
+    client.CallLuaFunc("echo", {core::ScriptValue(std::int32_t{-7}), core::ScriptValue(std::string("text")),
+                                core::ScriptValue(core::ScriptBytes{std::string("a\0b", 3)}), core::ScriptValue(true), core::ScriptValue()});
     EXPECT_EQ(host.eval("lastCount"), "5");
     EXPECT_EQ(host.eval("last[1]"), "-7");
     EXPECT_EQ(host.eval("#last[3]"), "3");
@@ -219,13 +221,13 @@ TEST_F(ScriptHostTest, CallLuaFuncPassesArgumentsAndRestoresTheStack) {
     client.CallLuaFunc("notDefined");
     EXPECT_EQ(host.log.count("Lua function notDefined not exists"), 1u);
     try {
-        client.CallLuaFunc("fails", {ScriptValue(std::string("why"))});
+        client.CallLuaFunc("fails", {core::ScriptValue(std::string("why"))});
         FAIL() << "the Lua error should leave CallLuaFunc";
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()), "failed: why");
     }
     EXPECT_EQ(lua_gettop(L), top);
-    client.CallLuaFunc("echo", {ScriptValue(1.5)});
+    client.CallLuaFunc("echo", {core::ScriptValue(1.5)});
     EXPECT_EQ(host.eval("last[1]"), "1.5");
 }
 
@@ -393,7 +395,7 @@ TEST(ScriptHostNativeMessageTest, NativeMessagesReachOnExternalMessageUnchanged)
         function OnExternalMessage(text) received[#received + 1] = "[" .. text .. "]" end)");
     host.builtinScripts(scripts);
     host.addHost();
-    host.fx.engine().createObject("ExternalInterface")->addComponent<ExternalInterface>();
+    host.fx.engine().createObject("ExternalInterface")->addComponent<native::ExternalInterface>();
     // The native layer addresses the bridge's host object by name, from any thread.
     host.fx.engine().sendMessage("ExternalInterface", "OnSdkMessage", "{\"event\":\"login\",\"ok\":true}");
     host.fx.engine().sendMessage("ExternalInterface", "OnSdkMessage", "");
@@ -402,3 +404,5 @@ TEST(ScriptHostNativeMessageTest, NativeMessagesReachOnExternalMessageUnchanged)
 }
 
 } // namespace
+
+} // namespace startup

@@ -16,6 +16,8 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
+namespace startup {
+
 namespace {
 
 TEST(ScriptNameTest, KeysAndAssetNames) {
@@ -213,3 +215,5 @@ TEST_F(SignedScriptTest, NoKeyUsesPersistentCopiesUnverified) {
 }
 
 } // namespace
+
+} // namespace startup

@@ -6,6 +6,8 @@
 #include "platform/tween/TweenRunner.h"
 #include "startup/LuaClient.h"
 
+namespace startup {
+
 namespace {
 
 // The first scripts leave callbacks with loads still running, a batch, tweens of every kind and
@@ -59,3 +61,5 @@ TEST(ScriptRestartTest, CallbacksOfTheDiscardedStateAreDroppedQuietly) {
 }
 
 } // namespace
+
+} // namespace startup

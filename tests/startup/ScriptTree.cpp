@@ -6,6 +6,8 @@
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 
+namespace startup {
+
 ScriptTree& ScriptTree::script(const std::string& key, const std::string& assetName, const std::string& source) {
     bundles_[key].emplace_back(assetName, source);
     return *this;
@@ -28,3 +30,5 @@ void ScriptTree::write(const std::string& root, bool withManifest, const std::ve
         manifest.writeFile(root + "/Android/Android");
     }
 }
+
+} // namespace startup

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace startup {
+
 // Writes script bundles and their manifest, as a build of the scripts lays them out, under
 // ROOT/Android: the manifest bundle "Android" and one bundle "lua/<key>.bundle" per key.
 class ScriptTree {
@@ -17,3 +19,5 @@ public:
 private:
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> bundles_;
 };
+
+} // namespace startup

@@ -9,6 +9,8 @@
 
 #include "support/TempDir.h"
 
+namespace startup {
+
 namespace {
 
 std::string run(const std::string& command) {
@@ -69,3 +71,5 @@ TEST(UtilTest, Md5OfMissingFileNamesTheFailure) {
 }
 
 } // namespace
+
+} // namespace startup

@@ -7,6 +7,8 @@
 #include "platform/ui/Image.h"
 #include "windows/WidgetFactories.h"
 
+namespace windows {
+
 namespace {
 
 // A button (x 590–690, y 310–410) whose look another object's component sets, with all four
@@ -55,3 +57,5 @@ TEST(ButtonBehaviourScriptTest, TheButtonSwapsSpritesByStateOnceTheComponentStar
 }
 
 } // namespace
+
+} // namespace windows

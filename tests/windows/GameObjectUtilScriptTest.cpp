@@ -4,6 +4,8 @@
 #include "TestMedia.h"
 #include "UiScriptFixture.h"
 
+namespace windows {
+
 namespace {
 
 // A window on the canvas: Panel (400 × 300 at the centre) holding a Label (text with an outline)
@@ -241,3 +243,5 @@ TEST_F(GameObjectUtilScriptTest, StandAloneTweensRunOnTheirOwnAndLeaveTheSequenc
 }
 
 } // namespace
+
+} // namespace windows

@@ -6,12 +6,14 @@
 #include "platform/engine/Engine.h"
 #include "startup/LuaClient.h"
 
+namespace windows {
+
 namespace {
 
 using namespace windowgame;
 
 bool scriptsRunAgain() {
-    const LuaClient* client = LuaClient::Instance();
+    const startup::LuaClient* client = startup::LuaClient::Instance();
     return client && client->luaState() && !client->restarting();
 }
 
@@ -54,3 +56,5 @@ TEST(RestartedViewsTest, WidgetFunctionsOfTheDiscardedScriptsAreDroppedQuietly) 
 }
 
 } // namespace
+
+} // namespace windows

@@ -4,6 +4,8 @@
 
 #include "UiScriptFixture.h"
 
+namespace windows {
+
 namespace {
 
 class TweenScriptTest : public ::testing::Test {
@@ -118,3 +120,5 @@ TEST_F(TweenScriptTest, ShortcutsAnimateTheEnginesObjects) {
 }
 
 } // namespace
+
+} // namespace windows

@@ -16,6 +16,8 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTransform.h"
 
+namespace windows {
+
 namespace {
 
 using namespace windowgame;
@@ -410,3 +412,5 @@ TEST(WindowExampleTest, TheShopWindowOfTheScriptingReferenceWorksAsItSays) {
 }
 
 } // namespace
+
+} // namespace windows

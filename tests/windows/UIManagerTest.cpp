@@ -14,6 +14,8 @@
 #include "support/EngineFixture.h"
 #include "windows/UILuaBehaviour.h"
 
+namespace windows {
+
 namespace {
 
 using engine::Vector3;
@@ -121,7 +123,7 @@ TEST(UIManagerTest, TheSameNameTwiceMakesTwoWindows) {
 // second, finishes while ShopPanel's dependencies still wait, and so appears first.
 TEST(UIManagerTest, WindowsAppearInTheOrderTheirBatchesFinish) {
     WindowGame game;
-    AssetManager::instance().mMaxCount = 1;
+    resources::AssetManager::instance().mMaxCount = 1;
     game.run("UIManager.instance:CreateWindow('ShopPanel', 0) UIManager.instance:CreateWindow('TipPanel', 0)");
     ASSERT_TRUE(game.runUntil("#events == 4"));
     EXPECT_EQ(game.events(), "Start:TipPanel (GameObject) OnShow:TipPanel Start:ShopPanel (GameObject) OnShow:ShopPanel");
@@ -211,3 +213,5 @@ TEST(UIManagerTest, SetNativeSizeGivesAnImageItsSpritesPixelsAndLeavesOtherObjec
 }
 
 } // namespace
+
+} // namespace windows

@@ -7,6 +7,8 @@
 #include "platform/ui/KeyboardRouter.h"
 #include "platform/ui/PointerRouter.h"
 
+namespace windows {
+
 namespace {
 
 // On the 1280 × 720 canvas: Name (x 490–790, y 590–630), Volume (a slider 400 wide at x 440–840,
@@ -205,3 +207,5 @@ end
 }
 
 } // namespace
+
+} // namespace windows

@@ -13,6 +13,8 @@
 #include "startup/LuaClient.h"
 #include "windows/WidgetFactories.h"
 
+namespace windows {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,7 +44,7 @@ UiScriptFixture::UiScriptFixture(const std::map<std::string, std::string>& files
 }
 
 void UiScriptFixture::run(const std::string& code) const {
-    lua::LuaState* state = LuaClient::GetMainState();
+    lua::LuaState* state = startup::LuaClient::GetMainState();
     ASSERT_NE(state, nullptr);
     state->doString(code, "=test");
 }
@@ -55,3 +57,5 @@ std::string UiScriptFixture::errorOf(const std::string& code) const {
     }
     return "<no error>";
 }
+
+} // namespace windows

@@ -5,6 +5,8 @@
 #include "ScriptHostFixture.h"
 #include "support/TempDir.h"
 
+namespace windows {
+
 // The scripts' view of the UI as a game meets it: the script host running the given Main.lua,
 // the first scene's "Canvas" (1280 × 720, scale 1), the engine's template types (the toolkit's and
 // the UI subsystem's), and asset bundles built by bundletool from source files given by path
@@ -23,8 +25,10 @@ public:
     // One frame of `seconds` of game time.
     void step(double seconds) { host.fx.engine().step(seconds); }
 
-    ScriptHostFixture host;
+    startup::ScriptHostFixture host;
 
 private:
     testsupport::TempDir content_;
 };
+
+} // namespace windows

@@ -10,6 +10,8 @@
 #include "platform/ui/DrawList.h"
 #include "platform/ui/PointerRouter.h"
 
+namespace windows {
+
 namespace {
 
 // On the 1280 × 720 canvas: Ok (x 590–690, y 310–410), Check (x 290–390, y 310–410, its Mark shown
@@ -186,3 +188,5 @@ TEST_F(UiTypesScriptTest, TheDragWidgetsFieldsAndHandlerFromScripts) {
 }
 
 } // namespace
+
+} // namespace windows

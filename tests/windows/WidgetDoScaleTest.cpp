@@ -4,6 +4,8 @@
 
 #include "UiScriptFixture.h"
 
+namespace windows {
+
 namespace {
 
 // Pulse with the defaults; Big shaped by its template (to 1.5 in 0.2 s, hold 0.2 s).
@@ -88,3 +90,5 @@ TEST_F(WidgetDoScaleTest, UpdateInfoAfterTheStartLeavesTheRunningPulseAlone) {
 }
 
 } // namespace
+
+} // namespace windows

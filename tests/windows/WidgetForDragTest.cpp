@@ -11,6 +11,8 @@
 #include "platform/ui/UiGroup.h"
 #include "windows/WidgetFactories.h"
 
+namespace windows {
+
 using engine::Vector2;
 
 namespace {
@@ -179,3 +181,5 @@ TEST_F(WidgetForDragTest, WithoutACanvasObjectTheDragShowsNothingUntilItEnds) {
 }
 
 } // namespace
+
+} // namespace windows

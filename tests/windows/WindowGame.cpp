@@ -19,6 +19,8 @@
 #include "startup/LuaClient.h"
 #include "windows/WidgetFactories.h"
 
+namespace windows {
+
 namespace {
 
 std::string clickSound() {
@@ -121,19 +123,19 @@ WindowGame::WindowGame(const std::string& mainLua, const std::map<std::string, s
     registerWidgetFactories(bundle::ComponentFactoryRegistry::of(fx.engine()));
     FirstScene::registerWith(fx.engine());
     fx.engine().startFirstScene(FirstScene::kBuildIndex);
-    fx.runUntil([] { return LuaClient::Instance() && LuaClient::Instance()->bInited(); }, 60);
+    fx.runUntil([] { return startup::LuaClient::Instance() && startup::LuaClient::Instance()->bInited(); }, 60);
 }
 
 WindowGame::~WindowGame() = default;
 
 void WindowGame::run(const std::string& lua) const {
-    lua::LuaState* state = LuaClient::GetMainState();
+    lua::LuaState* state = startup::LuaClient::GetMainState();
     ASSERT_NE(state, nullptr);
     state->doString(lua, "=test");
 }
 
 std::string WindowGame::eval(const std::string& expression) const {
-    lua::LuaState* state = LuaClient::GetMainState();
+    lua::LuaState* state = startup::LuaClient::GetMainState();
     if (!state) return "<no state>";
     return state->eval<std::string>("return tostring(" + expression + ")");
 }
@@ -170,4 +172,6 @@ void WindowGame::drag(engine::Vector2 from, engine::Vector2 to) {
     router.release(to);
 }
 
-std::size_t WindowGame::liveReferences() const { return LuaClient::GetMainState()->runtime().liveReferences(); }
+std::size_t WindowGame::liveReferences() const { return startup::LuaClient::GetMainState()->runtime().liveReferences(); }
+
+} // namespace windows

@@ -13,6 +13,8 @@ namespace audio {
 class SoundDevice;
 }
 
+namespace windows {
+
 // A game with windows as it ships: window bundles built by bundletool beside an atlas bundle, a
 // font bundle and the click sound, the first scene (start-up object and canvas) started as the
 // application starts it, and the scripts running through the real start-up and script host. The
@@ -78,3 +80,5 @@ namespace windowgame {
 inline const engine::Vector2 buy{490, 360}, sell{790, 360}, music{640, 210}, plain{640, 510}, gem{390, 210},
     slot{890, 210}, background{100, 650};
 }
+
+} // namespace windows
