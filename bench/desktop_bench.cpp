@@ -17,9 +17,9 @@
 #include "platform/desktop/SoftwareScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/DrawList.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/drawing/DrawList.h"
+#include "platform/ui/drawing/Image.h"
+#include "platform/ui/drawing/Text.h"
 #include "platform/ui/UiTransform.h"
 
 namespace {

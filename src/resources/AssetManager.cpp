@@ -7,7 +7,7 @@
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/Image.h"
 #include "platform/web/WebFetch.h"
 #include "resources/AssetPath.h"
 #include "resources/LocalResourceCheck.h"

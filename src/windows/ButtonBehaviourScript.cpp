@@ -1,7 +1,7 @@
 #include "windows/ButtonBehaviourScript.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/Image.h"
 
 namespace windows {
 

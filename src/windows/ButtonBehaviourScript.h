@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/bundle/Sprite.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/UiComponent.h"
 
 namespace windows {

@@ -3,9 +3,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenRunner.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Outline.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/drawing/Image.h"
+#include "platform/ui/drawing/Outline.h"
+#include "platform/ui/drawing/Text.h"
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/UiTweens.h"
 

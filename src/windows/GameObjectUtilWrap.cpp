@@ -8,9 +8,9 @@
 #include "platform/lua/Convert.h"
 #include "platform/lua/ConvertTween.h"
 #include "platform/lua/DelegateKinds.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Outline.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/drawing/Image.h"
+#include "platform/ui/drawing/Outline.h"
+#include "platform/ui/drawing/Text.h"
 #include "platform/ui/UiTransform.h"
 #include "windows/GameObjectUtil.h"
 

@@ -11,8 +11,8 @@
 #include "platform/lua/ConvertObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenRunner.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Toggle.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Toggle.h"
 #include "windows/WidgetForDrag.h"
 
 namespace windows {

@@ -2,10 +2,10 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Outline.h"
+#include "platform/ui/drawing/Image.h"
+#include "platform/ui/drawing/Outline.h"
 #include "platform/ui/ScreenMapping.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/drawing/Text.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTransform.h"
 #include "windows/LookCopy.h"

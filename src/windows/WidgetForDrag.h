@@ -5,8 +5,8 @@
 #include "platform/engine/Delegate.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector2.h"
-#include "platform/ui/PointerEvent.h"
-#include "platform/ui/PointerReceivers.h"
+#include "platform/ui/events/PointerEvent.h"
+#include "platform/ui/events/PointerReceivers.h"
 #include "platform/ui/UiComponent.h"
 
 namespace windows {

@@ -3,7 +3,7 @@
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Convert.h"
 #include "platform/lua/DelegateFactory.h"
-#include "platform/ui/PointerEvent.h"
+#include "platform/ui/events/PointerEvent.h"
 #include "windows/WidgetForDrag.h"
 
 namespace windows {

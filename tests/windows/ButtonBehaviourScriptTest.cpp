@@ -4,7 +4,7 @@
 
 #include "TestMedia.h"
 #include "UiTestBed.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/Image.h"
 #include "windows/WidgetFactories.h"
 
 namespace windows {

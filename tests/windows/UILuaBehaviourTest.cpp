@@ -12,8 +12,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/lua/LuaFunction.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/Toggle.h"
+#include "platform/ui/drawing/Text.h"
+#include "platform/ui/controls/Toggle.h"
 #include "platform/ui/UiTransform.h"
 
 namespace windows {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "UiScriptFixture.h"
-#include "platform/ui/KeyboardRouter.h"
-#include "platform/ui/PointerRouter.h"
+#include "platform/ui/events/KeyboardRouter.h"
+#include "platform/ui/events/PointerRouter.h"
 
 namespace windows {
 

@@ -7,8 +7,8 @@
 #include "TestMedia.h"
 #include "UiScriptFixture.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/DrawList.h"
-#include "platform/ui/PointerRouter.h"
+#include "platform/ui/drawing/DrawList.h"
+#include "platform/ui/events/PointerRouter.h"
 
 namespace windows {
 

@@ -5,9 +5,9 @@
 #include "TestMedia.h"
 #include "UiTestBed.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Outline.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/drawing/Image.h"
+#include "platform/ui/drawing/Outline.h"
+#include "platform/ui/drawing/Text.h"
 #include "platform/ui/UiGroup.h"
 #include "windows/WidgetFactories.h"
 

@@ -14,7 +14,7 @@
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/lua/LuaState.h"
-#include "platform/ui/PointerRouter.h"
+#include "platform/ui/events/PointerRouter.h"
 #include "platform/ui/TemplateFactories.h"
 #include "startup/LuaClient.h"
 #include "windows/WidgetFactories.h"

@@ -5,9 +5,9 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/ui/KeyboardRouter.h"
-#include "platform/ui/Keys.h"
-#include "platform/ui/PointerRouter.h"
+#include "platform/ui/events/KeyboardRouter.h"
+#include "platform/ui/events/Keys.h"
+#include "platform/ui/events/PointerRouter.h"
 
 namespace desktop {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/drawing/TextMeasurer.h"
 
 namespace desktop {
 

@@ -8,11 +8,11 @@
 #include "platform/desktop/SoftwareScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/DrawList.h"
-#include "platform/ui/KeyboardRouter.h"
-#include "platform/ui/PointerRouter.h"
-#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/textinput/Clipboard.h"
+#include "platform/ui/drawing/DrawList.h"
+#include "platform/ui/events/KeyboardRouter.h"
+#include "platform/ui/events/PointerRouter.h"
+#include "platform/ui/drawing/TextMeasurer.h"
 
 namespace desktop {
 

@@ -1,8 +1,8 @@
 #include "platform/desktop/InputReplay.h"
 
-#include "platform/ui/KeyboardRouter.h"
-#include "platform/ui/PointerRouter.h"
-#include "platform/ui/Utf8.h"
+#include "platform/ui/events/KeyboardRouter.h"
+#include "platform/ui/events/PointerRouter.h"
+#include "platform/ui/drawing/Utf8.h"
 
 namespace desktop {
 

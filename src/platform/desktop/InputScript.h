@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/Keys.h"
+#include "platform/ui/events/Keys.h"
 
 namespace desktop {
 

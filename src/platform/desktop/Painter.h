@@ -8,7 +8,7 @@
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/SpriteAtlas.h"
 #include "platform/desktop/TextTextures.h"
-#include "platform/ui/DrawList.h"
+#include "platform/ui/drawing/DrawList.h"
 
 namespace desktop {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/textinput/Clipboard.h"
 
 namespace desktop {
 

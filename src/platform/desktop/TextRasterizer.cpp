@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/desktop/FontLibrary.h"
-#include "platform/ui/TextLines.h"
-#include "platform/ui/Utf8.h"
+#include "platform/ui/drawing/TextLines.h"
+#include "platform/ui/drawing/Utf8.h"
 
 namespace desktop {
 

@@ -18,7 +18,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/ListenerList.h"
-#include "platform/ui/TextInput.h"
+#include "platform/ui/textinput/TextInput.h"
 
 namespace lua::kinds {
 

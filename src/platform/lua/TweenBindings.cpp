@@ -16,8 +16,8 @@
 #include "platform/tween/RotateMode.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenRunner.h"
-#include "platform/ui/Drawable.h"
-#include "platform/ui/Outline.h"
+#include "platform/ui/drawing/Drawable.h"
+#include "platform/ui/drawing/Outline.h"
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/UiTweens.h"
 

@@ -5,9 +5,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ClipArea.h"
-#include "platform/ui/Drawable.h"
-#include "platform/ui/DrawList.h"
-#include "platform/ui/LayoutPass.h"
+#include "platform/ui/drawing/Drawable.h"
+#include "platform/ui/drawing/DrawList.h"
+#include "platform/ui/layout/LayoutPass.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTransform.h"
 

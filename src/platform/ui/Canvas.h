@@ -4,7 +4,7 @@
 
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
-#include "platform/ui/PlacedDrawable.h"
+#include "platform/ui/drawing/PlacedDrawable.h"
 #include "platform/ui/UiComponent.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/LayoutPass.h"
+#include "platform/ui/layout/LayoutPass.h"
 #include "platform/ui/UiTransform.h"
 
 namespace ui {

@@ -5,7 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/LayoutPass.h"
+#include "platform/ui/layout/LayoutPass.h"
 
 namespace ui {
 

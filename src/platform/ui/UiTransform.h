@@ -7,7 +7,7 @@
 #include "platform/engine/Rect.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector2.h"
-#include "platform/ui/LayoutSizes.h"
+#include "platform/ui/layout/LayoutSizes.h"
 
 namespace ui {
 

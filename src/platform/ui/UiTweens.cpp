@@ -1,8 +1,8 @@
 #include "platform/ui/UiTweens.h"
 
 #include "platform/tween/PropertyTween.h"
-#include "platform/ui/Drawable.h"
-#include "platform/ui/Outline.h"
+#include "platform/ui/drawing/Drawable.h"
+#include "platform/ui/drawing/Outline.h"
 #include "platform/ui/UiTransform.h"
 
 namespace ui {

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
-#include "platform/ui/DrawList.h"
+#include "platform/ui/drawing/DrawList.h"
 #include "platform/ui/UiTransform.h"
 
 namespace desktoptest {

@@ -10,8 +10,8 @@
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/Painter.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/DrawList.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/DrawList.h"
+#include "platform/ui/drawing/Image.h"
 #include "platform/ui/UiTransform.h"
 #include "support/XvfbDisplay.h"
 

@@ -5,9 +5,9 @@
 #include "UiTestBed.h"
 #include "platform/desktop/InputReplay.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/KeyboardRouter.h"
-#include "platform/ui/TextInput.h"
+#include "platform/ui/drawing/Image.h"
+#include "platform/ui/events/KeyboardRouter.h"
+#include "platform/ui/textinput/TextInput.h"
 #include "platform/ui/UiTransform.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/bundle/AssetBundle.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/drawing/Text.h"
 #include "platform/ui/UiGroup.h"
 
 namespace {

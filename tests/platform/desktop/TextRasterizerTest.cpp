@@ -6,7 +6,7 @@
 
 #include "platform/desktop/FontLibrary.h"
 #include "platform/engine/FileSystem.h"
-#include "platform/ui/Utf8.h"
+#include "platform/ui/drawing/Utf8.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/Image.h"
 #include "platform/ui/ScreenMapping.h"
 #include "platform/ui/UiTransform.h"
 #include "support/EngineFixture.h"

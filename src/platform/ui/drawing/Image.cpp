@@ -1,0 +1,82 @@
+#include "platform/ui/drawing/Image.h"
+
+#include "platform/ui/drawing/DrawList.h"
+#include "platform/ui/drawing/Outline.h"
+#include "platform/ui/drawing/PlacedDrawable.h"
+#include "platform/ui/drawing/SlicedPieces.h"
+#include "platform/ui/UiTransform.h"
+
+namespace ui {
+
+using engine::Rect;
+
+namespace {
+
+// The largest rectangle of the sprite's aspect inside `r`, the spare room shared out by the pivot.
+Rect fitAspect(Rect r, const bundle::Sprite& sprite, engine::Vector2 pivot) {
+    if (r.width == 0 || r.height == 0) return r;
+    const float spriteAspect = static_cast<float>(sprite.width()) / static_cast<float>(sprite.height());
+    const float rectAspect = r.width / r.height;
+    if (rectAspect > spriteAspect) {
+        const float w = r.height * spriteAspect;
+        r.x += (r.width - w) * pivot.x;
+        r.width = w;
+    } else {
+        const float h = r.width / spriteAspect;
+        r.y += (r.height - h) * pivot.y;
+        r.height = h;
+    }
+    return r;
+}
+
+} // namespace
+
+void Image::setSprite(std::shared_ptr<bundle::Sprite> sprite) {
+    sprite_ = std::move(sprite);
+    layoutMayChange();
+}
+
+std::shared_ptr<bundle::Sprite> Image::shownSprite() const {
+    const auto& shown = stateSprite_ ? stateSprite_ : sprite_;
+    return shown && shown->alive() ? shown : nullptr;
+}
+
+void Image::setNativeSize() {
+    UiTransform* rect = uiTransform();
+    const auto shown = shownSprite();
+    if (!rect || !shown) return;
+    rect->setPlacement(rect->anchorMin(), rect->anchorMin(), rect->pivot(), rect->anchoredPosition(),
+                       {static_cast<float>(shown->width()), static_cast<float>(shown->height())});
+}
+
+void Image::addDrawItems(const PlacedDrawable& placed, DrawList& out) const {
+    auto shown = shownSprite();
+    Rect r = placed.localRect;
+    std::vector<SlicedPieces::Piece> pieces;
+    if (drawKind_ == DrawKind::Sliced && shown && !shown->borders().none()) {
+        pieces = SlicedPieces::of(r, shown->borders(), shown->width(), shown->height(), fillCentre_);
+    } else {
+        if (keepAspect_ && shown) {
+            const UiTransform* rect = uiTransform();
+            r = fitAspect(r, *shown, rect ? rect->pivot() : engine::Vector2{0.5f, 0.5f});
+        }
+        pieces.push_back({r, 0, 0, 1, 1});
+    }
+    const auto add = [&](const SlicedPieces::Piece& piece, engine::Vector2 shift, engine::Color c) {
+        const Rect moved{piece.rect.x + shift.x, piece.rect.y + shift.y, piece.rect.width, piece.rect.height};
+        const std::array<engine::Vector2, 4> uv{{{piece.u0, piece.v1}, {piece.u0, piece.v0}, {piece.u1, piece.v0}, {piece.u1, piece.v1}}};
+        out.items.emplace_back(QuadItem{gameObject(), shown, placed.toScreen(moved), uv, c, placed.clip});
+    };
+    const engine::Color color = drawnColor(placed.alpha);
+    if (const Outline* outline = gameObject()->getComponent<Outline>(); outline && outline->enabled()) {
+        const engine::Vector2 d = outline->distance();
+        engine::Color c = outline->color();
+        c.a *= color.a;
+        for (const engine::Vector2 shift : {engine::Vector2{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}}) {
+            for (const auto& piece : pieces) add(piece, shift, c);
+        }
+    }
+    for (const auto& piece : pieces) add(piece, {0, 0}, color);
+}
+
+} // namespace ui
