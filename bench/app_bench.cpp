@@ -35,6 +35,7 @@
 #include "platform/ui/UiTransform.h"
 #include "startup/ClientProxy.h"
 #include "startup/LuaClient.h"
+#include "startup/EngineSetup.h"
 #include "startup/LuaConst.h"
 
 extern char** environ;
@@ -91,7 +92,8 @@ public:
                       "end\n");
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineConfig{folder_.path() + "/persistent", folder_.path() + "/builtin", folder_.path() + "/app"});
-        startup::LuaConst::zip() = false;
+        startup::EngineSetup::install(*engine_);
+        startup::LuaConst::of(*engine_).zip = false;
         engine_->createObject("GameManager")->addComponent<startup::ClientProxy>();
         engine::GameObject* canvas = engine_->createObject("Canvas", std::make_unique<ui::UiTransform>());
         canvas->addComponent<ui::CanvasScaler>();
@@ -108,10 +110,11 @@ public:
         engine::Log::setConsole(true);
     }
     void step() { engine_->step(1.0 / 60); }
+    engine::Engine& engine() { return *engine_; }
 
 private:
     bool connected() const {
-        lua::LuaState* state = startup::LuaClient::GetMainState();
+        lua::LuaState* state = startup::LuaClient::GetMainState(*engine_);
         return state && state->eval<bool>("return connected");
     }
     BenchFolder folder_;
@@ -122,7 +125,7 @@ void BM_IdleApplicationFrame(benchmark::State& state) {
     QuietServer server;
     IdleApplication app(server.port());
     for (auto _ : state) app.step();
-    net::NetClient::GetInstance().Disconnect();
+    net::NetClient::GetInstance(app.engine()).Disconnect();
 }
 BENCHMARK(BM_IdleApplicationFrame);
 

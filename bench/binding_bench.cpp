@@ -4,9 +4,16 @@
 #include <lua.hpp>
 
 #include "RatioSummary.h"
+#include "platform/engine/Engine.h"
 #include "platform/lua/Lua.h"
 
 namespace {
+
+// The engine the benchmarks' states belong to.
+engine::Engine& benchEngine() {
+    static engine::Engine engine(engine::EngineConfig{"/nonexistent/gc-binding-bench", "/nonexistent", "/nonexistent"});
+    return engine;
+}
 
 struct Adder {
     double total = 0;
@@ -27,7 +34,7 @@ int rawAdd(lua_State* L) {
 }
 
 void BM_HandWrittenMethod(benchmark::State& s) {
-    lua::LuaState state;
+    lua::LuaState state(benchEngine());
     lua_State* L = state.L();
     Adder adder;
     luaL_newmetatable(L, "RawAdder");
@@ -50,7 +57,7 @@ void BM_HandWrittenMethod(benchmark::State& s) {
 BENCHMARK(BM_HandWrittenMethod);
 
 void BM_BoundMethod(benchmark::State& s) {
-    lua::LuaState state;
+    lua::LuaState state(benchEngine());
     lua_State* L = state.L();
     {
         lua::Binder binder(state);
@@ -70,7 +77,7 @@ BENCHMARK(BM_BoundMethod);
 
 // A class with a property: instance lookups go through the property-aware index function.
 void BM_BoundMethodOfClassWithProperties(benchmark::State& s) {
-    lua::LuaState state;
+    lua::LuaState state(benchEngine());
     lua_State* L = state.L();
     {
         lua::Binder binder(state);
@@ -93,7 +100,7 @@ BENCHMARK(BM_BoundMethodOfClassWithProperties);
 const char* const global = "total = 0 function onEvent(a, b) total = total + a + b end";
 
 void BM_RawCallByName(benchmark::State& s) {
-    lua::LuaState state;
+    lua::LuaState state(benchEngine());
     lua_State* L = state.L();
     luaL_dostring(L, global);
     for (auto _ : s) {
@@ -106,7 +113,7 @@ void BM_RawCallByName(benchmark::State& s) {
 BENCHMARK(BM_RawCallByName);
 
 void BM_RuntimeCallByName(benchmark::State& s) {
-    lua::LuaState state;
+    lua::LuaState state(benchEngine());
     state.doString(global);
     const std::string name = "onEvent";
     const std::string two = "2";
@@ -117,7 +124,7 @@ BENCHMARK(BM_RuntimeCallByName);
 // A function reference kept by the framework and called from C++: the registry slot read, the
 // arguments pushed, the protected call.
 void BM_RawCallByReference(benchmark::State& s) {
-    lua::LuaState state;
+    lua::LuaState state(benchEngine());
     lua_State* L = state.L();
     luaL_dostring(L, global);
     lua_getglobal(L, "onEvent");
@@ -133,7 +140,7 @@ void BM_RawCallByReference(benchmark::State& s) {
 BENCHMARK(BM_RawCallByReference);
 
 void BM_StoredFunctionCall(benchmark::State& s) {
-    lua::LuaState state;
+    lua::LuaState state(benchEngine());
     state.doString(global);
     const lua::LuaFunction f = state.getFunction("onEvent");
     const std::string two = "2";
@@ -143,7 +150,7 @@ BENCHMARK(BM_StoredFunctionCall);
 
 // The same through a function reference taken and released around each call.
 void BM_RuntimeCallByReference(benchmark::State& s) {
-    lua::LuaState state;
+    lua::LuaState state(benchEngine());
     state.doString(global);
     const std::string two = "2";
     for (auto _ : s) {
@@ -158,7 +165,7 @@ BENCHMARK(BM_RuntimeCallByReference);
 // ---- plain-object handles ----
 
 void BM_PlainHandles100k(benchmark::State& s) {
-    lua::LuaState state;
+    lua::LuaState state(benchEngine());
     {
         lua::Binder binder(state);
         lua::ClassBinder<Adder>(binder, "Adder").constructor(lua::ctor<Adder>()).function("add", &Adder::add);

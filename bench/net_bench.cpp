@@ -18,6 +18,7 @@
 #include "net/ByteBuffer.h"
 #include "net/ByteBufferWrap.h"
 #include "net/LogicRecvHandler.h"
+#include "platform/engine/Engine.h"
 #include "net/NetClient.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/Binder.h"
@@ -95,7 +96,7 @@ double wireBytes(ScriptHostBed& bed) { return globalNumber(bed, "packets") * kPa
 // (copy a chunk into the logic pool).
 void BM_ReassemblerIntoOnServerMessage(benchmark::State& state) {
     ScriptHostBed bed(serverMessageMain, "gc-net-bench");
-    net::LogicRecvHandler handler(nullptr);
+    net::LogicRecvHandler handler(nullptr, {});
     const std::vector<std::uint8_t> chunk = chunkOfPackets();
     std::uint8_t index = 0;
     for (auto _ : state) {
@@ -114,7 +115,7 @@ BENCHMARK(BM_ReassemblerIntoOnServerMessage);
 // timed region, so that only the frame's processing is timed.
 void BM_ReassemblerOnlyIntoOnServerMessage(benchmark::State& state) {
     ScriptHostBed bed(serverMessageMain, "gc-net-bench");
-    net::LogicRecvHandler handler(nullptr);
+    net::LogicRecvHandler handler(nullptr, {});
     const std::vector<std::uint8_t> chunk = chunkOfPackets();
     constexpr int kBatch = 64;
     std::uint8_t index = 0;
@@ -196,7 +197,8 @@ BENCHMARK(BM_StructMixedPacketPackUnpackFromLua);
 // The same packet built and read by a script through the ByteBuffer bindings.
 void BM_ByteBufferMixedPacketWriteReadFromLua(benchmark::State& state) {
     engine::Log::setConsole(false);
-    lua::LuaState lua;
+    engine::Engine engine(engine::EngineConfig{"/nonexistent/gc-net-bench", "/nonexistent", "/nonexistent"});
+    lua::LuaState lua(engine);
     lua.setScriptLoader({[](const std::string&) -> std::optional<std::string> { return std::nullopt; },
                          [](const std::string&) { return std::string(); }});
     lua.start();
@@ -260,7 +262,7 @@ void BM_LoopbackMegabyteThroughFrames(benchmark::State& state) {
     ScriptHostBed bed(serverMessageMain, "gc-net-bench");
     FloodingServer server;
     server.start();
-    net::NetClient client;
+    net::NetClient client(bed.engine());
     bool up = false;
     client.ConnectService("127.0.0.1", server.port(), [&up] { up = true; }, nullptr);
     while (!up) client.Update(0);

@@ -3,6 +3,10 @@
 // driven (its cost per request must stay flat), beside the bare fetches of the same bundles.
 #include <benchmark/benchmark.h>
 
+#include "core/EngineInstances.h"
+#include "platform/bundle/BundleRegistry.h"
+#include "platform/web/TransferDriver.h"
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -66,7 +70,9 @@ void BM_CheckLocalPath(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     Folders folders("gc-check-bench");
     engine::Engine eng(folders.config());
-    resources::AssetPath::DestroyInstance();
+    core::EngineInstances::install(eng);
+    web::TransferDriver::install(eng);
+    bundle::BundleRegistry::install(eng);
     const FileLists lists = makeLists(files);
     FileSystem::writeFileAtomic(folders.builtin() + "/version.txt", "1.0.1");
     FileSystem::writeFileAtomic(folders.builtin() + "/files.txt", lists.builtin);
@@ -74,7 +80,7 @@ void BM_CheckLocalPath(benchmark::State& state) {
     for (int i = 0; i < files; i += 100) {
         FileSystem::writeFileAtomic(folders.builtin() + "/data/bundle_" + std::to_string(i), "bytes");
     }
-    resources::LocalResourceCheck check(resources::AssetPath::GetInstance(), [](const std::string& url) { return web::WebFetch::readAll(url); });
+    resources::LocalResourceCheck check(resources::AssetPath::GetInstance(eng), [](const std::string& url) { return web::WebFetch::readAll(url); });
     for (auto _ : state) {
         state.PauseTiming();
         FileSystem::writeFileAtomic(folders.persistent() + "/version.txt", "1.0.0");
@@ -83,7 +89,6 @@ void BM_CheckLocalPath(benchmark::State& state) {
         benchmark::DoNotOptimize(check.run());
     }
     state.SetItemsProcessed(state.iterations() * files);
-    resources::AssetPath::DestroyInstance();
     engine::Log::setConsole(true);
 }
 BENCHMARK(BM_CheckLocalPath)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
@@ -133,8 +138,10 @@ void BM_SchedulerLoads(benchmark::State& state) {
     Folders folders("gc-scheduler-bench");
     writeBundles(folders, bundles);
     engine::Engine eng(folders.config());
-    resources::AssetPath::DestroyInstance();
-    resources::AssetManager& manager = resources::AssetManager::instance();
+    core::EngineInstances::install(eng);
+    web::TransferDriver::install(eng);
+    bundle::BundleRegistry::install(eng);
+    resources::AssetManager& manager = resources::AssetManager::instance(eng);
     while (!manager.init) eng.step(1.0 / 60);
     std::vector<std::string> paths;
     for (int i = 0; i < bundles; ++i) paths.push_back("b" + std::to_string(i));
@@ -168,7 +175,6 @@ void BM_SchedulerLoads(benchmark::State& state) {
         static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(inRequests).count()) /
         static_cast<double>(state.iterations() * bundles * kRequestsPerBundle));
     state.SetItemsProcessed(state.iterations() * bundles * kRequestsPerBundle);
-    resources::AssetPath::DestroyInstance();
     engine::Log::setConsole(true);
 }
 BENCHMARK(BM_SchedulerLoads)->Arg(100)->Arg(400)->Arg(1600)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -181,12 +187,15 @@ void BM_FourFetchesAtATime(benchmark::State& state) {
     Folders folders("gc-fetch-baseline-bench");
     writeBundles(folders, bundles);
     engine::Engine eng(folders.config());
+    core::EngineInstances::install(eng);
+    web::TransferDriver::install(eng);
+    bundle::BundleRegistry::install(eng);
     const std::string base = "file://" + folders.builtin() + "/data/b";
     for (auto _ : state) {
         std::vector<std::shared_ptr<web::WebFetch>> running;
         int next = 0;
         while (next < bundles || !running.empty()) {
-            while (running.size() < 4 && next < bundles) running.push_back(web::WebFetch::start(base + std::to_string(next++)));
+            while (running.size() < 4 && next < bundles) running.push_back(web::WebFetch::start(eng, base + std::to_string(next++)));
             eng.step(1.0 / 60);
             std::erase_if(running, [](const auto& fetch) { return fetch->isDone(); });
         }

@@ -11,10 +11,8 @@
 #include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/desktop/FrontEnd.h"
-#include "platform/ui/TemplateFactories.h"
-#include "windows/WidgetFactories.h"
+#include "startup/EngineSetup.h"
 
 namespace {
 
@@ -73,19 +71,17 @@ int Runner::run() {
     config.appResourcesPath = options_.appResourcesDir;
     engine::Engine engine(config);
     StopSignals signals;
-    std::unique_ptr<desktop::FrontEnd> frontEnd = makeFrontEnd(engine, options_, std::move(input_));
-    DesktopJava::start(options_.jvm);
     audio::SoundDeviceOptions soundOptions;
     // A window has a player who listens; a headless run (or one that writes the sound to a file)
     // renders in step with the frames.
     soundOptions.mode = options_.window && !audioOut_ ? audio::SoundMode::Realtime : audio::SoundMode::Rendered;
-    audio::SoundDevice& sound = audio::SoundDevice::install(engine, soundOptions);
+    startup::EngineSetup::install(engine, soundOptions);
+    audio::SoundDevice& sound = audio::SoundDevice::of(engine);
     if (audioOut_) {
         sound.addRenderListener([out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
     }
-    // The one place where template types are added: window bundles carry UI.
-    ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::of(engine));
-    windows::registerWidgetFactories(bundle::ComponentFactoryRegistry::of(engine));
+    std::unique_ptr<desktop::FrontEnd> frontEnd = makeFrontEnd(engine, options_, std::move(input_));
+    DesktopJava::start(options_.jvm);
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });

@@ -4,17 +4,15 @@
 
 namespace core {
 
+ScriptHostLink& ScriptHostLink::install(engine::Engine& engine) { return engine.services().emplace<ScriptHostLink>(); }
+
 std::shared_ptr<ScriptHostLink> ScriptHostLink::of(engine::Engine& engine) {
-    if (auto link = engine.findService<ScriptHostLink>()) return link;
-    auto link = std::make_shared<ScriptHostLink>();
-    engine.attachService(link);
-    return link;
+    engine.services().get<ScriptHostLink>();
+    return engine.services().share<ScriptHostLink>();
 }
 
-ScriptCaller* ScriptHostLink::currentCaller() {
-    engine::Engine* engine = engine::Engine::currentOrNull();
-    if (!engine) return nullptr;
-    const auto link = engine->findService<ScriptHostLink>();
+ScriptCaller* ScriptHostLink::callerOf(const engine::Engine& engine) {
+    const ScriptHostLink* link = engine.services().find<ScriptHostLink>();
     return link ? link->caller() : nullptr;
 }
 

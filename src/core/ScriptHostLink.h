@@ -14,10 +14,11 @@ class ScriptCaller;
 // as long as its engine. Main thread only.
 class ScriptHostLink {
 public:
-    // The engine's link, made on first use.
+    static ScriptHostLink& install(engine::Engine& engine);
+    // The engine's link; throws engine::ServiceMissing before install.
     static std::shared_ptr<ScriptHostLink> of(engine::Engine& engine);
-    // The caller set on the running engine; nullptr without an engine or while no host is set.
-    static ScriptCaller* currentCaller();
+    // The caller set on the engine's link; nullptr while no host is set (or the engine has no link).
+    static ScriptCaller* callerOf(const engine::Engine& engine);
 
     ScriptCaller* caller() const { return caller_; }
     void setCaller(ScriptCaller* caller) { caller_ = caller; }

@@ -1,39 +1,46 @@
 #pragma once
 #include <memory>
+#include <type_traits>
 
-#include "core/EngineEnd.h"
+#include "core/EngineInstances.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace core {
 
-// The lazily created single instance of a plain class. T derives from Singleton<T>; an object
-// made directly is a separate object, never the single instance. Main thread only: no lock.
-// The instance is shared: scripts' handles to it keep it alive after DestroyInstance, so a handle
-// kept across a DestroyInstance still names a live (if no longer single) object.
-// An instance made while an engine runs goes with that engine (the application's engine lives as
-// long as the program), so that a new engine starts without the old one's instance.
+// The lazily created single instance of a plain class, one per engine (kept by its
+// EngineInstances). T derives from Singleton<T> and is made with its engine when it takes one
+// (T(engine::Engine&)), else with no arguments; an object made directly is a separate object,
+// never the single instance. Main thread only: no lock. The instance is shared: scripts' handles
+// to it keep it alive after DestroyInstance, so a handle kept across a DestroyInstance still names
+// a live (if no longer single) object.
 template <class T>
 class Singleton {
 public:
-    static T& GetInstance() { return *SharedInstance(); }
-    static std::shared_ptr<T> SharedInstance() {
-        if (!_Instance) {
-            // A failing constructor leaves the slot empty and passes its error on.
-            _Instance = std::make_shared<T>();
-            EngineEnd::atEndOfRunningEngine(&_Instance, [] { _Instance.reset(); });
+    static T& GetInstance(engine::Engine& engine) { return *SharedInstance(engine); }
+    static std::shared_ptr<T> SharedInstance(engine::Engine& engine) {
+        EngineInstances& instances = EngineInstances::of(engine);
+        if (auto existing = instances.plain<T>()) return existing;
+        // A failing constructor leaves the slot empty and passes its error on.
+        std::shared_ptr<T> made;
+        if constexpr (std::is_constructible_v<T, engine::Engine&>) {
+            made = std::make_shared<T>(engine);
+        } else {
+            made = std::make_shared<T>();
         }
-        return _Instance;
+        instances.setPlain<T>(made);
+        return made;
     }
-    static T& Instance() { return GetInstance(); }
-    static void CreateInstance() { SharedInstance(); }
+    static T& Instance(engine::Engine& engine) { return GetInstance(engine); }
+    static void CreateInstance(engine::Engine& engine) { SharedInstance(engine); }
     // Drops the instance; the next GetInstance() creates a new one.
-    static void DestroyInstance() { _Instance.reset(); }
-    static bool HasInstance() { return static_cast<bool>(_Instance); }
+    static void DestroyInstance(engine::Engine& engine) { EngineInstances::of(engine).setPlain<T>(nullptr); }
+    static bool HasInstance(engine::Engine& engine) { return EngineInstances::of(engine).plain<T>() != nullptr; }
 
 protected:
     Singleton() = default;
-
-private:
-    static inline std::shared_ptr<T> _Instance;
 };
 
 } // namespace core

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/EngineInstances.h"
+#include "http/RequestLimits.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -35,47 +37,47 @@ std::string withoutByteOrderMark(std::string text) {
     return text;
 }
 
-// The time limits of one engine's requests.
-struct RequestTimeouts {
-    double connect = HttpUtil::defaultConnectTimeout;
-    double stall = HttpUtil::defaultStallTimeout;
-};
-
-// The running engine's limits; the defaults while none were set, or without an engine.
-RequestTimeouts currentTimeouts() {
-    engine::Engine* engine = engine::Engine::currentOrNull();
-    const auto set = engine ? engine->findService<RequestTimeouts>() : nullptr;
-    return set ? *set : RequestTimeouts{};
-}
-
-RequestTimeouts& timeoutsToChange() { return *engine::Engine::current().obtainService<RequestTimeouts>(); }
+RequestLimits& limitsOf(engine::Engine& engine) { return RequestLimits::of(engine); }
 
 } // namespace
 
 // ---- the component and its settings ----
 
-void HttpUtil::onCreate() { Instance = this; }
+void HttpUtil::onCreate() { SetInstance(gameObject()->engine(), this); }
 
-double HttpUtil::connectTimeout() { return currentTimeouts().connect; }
+HttpUtil* HttpUtil::GetInstance(engine::Engine& engine) {
+    return core::EngineInstances::of(engine).component<HttpUtil>();
+}
 
-void HttpUtil::setConnectTimeout(double seconds) { timeoutsToChange().connect = checkedSeconds(seconds, "connectTimeout"); }
+void HttpUtil::SetInstance(engine::Engine& engine, HttpUtil* instance) {
+    core::EngineInstances::of(engine).setComponent(typeid(HttpUtil), instance);
+}
 
-double HttpUtil::stallTimeout() { return currentTimeouts().stall; }
+double HttpUtil::connectTimeout(engine::Engine& engine) { return limitsOf(engine).connect; }
 
-void HttpUtil::setStallTimeout(double seconds) { timeoutsToChange().stall = checkedSeconds(seconds, "stallTimeout"); }
+void HttpUtil::setConnectTimeout(engine::Engine& engine, double seconds) {
+    limitsOf(engine).connect = checkedSeconds(seconds, "connectTimeout");
+}
+
+double HttpUtil::stallTimeout(engine::Engine& engine) { return limitsOf(engine).stall; }
+
+void HttpUtil::setStallTimeout(engine::Engine& engine, double seconds) {
+    limitsOf(engine).stall = checkedSeconds(seconds, "stallTimeout");
+}
 
 void HttpUtil::applyTimeouts(web::WebRequest& request) const {
-    const RequestTimeouts limits = currentTimeouts();
+    const RequestLimits& limits = limitsOf(gameObject()->engine());
     request.setConnectTimeout(limits.connect);
     request.setStallTimeout(limits.stall);
 }
 
 // ---- blocking POST ----
 
-std::string HttpUtil::SendPost(const std::string& url, const std::string& content) {
+std::string HttpUtil::SendPost(engine::Engine& engine, const std::string& url, const std::string& content) {
     // The body is sent as the bytes it is, so its content length is its UTF-8 byte count.
+    const RequestLimits& limits = limitsOf(engine);
     return withoutByteOrderMark(
-        web::WebRequest::postBlocking(url, "application/json", content, {connectTimeout(), stallTimeout()}));
+        web::WebRequest::postBlocking(url, "application/json", content, {limits.connect, limits.stall}));
 }
 
 // ---- non-blocking requests ----

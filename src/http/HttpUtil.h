@@ -2,10 +2,14 @@
 #include <functional>
 #include <string>
 
+#include "http/RequestLimits.h"
 #include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Task.h"
 
+namespace engine {
+class Engine;
+}
 namespace web {
 class WebRequest;
 }
@@ -25,25 +29,26 @@ public:
     // together with what it holds (for scripts, the Lua function reference).
     using Callback = std::function<void(const std::string& answer)>;
 
-    static constexpr double defaultConnectTimeout = 15;
-    static constexpr double defaultStallTimeout = 30;
+    static constexpr double defaultConnectTimeout = RequestLimits::defaultConnect;
+    static constexpr double defaultStallTimeout = RequestLimits::defaultStall;
 
-    // The component made at start-up; scripts read it and may replace it. Empty once destroyed.
-    static HttpUtil* GetInstance() { return Instance.get(); }
-    static void SetInstance(HttpUtil* instance) { Instance = instance; }
+    // The engine's component made at start-up; scripts read it and may replace it. Empty once
+    // destroyed.
+    static HttpUtil* GetInstance(engine::Engine& engine);
+    static void SetInstance(engine::Engine& engine, HttpUtil* instance);
 
-    // Time limits in seconds for every request of the running engine from now on; 0 turns a limit
-    // off. They start at the defaults with each engine (and are the defaults without one). A
-    // negative or non-finite value raises std::invalid_argument; setting needs a running engine.
-    static double connectTimeout();
-    static void setConnectTimeout(double seconds);
-    static double stallTimeout();
-    static void setStallTimeout(double seconds);
+    // Time limits in seconds for every request of the engine from now on; 0 turns a limit off.
+    // They start at the defaults with each engine. A negative or non-finite value raises
+    // std::invalid_argument.
+    static double connectTimeout(engine::Engine& engine);
+    static void setConnectTimeout(engine::Engine& engine, double seconds);
+    static double stallTimeout(engine::Engine& engine);
+    static void setStallTimeout(engine::Engine& engine, double seconds);
 
     // POSTs content (UTF-8, content type "application/json") and waits, blocking the main thread
-    // and with it the game, for the answer's text. A network error or an error status raises
-    // std::runtime_error with its text.
-    static std::string SendPost(const std::string& url, const std::string& content);
+    // and with it the game, for the answer's text, within the engine's time limits. A network
+    // error or an error status raises std::runtime_error with its text.
+    static std::string SendPost(engine::Engine& engine, const std::string& url, const std::string& content);
 
     // POSTs message with "Content-Type: application/json;charset=utf-8"; the answer's text, of any
     // status, goes to callback (when set).
@@ -56,8 +61,6 @@ public:
     std::string typeName() const override { return "HttpUtil"; }
 
 private:
-    static inline engine::Ref<HttpUtil> Instance;
-
     void applyTimeouts(web::WebRequest& request) const;
     engine::Task postTask(std::string url, std::string message, Callback callback);
     engine::Task getTask(std::string url, Callback callback);

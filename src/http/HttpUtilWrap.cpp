@@ -34,7 +34,9 @@ HttpUtil::Callback bytesHandler(lua::LuaFunction function) {
 
 void HttpUtilWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<HttpUtil>(binder, "HttpUtil", lua::base<engine::ScriptComponent>())
-        .staticFunction("SendPost", [](lua::NulFreeString url, std::string content) { return HttpUtil::SendPost(url, content); })
+        .staticFunction("SendPost", [](engine::Engine& e, lua::NulFreeString url, std::string content) {
+            return HttpUtil::SendPost(e, url, content);
+        })
         .function("sendRequest",
                   [](HttpUtil& http, lua::NulFreeString url, std::string message, lua::LuaFunction callback) {
                       http.sendRequest(url, message, textHandler(std::move(callback)));

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "core/EngineInstances.h"
 #include "core/ScriptCaller.h"
 #include "core/ScriptHostLink.h"
 #include "platform/android/GamePlayer.h"
@@ -27,8 +28,8 @@ void logCall(const char* prefix, const std::string& methodName, const std::strin
 // Script texts are not always valid UTF-8; bad bytes are written as U+FFFD instead of failing.
 std::string write(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-void toScripts(const std::string& text) {
-    if (core::ScriptCaller* host = core::ScriptHostLink::currentCaller()) {
+void toScripts(const engine::Engine& engine, const std::string& text) {
+    if (core::ScriptCaller* host = core::ScriptHostLink::callerOf(engine)) {
         host->CallLuaFunc("OnExternalMessage", {core::ScriptValue(text)});
         return;
     }
@@ -53,20 +54,21 @@ bool reportsInstalled(const std::string& answer) {
 
 // ---- the instance ----
 
-ExternalInterface::ExternalInterface(MessageSink sink) : sink_(sink ? std::move(sink) : MessageSink(toScripts)) {}
+ExternalInterface::ExternalInterface(MessageSink sink)
+    : sink_(sink ? std::move(sink) : MessageSink([this](const std::string& text) { toScripts(gameObject()->engine(), text); })) {}
 
 ExternalInterface::~ExternalInterface() = default;
 
-ExternalInterface* ExternalInterface::instance() {
-    if (ExternalInterface* existing = mInst.get()) return existing;
-    engine::Engine& engine = engine::Engine::current();
+ExternalInterface* ExternalInterface::instance(engine::Engine& engine) {
+    core::EngineInstances& instances = core::EngineInstances::of(engine);
+    if (ExternalInterface* existing = instances.component<ExternalInterface>()) return existing;
     engine::GameObject* host = engine.createObject(HOST_OBJECT_NAME);
     engine.keepAcrossScenes(host);
     host->transform()->setLocalPosition({0, 0, 0});
     host->transform()->setLocalEulerAngles({0, 0, 0});
     host->transform()->setLocalScale({1, 1, 1});
     auto* created = host->addComponent<ExternalInterface>();
-    mInst = created;
+    instances.setComponent(typeid(ExternalInterface), created);
     return created;
 }
 

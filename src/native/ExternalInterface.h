@@ -10,6 +10,10 @@ namespace android {
 class MessageRoute;
 }
 
+namespace engine {
+class Engine;
+}
+
 namespace native {
 
 // The bridge between the scripts and the phone's native layer (the game's activity): calls of
@@ -35,7 +39,7 @@ public:
 
     // The single instance for scripts, made with its own host object "ExternalInterface" (which
     // survives scene loads) on first use, and again after that object was destroyed.
-    static ExternalInterface* instance();
+    static ExternalInterface* instance(engine::Engine& engine);
 
     // The envelope {"method_name": methodName, "method_params": param} to "OnGameMessage".
     void CallMethod(const std::string& methodName, const std::string& param);
@@ -62,7 +66,6 @@ public:
     static std::string envelope(const std::string& methodName, const std::string& param);
 
 private:
-    static inline engine::Ref<ExternalInterface> mInst;
 
     MessageSink sink_;
     std::shared_ptr<android::MessageRoute> route_;

@@ -22,7 +22,7 @@ void ExternalInterfaceWrap::Register(lua::Binder& binder) {
         .function("OnSdkMessage", &ExternalInterface::OnSdkMessage)
         .function("IsAppInstalled", [](Bridge& b, Text appId) { return b.IsAppInstalled(appId); })
         .function("OpenApp", [](Bridge& b, Text appId, Text downloadUri) { b.OpenApp(appId, downloadUri); })
-        .staticProperty("instance", [] { return ExternalInterface::instance(); });
+        .staticProperty("instance", [](engine::Engine& e) { return ExternalInterface::instance(e); });
 }
 
 } // namespace native

@@ -109,7 +109,7 @@ void LogicRecvHandler::PrependTail(MemoryStream& chunk) {
 LogicRecvHandler::Route LogicRecvHandler::RouteForChunk() const {
     // With the default caller the running engine's link is found once per chunk; its host is still
     // asked for per packet, as a handler may restart the scripts or take the host away.
-    if (const auto* viaHost = m_CallLuaFunc.target<RunningHostCaller>()) return {true, viaHost->link()};
+    if (const auto* viaHost = m_CallLuaFunc.target<HostCaller>()) return {true, viaHost->link()};
     return {false, nullptr};
 }
 
@@ -142,10 +142,10 @@ bool LogicRecvHandler::DeliverPacket(const Route& route, std::int16_t messageId,
     return m_iClearCount == clearsBefore;
 }
 
-void LogicRecvHandler::ReportScriptError(const std::string& message) {
+void LogicRecvHandler::ReportScriptError(const std::string& message) const {
     const std::string text = kOnServerMessage + ": " + message;
-    if (engine::Engine* e = engine::Engine::currentOrNull()) {
-        e->reportError(text);
+    if (const auto* viaHost = m_CallLuaFunc.target<HostCaller>()) {
+        viaHost->engine().reportError(text);
     } else {
         engine::Log::error(text);
     }

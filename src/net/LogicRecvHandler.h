@@ -23,7 +23,8 @@ class LogicRecvHandler {
 public:
     static constexpr std::int32_t FRAMING_ERROR = -9999;
 
-    explicit LogicRecvHandler(TSocket* socket, LuaFuncCaller callLuaFunc = DefaultLuaFuncCaller());
+    // A HostCaller reports the errors of Lua calls to its engine; another caller's go to the log.
+    LogicRecvHandler(TSocket* socket, LuaFuncCaller callLuaFunc);
     LogicRecvHandler(const LogicRecvHandler&) = delete;
     LogicRecvHandler& operator=(const LogicRecvHandler&) = delete;
 
@@ -52,7 +53,7 @@ private:
     // Returns false when the handler cleared this reassembler (a disconnect): the chunk's bytes
     // belong to a connection that is gone.
     bool DeliverPacket(const Route& route, std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize);
-    static void ReportScriptError(const std::string& message);
+    void ReportScriptError(const std::string& message) const;
 
     TSocket* m_Socket;
     LuaFuncCaller m_CallLuaFunc;

@@ -23,23 +23,23 @@ namespace net {
 // An error raised by the Lua function leaves the call as an exception.
 using LuaFuncCaller = std::function<void(const std::string& funcName, const std::vector<core::ScriptValue>& args)>;
 
-// The default caller: calls through the running engine's script host (core::ScriptHostLink), and does
-// nothing while there is none. The host is asked for on every call (it comes and goes with its
-// engine and may not exist yet); the engine's link is looked up once per engine. Copies share what
-// they have looked up. Main thread only.
-class RunningHostCaller {
+// The default caller: calls through the script host of an engine (its core::ScriptHostLink), and
+// does nothing while there is none. The host is asked for on every call (it comes and goes, and
+// may not exist yet). Main thread only.
+class HostCaller {
 public:
-    RunningHostCaller();
+    explicit HostCaller(engine::Engine& engine);
     void operator()(const std::string& funcName, const std::vector<core::ScriptValue>& args) const;
-    // The running engine's link to its script host, or nullptr without an engine or before a host
-    // was ever set on it. Valid while that engine runs.
-    core::ScriptHostLink* link() const;
+    // The engine's link to its script host, or nullptr once the engine is gone.
+    core::ScriptHostLink* link() const { return link_.expired() ? nullptr : raw_; }
+    engine::Engine& engine() const { return engine_; }
 
 private:
-    struct Found;
-    std::shared_ptr<Found> found_;
+    engine::Engine& engine_;
+    std::weak_ptr<core::ScriptHostLink> link_;
+    core::ScriptHostLink* raw_;  // valid while `link_` has not expired
 };
 
-LuaFuncCaller DefaultLuaFuncCaller();
+inline LuaFuncCaller DefaultLuaFuncCaller(engine::Engine& engine) { return HostCaller(engine); }
 
 } // namespace net

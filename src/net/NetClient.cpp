@@ -8,7 +8,11 @@
 
 namespace net {
 
-NetClient::NetClient() : NetClient(DefaultLuaFuncCaller()) {}
+NetClient::NetClient(engine::Engine& engine) : NetClient(engine, DefaultLuaFuncCaller(engine)) {}
+
+NetClient::NetClient(engine::Engine& engine, LuaFuncCaller callLuaFunc) : NetClient(std::move(callLuaFunc)) {
+    mEngine = &engine;
+}
 
 NetClient::NetClient(LuaFuncCaller callLuaFunc) : mCallLuaFunc(std::move(callLuaFunc)) {
     if (!mNetManager) mNetManager = std::make_unique<NetManager>(mCallLuaFunc);
@@ -76,11 +80,13 @@ void NetClient::Disconnect() {
     if (mNetManager) mNetManager->Disconnect();
 }
 
-bool NetClient::IsSingleInstance() const { return HasInstance() && &GetInstance() == this; }
+bool NetClient::IsSingleInstance() const {
+    return mEngine && HasInstance(*mEngine) && &GetInstance(*mEngine) == this;
+}
 
 TSocket::DisconnectHook NetClient::SingleClientDisconnectHook() const {
-    if (!HasInstance()) return nullptr;
-    std::shared_ptr<std::atomic<bool>> request = GetInstance().mDisconnectRequested;
+    if (!mEngine || !HasInstance(*mEngine)) return nullptr;
+    std::shared_ptr<std::atomic<bool>> request = GetInstance(*mEngine).mDisconnectRequested;
     return [request] { request->store(true); };
 }
 

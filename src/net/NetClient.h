@@ -30,8 +30,12 @@ public:
     // function releases the reference.
     using LuaCallback = std::function<void()>;
 
-    NetClient();
+    // A client calling the Lua functions of `engine`'s scripts.
+    explicit NetClient(engine::Engine& engine);
     explicit NetClient(LuaFuncCaller callLuaFunc);
+    // A client of `engine` (one whose disconnects reach the engine's single client) calling Lua
+    // through `callLuaFunc`.
+    NetClient(engine::Engine& engine, LuaFuncCaller callLuaFunc);
     NetClient(const NetClient&) = delete;
     NetClient& operator=(const NetClient&) = delete;
 
@@ -77,6 +81,8 @@ private:
     LuaCallback OnSuccessedCallBack;
     LuaCallback OnFailedCallBack;
     LuaFuncCaller mCallLuaFunc;
+    // The engine whose scripts this client calls; null for a client made with a caller of its own.
+    engine::Engine* mEngine = nullptr;
     std::unique_ptr<NetManager> mNetManager;
     std::string mAccount;
     bool disConnect = false;

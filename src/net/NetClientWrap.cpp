@@ -15,7 +15,7 @@ using net::NetClient;
 namespace {
 
 // Scripts share the single instance with core::Singleton<NetClient>: a handle keeps it alive.
-std::shared_ptr<NetClient> sharedInstance() { return NetClient::SharedInstance(); }
+std::shared_ptr<NetClient> sharedInstance(engine::Engine& e) { return NetClient::SharedInstance(e); }
 
 // The client keeps the function until it calls it once or replaces it; dropping the callback
 // releases the reference. A reference whose state has gone counts as absent.
@@ -43,16 +43,16 @@ void onReadMessage(NetClient& client, ByteBuffer* buffer) {
 
 void NetClientWrap::RegisterSingleton(lua::Binder& binder) {
     lua::ClassBinder<core::Singleton<NetClient>>(binder, "Singleton_ZeRedido_NetClient")
-        .constructor([] { return std::shared_ptr<core::Singleton<NetClient>>(std::make_shared<NetClient>()); })
+        .constructor([](engine::Engine& e) { return std::shared_ptr<core::Singleton<NetClient>>(std::make_shared<NetClient>(e)); })
         .staticFunction("GetInstance", sharedInstance)
-        .staticFunction("CreateInstance", [] { NetClient::CreateInstance(); })
-        .staticFunction("DestroyInstance", [] { NetClient::DestroyInstance(); })
+        .staticFunction("CreateInstance", [](engine::Engine& e) { NetClient::CreateInstance(e); })
+        .staticFunction("DestroyInstance", [](engine::Engine& e) { NetClient::DestroyInstance(e); })
         .staticProperty("Instance", sharedInstance);
 }
 
 void NetClientWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<NetClient>(binder, "NetClient", lua::base<core::Singleton<NetClient>>())
-        .constructor([] { return std::make_shared<NetClient>(); })
+        .constructor([](engine::Engine& e) { return std::make_shared<NetClient>(e); })
         .function("IsConnected", &NetClient::IsConnected)
         .function("GetSocketError", &NetClient::GetSocketError)
         .function("ConnectService", connectService)

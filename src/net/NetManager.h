@@ -20,7 +20,7 @@ using OnConnectCallback = std::function<void()>;
 // Owns a transport and its two handlers and runs one pump step per frame. Main thread only.
 class NetManager {
 public:
-    explicit NetManager(LuaFuncCaller callLuaFunc = DefaultLuaFuncCaller());
+    explicit NetManager(LuaFuncCaller callLuaFunc);
     ~NetManager();
     NetManager(const NetManager&) = delete;
     NetManager& operator=(const NetManager&) = delete;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "core/EngineInstances.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/engine/Engine.h"
@@ -35,16 +36,16 @@ std::shared_ptr<KaAsset> findRunning(const std::vector<std::shared_ptr<KaAsset>>
 
 // ---- creation ----
 
-AssetManager& AssetManager::instance() {
-    if (AssetManager* existing = mInst.get()) return *existing;
-    engine::Engine& eng = engine::Engine::current();
+AssetManager& AssetManager::instance(engine::Engine& eng) {
+    core::EngineInstances& instances = core::EngineInstances::of(eng);
+    if (AssetManager* existing = instances.component<AssetManager>()) return *existing;
     engine::GameObject* host = eng.createObject("AssetManager");
     eng.keepAcrossScenes(host);
     host->transform()->setLocalPosition({0, 0, 0});
     host->transform()->setLocalEulerAngles({0, 0, 0});
     host->transform()->setLocalScale({1, 1, 1});
     AssetManager* manager = host->addComponent<AssetManager>();
-    mInst = manager;
+    instances.setComponent(typeid(AssetManager), manager);
     manager->Init();
     return *manager;
 }
@@ -177,7 +178,7 @@ void AssetManager::startLoad(const std::shared_ptr<KaAsset>& asset) { startTask(
 int AssetManager::checkLocalPath() {
     // Scripts learn whether files were copied, so they know when a restart must load them.
     return static_cast<int>(
-        LocalResourceCheck(AssetPath::GetInstance(), [](const std::string& url) { return web::WebFetch::readAll(url); }).run());
+        LocalResourceCheck(AssetPath::GetInstance(gameObject()->engine()), [](const std::string& url) { return web::WebFetch::readAll(url); }).run());
 }
 
 void AssetManager::WriteFile(const std::string& path, std::string_view bytes) { ResourceFiles::writeFile(path, bytes); }

@@ -19,6 +19,10 @@ class Asset;
 class BundleManifest;
 } // namespace bundle
 
+namespace engine {
+class Engine;
+}
+
 namespace resources {
 
 // The single entry point for bundle loads, and the keeper of the local resource copy.
@@ -37,7 +41,7 @@ public:
 
     // The single instance on the running engine, made (with its host object) on first use and
     // again only after it has been destroyed.
-    static AssetManager& instance();
+    static AssetManager& instance(engine::Engine& engine);
 
     std::string typeName() const override { return "AssetManager"; }
     void onDestroy() override;
@@ -109,7 +113,6 @@ private:
     void onManifestLoaded(const std::shared_ptr<KaAsset>& asset);
     void startLoad(const std::shared_ptr<KaAsset>& asset);
 
-    static inline engine::Ref<AssetManager> mInst;
     bool manifestSettled_ = false;  // the latest manifest load has finished, loaded or not
 };
 

@@ -76,7 +76,7 @@ void AssetManagerWrap::Register(lua::Binder& binder) {
         .function("DestroyLoadedAsset", &AssetManager::DestroyLoadedAsset)
         .property("fileListStr", &AssetManager::fileListStr)
         .property("versionStr", &AssetManager::versionStr)
-        .staticProperty("instance", [] { return &AssetManager::instance(); });
+        .staticProperty("instance", [](engine::Engine& e) { return &AssetManager::instance(e); });
 }
 
 void AssetManagerWrap::RegisterDelegates(lua::Binder& binder) {

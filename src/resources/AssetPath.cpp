@@ -5,12 +5,11 @@
 
 namespace resources {
 
-std::string AssetPath::persistentRoot() { return engine::Engine::current().application().persistentDir(); }
-
-std::string AssetPath::builtinRoot() { return engine::Engine::current().application().streamingAssetsPath(); }
+AssetPath::AssetPath(engine::Engine& engine)
+    : persistentRoot_(engine.application().persistentDir()), builtinRoot_(engine.application().streamingAssetsPath()) {}
 
 const std::string& AssetPath::streamingAssetsPath() {
-    if (mStreamingAssetsPath.empty()) mStreamingAssetsPath = builtinRoot() + "/";
+    if (mStreamingAssetsPath.empty()) mStreamingAssetsPath = builtinRoot_ + "/";
     return mStreamingAssetsPath;
 }
 
@@ -20,7 +19,7 @@ const std::string& AssetPath::streamingAssetsBundlePath() {
 }
 
 const std::string& AssetPath::localPath() {
-    if (mLocalPath.empty()) mLocalPath = "file://" + persistentRoot() + "/";
+    if (mLocalPath.empty()) mLocalPath = "file://" + persistentRoot_ + "/";
     return mLocalPath;
 }
 
@@ -30,7 +29,7 @@ const std::string& AssetPath::localBundlePath() {
 }
 
 const std::string& AssetPath::localNoWWWPath() {
-    if (mLocalNoWWWPath.empty()) mLocalNoWWWPath = persistentRoot() + "/";
+    if (mLocalNoWWWPath.empty()) mLocalNoWWWPath = persistentRoot_ + "/";
     return mLocalNoWWWPath;
 }
 
@@ -52,11 +51,11 @@ std::string AssetPath::getVersionAndFileListPath(const std::string& filePath) {
 }
 
 bool AssetPath::LocalFileExistEx(const std::string& filePath) const {
-    return engine::FileSystem::fileExists(persistentRoot() + "/" + filePath);
+    return engine::FileSystem::fileExists(persistentRoot_ + "/" + filePath);
 }
 
 bool AssetPath::LocalFileExist(const std::string& filePath) const {
-    return engine::FileSystem::fileExists(persistentRoot() + "/data/" + filePath);
+    return engine::FileSystem::fileExists(persistentRoot_ + "/data/" + filePath);
 }
 
 } // namespace resources

@@ -4,6 +4,10 @@
 #include "core/Singleton.h"
 #include "resources/AssetPathType.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace resources {
 
 // The one place where the framework forms its file locations, from the engine's two roots: the
@@ -12,6 +16,9 @@ namespace resources {
 // Joining is plain concatenation: relative paths are appended unchanged.
 class AssetPath : public core::Singleton<AssetPath> {
 public:
+    // The locations of `engine`'s two roots.
+    explicit AssetPath(engine::Engine& engine);
+
     const std::string& streamingAssetsPath();        // S/
     const std::string& streamingAssetsBundlePath();  // S/data/
     const std::string& localPath();                  // file://P/
@@ -32,8 +39,8 @@ public:
     std::string toString() const { return "AssetPath"; }
 
 private:
-    static std::string persistentRoot();
-    static std::string builtinRoot();
+    std::string persistentRoot_;
+    std::string builtinRoot_;
 
     std::string mStreamingAssetsPath;
     std::string mStreamingAssetsBundlePath;

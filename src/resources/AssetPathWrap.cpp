@@ -9,12 +9,12 @@ namespace resources {
 
 namespace {
 // Scripts share the single instance with core::Singleton<AssetPath>: a handle keeps it alive.
-std::shared_ptr<AssetPath> sharedInstance() { return AssetPath::SharedInstance(); }
+std::shared_ptr<AssetPath> sharedInstance(engine::Engine& e) { return AssetPath::SharedInstance(e); }
 } // namespace
 
 void AssetPathWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<AssetPath>(binder, "AssetPath")
-        .constructor([] { return std::make_shared<AssetPath>(); })
+        .constructor([](engine::Engine& e) { return std::make_shared<AssetPath>(e); })
         .function("GetBasePath", [](AssetPath& p, int pathType) { return p.GetBasePath(pathType); })
         .function("getVersionAndFileListPath", &AssetPath::getVersionAndFileListPath)
         .function("LocalFileExistEx", [](AssetPath& p, lua::NulFreeString path) { return p.LocalFileExistEx(path); })
@@ -29,10 +29,10 @@ void AssetPathWrap::Register(lua::Binder& binder) {
 
 void AssetPathWrap::RegisterSingleton(lua::Binder& binder) {
     lua::ClassBinder<core::Singleton<AssetPath>>(binder, "Singleton_AssetPath")
-        .constructor([] { return std::shared_ptr<core::Singleton<AssetPath>>(std::make_shared<AssetPath>()); })
+        .constructor([](engine::Engine& e) { return std::shared_ptr<core::Singleton<AssetPath>>(std::make_shared<AssetPath>(e)); })
         .staticFunction("GetInstance", sharedInstance)
-        .staticFunction("CreateInstance", [] { AssetPath::CreateInstance(); })
-        .staticFunction("DestroyInstance", [] { AssetPath::DestroyInstance(); })
+        .staticFunction("CreateInstance", [](engine::Engine& e) { AssetPath::CreateInstance(e); })
+        .staticFunction("DestroyInstance", [](engine::Engine& e) { AssetPath::DestroyInstance(e); })
         .staticProperty("Instance", sharedInstance);
 }
 

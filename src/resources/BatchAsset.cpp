@@ -26,11 +26,6 @@ std::shared_ptr<BatchAsset> BatchAsset::CreateBatch(AssetManager& manager, const
     return batch;
 }
 
-std::shared_ptr<BatchAsset> BatchAsset::CreateBatch(const std::vector<std::string>& paths, AssetPathType pathType,
-                                                    const BatchComplete& completeFun, AssetType assetType) {
-    return CreateBatch(AssetManager::instance(), paths, pathType, completeFun, assetType);
-}
-
 bool BatchAsset::isDone() const {
     return std::all_of(mAssetList.begin(), mAssetList.end(), [](const auto& a) { return a->IsDone(); });
 }

@@ -27,10 +27,6 @@ public:
     static std::shared_ptr<BatchAsset> CreateBatch(AssetManager& manager, const std::vector<std::string>& paths,
                                                    AssetPathType pathType, const BatchComplete& completeFun = {},
                                                    AssetType assetType = AssetType::Default);
-    // The same through AssetManager::instance().
-    static std::shared_ptr<BatchAsset> CreateBatch(const std::vector<std::string>& paths, AssetPathType pathType,
-                                                   const BatchComplete& completeFun = {},
-                                                   AssetType assetType = AssetType::Default);
 
     BatchAsset() = default;
     BatchAsset(const BatchAsset&) = delete;

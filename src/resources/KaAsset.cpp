@@ -1,6 +1,7 @@
 #include "resources/KaAsset.h"
 
 #include "platform/bundle/AssetBundle.h"
+#include "platform/engine/GameObject.h"
 #include "platform/web/WebFetch.h"
 #include "resources/AssetManager.h"
 #include "resources/AssetPath.h"
@@ -67,8 +68,13 @@ void KaAsset::Dispose() {
 
 // ---- load ----
 
+engine::Engine& KaAsset::engineOfLoad() const {
+    if (!scheduler_) throw std::runtime_error("the load of " + assetUrl_ + " has no scheduler");
+    return scheduler_->gameObject()->engine();
+}
+
 std::string KaAsset::loadUrl() const {
-    AssetPath& paths = AssetPath::GetInstance();
+    AssetPath& paths = AssetPath::GetInstance(engineOfLoad());
     AssetPathType from = pathType_;
     if (from == AssetPathType::Type_RunAssets) {
         // A bundle placed in the persistent copy wins over the shipped one, file by file.
@@ -85,7 +91,7 @@ engine::Task KaAsset::loadTask(std::shared_ptr<KaAsset> self) {
         self->UnLoad(false);
         self->www_.reset();
     }
-    auto fetch = web::WebFetch::start(self->loadUrl());
+    auto fetch = web::WebFetch::start(self->engineOfLoad(), self->loadUrl());
     self->www_ = fetch;
     co_await fetch;
     self->assetResult_ = fetch->error().empty() ? AssetResult::SUCCESS : AssetResult::FAILED;

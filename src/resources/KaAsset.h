@@ -19,6 +19,10 @@ namespace web {
 class WebFetch;
 }
 
+namespace engine {
+class Engine;
+}
+
 namespace resources {
 
 class AssetManager;
@@ -96,6 +100,8 @@ private:
     static engine::Task loadTask(std::shared_ptr<KaAsset> self);
     static engine::Task unloadTask(std::shared_ptr<KaAsset> self);
     std::string loadUrl() const;
+    // The engine of the scheduler that made this load.
+    engine::Engine& engineOfLoad() const;
     void tellScheduler() const;
     void callHandlers();
 

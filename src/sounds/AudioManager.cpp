@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/EngineInstances.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/ObjectTemplate.h"
@@ -53,13 +54,13 @@ std::shared_ptr<bundle::ObjectTemplate> soundTemplate(const std::shared_ptr<reso
 
 // ---- creation and the first frame ----
 
-AudioManager& AudioManager::instance() {
-    if (AudioManager* existing = mInst.get()) return *existing;
-    engine::Engine& eng = engine::Engine::current();
+AudioManager& AudioManager::instance(engine::Engine& eng) {
+    core::EngineInstances& instances = core::EngineInstances::of(eng);
+    if (AudioManager* existing = instances.component<AudioManager>()) return *existing;
     audio::SoundDevice::of(eng);  // the sounds it copies into the scene need the device's sources
     engine::GameObject* host = eng.createObject("AudioManager");
     AudioManager* manager = host->addComponent<AudioManager>();
-    mInst = manager;
+    instances.setComponent(typeid(AudioManager), manager);
     eng.keepAcrossScenes(host);
     return *manager;
 }
@@ -176,7 +177,8 @@ engine::Task AudioManager::loadTask(engine::Ref<AudioManager> self, std::string 
 
     // A sound asked for before the dependency manifest has loaded waits for it, instead of failing
     // and staying in the loading list for good.
-    resources::AssetManager& assets = resources::AssetManager::instance();
+    engine::Engine& eng = self->gameObject()->engine();
+    resources::AssetManager& assets = resources::AssetManager::instance(eng);
     co_await assets.WaitInit();
     if (!self) co_return;
     std::shared_ptr<resources::BatchAsset> batch;
@@ -197,7 +199,7 @@ engine::Task AudioManager::loadTask(engine::Ref<AudioManager> self, std::string 
     if (!tmpl) co_return;
     engine::GameObject* copy = nullptr;
     try {
-        copy = tmpl->spawn();
+        copy = tmpl->spawn(eng);
     } catch (const std::exception& e) {
         engine::Log::error("AudioManager: " + audioName + " cannot be copied into the scene: " + e.what());
         co_return;

@@ -8,6 +8,10 @@
 #include "platform/engine/ScriptComponent.h"
 #include "platform/engine/Task.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace sounds {
 
 // The game's sounds for the scripts: one music track, one single sound at a time (each replaces
@@ -23,7 +27,7 @@ class AudioManager : public engine::ScriptComponent {
 public:
     // The single instance on the running engine, made with its host object on first use (and
     // again only after it has been destroyed).
-    static AudioManager& instance();
+    static AudioManager& instance(engine::Engine& engine);
 
     std::string typeName() const override { return "AudioManager"; }
     void start() override;
@@ -67,7 +71,6 @@ private:
     // logged and the game goes on.
     static void playSource(audio::SoundSource& source);
 
-    static inline engine::Ref<AudioManager> mInst;
 };
 
 } // namespace sounds

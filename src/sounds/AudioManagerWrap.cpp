@@ -19,7 +19,7 @@ void AudioManagerWrap::Register(lua::Binder& binder) {
         .function("PlaySingleAudio", [](AudioManager& a, Name name) { a.PlaySingleAudio(name); })
         .function("PlayBackAudio", [](AudioManager& a, Name name) { a.PlayBackAudio(name); })
         .function("LoadAudioSource", [](AudioManager& a, Name name) { return a.LoadAudioSource(name); })
-        .staticProperty("instance", [] { return &AudioManager::instance(); })
+        .staticProperty("instance", [](engine::Engine& e) { return &AudioManager::instance(e); })
         .property("enableAudio", &AudioManager::enableAudio, &AudioManager::setEnableAudio);
 }
 

@@ -20,18 +20,18 @@ void ClientProxy::start() { startTask(Init()); }
 
 // From the first frame on, also before any script exists.
 void ClientProxy::update() {
-    net::NetClient::GetInstance().Update(static_cast<float>(gameObject()->engine().time().deltaTime()));
+    net::NetClient::GetInstance(gameObject()->engine()).Update(static_cast<float>(gameObject()->engine().time().deltaTime()));
 }
 
-void ClientProxy::onDestroy() { net::NetClient::GetInstance().Disconnect(); }
+void ClientProxy::onDestroy() { net::NetClient::GetInstance(gameObject()->engine()).Disconnect(); }
 
 engine::Task ClientProxy::Init() {
     engine::Engine& engine = gameObject()->engine();
     engine.application().setTargetFps(kTargetFrameRate);
     engine.screen().setSleepSetting(engine::Screen::Never);
     // The window manager takes the scene's canvas and its layers before anything else exists.
-    windows::UIManager::instance().pass();
-    resources::AssetManager& assets = resources::AssetManager::instance();
+    windows::UIManager::instance(engine).pass();
+    resources::AssetManager& assets = resources::AssetManager::instance(engine);
     co_await startTask(assets.WaitInit());
     co_await StartLoadVersionAndFileList();
     // Each component's creation runs inside addComponent: the scripts start in the second one, and
@@ -48,15 +48,15 @@ engine::Task ClientProxy::StartLoadVersionAndFileList() {
 }
 
 engine::Task ClientProxy::StartLoadVersionConf() {
-    return LoadText("version.txt", resources::AssetManager::instance().versionStr, versionOk);
+    return LoadText("version.txt", resources::AssetManager::instance(gameObject()->engine()).versionStr, versionOk);
 }
 
 engine::Task ClientProxy::StartLoadFileListStr() {
-    return LoadText("files.txt", resources::AssetManager::instance().fileListStr, fileOk);
+    return LoadText("files.txt", resources::AssetManager::instance(gameObject()->engine()).fileListStr, fileOk);
 }
 
 engine::Task ClientProxy::LoadText(std::string fileName, std::string& target, bool& done) {
-    co_await ResourceText::load(std::move(fileName), target);
+    co_await ResourceText::load(gameObject()->engine(), std::move(fileName), target);
     done = true;
 }
 

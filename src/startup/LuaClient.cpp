@@ -46,12 +46,17 @@ void pushScriptValue(lua_State* L, const core::ScriptValue& value) {
 }
 } // namespace
 
-// The state and what it holds open: the script manifest bundle, closed when the state goes.
+// The state and what it holds open: its script loader with the script bundles and the script
+// manifest bundle, closed after the state goes.
 struct LuaClient::HostedState {
-    std::unique_ptr<lua::LuaState> lua = std::make_unique<lua::LuaState>();
+    explicit HostedState(engine::Engine& engine)
+        : loader(std::make_unique<ScriptLoader>(LuaConst::of(engine))), lua(std::make_unique<lua::LuaState>(engine)) {}
+    std::unique_ptr<ScriptLoader> loader;
+    std::unique_ptr<lua::LuaState> lua;
     std::shared_ptr<bundle::AssetBundle> scriptManifest;
     ~HostedState() {
         lua.reset();
+        loader.reset();
         if (scriptManifest) scriptManifest->unload(true);
     }
 };
@@ -93,10 +98,13 @@ private:
 LuaClient::LuaClient() = default;
 LuaClient::~LuaClient() { WithdrawFromEngine(); }
 
-LuaClient* LuaClient::Instance() { return dynamic_cast<LuaClient*>(core::ScriptHostLink::currentCaller()); }
+LuaClient* LuaClient::Instance(engine::Engine& engine) {
+    const auto link = engine.services().share<core::ScriptHostLink>();
+    return link ? dynamic_cast<LuaClient*>(link->caller()) : nullptr;
+}
 
-lua::LuaState* LuaClient::GetMainState() {
-    LuaClient* host = Instance();
+lua::LuaState* LuaClient::GetMainState(engine::Engine& engine) {
+    LuaClient* host = Instance(engine);
     return host ? host->luaState() : nullptr;
 }
 
@@ -122,7 +130,6 @@ void LuaClient::onCreate() {
 }
 
 void LuaClient::Init() {
-    InitLoader();
     CreateState();
     OpenLibs();
     state_->lua->clearStack();
@@ -130,13 +137,12 @@ void LuaClient::Init() {
     LoadLuaFiles();
 }
 
-void LuaClient::InitLoader() { ScriptLoader::obtain(); }
-
 // A new state registers the script bundles with the loader, and all script loading goes through it.
 void LuaClient::CreateState() {
-    state_ = std::make_shared<HostedState>();
+    state_ = std::make_shared<HostedState>(gameObject()->engine());
     lua::LuaState& lua = *state_->lua;
-    ScriptLoader& loader = ScriptLoader::obtain();
+    ScriptLoader& loader = *state_->loader;
+    const LuaConst& settings = LuaConst::of(gameObject()->engine());
     // A new state's package path is empty (LuaState): only what a script bundle's opener or the
     // directory mode adds below is searched.
     const std::string packagePath = lua.eval<std::string>("return package.path");
@@ -149,20 +155,22 @@ void LuaClient::CreateState() {
         from = semi + 1;
     }
     lua.doString("package.path = ''");
-    if (LuaConst::zip()) {
-        state_->scriptManifest = ScriptBundleOpener(loader).open();
+    if (settings.zip) {
+        state_->scriptManifest = ScriptBundleOpener(gameObject()->engine(), loader).open();
     } else {
-        std::string dir = LuaConst::luaResDir();
+        std::string dir = settings.luaResDir;
         for (char& c : dir) if (c == '\\') c = '/';
         if (!std::filesystem::path(dir).is_absolute()) throw std::runtime_error(dir + " is not a full path");
         if (dir.back() != '/') dir += '/';
         loader.addSearchPath(dir + "?.lua");
     }
-    lua.setScriptLoader({[](const std::string& name) { return ScriptLoader::obtain().read(name); },
-                         [](const std::string& name) { return ScriptLoader::obtain().errorText(name); }});
+    lua.setScriptLoader({[&loader](const std::string& name) { return loader.read(name); },
+                         [&loader](const std::string& name) { return loader.errorText(name); }});
 }
 
-void LuaClient::OpenLibs() { ScriptLibraries::open(*state_->lua); }
+void LuaClient::OpenLibs() {
+    ScriptLibraries::open(*state_->lua, LuaConst::of(gameObject()->engine()), *state_->loader);
+}
 
 void LuaClient::Bind() {
     LuaBinder::Bind(*state_->lua);
@@ -239,16 +247,15 @@ void LuaClient::Restart() {
 
 engine::Task LuaClient::RestartTask() {
     co_await engine::EndOfFrame{};
-    ScriptLoader::dispose();
     if (lua::BeatDriver* looper = loop_.get()) looper->stop();
     loop_ = nullptr;
     state_.reset();
     co_await engine::EndOfFrame{};
-    resources::AssetManager& assets = resources::AssetManager::instance();
+    resources::AssetManager& assets = resources::AssetManager::instance(gameObject()->engine());
     assets.Init();
     co_await assets.WaitInit();
-    co_await ResourceText::load("version.txt", resources::AssetManager::instance().versionStr);
-    co_await ResourceText::load("files.txt", resources::AssetManager::instance().fileListStr);
+    co_await ResourceText::load(gameObject()->engine(), "version.txt", assets.versionStr);
+    co_await ResourceText::load(gameObject()->engine(), "files.txt", assets.fileListStr);
     restarting_ = false;
     Init();
 }

@@ -35,10 +35,10 @@ public:
     ~LuaClient() override;
     std::string typeName() const override { return "LuaClient"; }
 
-    // The running engine's host, or nullptr before it is created and after it is destroyed.
-    static LuaClient* Instance();
+    // The engine's host, or nullptr before it is created and after it is destroyed.
+    static LuaClient* Instance(engine::Engine& engine);
     // Instance()'s running state, or nullptr.
-    static lua::LuaState* GetMainState();
+    static lua::LuaState* GetMainState(engine::Engine& engine);
 
     // Calls the global Lua function `funcName` ("a.b.f" selects f inside nested global tables) with
     // `args`. A name that is not a Lua function is logged ("Lua function {0} not exists") and
@@ -62,7 +62,6 @@ public:
 
 protected:
     // The creation sequence's steps, in the order they run.
-    virtual void InitLoader();
     virtual void OpenLibs();
     virtual void Bind();
     virtual void LoadLuaFiles();

@@ -6,10 +6,10 @@
 
 namespace startup {
 
-engine::Task ResourceText::load(std::string fileName, std::string& target) {
-    const std::string url = resources::AssetPath::GetInstance().getVersionAndFileListPath(fileName);
+engine::Task ResourceText::load(engine::Engine& engine, std::string fileName, std::string& target) {
+    const std::string url = resources::AssetPath::GetInstance(engine).getVersionAndFileListPath(fileName);
     engine::Log::info(url);
-    auto fetch = web::WebFetch::start(url);
+    auto fetch = web::WebFetch::start(engine, url);
     co_await fetch;
     target = fetch->text();
 }

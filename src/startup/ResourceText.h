@@ -3,6 +3,10 @@
 
 #include "platform/engine/Task.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace startup {
 
 // Loads "version.txt" or "files.txt" for start-up and restart: the persistent copy when it exists,
@@ -10,7 +14,7 @@ namespace startup {
 // (empty when it failed).
 class ResourceText {
 public:
-    static engine::Task load(std::string fileName, std::string& target);
+    static engine::Task load(engine::Engine& engine, std::string fileName, std::string& target);
 };
 
 } // namespace startup

@@ -15,13 +15,14 @@
 
 namespace startup {
 
-ScriptBundleOpener::ScriptBundleOpener(ScriptLoader& loader) : loader_(loader), publicKey_(ScriptSignature::publicKey()) {}
+ScriptBundleOpener::ScriptBundleOpener(engine::Engine& engine, ScriptLoader& loader)
+    : engine_(engine), loader_(loader), publicKey_(ScriptSignature::publicKey()) {}
 
 ScriptBundleOpener::~ScriptBundleOpener() = default;
 
 std::shared_ptr<bundle::AssetBundle> ScriptBundleOpener::open() {
     if (publicKey_.empty()) engine::Log::warning("persistent script bundles are not verified: no script signing key is set");
-    const std::string osDir = LuaConst::osDir();
+    const std::string osDir = LuaConst::of(engine_).osDir;
     const std::string manifestPath = chooseFile(osDir);
     std::string error;
     auto manifestBundle = bundle::AssetBundle::loadFromFile(manifestPath, &error);
@@ -39,9 +40,9 @@ std::shared_ptr<bundle::AssetBundle> ScriptBundleOpener::open() {
 }
 
 std::string ScriptBundleOpener::chooseFile(const std::string& relativeName) {
-    const std::string osDir = LuaConst::osDir();
-    resources::AssetPath& paths = resources::AssetPath::GetInstance();
-    const engine::Application& app = engine::Engine::current().application();
+    const std::string osDir = LuaConst::of(engine_).osDir;
+    resources::AssetPath& paths = resources::AssetPath::GetInstance(engine_);
+    const engine::Application& app = engine_.application();
     const std::string persistent = app.persistentDir() + "/" + osDir + "/" + relativeName;
     if (paths.LocalFileExistEx(osDir + "/" + relativeName) && persistentCopyMayBeUsed(relativeName, persistent)) {
         return persistent;
@@ -69,7 +70,7 @@ bool ScriptBundleOpener::persistentCopyMayBeUsed(const std::string& relativeName
 void ScriptBundleOpener::loadSignedList() {
     if (signedListLoaded_) return;
     signedListLoaded_ = true;
-    const std::string dir = engine::Engine::current().application().persistentDir() + "/" + LuaConst::osDir();
+    const std::string dir = engine_.application().persistentDir() + "/" + LuaConst::of(engine_).osDir;
     auto list = bundle::SignedFileList::loadFromDirectory(dir, publicKey_, &signedListError_);
     if (list) {
         signedList_ = std::make_unique<bundle::SignedFileList>(std::move(*list));

@@ -8,6 +8,10 @@ class AssetBundle;
 class SignedFileList;
 }
 
+namespace engine {
+class Engine;
+}
+
 namespace startup {
 
 class ScriptLoader;
@@ -21,7 +25,7 @@ class ScriptLoader;
 // no key, persistent files are used as they are, and one warning per opening says so.
 class ScriptBundleOpener {
 public:
-    explicit ScriptBundleOpener(ScriptLoader& loader);
+    ScriptBundleOpener(engine::Engine& engine, ScriptLoader& loader);
     ~ScriptBundleOpener();
 
     // Registers every listed bundle with the loader and returns the open manifest bundle, which the
@@ -34,6 +38,7 @@ private:
     bool persistentCopyMayBeUsed(const std::string& relativeName, const std::string& path);
     void loadSignedList();
 
+    engine::Engine& engine_;
     ScriptLoader& loader_;
     std::string publicKey_;
     std::unique_ptr<bundle::SignedFileList> signedList_;

@@ -21,7 +21,7 @@ int luaopen_socket_core(lua_State* L);
 int luaopen_mime_core(lua_State* L);
 }
 
-void ScriptLibraries::open(lua::LuaState& state) {
+void ScriptLibraries::open(lua::LuaState& state, LuaConst& settings, ScriptLoader& loader) {
     for (lua_CFunction opener : {luaopen_pb_io, luaopen_pb_conv, luaopen_pb_buffer, luaopen_pb_slice, luaopen_pb}) {
         state.openLibrary(opener);
     }
@@ -29,26 +29,25 @@ void ScriptLibraries::open(lua::LuaState& state) {
     state.openLibrary(luaopen_lpeg);
     state.openLibrary(luaopen_cjson, "cjson");
     state.openLibrary(luaopen_cjson_safe, "cjson.safe");
-    if (LuaConst::openLuaSocket()) {
-        LuaConst::openLuaSocket() = true;
+    if (settings.openLuaSocket) {
         // "socket.l" is the name the scripts require the core by, not LuaSocket's own "socket.core".
         state.preload("socket.l", luaopen_socket_core);
         state.preload("mime.core", luaopen_mime_core);
     }
-    if (LuaConst::openLuaDebugger()) openDebugger(state);
+    if (settings.openLuaDebugger) openDebugger(state, settings, loader);
 }
 
-void ScriptLibraries::openDebugger(lua::LuaState& state) {
-    const std::string dir = LuaConst::zbsDir();
+void ScriptLibraries::openDebugger(lua::LuaState& state, const LuaConst& settings, ScriptLoader& loader) {
+    const std::string dir = settings.zbsDir;
     if (!engine::FileSystem::directoryExists(dir)) {
         engine::Log::warning("ZeroBraneStudio not install or LuaConst.zbsDir not right");
         return;
     }
-    if (!LuaConst::openLuaSocket()) {
+    if (!settings.openLuaSocket) {
         state.preload("socket.l", luaopen_socket_core);
         state.preload("mime.core", luaopen_mime_core);
     }
-    ScriptLoader::obtain().addSearchPath(dir + (dir.back() == '/' ? "" : "/") + "?.lua");
+    loader.addSearchPath(dir + (dir.back() == '/' ? "" : "/") + "?.lua");
     state.doString("DebugServerIp = 'localhost'");
 }
 

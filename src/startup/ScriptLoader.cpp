@@ -13,19 +13,6 @@ namespace startup {
 
 namespace {
 
-// Where an engine keeps its loader: made on demand, dropped at a restart, and at the latest with
-// the engine (the application's end does not dispose it).
-struct LoaderSlot {
-    std::unique_ptr<ScriptLoader> loader;
-};
-
-// The running engine's slot; nullptr without an engine, or when `make` is false and it has none.
-LoaderSlot* loaderSlot(bool make) {
-    engine::Engine* engine = make ? &engine::Engine::current() : engine::Engine::currentOrNull();
-    if (!engine) return nullptr;
-    return make ? engine->obtainService<LoaderSlot>().get() : engine->findService<LoaderSlot>().get();
-}
-
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -59,21 +46,6 @@ std::string filePart(const std::string& name) {
 }
 
 } // namespace
-
-ScriptLoader& ScriptLoader::obtain() {
-    std::unique_ptr<ScriptLoader>& loader = loaderSlot(true)->loader;
-    if (!loader) loader.reset(new ScriptLoader());  // private constructor: make_unique cannot reach it
-    return *loader;
-}
-
-bool ScriptLoader::exists() {
-    const LoaderSlot* slot = loaderSlot(false);
-    return slot && slot->loader;
-}
-
-void ScriptLoader::dispose() {
-    if (LoaderSlot* slot = loaderSlot(false)) slot->loader.reset();
-}
 
 ScriptLoader::~ScriptLoader() {
     for (auto& entry : bundles_) {
@@ -112,7 +84,7 @@ void ScriptLoader::registerBundle(const std::string& key, std::shared_ptr<bundle
 }
 
 std::optional<std::string> ScriptLoader::read(const std::string& name) const {
-    return LuaConst::zip() ? readFromBundle(name) : readFromDirectory(name);
+    return settings_.zip ? readFromBundle(name) : readFromDirectory(name);
 }
 
 std::optional<std::string> ScriptLoader::readFromBundle(const std::string& name) const {
@@ -139,7 +111,7 @@ std::string ScriptLoader::errorText(const std::string& name) const {
     const std::string bare = withoutLuaExtension(name);
     std::string text;
     for (const std::string& pattern : searchPaths_) text += "\n\tno file '" + replaceAll(pattern, '?', bare) + "'";
-    if (LuaConst::zip()) {
+    if (settings_.zip) {
         const std::string folder = folderPart(bare);
         const std::string bundleFile = folder.empty() ? "lua" : "lua_" + replaceAll(folder, '/', "_");
         text += "\n\tno file '" + filePart(bare) + ".lua' in " + bundleFile + kBundleExtension;

@@ -11,21 +11,22 @@ class AssetBundle;
 
 namespace startup {
 
+class LuaConst;
+
 // The script loader: turns a script name ("Main.lua", or a module name given to require with its
 // dots made "/") into the bytes of the script, from the registered script bundles (bundle mode,
 // LuaConst.zip) or from files along the search paths (directory mode).
 //
-// Each engine has at most one loader: obtain() makes the running engine's when it has none (an
-// engine must be running); dispose() unloads every registered bundle with the assets loaded from
-// it and forgets the loader. The engine's end disposes it too.
+// The script host owns one loader per script state; destroying it unloads every registered
+// bundle with the assets loaded from it. Which way it reads follows `settings.zip` at each read.
 class ScriptLoader {
 public:
     // The file extension of script bundles, as listed in the script manifest ("lua/lua_ui.bundle").
     static constexpr const char* kBundleExtension = ".bundle";
 
-    static ScriptLoader& obtain();
-    static bool exists();
-    static void dispose();
+    explicit ScriptLoader(const LuaConst& settings) : settings_(settings) {}
+    ScriptLoader(const ScriptLoader&) = delete;
+    ScriptLoader& operator=(const ScriptLoader&) = delete;
 
     // The script's bytes (source or precompiled code, as packed), or nothing when it is not found.
     std::optional<std::string> read(const std::string& name) const;
@@ -50,10 +51,10 @@ public:
     ~ScriptLoader();
 
 private:
-    ScriptLoader() = default;
     std::optional<std::string> readFromBundle(const std::string& name) const;
     std::optional<std::string> readFromDirectory(const std::string& name) const;
 
+    const LuaConst& settings_;
     std::map<std::string, std::shared_ptr<bundle::AssetBundle>> bundles_;
     std::vector<std::string> searchPaths_;
 };

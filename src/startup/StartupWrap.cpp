@@ -1,5 +1,6 @@
 #include "startup/StartupWrap.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Convert.h"
 #include "startup/LuaConst.h"
@@ -8,14 +9,14 @@
 namespace startup {
 
 namespace {
-// A static property that reads and writes one of LuaConst's fields.
+// A static property that reads and writes one of the engine's LuaConst fields.
 template <class T>
-auto getter(T& (*field)()) {
-    return [field] { return field(); };
+auto getter(T LuaConst::*field) {
+    return [field](engine::Engine& e) { return LuaConst::of(e).*field; };
 }
 template <class T>
-auto setter(T& (*field)()) {
-    return [field](T value) { field() = std::move(value); };
+auto setter(T LuaConst::*field) {
+    return [field](engine::Engine& e, T value) { LuaConst::of(e).*field = std::move(value); };
 }
 } // namespace
 

@@ -51,8 +51,8 @@ std::string Util::md5file(const std::string& file) {
     return out;
 }
 
-void Util::ReStart() {
-    LuaClient* host = LuaClient::Instance();
+void Util::ReStart(engine::Engine& engine) {
+    LuaClient* host = LuaClient::Instance(engine);
     if (!host) throw std::runtime_error("Util.ReStart needs a running script host (LuaClient.Instance is not set)");
     host->Restart();
 }

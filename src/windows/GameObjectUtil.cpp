@@ -75,9 +75,7 @@ std::optional<std::vector<Transform*>> GameObjectUtil::GetTranChilds(Transform* 
     return found;
 }
 
-void GameObjectUtil::Destroy(engine::Object* obj) {
-    if (engine::Engine* e = engine::Engine::currentOrNull()) e->destroy(obj);
-}
+void GameObjectUtil::Destroy(engine::Engine& engine, engine::Object* obj) { engine.destroy(obj); }
 
 void GameObjectUtil::Destroy(engine::Object*, float) {}
 
@@ -112,7 +110,9 @@ Vector2 GameObjectUtil::GetSizeDelta(const ui::UiTransform& Rect) { return Rect.
 
 // ---- tween sequences ----
 
-std::shared_ptr<tween::Sequence> GameObjectUtil::CreateMotion() { return tween::TweenRunner::current().sequence(); }
+std::shared_ptr<tween::Sequence> GameObjectUtil::CreateMotion(engine::Engine& engine) {
+    return tween::TweenRunner::of(engine).sequence();
+}
 
 void GameObjectUtil::AppendCallback(tween::Sequence& sequence, Callback callback) {
     sequence.appendCallback(std::move(callback));

@@ -17,6 +17,10 @@ class Text;
 class UiTransform;
 } // namespace ui
 
+namespace engine {
+class Engine;
+}
+
 namespace windows {
 
 // Static helpers with which scripts find, change and animate scene objects: searches of the object
@@ -49,7 +53,7 @@ public:
     // none, not an empty list, when `tran` is missing.
     static std::optional<std::vector<engine::Transform*>> GetTranChilds(engine::Transform* tran, const std::string& name);
     // At the end of the frame.
-    static void Destroy(engine::Object* obj);
+    static void Destroy(engine::Engine& engine, engine::Object* obj);
     // Has no effect: the delayed form destroys nothing (scripts may call it).
     static void Destroy(engine::Object* obj, float time);
     static void DestroyImmediate(engine::GameObject* obj);
@@ -77,7 +81,7 @@ public:
 
     // ---- tween sequences ----
     // A new, empty sequence of the running engine; it plays from its first frame.
-    static std::shared_ptr<tween::Sequence> CreateMotion();
+    static std::shared_ptr<tween::Sequence> CreateMotion(engine::Engine& engine);
     static void AppendCallback(tween::Sequence& sequence, Callback callback);
     static void AppendInterval(tween::Sequence& sequence, float time);
     static void AppendColor(tween::Sequence& sequence, ui::Text& tran, float r, float g, float b, float a, float time);

@@ -56,7 +56,7 @@ void GameObjectUtilWrap::Register(lua::Binder& binder) {
                         [](Transform* t, const std::string& path) { return G::GetChild(t, path); })
         .staticFunction("GetTranChild", &G::GetTranChild)
         .staticFunction("GetTranChilds", &G::GetTranChilds)
-        .staticFunction("Destroy", [](engine::Object* o) { G::Destroy(o); },
+        .staticFunction("Destroy", [](engine::Engine& e, engine::Object* o) { G::Destroy(e, o); },
                         [](engine::Object* o, float time) { G::Destroy(o, time); })
         .staticFunction("DestroyImmediate", &G::DestroyImmediate)
         .staticFunction("CreateMotion", &G::CreateMotion)

@@ -50,8 +50,8 @@ void releaseOne(Map& map, const engine::GameObject* go) {
 
 // ---- view events ----
 
-bool UILuaBehaviour::send(const char* event, core::ScriptValue argument) {
-    core::ScriptCaller* caller = core::ScriptHostLink::currentCaller();
+bool UILuaBehaviour::send(const char* event, core::ScriptValue argument) const {
+    core::ScriptCaller* caller = core::ScriptHostLink::callerOf(gameObject()->engine());
     if (!caller) return false;
     caller->CallLuaFunc(scriptEntry, {core::ScriptValue(std::string(event)), std::move(argument)});
     return true;
@@ -105,7 +105,7 @@ void UILuaBehaviour::AddButtonClickByNotPlaySound(engine::GameObject* go, lua::L
 void UILuaBehaviour::onClick(const ButtonBinding& binding) {
     engine::GameObject* go = binding.go.get();
     if (!go) return;
-    if (binding.playSound) sounds::AudioManager::instance().PlayAudio(binding.soundName);
+    if (binding.playSound) sounds::AudioManager::instance(go->engine()).PlayAudio(binding.soundName);
     auto press = tween::TweenRunner::of(*go).sequence();
     engine::Transform* rect = go->transform();
     press->append(tween::scaleTo(rect, pressedScale, pressSeconds)).append(tween::scaleTo(rect, 1.0f, pressSeconds));

@@ -95,7 +95,7 @@ public:
 
 private:
     // Calls uiFuncCall(event, argument) when there is a script host; false when there is none.
-    static bool send(const char* event, core::ScriptValue argument);
+    bool send(const char* event, core::ScriptValue argument) const;
     static void onClick(const ButtonBinding& binding);
 };
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/EngineInstances.h"
 #include "core/ScriptCaller.h"
 #include "core/ScriptHostLink.h"
 #include "platform/bundle/AssetBundle.h"
@@ -37,7 +38,8 @@ struct FirstAssetCopy {
 
 // Copies the first asset of the window's own bundle into the scene; throws with the reason when
 // there is no bundle, no asset, or the asset does not load or copy.
-FirstAssetCopy copyFirstAsset(const std::shared_ptr<resources::KaAsset>& asset, const std::string& bundleName) {
+FirstAssetCopy copyFirstAsset(engine::Engine& engine, const std::shared_ptr<resources::KaAsset>& asset,
+                              const std::string& bundleName) {
     if (!asset) throw std::runtime_error("no load for the window bundle " + bundleName);
     const auto bundle = asset->AssetBundle();
     if (!bundle) {
@@ -51,12 +53,12 @@ FirstAssetCopy copyFirstAsset(const std::shared_ptr<resources::KaAsset>& asset, 
     if (!first) throw std::runtime_error(error);
     const auto tmpl = std::dynamic_pointer_cast<bundle::ObjectTemplate>(first);
     if (!tmpl) return {nullptr, names.front() + " (" + first->typeName() + ")"};
-    return {tmpl->spawn(), {}};
+    return {tmpl->spawn(engine), {}};
 }
 
-void reportCreateError(const std::string& error, const std::string& name) {
+void reportCreateError(const engine::Engine& engine, const std::string& error, const std::string& name) {
     engine::Log::error("createError: " + error);
-    if (core::ScriptCaller* caller = core::ScriptHostLink::currentCaller()) {
+    if (core::ScriptCaller* caller = core::ScriptHostLink::callerOf(engine)) {
         caller->CallLuaFunc("uiFuncCall", {core::ScriptValue(std::string("createError")), core::ScriptValue(name)});
     }
 }
@@ -65,15 +67,15 @@ void reportCreateError(const std::string& error, const std::string& name) {
 
 // ---- creation ----
 
-UIManager& UIManager::instance() {
-    if (UIManager* existing = mInst.get()) return *existing;
-    engine::Engine& eng = engine::Engine::current();
+UIManager& UIManager::instance(engine::Engine& eng) {
+    core::EngineInstances& instances = core::EngineInstances::of(eng);
+    if (UIManager* existing = instances.component<UIManager>()) return *existing;
     engine::GameObject* host = eng.find(canvasObject);
     if (!host) throw std::runtime_error("UIManager: the scene holds no object named \"Canvas\"");
     eng.keepAcrossScenes(host);
     host->transform()->setLocalScale({1, 1, 1});
     UIManager* manager = host->addComponent<UIManager>();
-    mInst = manager;
+    instances.setComponent(typeid(UIManager), manager);
     manager->Init();
     return *manager;
 }
@@ -96,7 +98,8 @@ engine::Task UIManager::LoadWindowAsync(const std::string& name, int layer) {
 }
 
 engine::Task UIManager::windowTask(engine::Ref<UIManager> self, std::string name, int layer) {
-    resources::AssetManager& assets = resources::AssetManager::instance();
+    engine::Engine& engine = self->gameObject()->engine();
+    resources::AssetManager& assets = resources::AssetManager::instance(engine);
     const std::string bundleName = lowerCase(name);
     const std::vector<std::string> pathList = assets.GetAllDependencies(bundleName);
     const auto batchAsset =
@@ -109,9 +112,9 @@ engine::Task UIManager::windowTask(engine::Ref<UIManager> self, std::string name
     const auto asset = batchAsset->GetAsset(0);
     FirstAssetCopy copy;
     try {
-        copy = copyFirstAsset(asset, bundleName);
+        copy = copyFirstAsset(engine, asset, bundleName);
     } catch (const std::exception& e) {
-        reportCreateError(e.what(), name);
+        reportCreateError(engine, e.what(), name);
         co_return;
     }
 

@@ -9,6 +9,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace windows {
 
 // The window manager: the single owner of the game's UI canvas. It lives on the scene object named
@@ -25,7 +29,7 @@ public:
 
     // The single instance on the running engine, made on the scene's "Canvas" object on first use
     // (and again only after it has been destroyed). Throws when the scene holds no "Canvas".
-    static UIManager& instance();
+    static UIManager& instance(engine::Engine& engine);
 
     std::string typeName() const override { return "UIManager"; }
 
@@ -47,7 +51,6 @@ private:
     void Init();
     static engine::Task windowTask(engine::Ref<UIManager> self, std::string name, int layer);
 
-    static inline engine::Ref<UIManager> mInst;
 };
 
 } // namespace windows

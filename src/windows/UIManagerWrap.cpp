@@ -18,7 +18,7 @@ void UIManagerWrap::Register(lua::Binder& binder) {
         .function("pass", &UIManager::pass)
         .property("Canvas", [](UIManager& m) { return m.canvas.get(); })
         .property("CanvasScaler", [](UIManager& m) { return m.canvasScaler.get(); })
-        .staticProperty("instance", [] { return &UIManager::instance(); });
+        .staticProperty("instance", [](engine::Engine& e) { return &UIManager::instance(e); });
 }
 
 } // namespace windows

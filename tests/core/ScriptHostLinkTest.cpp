@@ -18,33 +18,37 @@ public:
     std::vector<std::string> calls;
 };
 
-TEST(ScriptHostLinkTest, NoCallerWithoutAnEngineOrBeforeAHostIsSet) {
-    EXPECT_EQ(core::ScriptHostLink::currentCaller(), nullptr);
-    testsupport::EngineFixture fx;
-    EXPECT_EQ(core::ScriptHostLink::currentCaller(), nullptr);
+void withLink(engine::Engine& e) { ScriptHostLink::install(e); }
+
+TEST(ScriptHostLinkTest, NoCallerWithoutALinkOrBeforeAHostIsSet) {
+    testsupport::EngineFixture bare;
+    EXPECT_EQ(ScriptHostLink::callerOf(bare.engine()), nullptr);
+    EXPECT_THROW(ScriptHostLink::of(bare.engine()), engine::ServiceMissing) << "asking never makes the link";
+    testsupport::EngineFixture fx{withLink};
+    EXPECT_EQ(ScriptHostLink::callerOf(fx.engine()), nullptr);
 }
 
 TEST(ScriptHostLinkTest, AnOlderHostWithdrawingLeavesTheNewerOneSet) {
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{withLink};
     RecordingCaller older, newer;
     auto link = core::ScriptHostLink::of(fx.engine());
     EXPECT_EQ(link, core::ScriptHostLink::of(fx.engine())) << "one link per engine";
     link->setCaller(&older);
     link->setCaller(&newer);
     link->clearCaller(&older);
-    ASSERT_EQ(core::ScriptHostLink::currentCaller(), &newer);
-    core::ScriptHostLink::currentCaller()->CallLuaFunc("Main", {});
+    ASSERT_EQ(ScriptHostLink::callerOf(fx.engine()), &newer);
+    ScriptHostLink::callerOf(fx.engine())->CallLuaFunc("Main", {});
     EXPECT_EQ(newer.calls, std::vector<std::string>{"Main"});
     link->clearCaller(&newer);
-    EXPECT_EQ(core::ScriptHostLink::currentCaller(), nullptr);
+    EXPECT_EQ(ScriptHostLink::callerOf(fx.engine()), nullptr);
 }
 
 TEST(ScriptHostLinkTest, ANewEngineStartsWithoutTheOldHost) {
     RecordingCaller host;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{withLink};
     core::ScriptHostLink::of(fx.engine())->setCaller(&host);
     fx.restartEngine();
-    EXPECT_EQ(core::ScriptHostLink::currentCaller(), nullptr);
+    EXPECT_EQ(ScriptHostLink::callerOf(fx.engine()), nullptr);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "http/HttpTestRoutes.h"
 #include "platform/engine/GameObject.h"
 #include "platform/web/TransferDriver.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/FreePort.h"
 #include "support/LogCapture.h"
@@ -44,7 +45,7 @@ protected:
 
     testsupport::LogCapture log;
     TestHttpServer server;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installFrameworkServices};
     HttpUtil* http = fx.engine().createObject("ClientProxy")->addComponent<HttpUtil>();
     std::vector<std::string> answers;
 };
@@ -52,25 +53,25 @@ protected:
 // ---- the component ----
 
 TEST_F(HttpUtilTest, InstanceIsSetWhenTheComponentIsCreatedAndClearedWhenDestroyed) {
-    EXPECT_EQ(HttpUtil::GetInstance(), http);
+    EXPECT_EQ(HttpUtil::GetInstance(fx.engine()), http);
     fx.engine().destroy(http);
     fx.frame();
-    EXPECT_EQ(HttpUtil::GetInstance(), nullptr);
+    EXPECT_EQ(HttpUtil::GetInstance(fx.engine()), nullptr);
 }
 
 TEST_F(HttpUtilTest, TimeoutsTakeZeroOrMoreSeconds) {
-    HttpUtil::setConnectTimeout(0);
-    HttpUtil::setStallTimeout(2.5);
-    EXPECT_EQ(HttpUtil::connectTimeout(), 0);
-    EXPECT_EQ(HttpUtil::stallTimeout(), 2.5);
+    HttpUtil::setConnectTimeout(fx.engine(), 0);
+    HttpUtil::setStallTimeout(fx.engine(), 2.5);
+    EXPECT_EQ(HttpUtil::connectTimeout(fx.engine()), 0);
+    EXPECT_EQ(HttpUtil::stallTimeout(fx.engine()), 2.5);
     for (double bad : {-1.0, std::nan(""), HUGE_VAL}) {
-        EXPECT_THROW(HttpUtil::setConnectTimeout(bad), std::invalid_argument);
-        EXPECT_THROW(HttpUtil::setStallTimeout(bad), std::invalid_argument);
+        EXPECT_THROW(HttpUtil::setConnectTimeout(fx.engine(), bad), std::invalid_argument);
+        EXPECT_THROW(HttpUtil::setStallTimeout(fx.engine(), bad), std::invalid_argument);
     }
-    EXPECT_EQ(HttpUtil::stallTimeout(), 2.5);
+    EXPECT_EQ(HttpUtil::stallTimeout(fx.engine()), 2.5);
     fx.restartEngine();
-    EXPECT_EQ(HttpUtil::connectTimeout(), HttpUtil::defaultConnectTimeout) << "a new engine starts at the defaults";
-    EXPECT_EQ(HttpUtil::stallTimeout(), HttpUtil::defaultStallTimeout);
+    EXPECT_EQ(HttpUtil::connectTimeout(fx.engine()), HttpUtil::defaultConnectTimeout) << "a new engine starts at the defaults";
+    EXPECT_EQ(HttpUtil::stallTimeout(fx.engine()), HttpUtil::defaultStallTimeout);
 }
 
 // ---- sendRequest ----
@@ -152,7 +153,7 @@ TEST_F(HttpUtilTest, FailuresAreLoggedOnceAndNeverCallBack) {
 }
 
 TEST_F(HttpUtilTest, AStallingServerTripsTheStallTimeout) {
-    HttpUtil::setStallTimeout(1);
+    HttpUtil::setStallTimeout(fx.engine(), 1);
     http->sendGet(server.url("/stall"), collect());
     http->sendRequest(server.url("/stall"), "{}", collect());
     ASSERT_TRUE(framesUntil([&] { return log.countContaining("http 请求错误:") == 2; }, std::chrono::seconds(30)));
@@ -194,7 +195,7 @@ TEST_F(HttpUtilTest, ADestroyedComponentEndsItsRequestsWithoutCallingBack) {
 
 TEST_F(HttpUtilTest, SendPostSendsUtf8WithItsByteCountAndReturnsTheAnswer) {
     const std::string content = R"({"msg":"你好, wörld 😀"})";
-    EXPECT_EQ(HttpUtil::SendPost(server.url("/echo"), content), content);
+    EXPECT_EQ(HttpUtil::SendPost(fx.engine(), server.url("/echo"), content), content);
     const auto seen = server.seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "POST");
@@ -205,12 +206,12 @@ TEST_F(HttpUtilTest, SendPostSendsUtf8WithItsByteCountAndReturnsTheAnswer) {
 }
 
 TEST_F(HttpUtilTest, SendPostRaisesOnErrorsAndLogsNothing) {
-    HttpUtil::setStallTimeout(1);
+    HttpUtil::setStallTimeout(fx.engine(), 1);
     const std::string urls[] = {server.url("/fail"),
                                 "http://127.0.0.1:" + std::to_string(freePort()) + "/",
                                 server.url("/stall")};
     for (const std::string& url : urls) {
-        EXPECT_THROW(HttpUtil::SendPost(url, "{}"), std::runtime_error) << url;
+        EXPECT_THROW(HttpUtil::SendPost(fx.engine(), url, "{}"), std::runtime_error) << url;
     }
     EXPECT_FALSE(failureLogged());
 }

@@ -39,7 +39,7 @@ protected:
 
     // The server goes last: the engine's transfers close their kept-alive connections first.
     testsupport::TestHttpServer server;
-    luatest::LuaTestState t;
+    luatest::LuaTestState t{testsupport::installFrameworkServices};
     HttpUtil* http = t.engine().createObject("ClientProxy")->addComponent<HttpUtil>();
 };
 
@@ -93,12 +93,12 @@ TEST_F(HttpUtilWrapTest, SendPostReturnsTheAnswerOrRaisesTheFailure) {
 
 TEST_F(HttpUtilWrapTest, TimeoutsAndInstanceAreScriptProperties) {
     t.run("HttpUtil.connectTimeout = 3; HttpUtil.stallTimeout = 4");
-    EXPECT_EQ(HttpUtil::connectTimeout(), 3);
-    EXPECT_EQ(HttpUtil::stallTimeout(), 4);
+    EXPECT_EQ(HttpUtil::connectTimeout(t.engine()), 3);
+    EXPECT_EQ(HttpUtil::stallTimeout(t.engine()), 4);
     EXPECT_NE(t.errorOf("HttpUtil.stallTimeout = -1").find("0 or more seconds"), std::string::npos);
     EXPECT_TRUE(t.eval<bool>("HttpUtil.Instance ~= nil"));
     t.run("HttpUtil.Instance = nil");
-    EXPECT_EQ(HttpUtil::GetInstance(), nullptr);
+    EXPECT_EQ(HttpUtil::GetInstance(t.engine()), nullptr);
 }
 
 } // namespace

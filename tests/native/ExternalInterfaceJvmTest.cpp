@@ -11,6 +11,7 @@
 #include "platform/android/JavaClass.h"
 #include "platform/android/JavaError.h"
 #include "platform/engine/GameObject.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -55,7 +56,7 @@ protected:
     }
 
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installFrameworkServices};
     ExternalInterface* bridge = nullptr;
     std::vector<std::string> received;
     std::vector<std::thread::id> receivedOn;

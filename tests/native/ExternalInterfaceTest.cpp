@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -18,7 +19,7 @@ namespace {
 class ExternalInterfaceTest : public ::testing::Test {
 protected:
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installFrameworkServices};
 };
 
 TEST_F(ExternalInterfaceTest, ConstantsAreTheNativeInterfacesNames) {
@@ -71,9 +72,9 @@ TEST_F(ExternalInterfaceTest, InstanceMakesItsOwnHostObjectThatSurvivesSceneLoad
     fx.engine().registerScene(1, "second", [](engine::Engine& e) { e.createObject("Other"); });
     fx.engine().startFirstScene();
 
-    ExternalInterface* bridge = ExternalInterface::instance();
+    ExternalInterface* bridge = ExternalInterface::instance(fx.engine());
     ASSERT_NE(bridge, nullptr);
-    EXPECT_EQ(ExternalInterface::instance(), bridge);
+    EXPECT_EQ(ExternalInterface::instance(fx.engine()), bridge);
     engine::GameObject* host = bridge->gameObject();
     EXPECT_EQ(host->name(), "ExternalInterface");
     EXPECT_TRUE(host->survivesSceneLoads());
@@ -84,12 +85,12 @@ TEST_F(ExternalInterfaceTest, InstanceMakesItsOwnHostObjectThatSurvivesSceneLoad
     fx.engine().loadScene(1);
     fx.frame();
     EXPECT_EQ(fx.engine().find("Main"), nullptr);
-    EXPECT_EQ(ExternalInterface::instance(), bridge);
+    EXPECT_EQ(ExternalInterface::instance(fx.engine()), bridge);
     EXPECT_EQ(fx.engine().find("ExternalInterface"), host);
 
     fx.engine().destroy(host);
     fx.frame();
-    ExternalInterface* remade = ExternalInterface::instance();
+    ExternalInterface* remade = ExternalInterface::instance(fx.engine());
     ASSERT_NE(remade, nullptr);
     EXPECT_TRUE(remade->alive());
     EXPECT_NE(remade->gameObject(), nullptr);
@@ -119,7 +120,7 @@ TEST_F(ExternalInterfaceTest, MessagesSentToTheHostObjectArriveAtTheNextFrame) {
 }
 
 TEST_F(ExternalInterfaceTest, WithoutScriptHostTheMessageIsDroppedAndSaidSo) {
-    ExternalInterface* bridge = ExternalInterface::instance();
+    ExternalInterface* bridge = ExternalInterface::instance(fx.engine());
     bridge->OnSdkMessage("nobody listens");
     EXPECT_EQ(log.count("ExternalInterface OnSdkMessage: nobody listens"), 1u);
     EXPECT_TRUE(log.contains("OnExternalMessage not called"));

@@ -25,7 +25,7 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(testsupport::launchTestActivity()) << "no Java VM could be started"; }
 
-    luatest::LuaTestState t;
+    luatest::LuaTestState t{testsupport::installFrameworkServices};
 };
 
 TEST_F(ExternalInterfaceWrapJvmTest, ScriptsCallTheActivityThroughTheInstance) {

@@ -16,6 +16,7 @@
 #include "net/ByteBuffer.h"
 #include "net/LoopbackServer.h"
 #include "net/LuaCallRecorder.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/FreePort.h"
 #include "support/LogCapture.h"
@@ -56,16 +57,20 @@ protected:
     // The retry count is a static shared by every client of the process.
     void TearDown() override { NetClient::m_iTryCnt = 0; }
 
-    static NetClient& client() { return core::Singleton<NetClient>::Instance(); }
+    NetClient& client() { return core::Singleton<NetClient>::Instance(fx.engine()); }
 
     // One frame of the start-up component's pump.
-    void frame(NetClient& which = client()) {
+    void frame() { frame(client()); }
+    void frame(NetClient& which) {
         ++lua.frame;
         which.Update(1.0f / 60.0f);
     }
     // Frames until the condition holds; fails the test after the deadline (real time, since the
     // peer is a real socket).
-    bool pumpUntil(const std::function<bool()>& condition, const std::string& what, NetClient& which = client(),
+    bool pumpUntil(const std::function<bool()>& condition, const std::string& what) {
+        return pumpUntil(condition, what, client());
+    }
+    bool pumpUntil(const std::function<bool()>& condition, const std::string& what, NetClient& which,
                    std::chrono::milliseconds deadline = 10s) {
         const auto end = std::chrono::steady_clock::now() + deadline;
         while (!condition()) {
@@ -94,7 +99,7 @@ protected:
     LuaCallRecorder lua;
     int successes = 0;
     int failures = 0;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installFrameworkServices};
 };
 
 // ---- no connection ----
@@ -513,7 +518,7 @@ TEST_F(NetClientTest, AServerCloseSeenByAClientThatIsGoneChangesNothing) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (log.count("Server DisConnect!!!") == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     ASSERT_EQ(log.count("Server DisConnect!!!"), 1u) << "the transport saw the close";
-    NetClient::DestroyInstance();
+    NetClient::DestroyInstance(fx.engine());
     client().SetLuaFuncCaller(lua.caller());
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(lua.count("disconnectFromServer"), 0u);
@@ -523,7 +528,7 @@ TEST_F(NetClientTest, AServerCloseSeenByAClientThatIsGoneChangesNothing) {
 TEST_F(NetClientTest, ServerCloseOnADirectlyMadeClientDisconnectsTheSingleClient) {
     LoopbackServer server;
     LuaCallRecorder own;
-    NetClient direct(own.caller());
+    NetClient direct(fx.engine(), own.caller());
     int connected = 0;
     ASSERT_TRUE(direct.ConnectService(server.address(), server.port(), [&] { ++connected; }, nullptr));
     ASSERT_TRUE(server.accept());

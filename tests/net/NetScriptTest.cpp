@@ -60,7 +60,7 @@ protected:
     // The single client goes with the host's engine; the retry count is a static of the process.
     ~NetScriptTest() override { NetClient::m_iTryCnt = 0; }
 
-    void run(const std::string& code) { startup::LuaClient::GetMainState()->doString(code, "=test"); }
+    void run(const std::string& code) { startup::LuaClient::GetMainState(host.fx.engine())->doString(code, "=test"); }
     std::string errorOf(const std::string& code) {
         try {
             run(code);
@@ -80,7 +80,7 @@ protected:
                 ADD_FAILURE() << "timed out waiting for " << what << "; events: " << events();
                 return false;
             }
-            NetClient::GetInstance().Update(1.0f / 60.0f);
+            NetClient::GetInstance(host.fx.engine()).Update(1.0f / 60.0f);
             std::this_thread::yield();
         }
         return true;
@@ -149,7 +149,7 @@ TEST_F(NetScriptTest, ByteBufferMisuseRaisesLuaErrors) {
 TEST_F(NetScriptTest, SingleClientIsTheSameObjectEverywhere) {
     run("c = Singleton_ZeRedido_NetClient.GetInstance() c.account = 'hero' c.account = nil");
     EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance.account"), "hero");
-    EXPECT_EQ(NetClient::GetInstance().account(), "hero");
+    EXPECT_EQ(NetClient::GetInstance(host.fx.engine()).account(), "hero");
     run("other = ZeRedido.NetClient.New()");
     EXPECT_EQ(eval("other.account"), "") << "a client made with New is separate";
     EXPECT_EQ(eval("other:IsConnected()"), "false");
@@ -231,7 +231,7 @@ TEST_F(NetScriptTest, RefusedConnectCallsTheFailureFunctionOnce) {
     const int port = testsupport::freePort();
     EXPECT_EQ(eval("connect(" + std::to_string(port) + ")"), "true");
     pumpUntil([&] { return events() == "failed"; }, "the failure function");
-    for (int i = 0; i < 5; ++i) NetClient::GetInstance().Update(0);
+    for (int i = 0; i < 5; ++i) NetClient::GetInstance(host.fx.engine()).Update(0);
     EXPECT_EQ(events(), "failed");
     EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:GetSocketError()"), std::to_string(ECONNREFUSED));
 }

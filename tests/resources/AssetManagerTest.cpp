@@ -32,7 +32,7 @@ protected:
     ResourceTestBed bed;
     std::shared_ptr<KaAsset> load(const std::string& path, const AssetComplete& done = {},
                                   AssetType type = AssetType::Default) {
-        return AssetManager::instance().LoadAsset(path, Kind::Type_RunAssets, done, type);
+        return AssetManager::instance(bed.fx().engine()).LoadAsset(path, Kind::Type_RunAssets, done, type);
     }
 };
 
@@ -40,8 +40,8 @@ protected:
 
 TEST_F(AssetManagerTest, InstanceLivesOnItsOwnHostThatSurvivesSceneLoads) {
     bed.bundles(0);
-    AssetManager& m = AssetManager::instance();
-    EXPECT_EQ(&AssetManager::instance(), &m);
+    AssetManager& m = AssetManager::instance(bed.fx().engine());
+    EXPECT_EQ(&AssetManager::instance(bed.fx().engine()), &m);
     engine::GameObject* host = m.gameObject();
     EXPECT_EQ(host->name(), "AssetManager");
     EXPECT_TRUE(host->survivesSceneLoads());
@@ -50,14 +50,14 @@ TEST_F(AssetManagerTest, InstanceLivesOnItsOwnHostThatSurvivesSceneLoads) {
     EXPECT_EQ(m.mAssetsLoading[0]->assetUrl(), "data");
 
     bed.fx().engine().destroyImmediate(host);
-    AssetManager& again = AssetManager::instance();
+    AssetManager& again = AssetManager::instance(bed.fx().engine());
     EXPECT_NE(again.gameObject(), nullptr);
     EXPECT_TRUE(again.alive());
 }
 
 TEST_F(AssetManagerTest, ManifestGivesDependencyListsOnceLoaded) {
     bed.manifest({{"ui_main", {"common", "font"}, {}}, {"common", {"base"}, {}}, {"font", {}, {}}, {"base", {}, {}}});
-    AssetManager& m = AssetManager::instance();
+    AssetManager& m = AssetManager::instance(bed.fx().engine());
     EXPECT_FALSE(m.init);
     EXPECT_THROW(m.GetAllDependencies("ui_main"), std::runtime_error);
     ASSERT_TRUE(bed.fx().runUntil([&m] { return m.init; }, 10));
@@ -75,7 +75,7 @@ TEST_F(AssetManagerTest, ManifestInThePersistentCopyWins) {
 
 TEST_F(AssetManagerTest, WaitInitEndsWhenTheManifestLoads) {
     bed.bundles(0);
-    AssetManager& m = AssetManager::instance();
+    AssetManager& m = AssetManager::instance(bed.fx().engine());
     const engine::TaskRef wait = m.startTask(m.WaitInit());
     EXPECT_FALSE(wait.isDone());
     ASSERT_TRUE(bed.fx().runUntil([&wait] { return wait.isDone(); }, 10));
@@ -85,7 +85,7 @@ TEST_F(AssetManagerTest, WaitInitEndsWhenTheManifestLoads) {
 }
 
 TEST_F(AssetManagerTest, WaitInitEndsAlsoWhenTheManifestFailsToLoad) {
-    AssetManager& m = AssetManager::instance();  // no "data" bundle anywhere
+    AssetManager& m = AssetManager::instance(bed.fx().engine());  // no "data" bundle anywhere
     const engine::TaskRef wait = m.startTask(m.WaitInit());
     ASSERT_TRUE(bed.fx().runUntil([&wait] { return wait.isDone(); }, 10));
     EXPECT_FALSE(m.init);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/EngineInstances.h"
 #include "platform/engine/Engine.h"
 #include "support/TempDir.h"
 
@@ -17,7 +18,7 @@ protected:
     testsupport::TempDir persistent;
     std::unique_ptr<engine::Engine> eng = std::make_unique<engine::Engine>(
         engine::EngineConfig{persistent.path(), "B", ""});
-    AssetPath paths;
+    AssetPath paths{*eng};
     std::string P() const { return persistent.path(); }
 };
 
@@ -64,17 +65,18 @@ TEST_F(AssetPathTest, RootsAreReadOncePerInstance) {
     testsupport::TempDir other;
     engine::Engine second(engine::EngineConfig{other.path(), "C", ""});
     EXPECT_EQ(paths.localPath(), first);
-    AssetPath fresh;
+    AssetPath fresh{second};
     EXPECT_EQ(fresh.localPath(), "file://" + other.path() + "/");
     EXPECT_EQ(fresh.streamingAssetsPath(), "C/");
 }
 
 TEST_F(AssetPathTest, SingletonSharedInstanceIsSeparateFromNewOnes) {
-    AssetPath::DestroyInstance();
-    AssetPath& shared = AssetPath::GetInstance();
-    EXPECT_EQ(&shared, &AssetPath::GetInstance());
+    core::EngineInstances::install(*eng);
+    AssetPath& shared = AssetPath::GetInstance(*eng);
+    EXPECT_EQ(&shared, &AssetPath::GetInstance(*eng));
     EXPECT_NE(&shared, &paths);
-    AssetPath::DestroyInstance();
+    AssetPath::DestroyInstance(*eng);
+    EXPECT_NE(&AssetPath::GetInstance(*eng), &paths);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/engine/FileSystem.h"
 #include "resources/AssetPath.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -32,8 +33,8 @@ struct FileReader {
 class LocalResourceCheckTest : public ::testing::Test {
 protected:
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
-    AssetPath paths;
+    testsupport::EngineFixture fx{testsupport::installFrameworkServices};
+    AssetPath paths{fx.engine()};
     std::vector<std::string> reads;
     LocalResourceCheck check{paths, FileReader{&reads}};
 

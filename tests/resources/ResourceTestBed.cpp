@@ -28,13 +28,13 @@ void ResourceTestBed::bundles(int count) {
 }
 
 resources::AssetManager& ResourceTestBed::manager() {
-    resources::AssetManager& m = resources::AssetManager::instance();
+    resources::AssetManager& m = resources::AssetManager::instance(fx_.engine());
     fx_.runUntil([&m] { return m.mAssetsLoading.empty(); }, 60);
     return m;
 }
 
 void ResourceTestBed::settle(int maxFrames) {
-    resources::AssetManager& m = resources::AssetManager::instance();
+    resources::AssetManager& m = resources::AssetManager::instance(fx_.engine());
     fx_.runUntil([&m] { return m.mAssetsLoading.empty() && m.mAssetsWating.empty(); }, maxFrames);
 }
 

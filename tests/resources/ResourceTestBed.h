@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/bundle/BundleManifest.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -39,7 +40,7 @@ public:
 
 private:
     LogCapture log_;
-    EngineFixture fx_;
+    EngineFixture fx_{installFrameworkServices};
 };
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/SoundDevice.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -13,12 +14,12 @@ namespace {
 // Without a dependency manifest (no "data" bundle) a sound cannot find its bundles.
 TEST(AudioManagerTest, ALoadWithoutAManifestEndsAndLeavesTheNameFreeForAnotherTry) {
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installFrameworkServices};
     audio::SoundDevice::install(fx.engine());
-    AudioManager& am = AudioManager::instance();
+    AudioManager& am = AudioManager::instance(fx.engine());
     EXPECT_EQ(am.gameObject()->name(), "AudioManager");
     EXPECT_TRUE(am.gameObject()->survivesSceneLoads());
-    EXPECT_EQ(&AudioManager::instance(), &am);
+    EXPECT_EQ(&AudioManager::instance(fx.engine()), &am);
     fx.frame();
     ASSERT_TRUE(am.enableAudio()) << "no stored voice setting: audio is on";
 
@@ -36,10 +37,10 @@ TEST(AudioManagerTest, ALoadWithoutAManifestEndsAndLeavesTheNameFreeForAnotherTr
 
 TEST(AudioManagerTest, MusicNamesAreKeptWhileOffAndAnEmptyNameEndsNothingThatIsNotThere) {
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installFrameworkServices};
     audio::SoundDevice::install(fx.engine());
     fx.engine().settings().setInt("voice", 3);
-    AudioManager& am = AudioManager::instance();
+    AudioManager& am = AudioManager::instance(fx.engine());
     fx.frame();
     EXPECT_FALSE(am.enableAudio()) << "any value but 0 switches audio off";
     am.PlayBackAudio("bgm_main");

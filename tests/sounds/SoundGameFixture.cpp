@@ -42,7 +42,7 @@ end
 
 } // namespace
 
-SoundGameFixture::SoundGameFixture(bool withLongMusic) : device(audio::SoundDevice::install(host.fx.engine())), sound(device) {
+SoundGameFixture::SoundGameFixture(bool withLongMusic) : device(audio::SoundDevice::of(host.fx.engine())), sound(device) {
     const auto addSound = [this](const std::string& bundle, const std::string& clipName, const std::string& wav, bool loop) {
         content.write("src/" + bundle + "/" + clipName + ".wav", wav);
         content.write("src/" + bundle + "/" + bundle + ".template",
@@ -76,7 +76,7 @@ SoundGameFixture::SoundGameFixture(bool withLongMusic) : device(audio::SoundDevi
 SoundGameFixture::~SoundGameFixture() = default;
 
 void SoundGameFixture::run(const std::string& code) const {
-    lua::LuaState* state = startup::LuaClient::GetMainState();
+    lua::LuaState* state = startup::LuaClient::GetMainState(host.fx.engine());
     ASSERT_NE(state, nullptr);
     state->doString(code, "=test");
 }

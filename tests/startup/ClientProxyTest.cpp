@@ -40,7 +40,7 @@ protected:
             engine.createObject(layer, std::make_unique<ui::UiTransform>())->transform()->setParent(canvas->transform(), false);
         }
     }
-    bool scriptsRunning() const { return LuaClient::Instance() && LuaClient::Instance()->bInited(); }
+    bool scriptsRunning() const { return LuaClient::Instance(host.fx.engine()) && LuaClient::Instance(host.fx.engine())->bInited(); }
 
     ScriptHostFixture host;
     ScriptTree scripts;
@@ -52,7 +52,7 @@ TEST_F(ClientProxyTest, StartsTheServicesInOrderOnceBothTextsAreStored) {
     // "Main ran" is logged from inside Main, while the host is being created.
     const auto listener = engine::Log::addListener([&](engine::LogLevel, const std::string& message) {
         if (message != "Main ran") return;
-        httpSetDuringMain = http::HttpUtil::GetInstance() != nullptr;
+        httpSetDuringMain = http::HttpUtil::GetInstance(host.fx.engine()) != nullptr;
         bridgeMissingDuringMain = host.hostObject->getComponent<native::ExternalInterface>() == nullptr;
     });
     ClientProxy& proxy = addProxy();
@@ -66,7 +66,7 @@ TEST_F(ClientProxyTest, StartsTheServicesInOrderOnceBothTextsAreStored) {
     EXPECT_NE(host.hostObject->getComponent<native::ExternalInterface>(), nullptr);
     EXPECT_EQ(host.fx.engine().application().targetFps(), 60);
     EXPECT_EQ(host.fx.engine().screen().sleepSetting(), engine::Screen::Never);
-    EXPECT_EQ(resources::AssetManager::instance().versionStr, "1.0.0\n");
+    EXPECT_EQ(resources::AssetManager::instance(host.fx.engine()).versionStr, "1.0.0\n");
 }
 
 // The window manager is there, with the canvas and its layers, while start-up still waits for the
@@ -78,7 +78,7 @@ TEST_F(ClientProxyTest, TheWindowManagerIsMadeBeforeTheManifestIsWaitedFor) {
     ASSERT_NE(canvas, nullptr);
     const windows::UIManager* manager = canvas->getComponent<windows::UIManager>();
     ASSERT_NE(manager, nullptr);
-    EXPECT_FALSE(resources::AssetManager::instance().init) << "the manifest is still loading";
+    EXPECT_FALSE(resources::AssetManager::instance(host.fx.engine()).init) << "the manifest is still loading";
     EXPECT_TRUE(canvas->survivesSceneLoads());
     EXPECT_EQ(manager->canvas.get(), canvas->getComponent<ui::Canvas>());
     for (int i = 0; i < windows::UIManager::layerCount; ++i) {
@@ -93,7 +93,7 @@ TEST_F(ClientProxyTest, TheWindowManagerIsMadeBeforeTheManifestIsWaitedFor) {
 TEST_F(ClientProxyTest, WithoutACanvasStartUpEndsAtTheWindowManager) {
     addProxy(false);
     host.fx.frames(10);
-    EXPECT_EQ(LuaClient::Instance(), nullptr);
+    EXPECT_EQ(LuaClient::Instance(host.fx.engine()), nullptr);
     EXPECT_EQ(host.fx.engine().find("AssetManager"), nullptr);
     EXPECT_EQ(host.log.countContaining("the scene holds no object named \"Canvas\""), 1u);
     EXPECT_EQ(host.fx.engine().errorCount(), 1u);
@@ -103,8 +103,8 @@ TEST_F(ClientProxyTest, EachTextIsLocatedOnItsOwn) {
     host.fx.persistent().write("version.txt", "2.0.0\n");
     addProxy();
     ASSERT_TRUE(host.fx.runUntil([&] { return scriptsRunning(); }, 60));
-    EXPECT_EQ(resources::AssetManager::instance().versionStr, "2.0.0\n");
-    EXPECT_EQ(resources::AssetManager::instance().fileListStr, "data/data|abc|10\n");
+    EXPECT_EQ(resources::AssetManager::instance(host.fx.engine()).versionStr, "2.0.0\n");
+    EXPECT_EQ(resources::AssetManager::instance(host.fx.engine()).fileListStr, "data/data|abc|10\n");
 }
 
 TEST_F(ClientProxyTest, MissingFileListAndManifestDoNotStopStartUp) {
@@ -112,8 +112,8 @@ TEST_F(ClientProxyTest, MissingFileListAndManifestDoNotStopStartUp) {
     std::filesystem::remove(host.fx.builtin().path() + "/data/data");
     addProxy();
     ASSERT_TRUE(host.fx.runUntil([&] { return scriptsRunning(); }, 120));
-    EXPECT_EQ(resources::AssetManager::instance().fileListStr, "");
-    EXPECT_FALSE(resources::AssetManager::instance().init);
+    EXPECT_EQ(resources::AssetManager::instance(host.fx.engine()).fileListStr, "");
+    EXPECT_FALSE(resources::AssetManager::instance(host.fx.engine()).init);
 }
 
 TEST_F(ClientProxyTest, FailingMainEndsStartUpBeforeTheNativeBridge) {
@@ -121,12 +121,12 @@ TEST_F(ClientProxyTest, FailingMainEndsStartUpBeforeTheNativeBridge) {
     failing.script("lua", "Main.lua.bytes", "function Main() error('main failed', 0) end");
     host.builtinScripts(failing);
     addProxy();
-    ASSERT_TRUE(host.fx.runUntil([&] { return LuaClient::Instance() != nullptr; }, 60));
+    ASSERT_TRUE(host.fx.runUntil([&] { return LuaClient::Instance(host.fx.engine()) != nullptr; }, 60));
     host.fx.frames(2);
     EXPECT_EQ(host.hostObject->getComponent<native::ExternalInterface>(), nullptr);
     EXPECT_EQ(host.log.count("main failed"), 1u);
     EXPECT_EQ(host.fx.engine().errorCount(), 1u);
-    EXPECT_FALSE(LuaClient::Instance()->bInited());
+    EXPECT_FALSE(LuaClient::Instance(host.fx.engine())->bInited());
 }
 
 } // namespace

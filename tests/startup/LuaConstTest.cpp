@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "platform/engine/Engine.h"
 
 namespace startup {
@@ -12,31 +10,32 @@ namespace {
 
 TEST(LuaConstTest, ValuesComeFromTheEngineLocations) {
     engine::Engine e(engine::EngineConfig{"/p", "/s", "/app"});
-    EXPECT_EQ(LuaConst::luaDir(), "/app/Lua");
-    EXPECT_EQ(LuaConst::protoFileDir(), "/s");
-    EXPECT_TRUE(LuaConst::zip());
-    EXPECT_EQ(LuaConst::osDir(), "Android");
-    EXPECT_EQ(LuaConst::luaResDir(), "/p/Android/Lua");
-    EXPECT_EQ(LuaConst::zbsDir(), "/p/Android/Lua/mobdebug/");
-    EXPECT_TRUE(LuaConst::openLuaSocket());
-    EXPECT_FALSE(LuaConst::openLuaDebugger());
-    LuaConst::zip() = false;
-    EXPECT_FALSE(LuaConst::zip()) << "scripts may change the switches";
+    LuaConst& c = LuaConst::install(e);
+    EXPECT_EQ(c.luaDir, "/app/Lua");
+    EXPECT_EQ(c.protoFileDir, "/s");
+    EXPECT_TRUE(c.zip);
+    EXPECT_EQ(c.osDir, "Android");
+    EXPECT_EQ(c.luaResDir, "/p/Android/Lua");
+    EXPECT_EQ(c.zbsDir, "/p/Android/Lua/mobdebug/");
+    EXPECT_TRUE(c.openLuaSocket);
+    EXPECT_FALSE(c.openLuaDebugger);
+    EXPECT_EQ(&LuaConst::of(e), &c);
 }
 
-TEST(LuaConstTest, EachEngineStartsFromItsOwnLocationsAndDefaults) {
-    std::optional<engine::Engine> first(std::in_place, engine::EngineConfig{"/p", "/s", "/app"});
-    LuaConst::zip() = false;
-    LuaConst::luaResDir() = "/elsewhere";
-    first.reset();
+TEST(LuaConstTest, EachEngineHasItsOwnFromItsOwnLocations) {
+    engine::Engine first(engine::EngineConfig{"/p", "/s", "/app"});
     engine::Engine second(engine::EngineConfig{"/q", "/t", "/other"});
-    EXPECT_TRUE(LuaConst::zip());
-    EXPECT_EQ(LuaConst::luaResDir(), "/q/Android/Lua");
-    EXPECT_EQ(LuaConst::luaDir(), "/other/Lua");
+    LuaConst::install(first).zip = false;
+    LuaConst::install(second);
+    LuaConst::of(first).luaResDir = "/elsewhere";
+    EXPECT_TRUE(LuaConst::of(second).zip);
+    EXPECT_EQ(LuaConst::of(second).luaResDir, "/q/Android/Lua");
+    EXPECT_EQ(LuaConst::of(second).luaDir, "/other/Lua");
 }
 
-TEST(LuaConstTest, NeedsARunningEngine) {
-    EXPECT_THROW(LuaConst::zip(), std::logic_error);
+TEST(LuaConstTest, AskingBeforeTheSetUpIsAnError) {
+    engine::Engine e(engine::EngineConfig{"/p", "/s", "/app"});
+    EXPECT_THROW(LuaConst::of(e), engine::ServiceMissing);
 }
 
 } // namespace

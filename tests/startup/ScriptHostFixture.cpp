@@ -36,7 +36,7 @@ LuaClient& ScriptHostFixture::addHost() {
 }
 
 std::string ScriptHostFixture::eval(const std::string& expression) const {
-    lua::LuaState* state = LuaClient::GetMainState();
+    lua::LuaState* state = LuaClient::GetMainState(fx.engine());
     if (!state) return "<no state>";
     return state->eval<std::string>("return tostring(" + expression + ")");
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ScriptTree.h"
+#include "startup/EngineSetup.h"
 #include "platform/engine/GameObject.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
@@ -26,7 +27,8 @@ public:
     std::string eval(const std::string& expression) const;
 
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    // Set up as the runner sets its engine up.
+    testsupport::EngineFixture fx{[](engine::Engine& e) { EngineSetup::install(e); }};
     engine::GameObject* hostObject = nullptr;
 
 private:

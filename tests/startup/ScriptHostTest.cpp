@@ -47,7 +47,7 @@ protected:
 TEST_F(ScriptHostTest, CreationRunsMainLuaAndCallsMain) {
     useMain(kRecordingMain);
     LuaClient& client = host.addHost();
-    EXPECT_EQ(LuaClient::Instance(), &client);
+    EXPECT_EQ(LuaClient::Instance(host.fx.engine()), &client);
     EXPECT_TRUE(client.bInited());
     EXPECT_EQ(events(), "Main");
     EXPECT_EQ(host.log.count("callMain "), 1u);
@@ -89,7 +89,7 @@ TEST_F(ScriptHostTest, MissingMainLuaEndsCreationWithTheLoadersText) {
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()), "cannot open Main.lua: No such file or directory\n\tno file 'Main.lua' in lua.bundle");
     }
-    LuaClient* client = LuaClient::Instance();
+    LuaClient* client = LuaClient::Instance(host.fx.engine());
     ASSERT_NE(client, nullptr) << "Instance stays set";
     EXPECT_FALSE(client->bInited());
     EXPECT_NE(client->luaState(), nullptr);
@@ -101,7 +101,7 @@ TEST_F(ScriptHostTest, MissingMainFunctionIsLoggedAndEndsCreation) {
     useMain("x = 1");
     EXPECT_THROW(host.addHost(), std::runtime_error);
     EXPECT_EQ(host.log.count("Lua function Main not exists"), 1u);
-    EXPECT_FALSE(LuaClient::Instance()->bInited());
+    EXPECT_FALSE(LuaClient::Instance(host.fx.engine())->bInited());
 }
 
 // In directory mode scripts come from luaResDir alone: not from the working directory, nor from
@@ -118,7 +118,7 @@ TEST_F(ScriptHostTest, DirectoryModeSearchesOnlyTheScriptFolder) {
             local ok, err = pcall(require, "extra")
             missing = err
         end)");
-    LuaConst::zip() = false;
+    LuaConst::of(host.fx.engine()).zip = false;
     host.addHost();
     EXPECT_EQ(host.eval("origin"), "game");
     EXPECT_EQ(host.eval("paths"), "[][]");
@@ -174,7 +174,7 @@ TEST_F(ScriptHostTest, QuitCallsOnApplicationQuitOnceAndTearsDown) {
     host.fx.engine().shutdown();
     EXPECT_EQ(host.log.count("quit reached"), 1u);
     EXPECT_EQ(host.log.count("OnApplicationQuit "), 1u);
-    EXPECT_EQ(LuaClient::Instance(), nullptr);
+    EXPECT_EQ(LuaClient::Instance(host.fx.engine()), nullptr);
 }
 
 // Coroutines still waiting when the application quits hold nothing of the state past its end.
@@ -208,7 +208,7 @@ TEST_F(ScriptHostTest, SceneLoadsAfterTheFirstAreReported) {
 TEST_F(ScriptHostTest, CallLuaFuncPassesArgumentsAndRestoresTheStack) {
     useMain(kRecordingMain);
     LuaClient& client = host.addHost();
-    lua_State* L = LuaClient::GetMainState()->L();
+    lua_State* L = LuaClient::GetMainState(host.fx.engine())->L();
     const int top = lua_gettop(L);
     client.CallLuaFunc("echo", {core::ScriptValue(std::int32_t{-7}), core::ScriptValue(std::string("text")),
                                 core::ScriptValue(core::ScriptBytes{std::string("a\0b", 3)}), core::ScriptValue(true), core::ScriptValue()});
@@ -238,7 +238,7 @@ TEST_F(ScriptHostTest, RestartPicksUpAReplacedScriptBundle) {
     ScriptTree update;
     update.script("lua", "Main.lua.bytes", "function Main() version = 'after restart' end");
     host.persistentScripts(update);
-    Util::ReStart();
+    Util::ReStart(host.fx.engine());
     client.Restart();  // a second request while one runs is ignored
     ASSERT_TRUE(host.fx.runUntil([&] { return client.luaState() && !client.restarting(); }, 120));
     EXPECT_EQ(host.eval("version"), "after restart");
@@ -285,7 +285,7 @@ TEST_F(ScriptHostTest, DestroyedInTheMiddleOfARestartLeavesNoInstance) {
     host.fx.frame();
     ASSERT_EQ(client.luaState(), nullptr);
     host.fx.engine().destroyImmediate(&client);
-    EXPECT_EQ(LuaClient::Instance(), nullptr);
+    EXPECT_EQ(LuaClient::Instance(host.fx.engine()), nullptr);
     host.fx.frames(3);
 }
 
@@ -362,7 +362,7 @@ TEST(ScriptHostDestroyTest, ScriptsDestroyingTheirHostAtOnceEndTheirCallFirst) {
         } else {
             fresh.fx.frames(4);
         }
-        EXPECT_EQ(LuaClient::Instance(), nullptr);
+        EXPECT_EQ(LuaClient::Instance(fresh.fx.engine()), nullptr);
         EXPECT_EQ(fresh.fx.engine().errorCount(), 0u);
         host.reset();
         std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ScriptTree.h"
+#include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Ed25519.h"
@@ -13,6 +14,7 @@
 #include "startup/LuaConst.h"
 #include "startup/ScriptBundleOpener.h"
 #include "startup/ScriptSignature.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -52,13 +54,23 @@ protected:
         builtinTree.write(fx.builtin().path());
     }
     ~ScriptLoaderTest() override { ScriptSignature::setPublicKey(scriptKey); }
-    std::shared_ptr<bundle::AssetBundle> openAll() { return ScriptBundleOpener(ScriptLoader::obtain()).open(); }
-    std::string read(const std::string& name) { return ScriptLoader::obtain().read(name).value_or("<none>"); }
+    std::shared_ptr<bundle::AssetBundle> openAll() { return ScriptBundleOpener(fx.engine(), loader()).open(); }
+    std::string read(const std::string& name) { return loader().read(name).value_or("<none>"); }
+    // The host's loader of one script state: made on first use, `fresh` after drop().
+    ScriptLoader& loader() {
+        if (!loader_) loader_ = std::make_unique<ScriptLoader>(LuaConst::of(fx.engine()));
+        return *loader_;
+    }
+    void drop() { loader_.reset(); }
 
     const std::string scriptKey;
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{[](engine::Engine& e) {
+        testsupport::installFrameworkServices(e);
+        LuaConst::install(e);
+    }};
     ScriptTree builtinTree;
+    std::unique_ptr<ScriptLoader> loader_;
 };
 
 TEST_F(ScriptLoaderTest, ReadsScriptsByKeyAndAssetName) {
@@ -69,7 +81,7 @@ TEST_F(ScriptLoaderTest, ReadsScriptsByKeyAndAssetName) {
     EXPECT_EQ(read("UI/Login"), "return 'ui login'") << "the folder part is lower-cased for the key";
     EXPECT_EQ(read("net/Missing"), "<none>");
     EXPECT_EQ(read("nobundle/X"), "<none>");
-    EXPECT_EQ(ScriptLoader::obtain().bundleCount(), 3u);
+    EXPECT_EQ(loader().bundleCount(), 3u);
 }
 
 TEST_F(ScriptLoaderTest, PersistentCopyIsChosenFileByFile) {
@@ -91,20 +103,20 @@ TEST_F(ScriptLoaderTest, MissingManifestFailsAndUnreadableBundleIsAbsent) {
     EXPECT_EQ(read("net/Login"), "<none>");
     EXPECT_EQ(read("Main.lua"), "return 'built-in main'");
     std::filesystem::remove(fx.builtin().path() + "/Android/Android");
-    ScriptLoader::dispose();
+    drop();
     EXPECT_THROW(openAll(), std::runtime_error);
 }
 
-TEST_F(ScriptLoaderTest, TheEnginesEndDisposesItsLoader) {
+TEST_F(ScriptLoaderTest, DroppingTheLoaderUnloadsItsBundles) {
     auto manifest = openAll();
-    ASSERT_TRUE(ScriptLoader::exists());
-    ScriptLoader::obtain().addSearchPath("/scripts/?.lua");
-    auto main = ScriptLoader::obtain().read("Main.lua");
-    ASSERT_TRUE(main);
-    fx.restartEngine();
-    EXPECT_FALSE(ScriptLoader::exists()) << "a new engine starts without a loader";
-    EXPECT_TRUE(ScriptLoader::obtain().searchPaths().empty());
-    EXPECT_EQ(ScriptLoader::obtain().bundleCount(), 0u);
+    auto mainBytes = loader().read("Main.lua");
+    ASSERT_TRUE(mainBytes);
+    auto kept = bundle::AssetBundle::loadFromFile(fx.builtin().path() + "/Android/lua/lua.bundle");
+    loader().registerBundle("kept", kept);
+    drop();
+    EXPECT_FALSE(kept->isLoaded()) << "a dropped loader unloads the bundles registered with it";
+    EXPECT_TRUE(loader().searchPaths().empty()) << "the next state's loader starts empty";
+    EXPECT_EQ(loader().bundleCount(), 0u);
 }
 
 TEST_F(ScriptLoaderTest, LaterBundleWithTheSameFileNameWins) {
@@ -124,7 +136,7 @@ TEST_F(ScriptLoaderTest, LaterBundleWithTheSameFileNameWins) {
 }
 
 TEST_F(ScriptLoaderTest, ErrorTextListsThePlacesLookedAt) {
-    ScriptLoader& loader = ScriptLoader::obtain();
+    ScriptLoader& loader = this->loader();
     loader.addSearchPath("/s/?.lua");
     loader.addSearchPath("/t/?/init.lua");
     loader.addSearchPath("/s/?.lua");
@@ -139,8 +151,8 @@ TEST_F(ScriptLoaderTest, ErrorTextListsThePlacesLookedAt) {
 }
 
 TEST_F(ScriptLoaderTest, DirectoryModeReadsAlongSearchPaths) {
-    LuaConst::zip() = false;
-    ScriptLoader& loader = ScriptLoader::obtain();
+    LuaConst::of(fx.engine()).zip = false;
+    ScriptLoader& loader = this->loader();
     fx.persistent().write("scripts/net/Login.lua", "dir login");
     loader.addSearchPath(fx.persistent().path() + "/scripts/?.lua");
     EXPECT_EQ(read("net/Login"), "dir login");

@@ -4,8 +4,12 @@
 
 namespace testsupport {
 
-EngineFixture::EngineFixture(double frameSeconds)
-    : frameSeconds_(frameSeconds), engine_(std::make_unique<engine::Engine>(config())) {}
+EngineFixture::EngineFixture(double frameSeconds) : EngineFixture(SetUp{}, frameSeconds) {}
+
+EngineFixture::EngineFixture(SetUp setUp, double frameSeconds)
+    : setUp_(std::move(setUp)), frameSeconds_(frameSeconds), engine_(std::make_unique<engine::Engine>(config())) {
+    if (setUp_) setUp_(*engine_);
+}
 
 EngineFixture::~EngineFixture() = default;
 
@@ -39,6 +43,7 @@ void EngineFixture::advance(double seconds) {
 void EngineFixture::restartEngine() {
     engine_.reset();
     engine_ = std::make_unique<engine::Engine>(config());
+    if (setUp_) setUp_(*engine_);
 }
 
 } // namespace testsupport

@@ -9,12 +9,16 @@
 namespace testsupport {
 
 // An engine over fresh persistent, built-in and packed-resource folders, driven frame by frame.
+// `setUp` adds the services a test needs (the layers' install functions), to every engine the
+// fixture makes.
 class EngineFixture {
 public:
+    using SetUp = std::function<void(engine::Engine&)>;
     explicit EngineFixture(double frameSeconds = 1.0 / 60.0);
+    explicit EngineFixture(SetUp setUp, double frameSeconds = 1.0 / 60.0);
     ~EngineFixture();
 
-    engine::Engine& engine() { return *engine_; }
+    engine::Engine& engine() const { return *engine_; }
     const TempDir& persistent() const { return persistent_; }
     const TempDir& builtin() const { return builtin_; }
     const TempDir& appResources() const { return appResources_; }
@@ -34,6 +38,7 @@ private:
     TempDir persistent_;
     TempDir builtin_;
     TempDir appResources_;
+    SetUp setUp_;
     double frameSeconds_;
     std::unique_ptr<engine::Engine> engine_;
 };

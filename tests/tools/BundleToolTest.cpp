@@ -11,6 +11,7 @@
 #include "BuildError.h"
 #include "Commands.h"
 #include "TestMedia.h"
+#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleManifest.h"
@@ -24,6 +25,7 @@
 #include "platform/bundle/TextFile.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/ScriptComponent.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -121,7 +123,7 @@ public:
 
 TEST_F(BundleToolTest, WindowTemplateFindsItsSpritesInTheBundlesLoadedBeforeIt) {
     buildSampleTree();
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     bundle::ComponentFactoryRegistry registry;
     for (const char* type : {"Image", "Text", "Outline", "Button", "WidgetForDrag", "Toggle", "SoundSource"}) {
         registry.addComponent(type, [type](engine::GameObject& go, const nlohmann::json& s, const bundle::AssetResolver& r) {
@@ -137,8 +139,9 @@ TEST_F(BundleToolTest, WindowTemplateFindsItsSpritesInTheBundlesLoadedBeforeIt) 
 
     auto manifest = open("data/data")->loadAsset<bundle::BundleManifest>("BundleManifest");
     std::vector<std::shared_ptr<bundle::AssetBundle>> loaded;
-    for (const auto& dep : manifest->getAllDependencies("ui_main")) loaded.push_back(open("data/" + dep));
-    auto window = open("data/ui_main");
+    const auto listed = bundle::BundleRegistry::of(fx.engine());
+    for (const auto& dep : manifest->getAllDependencies("ui_main")) loaded.push_back(listed->add(open("data/" + dep)));
+    auto window = listed->add(open("data/ui_main"));
     auto tmpl = window->loadAsset<bundle::ObjectTemplate>(window->assetNames().front());
     ASSERT_NE(tmpl, nullptr);
     engine::GameObject* panel = tmpl->spawn(fx.engine(), registry);
@@ -149,7 +152,7 @@ TEST_F(BundleToolTest, WindowTemplateFindsItsSpritesInTheBundlesLoadedBeforeIt) 
     EXPECT_EQ(sprite->width(), 32);
     EXPECT_EQ(sprite->textureName(), "atlas_main");
 
-    auto sound = open("data/sound_click");
+    auto sound = listed->add(open("data/sound_click"));
     EXPECT_EQ(sound->assetNames().front(), "sound_click.template") << "a sound's template comes first";
     engine::GameObject* click = sound->loadAsset<bundle::ObjectTemplate>("sound_click")->spawn(fx.engine(), registry);
     auto clip = std::dynamic_pointer_cast<bundle::SoundClip>(click->getComponent<Widget>()->asset);

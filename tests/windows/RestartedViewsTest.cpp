@@ -12,8 +12,8 @@ namespace {
 
 using namespace windowgame;
 
-bool scriptsRunAgain() {
-    const startup::LuaClient* client = startup::LuaClient::Instance();
+bool scriptsRunAgain(WindowGame& game) {
+    const startup::LuaClient* client = startup::LuaClient::Instance(game.fx.engine());
     return client && client->luaState() && !client->restarting();
 }
 
@@ -34,7 +34,7 @@ TEST(RestartedViewsTest, WidgetFunctionsOfTheDiscardedScriptsAreDroppedQuietly) 
         child('ShopPanel', 'Slot'):GetComponent('WidgetForDrag').EndDragDelegate = WidgetForDrag.Vector2Delegate(note)
         view:AddNumberAnimation(note, 0, 100, 1, note)
         Util.ReStart())");
-    ASSERT_TRUE(game.fx.runUntil(scriptsRunAgain, 200));
+    ASSERT_TRUE(game.fx.runUntil([&game] { return scriptsRunAgain(game); }, 200));
     const std::size_t errorsBefore = game.engine().errorCount();
     for (const engine::Vector2 at : {buy, sell, music}) {
         game.click(at);

@@ -11,6 +11,7 @@
 #include "platform/ui/drawing/Text.h"
 #include "platform/ui/UiTransform.h"
 #include "resources/AssetManager.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "windows/UILuaBehaviour.h"
 
@@ -28,7 +29,7 @@ TEST(FirstSceneTest, TheCanvasFollowsTheScreenFromTheStoredDesignSize) {
         float expectedWidth, expectedHeight;
     } cases[] = {{0, 0, 1280, 720}, {1920, 1080, 1920, 1080}, {1920, 0, 1280, 720}, {-5, 600, 1280, 720}};
     for (const auto& c : cases) {
-        testsupport::EngineFixture fx;
+        testsupport::EngineFixture fx{testsupport::installFrameworkServices};
         if (c.width) fx.engine().settings().setInt(FirstScene::kReferenceWidthSetting, c.width);
         if (c.height) fx.engine().settings().setInt(FirstScene::kReferenceHeightSetting, c.height);
         FirstScene::build(fx.engine());
@@ -51,8 +52,8 @@ TEST(FirstSceneTest, TheCanvasFollowsTheScreenFromTheStoredDesignSize) {
 TEST(UIManagerInstanceTest, TheFirstReadTakesTheCanvasAndLaterReadsReturnTheSameManager) {
     WindowGame game;
     engine::GameObject* canvas = game.engine().find("Canvas");
-    UIManager& manager = UIManager::instance();
-    EXPECT_EQ(&UIManager::instance(), &manager);
+    UIManager& manager = UIManager::instance(game.engine());
+    EXPECT_EQ(&UIManager::instance(game.engine()), &manager);
     EXPECT_EQ(canvas->getComponents<UIManager>().size(), 1u);
     EXPECT_EQ(manager.canvasScaler.get(), canvas->getComponent<ui::CanvasScaler>());
     EXPECT_EQ(game.eval("UIManager.instance == UIManager.instance"), "true");
@@ -123,7 +124,7 @@ TEST(UIManagerTest, TheSameNameTwiceMakesTwoWindows) {
 // second, finishes while ShopPanel's dependencies still wait, and so appears first.
 TEST(UIManagerTest, WindowsAppearInTheOrderTheirBatchesFinish) {
     WindowGame game;
-    resources::AssetManager::instance().mMaxCount = 1;
+    resources::AssetManager::instance(game.engine()).mMaxCount = 1;
     game.run("UIManager.instance:CreateWindow('ShopPanel', 0) UIManager.instance:CreateWindow('TipPanel', 0)");
     ASSERT_TRUE(game.runUntil("#events == 4"));
     EXPECT_EQ(game.events(), "Start:TipPanel (GameObject) OnShow:TipPanel Start:ShopPanel (GameObject) OnShow:ShopPanel");

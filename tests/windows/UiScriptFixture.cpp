@@ -44,7 +44,7 @@ UiScriptFixture::UiScriptFixture(const std::map<std::string, std::string>& files
 }
 
 void UiScriptFixture::run(const std::string& code) const {
-    lua::LuaState* state = startup::LuaClient::GetMainState();
+    lua::LuaState* state = startup::LuaClient::GetMainState(host.fx.engine());
     ASSERT_NE(state, nullptr);
     state->doString(code, "=test");
 }

@@ -97,7 +97,7 @@ end
 )";
 
 WindowGame::WindowGame(const std::string& mainLua, const std::map<std::string, std::string>& extra)
-    : device(audio::SoundDevice::install(fx.engine())), sound(device) {
+    : device(audio::SoundDevice::of(fx.engine())), sound(device) {
     content.write("src/atlas_main/icon_gold.png", testmedia::png(24, 16, 0xffd700ffu));
     content.write("src/atlas_main/button.png", testmedia::png(16, 16, 0x3060c0ffu));
     content.write("src/atlas_main/check.png", testmedia::png(8, 8, 0x20a020ffu));
@@ -118,24 +118,21 @@ WindowGame::WindowGame(const std::string& mainLua, const std::map<std::string, s
     bundletool::BundleBuilder(content.file("src"), fx.builtin().path(), "1.0.0").run();
     fx.builtin().write("data/brokenpanel", "this is no bundle");
 
-    // As the application does: the toolkit's template types, then the first scene.
-    ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::of(fx.engine()));
-    registerWidgetFactories(bundle::ComponentFactoryRegistry::of(fx.engine()));
     FirstScene::registerWith(fx.engine());
     fx.engine().startFirstScene(FirstScene::kBuildIndex);
-    fx.runUntil([] { return startup::LuaClient::Instance() && startup::LuaClient::Instance()->bInited(); }, 60);
+    fx.runUntil([this] { return startup::LuaClient::Instance(fx.engine()) && startup::LuaClient::Instance(fx.engine())->bInited(); }, 60);
 }
 
 WindowGame::~WindowGame() = default;
 
 void WindowGame::run(const std::string& lua) const {
-    lua::LuaState* state = startup::LuaClient::GetMainState();
+    lua::LuaState* state = startup::LuaClient::GetMainState(fx.engine());
     ASSERT_NE(state, nullptr);
     state->doString(lua, "=test");
 }
 
 std::string WindowGame::eval(const std::string& expression) const {
-    lua::LuaState* state = startup::LuaClient::GetMainState();
+    lua::LuaState* state = startup::LuaClient::GetMainState(fx.engine());
     if (!state) return "<no state>";
     return state->eval<std::string>("return tostring(" + expression + ")");
 }
@@ -172,6 +169,6 @@ void WindowGame::drag(engine::Vector2 from, engine::Vector2 to) {
     router.release(to);
 }
 
-std::size_t WindowGame::liveReferences() const { return startup::LuaClient::GetMainState()->runtime().liveReferences(); }
+std::size_t WindowGame::liveReferences() const { return startup::LuaClient::GetMainState(fx.engine())->runtime().liveReferences(); }
 
 } // namespace windows

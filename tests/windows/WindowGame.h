@@ -5,6 +5,7 @@
 #include "RenderedSound.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Vector2.h"
+#include "startup/EngineSetup.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -71,7 +72,8 @@ public:
 
     testsupport::LogCapture log;
     testsupport::TempDir content;
-    testsupport::EngineFixture fx{frameSeconds};
+    // Set up as the runner sets its engine up.
+    testsupport::EngineFixture fx{[](engine::Engine& e) { startup::EngineSetup::install(e); }, frameSeconds};
     audio::SoundDevice& device;
     testsupport::RenderedSound sound;
 };

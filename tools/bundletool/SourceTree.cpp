@@ -209,7 +209,7 @@ void SourceTree::inferReferences() {
             const json doc = json::parse(text);
             std::vector<const json*> refs;
             collectReferences(doc, refs);
-            const bundle::AssetResolver resolver(name);
+            const bundle::AssetResolver resolver(name, nullptr);  // only names bundles here
             for (const json* ref : refs) {
                 const std::string target = resolver.bundleOf(*ref);
                 const auto assetName = ref->at("asset").get<std::string>();

@@ -57,21 +57,18 @@ std::shared_ptr<SoundDevice> SoundDevice::open(const SoundDeviceOptions& options
 }
 
 SoundDevice& SoundDevice::install(engine::Engine& engine, const SoundDeviceOptions& options) {
-    if (engine.findService<SoundDevice>()) throw std::logic_error("the engine has a sound device already");
+    if (engine.services().find<SoundDevice>()) throw std::logic_error("the engine has a sound device already");
     auto device = open(options);
     device->engine_ = &engine;
     SoundDevice* raw = device.get();
     device->frameHook_ = engine.addFrameHook(engine::FrameStage::EndOfFrame,
                                              [raw, &engine] { raw->endOfFrame(engine.time().unscaledDeltaTime()); });
-    engine.attachService(device);
+    engine.services().add(device);
     SoundSourceFactory::registerWith(bundle::ComponentFactoryRegistry::of(engine));
     return *raw;
 }
 
-SoundDevice& SoundDevice::of(engine::Engine& engine) {
-    if (auto device = engine.findService<SoundDevice>()) return *device;
-    return install(engine);
-}
+SoundDevice& SoundDevice::of(engine::Engine& engine) { return engine.services().get<SoundDevice>(); }
 
 // ---- rendering ----
 

@@ -55,7 +55,7 @@ public:
     // (rendered mode) and lets go of the buffers of released clips, and templates can make sound
     // sources. Throws std::logic_error when the engine has a device already.
     static SoundDevice& install(engine::Engine& engine, const SoundDeviceOptions& options = {});
-    // The engine's device; a rendered one is installed on first use.
+    // The engine's device; throws engine::ServiceMissing before install.
     static SoundDevice& of(engine::Engine& engine);
 
     ~SoundDevice();

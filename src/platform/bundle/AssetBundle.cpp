@@ -67,12 +67,12 @@ std::shared_ptr<AssetBundle> AssetBundle::open(std::string bytes, const std::str
     }
     std::string name = nameFromComment(archive->comment());
     if (name.empty()) name = fallbackName;
-    auto bundle = std::make_shared<AssetBundle>(Key{}, std::move(name), std::move(archive));
-    if (auto registry = BundleRegistry::current()) {
-        registry->add(bundle);
-        bundle->registry_ = registry;
-    }
-    return bundle;
+    return std::make_shared<AssetBundle>(Key{}, std::move(name), std::move(archive));
+}
+
+void AssetBundle::listedIn(std::weak_ptr<BundleRegistry> registry) {
+    std::lock_guard lock(mutex_);
+    registry_ = std::move(registry);
 }
 
 AssetBundle::AssetBundle(Key, std::string name, std::unique_ptr<ZipReader> archive)

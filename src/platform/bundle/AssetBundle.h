@@ -16,9 +16,8 @@ class ZipReader;
 // A packed archive of assets (a zip file; see docs/bundle-format.md), opened whole into memory.
 //
 // Assets are decoded on first load and the same object is handed out again afterwards. While a
-// bundle is loaded it is listed by name in the BundleRegistry of the engine that ran when it was
-// opened, where asset references of templates find it. Safe to use from one thread at a time per
-// bundle.
+// bundle is loaded it may be listed by name in the BundleRegistry of an engine, where asset
+// references of templates find it. Safe to use from one thread at a time per bundle.
 class AssetBundle final : public engine::Object, public std::enable_shared_from_this<AssetBundle> {
 public:
     struct Key {
@@ -30,7 +29,8 @@ public:
     // Entries larger than this are refused, so a crafted archive cannot make a load take gigabytes.
     static constexpr std::size_t maxEntryBytes = 256u << 20;
 
-    // Opens a bundle; nullptr with the reason in `error` (and a warning in the log) on failure.
+    // Opens a bundle, listed nowhere (BundleRegistry::add lists it for an engine); nullptr with the
+    // reason in `error` (and a warning in the log) on failure.
     static std::shared_ptr<AssetBundle> loadFromFile(const std::string& path, std::string* error = nullptr);
     // `fallbackName` names a bundle whose archive does not carry its own name.
     static std::shared_ptr<AssetBundle> loadFromMemory(std::string bytes, std::string* error = nullptr,
@@ -65,12 +65,15 @@ public:
     bool isLoaded() const { return alive(); }
 
 private:
+    friend class BundleRegistry;
+    // Where the bundle leaves when it unloads; set once, by the registry that lists it.
+    void listedIn(std::weak_ptr<BundleRegistry> registry);
     static std::shared_ptr<AssetBundle> open(std::string bytes, const std::string& fallbackName, std::string* error);
     std::ptrdiff_t indexOf(const std::string& assetName) const;
     std::shared_ptr<Asset> decode(std::size_t index);
 
     std::string name_;
-    // Where the bundle is listed while loaded; set once when it opens.
+    // Where the bundle is listed while loaded.
     std::weak_ptr<BundleRegistry> registry_;
     mutable std::mutex mutex_;
     std::unique_ptr<ZipReader> archive_;

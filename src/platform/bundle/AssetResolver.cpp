@@ -29,8 +29,7 @@ std::shared_ptr<Asset> AssetResolver::resolve(const nlohmann::json& reference) c
     }
     const std::string bundleName = bundleOf(reference);
     const auto assetName = reference.at("asset").get<std::string>();
-    const std::shared_ptr<const BundleRegistry> registry = registry_ ? registry_ : BundleRegistry::current();
-    const auto bundle = registry ? registry->find(bundleName) : nullptr;
+    const auto bundle = registry_ ? registry_->find(bundleName) : nullptr;
     if (!bundle) throw std::runtime_error("asset reference " + describe(reference) + ": bundle " + bundleName + " is not loaded");
     std::string why;
     auto asset = bundle->loadAsset(assetName, &why);

@@ -12,14 +12,13 @@ namespace bundle {
 class BundleRegistry;
 
 // Turns an asset reference of a template's settings into the asset, looked up among the bundles
-// loaded now (which is why a bundle's dependencies load before it): those of `registry`, or of the
-// running engine's registry when none is given.
+// loaded now in `registry` (which is why a bundle's dependencies load before it).
 //
 // A reference is a JSON object {"bundle": "atlas_main", "asset": "icon_gold"}; without "bundle" it
 // names an asset of the template's own bundle.
 class AssetResolver {
 public:
-    explicit AssetResolver(std::string ownBundle, std::shared_ptr<const BundleRegistry> registry = nullptr)
+    explicit AssetResolver(std::string ownBundle, std::shared_ptr<const BundleRegistry> registry)
         : ownBundle_(std::move(ownBundle)), registry_(std::move(registry)) {}
 
     static bool isReference(const nlohmann::json& value);

@@ -7,16 +7,21 @@
 
 namespace bundle {
 
-std::shared_ptr<BundleRegistry> BundleRegistry::of(engine::Engine& engine) { return engine.obtainService<BundleRegistry>(); }
+BundleRegistry& BundleRegistry::install(engine::Engine& engine) { return engine.services().emplace<BundleRegistry>(); }
 
-std::shared_ptr<BundleRegistry> BundleRegistry::current() {
-    engine::Engine* engine = engine::Engine::currentOrNull();
-    return engine ? of(*engine) : nullptr;
+std::shared_ptr<BundleRegistry> BundleRegistry::of(engine::Engine& engine) {
+    engine.services().get<BundleRegistry>();
+    return engine.services().share<BundleRegistry>();
 }
 
-void BundleRegistry::add(const std::shared_ptr<AssetBundle>& bundle) {
-    std::lock_guard lock(mutex_);
-    items_.push_back({bundle->name(), bundle.get(), bundle});
+const std::shared_ptr<AssetBundle>& BundleRegistry::add(const std::shared_ptr<AssetBundle>& bundle) {
+    if (!bundle) return bundle;
+    {
+        std::lock_guard lock(mutex_);
+        items_.push_back({bundle->name(), bundle.get(), bundle});
+    }
+    bundle->listedIn(weak_from_this());
+    return bundle;
 }
 
 void BundleRegistry::remove(const AssetBundle* bundle) {

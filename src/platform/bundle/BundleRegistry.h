@@ -13,18 +13,18 @@ namespace bundle {
 class AssetBundle;
 
 // The bundles of an engine loaded now, by name: what template references resolve against, and
-// what a shutdown can list as still loaded. A bundle enters the registry of the engine running
-// when it opens (none without an engine) and leaves when it unloads or is destroyed; when two
-// loaded bundles share a name, the later one is found. The registry lives as long as its engine;
-// add, remove and find are safe from any thread.
-class BundleRegistry {
+// what a shutdown can list as still loaded. Whoever opens a bundle for an engine adds it here; it
+// leaves when it unloads or is destroyed. When two loaded bundles share a name, the later one is
+// found. The registry is an engine service; add, remove and find are safe from any thread.
+class BundleRegistry : public std::enable_shared_from_this<BundleRegistry> {
 public:
-    // The engine's registry, made on first use (main thread).
+    // Adds the engine's registry (once, while the engine is set up).
+    static BundleRegistry& install(engine::Engine& engine);
+    // The engine's registry; throws engine::ServiceMissing before install.
     static std::shared_ptr<BundleRegistry> of(engine::Engine& engine);
-    // The running engine's registry, or nullptr without an engine (main thread).
-    static std::shared_ptr<BundleRegistry> current();
 
-    void add(const std::shared_ptr<AssetBundle>& bundle);
+    // Lists `bundle` while it stays loaded; returns it, for chaining.
+    const std::shared_ptr<AssetBundle>& add(const std::shared_ptr<AssetBundle>& bundle);
     void remove(const AssetBundle* bundle);
     std::shared_ptr<AssetBundle> find(const std::string& name) const;
     // Names of the loaded bundles, in the order they were loaded.

@@ -4,8 +4,12 @@
 
 namespace bundle {
 
+ComponentFactoryRegistry& ComponentFactoryRegistry::install(engine::Engine& engine) {
+    return engine.services().emplace<ComponentFactoryRegistry>();
+}
+
 ComponentFactoryRegistry& ComponentFactoryRegistry::of(engine::Engine& engine) {
-    return *engine.obtainService<ComponentFactoryRegistry>();
+    return engine.services().get<ComponentFactoryRegistry>();
 }
 
 void ComponentFactoryRegistry::addComponent(const std::string& type, ComponentFactory factory) {

@@ -31,8 +31,11 @@ public:
     using TransformFactory =
         std::function<std::unique_ptr<engine::Transform>(const nlohmann::json& settings, const AssetResolver& resolver)>;
 
-    // The engine's registry, which its templates use unless they are handed another one. Made
-    // empty on first use; it lives as long as the engine.
+    // Adds the engine's registry, empty (once, while the engine is set up); the layers that bring
+    // component types then add their factories to it.
+    static ComponentFactoryRegistry& install(engine::Engine& engine);
+    // The engine's registry, which its templates use unless they are handed another one; throws
+    // engine::ServiceMissing before install.
     static ComponentFactoryRegistry& of(engine::Engine& engine);
 
     // Adds or replaces the factory of a type.

@@ -179,8 +179,7 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::str
     return std::make_shared<ObjectTemplate>(std::move(name), std::move(bundleName), std::move(root));
 }
 
-engine::GameObject* ObjectTemplate::spawn(engine::Transform* parent) const {
-    engine::Engine& engine = engine::Engine::current();
+engine::GameObject* ObjectTemplate::spawn(engine::Engine& engine, engine::Transform* parent) const {
     return spawn(engine, ComponentFactoryRegistry::of(engine), parent);
 }
 

@@ -67,7 +67,7 @@ public:
     // keeping the template's local placement values. The copy's components wake once the whole
     // tree is built. Throws TemplateError (and leaves nothing in the scene) when a component or
     // transform type is unknown, a factory refuses its settings, or a reference does not resolve.
-    engine::GameObject* spawn(engine::Transform* parent = nullptr) const;
+    engine::GameObject* spawn(engine::Engine& engine, engine::Transform* parent = nullptr) const;
     engine::GameObject* spawn(engine::Engine& engine, const ComponentFactoryRegistry& registry,
                                     engine::Transform* parent = nullptr) const;
 

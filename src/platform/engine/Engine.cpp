@@ -10,17 +10,11 @@
 
 namespace engine {
 
-Engine* Engine::current_ = nullptr;
-
 Engine::Engine(EngineConfig config)
     : application_(config.persistentDir, config.streamingAssetsPath, config.appResourcesPath),
       settings_(config.persistentDir + "/" + config.settingsFileName),
       resources_(config.appResourcesPath),
       tasks_([this](const std::string& message) { reportError(message); }) {
-    if (current_) {
-        throw std::logic_error("only one engine can run at a time");
-    }
-    current_ = this;
 }
 
 Engine::~Engine() {
@@ -28,14 +22,7 @@ Engine::~Engine() {
     for (GameObject* root : rootObjects()) destroyObjectTree(*root);
     compact();
     // Services go while the engine they may unhook from is still whole.
-    auto services = std::move(services_);
-    services.clear();
-    current_ = nullptr;
-}
-
-Engine& Engine::current() {
-    if (!current_) throw std::logic_error("no engine is running");
-    return *current_;
+    services_.clear();
 }
 
 // ---- scene objects ----

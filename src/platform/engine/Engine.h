@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -14,6 +13,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Services.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/TaskScheduler.h"
 #include "platform/engine/Time.h"
@@ -37,7 +37,8 @@ struct EngineConfig {
 };
 
 // The headless engine: scene objects and components, the frame loop with its clock and tasks,
-// scenes, stored settings and application events. One engine runs at a time (Engine::current()).
+// scenes, stored settings, application events and the services of the layers above. Engines are
+// independent of each other: several may live in one process (tests make them side by side).
 //
 // Frame order (step): queued messages and frame pumps; start handlers; fixed steps (handlers, then
 // tasks waiting for them); per-frame handlers; task resumption; after-all-updates handlers;
@@ -51,9 +52,6 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    static Engine& current();
-    static Engine* currentOrNull() { return current_; }
 
     // ---- scene objects ----
     GameObject* createObject(std::string name, std::unique_ptr<Transform> transform = nullptr);
@@ -122,26 +120,12 @@ public:
         }
     }
 
-    // ---- attached services ----
-    // A service that lives exactly as long as this engine (such as a transfer driver): its owner
-    // makes it on first use and attaches it; the engine destroys it after the scene objects.
-    template <class T>
-    std::shared_ptr<T> findService() const {
-        const auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
-    }
-    template <class T>
-    void attachService(std::shared_ptr<T> service) {
-        services_[std::type_index(typeid(T))] = std::move(service);
-    }
-    // The service of type T, made with its default constructor and attached on first use.
-    template <class T>
-    std::shared_ptr<T> obtainService() {
-        if (auto service = findService<T>()) return service;
-        auto service = std::make_shared<T>();
-        attachService(service);
-        return service;
-    }
+    // ---- services ----
+    // What the layers above keep per engine (the transfer driver, the tween runner, ...), added
+    // while the application sets the engine up and destroyed after the scene objects, the last
+    // added first.
+    Services& services() { return services_; }
+    const Services& services() const { return services_; }
 
     // ---- hooks for GameObject ----
     void componentAdded(Component& component);
@@ -165,8 +149,6 @@ private:
     void processSceneLoad();
     void buildScene(int buildIndex);
     void compact();
-
-    static Engine* current_;
 
     Application application_;
     Screen screen_;
@@ -197,7 +179,7 @@ private:
 
     std::size_t errorCount_ = 0;
     bool shutDown_ = false;
-    std::map<std::type_index, std::shared_ptr<void>> services_;
+    Services services_;
 };
 
 } // namespace engine

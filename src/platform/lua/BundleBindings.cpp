@@ -1,11 +1,13 @@
 #include "platform/lua/BundleBindings.h"
 
+#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/SoundClip.h"
 #include "platform/bundle/ObjectTemplate.h"
 #include "platform/bundle/Sprite.h"
 #include "platform/bundle/TextFile.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/lua/ClassBinder.h"
@@ -43,10 +45,10 @@ void bindAssets(Binder& binder) {
 
     // The copy goes under `parent` (a transform or a scene object), or to the scene root.
     ClassBinder<bundle::ObjectTemplate>(binder, "ObjectTemplate", base<engine::Object>())
-        .function("Spawn", [](const bundle::ObjectTemplate& t) { return t.spawn(); },
-                  [](const bundle::ObjectTemplate& t, engine::Transform* parent) { return t.spawn(parent); },
-                  [](const bundle::ObjectTemplate& t, engine::GameObject& parent) {
-                      return t.spawn(parent.transform());
+        .function("Spawn", [](engine::Engine& e, const bundle::ObjectTemplate& t) { return t.spawn(e); },
+                  [](engine::Engine& e, const bundle::ObjectTemplate& t, engine::Transform* parent) { return t.spawn(e, parent); },
+                  [](engine::Engine& e, const bundle::ObjectTemplate& t, engine::GameObject& parent) {
+                      return t.spawn(e, parent.transform());
                   });
 
     ClassBinder<bundle::BundleManifest>(binder, "BundleManifest", base<engine::Object>())
@@ -57,8 +59,11 @@ void bindAssets(Binder& binder) {
 
 // ---- the bundle ----
 
-// A failed open is nil for the script (the reason is in the log), as a failed load is.
-std::shared_ptr<AssetBundle> openFile(const NulFreeString& path) { return AssetBundle::loadFromFile(path); }
+// A failed open is nil for the script (the reason is in the log), as a failed load is. An opened
+// bundle is listed in the engine's registry, where the references of its templates are found.
+std::shared_ptr<AssetBundle> openFile(engine::Engine& engine, const NulFreeString& path) {
+    return bundle::BundleRegistry::of(engine)->add(AssetBundle::loadFromFile(path));
+}
 
 void bindBundle(Binder& binder) {
     ClassBinder<AssetBundle>(binder, "AssetBundle", base<engine::Object>())

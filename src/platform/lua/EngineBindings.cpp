@@ -23,8 +23,6 @@ namespace lua {
 
 namespace {
 
-engine::Engine& eng() { return engine::Engine::current(); }
-
 // The first component of `object` whose type name (or a base's bound name) is `type`.
 engine::Component* componentNamed(const engine::GameObject& object, const std::string& type) {
     for (const auto& c : object.components()) {
@@ -47,7 +45,7 @@ engine::Component* componentInChildren(const engine::GameObject& object, const s
 // runs is not forwarded again.
 class LogForwarder : public std::enable_shared_from_this<LogForwarder> {
 public:
-    LogForwarder() : mainThread_(std::this_thread::get_id()) {}
+    explicit LogForwarder(engine::Engine& engine) : engine_(engine), mainThread_(std::this_thread::get_id()) {}
     ~LogForwarder() { detach(); }
 
     const kinds::LogCallback& callback() const { return callback_; }
@@ -76,12 +74,10 @@ private:
     }
     void entry(engine::LogLevel level, const std::string& message) {
         if (std::this_thread::get_id() != mainThread_) {
-            if (engine::Engine* e = engine::Engine::currentOrNull()) {
-                std::weak_ptr<LogForwarder> self = weak_from_this();
-                e->post([self, level, message] {
-                    if (auto forwarder = self.lock()) forwarder->entry(level, message);
-                });
-            }
+            std::weak_ptr<LogForwarder> self = weak_from_this();
+            engine_.post([self, level, message] {
+                if (auto forwarder = self.lock()) forwarder->entry(level, message);
+            });
             return;
         }
         if (forwarding_ || !callback_) return;
@@ -98,6 +94,8 @@ private:
         listener_ = 0;
     }
 
+    // The forwarder lives in a state of this engine, which it outlives.
+    engine::Engine& engine_;
     std::thread::id mainThread_;
     kinds::LogCallback callback_;
     std::size_t listener_ = 0;
@@ -110,17 +108,17 @@ void bindObjects(Binder& binder) {
     ClassBinder<engine::Object>(binder, "Object")
         .property("name", &engine::Object::name)
         .function("ToString", &engine::Object::toString)
-        .staticFunction("Destroy", [](engine::Object* o) { eng().destroy(o); },
-                        [](engine::Object* o, double delay) { eng().destroy(o, delay); })
-        .staticFunction("DestroyImmediate", [](engine::Object* o) { eng().destroyImmediate(o); })
-        .staticFunction("KeepAcrossScenes", [](engine::Object* o) {
-            if (auto* go = dynamic_cast<engine::GameObject*>(o)) eng().keepAcrossScenes(go);
+        .staticFunction("Destroy", [](engine::Engine& e, engine::Object* o) { e.destroy(o); },
+                        [](engine::Engine& e, engine::Object* o, double delay) { e.destroy(o, delay); })
+        .staticFunction("DestroyImmediate", [](engine::Engine& e, engine::Object* o) { e.destroyImmediate(o); })
+        .staticFunction("KeepAcrossScenes", [](engine::Engine& e, engine::Object* o) {
+            if (auto* go = dynamic_cast<engine::GameObject*>(o)) e.keepAcrossScenes(go);
         });
 
     ClassBinder<engine::GameObject>(binder, "GameObject", base<engine::Object>())
-        .staticFunction("New", [] { return eng().createObject("New Game Object"); },
-                        [](const std::string& name) { return eng().createObject(name); })
-        .staticFunction("Find", [](const std::string& name) { return eng().find(name); })
+        .staticFunction("New", [](engine::Engine& e) { return e.createObject("New Game Object"); },
+                        [](engine::Engine& e, const std::string& name) { return e.createObject(name); })
+        .staticFunction("Find", [](engine::Engine& e, const std::string& name) { return e.find(name); })
         .property("name", &engine::GameObject::name, &engine::GameObject::setName)
         .property("transform", &engine::GameObject::transform)
         .property("active", &engine::GameObject::active, &engine::GameObject::setActive)
@@ -171,26 +169,26 @@ void bindObjects(Binder& binder) {
 // ---- application and device ----
 
 void bindApplication(Binder& binder) {
-    auto forwarder = std::make_shared<LogForwarder>();
+    auto forwarder = std::make_shared<LogForwarder>(binder.runtime().engine());
     LogForwarder* log = binder.runtime().keep(std::make_unique<std::shared_ptr<LogForwarder>>(forwarder))->get();
 
     ClassBinder<engine::Application>(binder, "Application")
-        .staticProperty("persistentDir", [] { return eng().application().persistentDir(); })
-        .staticProperty("streamingAssetsPath", [] { return eng().application().streamingAssetsPath(); })
-        .staticProperty("appResourcesPath", [] { return eng().application().appResourcesPath(); })
-        .staticProperty("platform", [] { return eng().application().platform(); })
-        .staticProperty("isPlaying", [] { return eng().application().isPlaying(); })
-        .staticProperty("targetFps", [] { return eng().application().targetFps(); },
-                        [](int fps) { eng().application().setTargetFps(fps); })
+        .staticProperty("persistentDir", [](engine::Engine& e) { return e.application().persistentDir(); })
+        .staticProperty("streamingAssetsPath", [](engine::Engine& e) { return e.application().streamingAssetsPath(); })
+        .staticProperty("appResourcesPath", [](engine::Engine& e) { return e.application().appResourcesPath(); })
+        .staticProperty("platform", [](engine::Engine& e) { return e.application().platform(); })
+        .staticProperty("isPlaying", [](engine::Engine& e) { return e.application().isPlaying(); })
+        .staticProperty("targetFps", [](engine::Engine& e) { return e.application().targetFps(); },
+                        [](engine::Engine& e, int fps) { e.application().setTargetFps(fps); })
         .staticProperty("logHandler", [log] { return log->callback(); },
                         [log](kinds::LogCallback callback) { log->setCallback(std::move(callback)); })
-        .staticFunction("Quit", [] { eng().application().quit(); });
+        .staticFunction("Quit", [](engine::Engine& e) { e.application().quit(); });
 
     ClassBinder<engine::Screen>(binder, "Screen")
-        .staticProperty("sleepSetting", [] { return eng().screen().sleepSetting(); },
-                        [](int value) { eng().screen().setSleepSetting(value); })
-        .staticProperty("width", [] { return eng().screen().width(); })
-        .staticProperty("height", [] { return eng().screen().height(); });
+        .staticProperty("sleepSetting", [](engine::Engine& e) { return e.screen().sleepSetting(); },
+                        [](engine::Engine& e, int value) { e.screen().setSleepSetting(value); })
+        .staticProperty("width", [](engine::Engine& e) { return e.screen().width(); })
+        .staticProperty("height", [](engine::Engine& e) { return e.screen().height(); });
 
     struct ScreenSleep {};
     ClassBinder<ScreenSleep>(binder, "ScreenSleep")
@@ -198,32 +196,32 @@ void bindApplication(Binder& binder) {
         .constant("SystemDefault", engine::Screen::SystemDefault);
 
     ClassBinder<engine::Time>(binder, "Time")
-        .staticProperty("deltaTime", [] { return eng().time().deltaTime(); })
-        .staticProperty("unscaledDeltaTime", [] { return eng().time().unscaledDeltaTime(); })
-        .staticProperty("time", [] { return eng().time().time(); })
-        .staticProperty("unscaledTime", [] { return eng().time().unscaledTime(); })
-        .staticProperty("fixedTime", [] { return eng().time().fixedTime(); })
-        .staticProperty("frameCount", [] { return static_cast<double>(eng().time().frameCount()); })
-        .staticProperty("realTime", [] { return eng().time().realTime(); })
-        .staticProperty("timeScale", [] { return eng().time().timeScale(); }, [](double s) { eng().time().setTimeScale(s); })
-        .staticProperty("fixedDeltaTime", [] { return eng().time().fixedDeltaTime(); },
-                        [](double s) { eng().time().setFixedDeltaTime(s); })
-        .staticProperty("maxFrameTime", [] { return eng().time().maxFrameTime(); },
-                        [](double s) { eng().time().setMaxFrameTime(s); });
+        .staticProperty("deltaTime", [](engine::Engine& e) { return e.time().deltaTime(); })
+        .staticProperty("unscaledDeltaTime", [](engine::Engine& e) { return e.time().unscaledDeltaTime(); })
+        .staticProperty("time", [](engine::Engine& e) { return e.time().time(); })
+        .staticProperty("unscaledTime", [](engine::Engine& e) { return e.time().unscaledTime(); })
+        .staticProperty("fixedTime", [](engine::Engine& e) { return e.time().fixedTime(); })
+        .staticProperty("frameCount", [](engine::Engine& e) { return static_cast<double>(e.time().frameCount()); })
+        .staticProperty("realTime", [](engine::Engine& e) { return e.time().realTime(); })
+        .staticProperty("timeScale", [](engine::Engine& e) { return e.time().timeScale(); }, [](engine::Engine& e, double s) { e.time().setTimeScale(s); })
+        .staticProperty("fixedDeltaTime", [](engine::Engine& e) { return e.time().fixedDeltaTime(); },
+                        [](engine::Engine& e, double s) { e.time().setFixedDeltaTime(s); })
+        .staticProperty("maxFrameTime", [](engine::Engine& e) { return e.time().maxFrameTime(); },
+                        [](engine::Engine& e, double s) { e.time().setMaxFrameTime(s); });
 
     ClassBinder<engine::Settings>(binder, "StoredSettings")
-        .staticFunction("GetInt", [](const std::string& key) { return eng().settings().getInt(key); },
-                        [](const std::string& key, int fallback) { return eng().settings().getInt(key, fallback); })
-        .staticFunction("SetInt", [](const std::string& key, int value) { eng().settings().setInt(key, value); })
-        .staticFunction("HasKey", [](const std::string& key) { return eng().settings().hasKey(key); })
-        .staticFunction("DeleteKey", [](const std::string& key) { eng().settings().deleteKey(key); })
-        .staticFunction("DeleteAll", [] { eng().settings().deleteAll(); })
-        .staticFunction("Save", [] { eng().settings().save(); });
+        .staticFunction("GetInt", [](engine::Engine& e, const std::string& key) { return e.settings().getInt(key); },
+                        [](engine::Engine& e, const std::string& key, int fallback) { return e.settings().getInt(key, fallback); })
+        .staticFunction("SetInt", [](engine::Engine& e, const std::string& key, int value) { e.settings().setInt(key, value); })
+        .staticFunction("HasKey", [](engine::Engine& e, const std::string& key) { return e.settings().hasKey(key); })
+        .staticFunction("DeleteKey", [](engine::Engine& e, const std::string& key) { e.settings().deleteKey(key); })
+        .staticFunction("DeleteAll", [](engine::Engine& e) { e.settings().deleteAll(); })
+        .staticFunction("Save", [](engine::Engine& e) { e.settings().save(); });
 
     // A packed text resource is a TextFile of no bundle, as bundles' text assets are bound.
     ClassBinder<engine::Resources>(binder, "Resources")
-        .staticFunction("Load", [](const NulFreeString& name) -> std::shared_ptr<bundle::TextFile> {
-            std::optional<std::string> text = eng().resources().loadText(name);
+        .staticFunction("Load", [](engine::Engine& e, const NulFreeString& name) -> std::shared_ptr<bundle::TextFile> {
+            std::optional<std::string> text = e.resources().loadText(name);
             if (!text) return nullptr;
             return std::make_shared<bundle::TextFile>(name, std::string(), std::move(*text));
         });

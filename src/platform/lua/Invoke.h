@@ -18,6 +18,10 @@
 #include "platform/lua/LuaError.h"
 #include "platform/lua/Runtime.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace lua {
 
 void* checkObject(lua_State* L, int index, const void* key, bool allowNil);
@@ -76,10 +80,55 @@ struct Callable<F, std::void_t<decltype(&F::operator())>> : CallOperator<decltyp
     static constexpr bool member = false;
 };
 
+// ---- the engine as a parameter ----
+
+// A parameter of type engine::Engine& takes no Lua argument: it is the engine of the state the
+// call comes from (Runtime::engine), so that static functions need no engine of their own.
+template <class T>
+inline constexpr bool isInjected = std::is_same_v<T, engine::Engine&>;
+
+// The number of Lua arguments that the parameters before the I-th of P take.
+template <class P, std::size_t I>
+constexpr int luaArgumentsBefore() {
+    return []<std::size_t... J>(std::index_sequence<J...>) {
+        return (0 + ... + (isInjected<std::tuple_element_t<J, P>> ? 0 : 1));
+    }(std::make_index_sequence<I>{});
+}
+
 // Number of Lua arguments a form takes (the object counts for member functions).
 template <class F>
 constexpr int luaArity() {
-    return Callable<F>::paramCount + (Callable<F>::member ? 1 : 0);
+    using P = typename Callable<F>::Params;
+    return luaArgumentsBefore<P, std::tuple_size_v<P>>() + (Callable<F>::member ? 1 : 0);
+}
+
+// The argument for parameter I of P: from the Lua stack (`first` is the stack index of the first
+// Lua argument of the parameters), or the runtime's engine.
+template <class T, bool = isInjected<T>>
+struct ArgumentType {
+    using type = decltype(lua::check<T>(nullptr, 0));
+};
+template <class T>
+struct ArgumentType<T, true> {
+    using type = engine::Engine&;
+};
+template <class P, std::size_t I>
+using ArgumentOf = typename ArgumentType<std::tuple_element_t<I, P>>::type;
+template <class P, std::size_t I>
+ArgumentOf<P, I> argument(lua_State* L, Runtime& runtime, int first) {
+    if constexpr (isInjected<std::tuple_element_t<I, P>>) {
+        return runtime.engine();
+    } else {
+        return lua::check<std::tuple_element_t<I, P>>(L, first + luaArgumentsBefore<P, I>());
+    }
+}
+template <class P, std::size_t I>
+bool argumentFits(lua_State* L, int first) {
+    if constexpr (isInjected<std::tuple_element_t<I, P>>) {
+        return true;
+    } else {
+        return lua::is<std::tuple_element_t<I, P>>(L, first + luaArgumentsBefore<P, I>());
+    }
 }
 
 // ---- results ----
@@ -114,20 +163,18 @@ int pushResult(lua_State* L, Fn&& fn) {
 // ---- one form ----
 
 template <class F, std::size_t... I>
-int invokeForm(lua_State* L, const F& f, std::index_sequence<I...>) {
+int invokeForm(lua_State* L, Runtime& runtime, const F& f, std::index_sequence<I...>) {
     using C = Callable<F>;
     using P = typename C::Params;
     using R = typename C::Result;
     if constexpr (C::member) {
         auto& self = lua::check<typename C::Self>(L, 1);
-        std::tuple<decltype(lua::check<std::tuple_element_t<I, P>>(L, 0))...> args{
-            lua::check<std::tuple_element_t<I, P>>(L, static_cast<int>(I) + 2)...};
+        std::tuple<ArgumentOf<P, I>...> args{argument<P, I>(L, runtime, 2)...};
         return pushResult<R>(L, [&]() -> decltype(auto) {
             return (self.*f)(static_cast<std::tuple_element_t<I, P>>(std::get<I>(args))...);
         });
     } else {
-        std::tuple<decltype(lua::check<std::tuple_element_t<I, P>>(L, 0))...> args{
-            lua::check<std::tuple_element_t<I, P>>(L, static_cast<int>(I) + 1)...};
+        std::tuple<ArgumentOf<P, I>...> args{argument<P, I>(L, runtime, 1)...};
         (void)args;
         return pushResult<R>(L, [&]() -> decltype(auto) {
             return f(static_cast<std::tuple_element_t<I, P>>(std::get<I>(args))...);
@@ -136,8 +183,8 @@ int invokeForm(lua_State* L, const F& f, std::index_sequence<I...>) {
 }
 
 template <class F>
-int invokeForm(lua_State* L, const F& f) {
-    return invokeForm(L, f, std::make_index_sequence<Callable<F>::paramCount>{});
+int invokeForm(lua_State* L, Runtime& runtime, const F& f) {
+    return invokeForm(L, runtime, f, std::make_index_sequence<Callable<F>::paramCount>{});
 }
 
 // Whether the Lua arguments fit the form's parameter types (used to choose among forms that take
@@ -147,9 +194,9 @@ bool formFits(lua_State* L, std::index_sequence<I...>) {
     using C = Callable<F>;
     using P = typename C::Params;
     if constexpr (C::member) {
-        return lua::is<typename C::Self>(L, 1) && (lua::is<std::tuple_element_t<I, P>>(L, static_cast<int>(I) + 2) && ...);
+        return lua::is<typename C::Self>(L, 1) && (argumentFits<P, I>(L, 2) && ...);
     } else {
-        return (lua::is<std::tuple_element_t<I, P>>(L, static_cast<int>(I) + 1) && ...);
+        return (argumentFits<P, I>(L, 1) && ...);
     }
 }
 template <class F>
@@ -180,7 +227,7 @@ struct FunctionData {
                 if (kind == CallKind::Constructor) throw Error(invalidArgumentsMessage(kind, className, name));
                 throw Error(argumentCountMessage(count));
             }
-            return invokeForm(L, std::get<0>(forms));
+            return invokeForm(L, *runtime, std::get<0>(forms));
         } else {
             const int sameCount = ((luaArity<F>() == count ? 1 : 0) + ...);
             int result = -1;
@@ -200,7 +247,7 @@ private:
     void callFirst(lua_State* L, int count, Accept accept, int& result) const {
         std::apply(
             [&](const auto&... form) {
-                ((result < 0 && luaArity<Bare<decltype(form)>>() == count && accept(L) ? (result = invokeForm(L, form), 0)
+                ((result < 0 && luaArity<Bare<decltype(form)>>() == count && accept(L) ? (result = invokeForm(L, *runtime, form), 0)
                                                                                        : 0),
                  ...);
             },
@@ -210,7 +257,7 @@ private:
         std::apply(
             [&](const auto&... form) {
                 ((result < 0 && luaArity<Bare<decltype(form)>>() == count && formFits<Bare<decltype(form)>>(L)
-                      ? (result = invokeForm(L, form), 0)
+                      ? (result = invokeForm(L, *runtime, form), 0)
                       : 0),
                  ...);
             },
@@ -296,7 +343,13 @@ struct StaticGetterData {
     std::string name;
     Runtime* runtime = nullptr;
     int call(lua_State* L, int /*count*/) const {
-        return pushResult<typename Callable<G>::Result>(L, [&]() -> decltype(auto) { return getter(); });
+        return pushResult<typename Callable<G>::Result>(L, [&]() -> decltype(auto) {
+            if constexpr (Callable<G>::paramCount == 1) {
+                return getter(runtime->engine());
+            } else {
+                return getter();
+            }
+        });
     }
 };
 
@@ -306,9 +359,15 @@ struct StaticSetterData {
     std::string name;
     Runtime* runtime = nullptr;
     int call(lua_State* L, int /*count*/) const {
-        using V = std::tuple_element_t<0, typename Callable<S>::Params>;
+        using P = typename Callable<S>::Params;
+        constexpr bool withEngine = std::tuple_size_v<P> == 2;
+        using V = std::tuple_element_t<withEngine ? 1 : 0, P>;
         auto value = lua::check<V>(L, 1);
-        setter(static_cast<V>(value));
+        if constexpr (withEngine) {
+            setter(runtime->engine(), static_cast<V>(value));
+        } else {
+            setter(static_cast<V>(value));
+        }
         return 0;
     }
 };

@@ -5,32 +5,24 @@
 
 namespace lua {
 
-namespace {
-// The sample names of one engine's scripts.
-struct SampleNames {
-    std::vector<std::string> names;
-};
-} // namespace
+LuaProfiler& LuaProfiler::install(engine::Engine& engine) { return engine.services().emplace<LuaProfiler>(); }
 
-std::vector<std::string>& LuaProfiler::list() { return engine::Engine::current().obtainService<SampleNames>()->names; }
-
-void LuaProfiler::Clear() { list().clear(); }
+LuaProfiler& LuaProfiler::of(engine::Engine& engine) { return engine.services().get<LuaProfiler>(); }
 
 int LuaProfiler::GetID(const std::string& name) {
-    list().push_back(name);
-    return static_cast<int>(list().size()) - 1;
+    names_.push_back(name);
+    return static_cast<int>(names_.size()) - 1;
 }
 
-void LuaProfiler::BeginSample(int) {}
-void LuaProfiler::EndSample() {}
-
 void LuaProfiler::Register(Binder& binder) {
+    using E = engine::Engine;
     ClassBinder<LuaProfiler>(binder, "LuaProfiler")
-        .staticFunction("Clear", &LuaProfiler::Clear)
-        .staticFunction("GetID", &LuaProfiler::GetID)
-        .staticFunction("BeginSample", &LuaProfiler::BeginSample, [](const std::string&) {})
-        .staticFunction("EndSample", &LuaProfiler::EndSample)
-        .staticProperty("list", [] { return list(); }, [](std::vector<std::string> names) { list() = std::move(names); });
+        .staticFunction("Clear", [](E& e) { of(e).Clear(); })
+        .staticFunction("GetID", [](E& e, const std::string& name) { return of(e).GetID(name); })
+        .staticFunction("BeginSample", [](E& e, int id) { of(e).BeginSample(id); }, [](const std::string&) {})
+        .staticFunction("EndSample", [](E& e) { of(e).EndSample(); })
+        .staticProperty("list", [](E& e) { return of(e).list(); },
+                        [](E& e, std::vector<std::string> names) { of(e).list() = std::move(names); });
 }
 
 } // namespace lua

@@ -98,9 +98,9 @@ int searchThroughLoader(lua_State* L) {
 
 } // namespace
 
-LuaState::LuaState() : L_(luaL_newstate()) {
+LuaState::LuaState(engine::Engine& engine) : L_(luaL_newstate()) {
     if (!L_) throw Error("cannot create a Lua state: out of memory");
-    runtime_ = std::make_shared<Runtime>(L_);
+    runtime_ = std::make_shared<Runtime>(L_, engine);
     runtime_->owner = this;
     luaL_openlibs(L_);
     clearPackagePaths();

@@ -17,6 +17,7 @@
 #include <lua.hpp>
 
 namespace engine {
+class Engine;
 class ScriptComponent;
 }
 
@@ -42,13 +43,15 @@ const char* argumentText(lua_State* L, std::size_t* size);
 // and callbacks that outlive it count as absent. Main thread only.
 class LuaState {
 public:
-    LuaState();
+    // A state of `engine`: bound functions reach their engine through it.
+    explicit LuaState(engine::Engine& engine);
     ~LuaState();
     LuaState(const LuaState&) = delete;
     LuaState& operator=(const LuaState&) = delete;
 
     lua_State* L() const { return L_; }
     Runtime& runtime() const { return *runtime_; }
+    engine::Engine& engine() const { return runtime_->engine(); }
     // The LuaState that owns `L` (or a coroutine of it); nullptr when none.
     static LuaState* from(lua_State* L);
     // Whether Lua code of this state is running (it called the C++ code asking): the state must

@@ -17,7 +17,7 @@ const char runtimeKey = 0;
 int absolute(lua_State* L, int index) { return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1; }
 } // namespace
 
-Runtime::Runtime(lua_State* L) : L_(L), link_(std::make_shared<RuntimeLink>(RuntimeLink{this, this, L})) {
+Runtime::Runtime(lua_State* L, engine::Engine& engine) : L_(L), engine_(engine), link_(std::make_shared<RuntimeLink>(RuntimeLink{this, this, L})) {
     lua_pushlightuserdata(L, const_cast<char*>(&runtimeKey));
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);

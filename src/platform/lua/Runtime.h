@@ -13,6 +13,7 @@
 struct lua_State;
 
 namespace engine {
+class Engine;
 class Object;
 }
 
@@ -38,7 +39,7 @@ struct RuntimeLink {
 // safely. Main thread only.
 class Runtime {
 public:
-    explicit Runtime(lua_State* L);
+    Runtime(lua_State* L, engine::Engine& engine);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -48,6 +49,8 @@ public:
     static Runtime* find(lua_State* L);
 
     lua_State* L() const { return L_; }
+    // The engine this state's scripts run in: what bound functions taking an engine::Engine& get.
+    engine::Engine& engine() const { return engine_; }
     // The thread calls into Lua go to: the thread of the bound call in progress (a coroutine,
     // maybe), else the main state.
     lua_State* callThread() const { return active_ ? active_ : L_; }
@@ -130,6 +133,7 @@ private:
     }
 
     lua_State* L_;
+    engine::Engine& engine_;
     lua_State* active_ = nullptr;
     bool closing_ = false;
     std::shared_ptr<RuntimeLink> link_;

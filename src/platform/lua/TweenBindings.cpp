@@ -31,7 +31,7 @@ using tween::Tweener;
 using TweenPtr = std::shared_ptr<Tween>;
 using engine::Vector3;
 
-tween::TweenRunner& runner() { return tween::TweenRunner::current(); }
+tween::TweenRunner& runner(engine::Engine& e) { return tween::TweenRunner::of(e); }
 
 // Counts reach scripts as plain numbers.
 int count(std::size_t n) { return static_cast<int>(n); }
@@ -113,7 +113,7 @@ TweenPtr valueTween(lua_State* L, int getterAt, int setterAt, int endAt, double 
     auto getter = lua::check<kinds::Getter<T>>(L, getterAt);
     auto setter = lua::check<kinds::Setter<T>>(L, setterAt);
     if (!getter || !setter) throw Error("Tweens.To needs a getter and a setter");
-    return runner().to<T>([getter] { return getter(); },
+    return runner(Runtime::of(L).engine()).to<T>([getter] { return getter(); },
                           [setter](T value) {
                               if (callsOnlyDiscardedFunctions(setter)) throw engine::CallbackGone(LuaFunction::DiscardedMessage);
                               setter(std::move(value));
@@ -215,7 +215,7 @@ void bindEntry(Binder& binder) {
     using tween::RotateMode;
     ClassBinder<Tweens>(binder, "Tweens")
         .staticFunction("To", &to)
-        .staticFunction("Sequence", [] { return TweenPtr(runner().sequence()); })
+        .staticFunction("Sequence", [](engine::Engine& e) { return TweenPtr(runner(e).sequence()); })
         .staticFunction("ScaleTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::scaleTo(t, v, s)); },
                         [](Transform* t, float f, double s) { return TweenPtr(tween::scaleTo(t, f, s)); })
         .staticFunction("MoveTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::moveTo(t, v, s)); })
@@ -243,24 +243,24 @@ void bindEntry(Binder& binder) {
                         [](ui::Outline* o, Color c, double s) { return TweenPtr(ui::colorTo(o, c, s)); })
         .staticFunction("FadeTo", [](ui::Drawable* d, float a, double s) { return TweenPtr(ui::fadeTo(d, a, s)); },
                         [](ui::Outline* o, float a, double s) { return TweenPtr(ui::fadeTo(o, a, s)); })
-        .staticFunction("KillAll", [] { return count(runner().killAll()); },
-                        [](bool complete) { return count(runner().killAll(complete)); })
-        .staticFunction("KillTweensOf", [](Object* o) { return count(runner().killTweensOf(o)); },
-                        [](Object* o, bool complete) { return count(runner().killTweensOf(o, complete)); })
-        .staticFunction("PauseAll", [] { return count(runner().pauseAll()); })
-        .staticFunction("PlayAll", [] { return count(runner().playAll()); })
-        .staticFunction("PauseTweensOf", [](Object* o) { return count(runner().pauseTweensOf(o)); })
-        .staticFunction("PlayTweensOf", [](Object* o) { return count(runner().playTweensOf(o)); })
-        .staticProperty("activeCount", [] { return count(runner().activeCount()); })
-        .staticProperty("playingCount", [] { return count(runner().playingCount()); })
-        .staticProperty("defaultEase", [] { return runner().defaults().ease; },
-                        [](tween::Ease e) { runner().defaults().ease = e; })
-        .staticProperty("defaultLoopType", [] { return runner().defaults().loopType; },
-                        [](tween::LoopType t) { runner().defaults().loopType = t; })
-        .staticProperty("defaultAutoPlay", [] { return runner().defaults().autoPlay; },
-                        [](bool on) { runner().defaults().autoPlay = on; })
-        .staticProperty("defaultAutoKill", [] { return runner().defaults().autoKill; },
-                        [](bool on) { runner().defaults().autoKill = on; });
+        .staticFunction("KillAll", [](engine::Engine& e) { return count(runner(e).killAll()); },
+                        [](engine::Engine& e, bool complete) { return count(runner(e).killAll(complete)); })
+        .staticFunction("KillTweensOf", [](engine::Engine& e, Object* o) { return count(runner(e).killTweensOf(o)); },
+                        [](engine::Engine& e, Object* o, bool complete) { return count(runner(e).killTweensOf(o, complete)); })
+        .staticFunction("PauseAll", [](engine::Engine& e) { return count(runner(e).pauseAll()); })
+        .staticFunction("PlayAll", [](engine::Engine& e) { return count(runner(e).playAll()); })
+        .staticFunction("PauseTweensOf", [](engine::Engine& e, Object* o) { return count(runner(e).pauseTweensOf(o)); })
+        .staticFunction("PlayTweensOf", [](engine::Engine& e, Object* o) { return count(runner(e).playTweensOf(o)); })
+        .staticProperty("activeCount", [](engine::Engine& e) { return count(runner(e).activeCount()); })
+        .staticProperty("playingCount", [](engine::Engine& e) { return count(runner(e).playingCount()); })
+        .staticProperty("defaultEase", [](engine::Engine& e) { return runner(e).defaults().ease; },
+                        [](engine::Engine& e, tween::Ease ease) { runner(e).defaults().ease = ease; })
+        .staticProperty("defaultLoopType", [](engine::Engine& e) { return runner(e).defaults().loopType; },
+                        [](engine::Engine& e, tween::LoopType t) { runner(e).defaults().loopType = t; })
+        .staticProperty("defaultAutoPlay", [](engine::Engine& e) { return runner(e).defaults().autoPlay; },
+                        [](engine::Engine& e, bool on) { runner(e).defaults().autoPlay = on; })
+        .staticProperty("defaultAutoKill", [](engine::Engine& e) { return runner(e).defaults().autoKill; },
+                        [](engine::Engine& e, bool on) { runner(e).defaults().autoKill = on; });
 }
 
 // ---- enumerations ----

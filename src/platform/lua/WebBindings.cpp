@@ -28,7 +28,7 @@ std::vector<std::uint8_t> bytesOf(const WebFetch& fetch) {
 
 void WebBindings::Register(Binder& binder) {
     ClassBinder<WebFetch>(binder, "WebFetch")
-        .constructor([](const NulFreeString& url) { return WebFetch::start(url); })
+        .constructor([](engine::Engine& e, const NulFreeString& url) { return WebFetch::start(e, url); })
         .property("url", &WebFetch::url)
         .property("isDone", &WebFetch::isDone)
         .property("error", &errorOf)

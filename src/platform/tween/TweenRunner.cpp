@@ -1,31 +1,26 @@
 #include "platform/tween/TweenRunner.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Delegate.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 namespace tween {
 
-TweenRunner& TweenRunner::of(engine::Engine& engine) {
-    auto runner = engine.findService<TweenRunner>();
-    if (!runner) {
-        runner = std::make_shared<TweenRunner>(engine);
-        engine.attachService(runner);
-    }
-    return *runner;
-}
+TweenRunner& TweenRunner::install(engine::Engine& engine) { return engine.services().emplace<TweenRunner>(engine); }
+
+TweenRunner& TweenRunner::of(engine::Engine& engine) { return engine.services().get<TweenRunner>(); }
 
 TweenRunner& TweenRunner::of(const engine::Object& object) {
     if (const auto* component = dynamic_cast<const engine::Component*>(&object)) {
         if (component->gameObject()) return of(component->gameObject()->engine());
     }
     if (const auto* go = dynamic_cast<const engine::GameObject*>(&object)) return of(go->engine());
-    return current();
+    throw std::invalid_argument("cannot tween " + object.name() + ": it is not in a scene");
 }
-
-TweenRunner& TweenRunner::current() { return of(engine::Engine::current()); }
 
 TweenRunner::TweenRunner(engine::Engine& engine)
     : engine_(engine), hook_(engine.addFrameHook(engine::FrameStage::AfterUpdate, [this] { update(); })) {}

@@ -31,11 +31,13 @@ class TweenRunner : public std::enable_shared_from_this<TweenRunner> {
     friend class Tween;
 
 public:
-    // The runner of `engine`, made and attached on first use.
+    // Adds the engine's runner (once, while the engine is set up).
+    static TweenRunner& install(engine::Engine& engine);
+    // The runner of `engine`; throws engine::ServiceMissing before install.
     static TweenRunner& of(engine::Engine& engine);
-    // The runner of the engine that owns `object` (a scene object or a component).
+    // The runner of the engine that owns `object` (a scene object or a component); throws
+    // std::invalid_argument for an object that lives in no engine.
     static TweenRunner& of(const engine::Object& object);
-    static TweenRunner& current();
 
     explicit TweenRunner(engine::Engine& engine);
     ~TweenRunner();

@@ -9,6 +9,7 @@
 #include "platform/ui/drawing/DrawList.h"
 #include "platform/ui/layout/LayoutPass.h"
 #include "platform/ui/UiGroup.h"
+#include "platform/ui/Toolkit.h"
 #include "platform/ui/UiTransform.h"
 
 namespace ui {
@@ -114,24 +115,10 @@ Canvas* Canvas::of(const engine::Transform* t) {
     return root && root->alive() ? root->getComponent<Canvas>() : nullptr;
 }
 
-namespace {
-// The canvases an engine holds, in the order they were made: a hit test must not look through
-// every object of the scene for them.
-struct CanvasSet {
-    std::vector<engine::Ref<Canvas>> canvases;
-
-    static CanvasSet& of(engine::Engine& engine) {
-        if (auto set = engine.findService<CanvasSet>()) return *set;
-        auto set = std::make_shared<CanvasSet>();
-        engine.attachService(set);
-        return *set;
-    }
-};
-} // namespace
 
 std::vector<Canvas*> Canvas::onScreen(engine::Engine& engine) {
     std::vector<Canvas*> canvases;
-    auto& set = CanvasSet::of(engine).canvases;
+    auto& set = Toolkit::of(engine).canvases();
     std::erase_if(set, [](const auto& c) { return !c; });
     for (const auto& ref : set) {
         Canvas* c = ref.get();
@@ -144,7 +131,7 @@ std::vector<Canvas*> Canvas::onScreen(engine::Engine& engine) {
 // ---- following the screen ----
 
 void Canvas::onCreate() {
-    CanvasSet::of(gameObject()->engine()).canvases.emplace_back(this);
+    Toolkit::of(gameObject()->engine()).canvases().emplace_back(this);
     // Scripts that read rectangles in their per-frame handlers see the current screen's layout.
     frameHook_ = gameObject()->engine().addFrameHook(engine::FrameStage::Start, [self = engine::Ref<Canvas>(this)] {
         if (self) self->followScreen();
@@ -193,7 +180,7 @@ void Canvas::refresh() {
     followScreen();
     // What changed since the frame's layout pass (objects destroyed at the frame's end) is laid
     // out before anything is drawn or hit.
-    if (auto pass = gameObject()->engine().findService<LayoutPass>()) pass->run();
+    Toolkit::of(gameObject()->engine()).layoutPass().run();
     if (stale_) rebuild();
 }
 

@@ -7,11 +7,13 @@
 
 namespace web {
 
+TransferDriver& TransferDriver::install(engine::Engine& engine) {
+    return engine.services().add(std::make_shared<TransferDriver>(Key{}, engine));
+}
+
 std::shared_ptr<TransferDriver> TransferDriver::of(engine::Engine& engine) {
-    if (auto driver = engine.findService<TransferDriver>()) return driver;
-    auto driver = std::make_shared<TransferDriver>(Key{}, engine);
-    engine.attachService(driver);
-    return driver;
+    engine.services().get<TransferDriver>();
+    return engine.services().share<TransferDriver>();
 }
 
 TransferDriver::TransferDriver(Key, engine::Engine& engine)

@@ -15,8 +15,8 @@ namespace web {
 class Transfer;
 
 // Drives the HTTP transfers and file reads of one engine, once per frame, from the engine's frame
-// pump: one libcurl multi handle, no thread per request. Made on first use and owned by the
-// engine, so it never outlives it; transfers still running when it goes end with an error.
+// pump: one libcurl multi handle, no thread per request. An engine service (install), so it never
+// outlives its engine; transfers still running when it goes end with an error.
 class TransferDriver : public std::enable_shared_from_this<TransferDriver> {
 public:
     struct Key {
@@ -25,6 +25,9 @@ public:
         Key() = default;
     };
 
+    // Adds the engine's driver (once, while the engine is set up).
+    static TransferDriver& install(engine::Engine& engine);
+    // The engine's driver; throws engine::ServiceMissing before install.
     static std::shared_ptr<TransferDriver> of(engine::Engine& engine);
 
     TransferDriver(Key, engine::Engine& engine);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/BundleRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
@@ -39,8 +40,6 @@ std::string lastComponent(const std::string& url) {
 
 // ---- starting ----
 
-std::shared_ptr<WebFetch> WebFetch::start(const std::string& url) { return start(engine::Engine::current(), url); }
-
 std::shared_ptr<WebFetch> WebFetch::start(engine::Engine& engine, const std::string& url) {
     auto fetch = std::make_shared<WebFetch>(Key{}, url);
     fetch->begin(engine);
@@ -53,6 +52,7 @@ WebFetch::~WebFetch() = default;
 
 void WebFetch::begin(engine::Engine& engine) {
     auto driver = TransferDriver::of(engine);
+    registry_ = engine.services().share<bundle::BundleRegistry>();
     if (WebUrl::isHttp(url_)) {
         transfer_ = std::make_unique<Transfer>(getRequest(url_));
         // The transfer dies with this fetch and leaves the driver then, so `this` stays valid.
@@ -124,6 +124,7 @@ std::shared_ptr<bundle::AssetBundle> WebFetch::assetBundle() {
     if (!bundleTried_) {
         bundleTried_ = true;
         bundle_ = bundle::AssetBundle::loadFromMemory(bytes_, nullptr, lastComponent(url_));
+        if (auto registry = registry_.lock()) registry->add(bundle_);
     }
     return bundle_;
 }

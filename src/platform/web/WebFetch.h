@@ -8,6 +8,7 @@ class Engine;
 }
 namespace bundle {
 class AssetBundle;
+class BundleRegistry;
 }
 
 namespace web {
@@ -29,7 +30,6 @@ public:
     };
 
     // Begins the fetch on the current engine (throws std::logic_error when none runs).
-    static std::shared_ptr<WebFetch> start(const std::string& url);
     static std::shared_ptr<WebFetch> start(engine::Engine& engine, const std::string& url);
     // Reads the whole content at once, without waiting a frame; throws std::runtime_error with the
     // error text on failure.
@@ -70,6 +70,8 @@ private:
     bool done_ = false;
     bool bundleTried_ = false;
     std::shared_ptr<bundle::AssetBundle> bundle_;
+    // Where a fetched bundle is listed: the registry of the engine the fetch ran on.
+    std::weak_ptr<bundle::BundleRegistry> registry_;
 };
 
 } // namespace web

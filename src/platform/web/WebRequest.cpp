@@ -40,8 +40,6 @@ void WebRequest::setRequestHeader(std::string name, std::string value) {
     request_.headers.emplace_back(std::move(name), std::move(value));
 }
 
-void WebRequest::send() { send(engine::Engine::current()); }
-
 void WebRequest::send(engine::Engine& engine) {
     if (transfer_) return;
     request_.keepBody = keepDownload_;

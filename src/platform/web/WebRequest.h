@@ -13,8 +13,8 @@ class Engine;
 
 namespace web {
 
-// An HTTP request object (what engines call UnityWebRequest): method, URL, raw upload body,
-// headers and a memory download buffer. send() starts it on the current engine's driver; a task
+// An HTTP request object: method, URL, raw upload body, headers and a memory download buffer.
+// send(engine) starts it on that engine's transfer driver; a task
 // waits for it with `co_await request;` (or through a shared_ptr).
 //
 // A network error (no connection, the name did not resolve, a time-out) is kept apart from HTTP
@@ -38,7 +38,6 @@ public:
     void setStallTimeout(double seconds) { request_.timeouts.stallSeconds = seconds; }
 
     // Starts the request; a second call does nothing. Throws std::logic_error when no engine runs.
-    void send();
     void send(engine::Engine& engine);
     void abort();
 

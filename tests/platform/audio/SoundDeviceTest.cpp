@@ -14,6 +14,7 @@
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/SoundClip.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -39,7 +40,7 @@ TEST(SoundDeviceTest, EachFrameRendersTheSamplesOfItsLengthWithoutDrift) {
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;
-        testsupport::EngineFixture fx(c.frameSeconds);
+        testsupport::EngineFixture fx(testsupport::installPlatformServices, c.frameSeconds);
         testsupport::RenderedSound sound(SoundDevice::install(fx.engine()));
         fx.frames(c.frames);
         const auto& renders = sound.renders();
@@ -54,17 +55,18 @@ TEST(SoundDeviceTest, EachFrameRendersTheSamplesOfItsLengthWithoutDrift) {
 
 TEST(SoundDeviceTest, SoundFollowsTheFramesLengthNotTheGameClocksScale) {
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     SoundDevice& device = SoundDevice::install(fx.engine());
     fx.engine().time().setTimeScale(0);
     fx.frames(3);
     EXPECT_EQ(device.renderedSampleFrames(), 2400u) << "a paused game clock does not stop the music";
 }
 
-TEST(SoundDeviceTest, OneDevicePerEngineMadeOnFirstUse) {
+TEST(SoundDeviceTest, OneDevicePerEngineAndAskingOpensNone) {
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
-    SoundDevice& device = SoundDevice::of(fx.engine());
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
+    EXPECT_THROW(SoundDevice::of(fx.engine()), engine::ServiceMissing) << "asking for the device opens none";
+    SoundDevice& device = SoundDevice::install(fx.engine());
     EXPECT_EQ(&SoundDevice::of(fx.engine()), &device);
     EXPECT_EQ(device.mode(), SoundMode::Rendered);
     EXPECT_THROW(SoundDevice::install(fx.engine()), std::logic_error);
@@ -72,7 +74,7 @@ TEST(SoundDeviceTest, OneDevicePerEngineMadeOnFirstUse) {
 
 TEST(SoundDeviceTest, RealTimeWithoutAnOutputFallsBackToRenderingWithOneWarning) {
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     audio::SoundDeviceOptions options;
     options.mode = SoundMode::Realtime;
     options.outputDevice = "no such sound card";
@@ -91,7 +93,7 @@ TEST(SoundDeviceTest, RealTimeWithoutAnOutputFallsBackToRenderingWithOneWarning)
 
 TEST(SoundDeviceTest, ThePoolsCapIsAClearErrorAndAFreedVoiceServesAgain) {
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     audio::SoundDeviceOptions options;
     options.maxVoices = 2;
     SoundDevice& device = SoundDevice::install(fx.engine(), options);
@@ -113,7 +115,7 @@ TEST(SoundDeviceTest, ThePoolsCapIsAClearErrorAndAFreedVoiceServesAgain) {
 
 TEST(SoundDeviceTest, AClipHasOneBufferSharedByItsPlayersAndFreedWithTheClip) {
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     SoundDevice& device = SoundDevice::install(fx.engine());
     auto clip = constantClip(1000, 4800);
     const auto buffer = device.bufferFor(clip);
@@ -129,7 +131,7 @@ TEST(SoundDeviceTest, AClipHasOneBufferSharedByItsPlayersAndFreedWithTheClip) {
 
 TEST(SoundDeviceTest, AClipDestroyedWithItsBundleLosesItsBuffer) {
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     SoundDevice& device = SoundDevice::install(fx.engine());
     bundle::BundleWriter writer("sounds");
     writer.add("click.wav", testmedia::wav(1, 48000, std::vector<std::int16_t>(4800, 1000)));
@@ -143,7 +145,7 @@ TEST(SoundDeviceTest, AClipDestroyedWithItsBundleLosesItsBuffer) {
 
 TEST(SoundDeviceTest, ClipsThatCannotPlayAreRefusedWithTheirName) {
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     SoundDevice& device = SoundDevice::install(fx.engine());
     const auto surround = bundle::SoundClip::decode("surround.wav", "test", testmedia::wav(6, 48000, 100));
     EXPECT_THROW(
@@ -164,7 +166,7 @@ TEST(SoundDeviceTest, ClipsThatCannotPlayAreRefusedWithTheirName) {
 TEST(SoundDeviceTest, TheSameFramesGiveTheSameSamplesOnEveryRun) {
     const auto run = [] {
         testsupport::LogCapture log;
-        testsupport::EngineFixture fx;
+        testsupport::EngineFixture fx{testsupport::installPlatformServices};
         testsupport::RenderedSound sound(SoundDevice::install(fx.engine()));
         auto* a = fx.engine().createObject("a")->addComponent<audio::SoundSource>();
         a->setClip(bundle::SoundClip::decode("bgm.ogg", "test", testmedia::ogg(2, 44100, 30000)));

@@ -7,11 +7,13 @@
 #include "TestMedia.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/bundle/ObjectTemplate.h"
 #include "platform/bundle/SoundClip.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -28,12 +30,12 @@ protected:
         writer.add("sound.template", R"({"name": "sound", "components": [)" + components + "]}");
         writer.add("click.wav", testmedia::wav(2, 48000, std::vector<std::int16_t>(2 * 9600, 8192)));
         writer.add("notes.txt", "not a sound");
-        sounds = bundle::AssetBundle::loadFromMemory(writer.toBytes());
+        sounds = bundle::BundleRegistry::of(fx.engine())->add(bundle::AssetBundle::loadFromMemory(writer.toBytes()));
         return sounds->loadAsset<bundle::ObjectTemplate>("sound")->spawn(fx.engine(), registry);
     }
 
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     audio::SoundDevice& device = audio::SoundDevice::install(fx.engine());
     bundle::ComponentFactoryRegistry registry;
     std::shared_ptr<bundle::AssetBundle> sounds;
@@ -114,7 +116,7 @@ TEST_F(SoundSourceFactoryTest, TheSampleTreesSoundBundlesBuildAndPlay) {
     };
     double length = 0;
     for (const Case c : {Case{"bgm_main", "bgm_main.ogg", true, 0.8f}, Case{"sound_click", "click.wav", false, 1}}) {
-        auto built = bundle::AssetBundle::loadFromFile(out.file("res/data/") + c.bundle);
+        auto built = bundle::BundleRegistry::of(fx.engine())->add(bundle::AssetBundle::loadFromFile(out.file("res/data/") + c.bundle));
         ASSERT_NE(built, nullptr) << c.bundle;
         const auto first = built->loadAsset<bundle::ObjectTemplate>(built->assetNames().front());
         ASSERT_NE(first, nullptr) << c.bundle << ": its template comes first";

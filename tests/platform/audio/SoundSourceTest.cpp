@@ -7,6 +7,7 @@
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/VoicePool.h"
 #include "platform/bundle/SoundClip.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -37,7 +38,7 @@ protected:
     std::size_t voices() const { return device.voicesInUse(); }
 
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     audio::SoundDevice& device = audio::SoundDevice::install(fx.engine());
     testsupport::RenderedSound sound{device};
 };

@@ -17,6 +17,7 @@
 #include "platform/audio/Voice.h"
 #include "platform/audio/VoicePool.h"
 #include "platform/bundle/SoundClip.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -77,7 +78,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     audio::SoundDevice& device = audio::SoundDevice::install(fx.engine());
     testsupport::RenderedSound sound{device};
 };

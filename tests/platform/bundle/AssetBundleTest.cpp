@@ -106,11 +106,11 @@ TEST_F(AssetBundleTest, UnloadWithAssetsDestroysTakenAssets) {
 }
 
 TEST_F(AssetBundleTest, RegistryListsLoadedBundlesUntilTheyUnload) {
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{[](engine::Engine& e) { BundleRegistry::install(e); }};
     const auto registry = BundleRegistry::of(fx.engine());
-    auto a = AssetBundle::loadFromMemory(sampleBundle("reg_a"));
+    auto a = registry->add(AssetBundle::loadFromMemory(sampleBundle("reg_a")));
     {
-        auto b = AssetBundle::loadFromMemory(sampleBundle("reg_b"));
+        auto b = registry->add(AssetBundle::loadFromMemory(sampleBundle("reg_b")));
         EXPECT_EQ(registry->find("reg_b"), b);
         EXPECT_EQ(registry->loadedNames(), (std::vector<std::string>{"reg_a", "reg_b"}));
     }
@@ -120,12 +120,14 @@ TEST_F(AssetBundleTest, RegistryListsLoadedBundlesUntilTheyUnload) {
     EXPECT_EQ(registry->find("reg_a"), nullptr);
 }
 
-TEST_F(AssetBundleTest, EachEngineListsOnlyTheBundlesOpenedWhileItRan) {
+TEST_F(AssetBundleTest, EachEngineListsOnlyTheBundlesAddedToIt) {
     auto unlisted = AssetBundle::loadFromMemory(sampleBundle("no_engine"));
     ASSERT_NE(unlisted, nullptr) << "a bundle opens without an engine";
-    testsupport::EngineFixture fx;
-    auto first = AssetBundle::loadFromMemory(sampleBundle("first"));
+    testsupport::EngineFixture fx{[](engine::Engine& e) { BundleRegistry::install(e); }};
+    testsupport::EngineFixture other{[](engine::Engine& e) { BundleRegistry::install(e); }};
+    auto first = BundleRegistry::of(fx.engine())->add(AssetBundle::loadFromMemory(sampleBundle("first")));
     EXPECT_EQ(BundleRegistry::of(fx.engine())->loadedNames(), std::vector<std::string>{"first"});
+    EXPECT_TRUE(BundleRegistry::of(other.engine())->loadedNames().empty()) << "engines side by side keep apart";
     fx.restartEngine();
     EXPECT_TRUE(BundleRegistry::of(fx.engine())->loadedNames().empty()) << "a new engine starts with none";
     first->unload(true);  // after its engine went: nothing to leave

@@ -6,6 +6,7 @@
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/AssetResolver.h"
 #include "platform/bundle/BundleWriter.h"
+#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/bundle/Sprite.h"
 #include "platform/engine/ScriptComponent.h"
@@ -57,7 +58,10 @@ protected:
     engine::GameObject* copy(const ObjectTemplate& t) { return t.spawn(fx.engine(), registry); }
 
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{[](engine::Engine& e) {
+        BundleRegistry::install(e);
+        ComponentFactoryRegistry::install(e);
+    }};
     ComponentFactoryRegistry registry;
 };
 
@@ -115,7 +119,7 @@ TEST_F(ObjectTemplateTest, ATransformThatPlacesItselfKeepsItsPositionWhenTheTemp
 TEST_F(ObjectTemplateTest, SpriteOfAnotherLoadedBundleResolves) {
     BundleWriter atlas("atlas_main");
     atlas.add("icon_gold.png", testmedia::png(12, 8));
-    auto atlasBundle = AssetBundle::loadFromMemory(atlas.toBytes());
+    auto atlasBundle = BundleRegistry::of(fx.engine())->add(AssetBundle::loadFromMemory(atlas.toBytes()));
     auto t = parse(R"({"name": "P", "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "icon_gold"}}]})");
     engine::GameObject* root = copy(*t);
     auto sprite = root->getComponent<FakeImage>()->sprite;
@@ -185,16 +189,16 @@ TEST_F(ObjectTemplateTest, TemplateUnloadedWithItsBundleCannotBeCopied) {
 // engine starts with none.
 TEST_F(ObjectTemplateTest, CopiesWithoutARegistryUseTheirEnginesFactories) {
     auto t = parse(R"({"name": "T", "components": [{"type": "Text", "text": "hi"}]})");
-    EXPECT_THROW(t->spawn(), TemplateError) << "the engine's registry starts empty";
+    EXPECT_THROW(t->spawn(fx.engine()), TemplateError) << "the engine's registry starts empty";
     ComponentFactoryRegistry::of(fx.engine()).addComponent("Text", [](engine::GameObject& go, const json& settings, const AssetResolver&) {
         go.addComponent<FakeLabel>()->text = settings.at("text").get<std::string>();
     });
     EXPECT_EQ(&ComponentFactoryRegistry::of(fx.engine()), &ComponentFactoryRegistry::of(fx.engine()));
-    engine::GameObject* root = t->spawn();
+    engine::GameObject* root = t->spawn(fx.engine());
     EXPECT_EQ(root->getComponent<FakeLabel>()->text, "hi");
     fx.restartEngine();
     EXPECT_EQ(ComponentFactoryRegistry::of(fx.engine()).component("Text"), nullptr);
-    EXPECT_THROW(t->spawn(), TemplateError);
+    EXPECT_THROW(t->spawn(fx.engine()), TemplateError);
 }
 
 } // namespace

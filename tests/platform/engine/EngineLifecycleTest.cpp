@@ -196,37 +196,4 @@ TEST_F(EngineLifecycleTest, FindByNameAndPath) {
     EXPECT_EQ(fx.engine().find("layer2"), nullptr) << "find sees active objects only";
 }
 
-// A service that unhooks a frame pump from its engine when it goes, as a transfer driver does.
-struct PumpService {
-    explicit PumpService(Engine& e, int& pumped, bool& destroyed)
-        : engine(e), destroyedFlag(destroyed), id(e.addFramePump([&pumped] { ++pumped; })) {}
-    ~PumpService() {
-        engine.removeFramePump(id);
-        destroyedFlag = true;
-    }
-    Engine& engine;
-    bool& destroyedFlag;
-    std::size_t id;
-};
-
-TEST(EngineServiceTest, ServiceLivesAsLongAsItsEngine) {
-    int pumped = 0;
-    bool destroyed = false;
-    std::weak_ptr<PumpService> weak;
-    {
-        testsupport::EngineFixture fx;
-        EXPECT_EQ(fx.engine().findService<PumpService>(), nullptr);
-        auto service = std::make_shared<PumpService>(fx.engine(), pumped, destroyed);
-        fx.engine().attachService(service);
-        weak = service;
-        service.reset();
-        fx.frames(2);
-        EXPECT_EQ(pumped, 2);
-        EXPECT_EQ(fx.engine().findService<PumpService>(), weak.lock());
-        EXPECT_FALSE(destroyed);
-    }
-    EXPECT_TRUE(destroyed);
-    EXPECT_TRUE(weak.expired());
-}
-
 } // namespace

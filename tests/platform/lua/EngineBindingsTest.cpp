@@ -4,6 +4,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/lua/Lua.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -30,8 +31,8 @@ protected:
     }
 
     testsupport::LogCapture log;
-    testsupport::EngineFixture fixture;
-    lua::LuaState state;
+    testsupport::EngineFixture fixture{testsupport::installPlatformServices};
+    lua::LuaState state{fixture.engine()};
 };
 
 TEST_F(EngineBindingsTest, EngineTypesForScripts) {

@@ -10,7 +10,8 @@ using luatest::LuaTestState;
 
 TEST(LuaStateTest, StartLogsAndPrintGoesToTheEngineLog) {
     testsupport::LogCapture log;
-    lua::LuaState state;
+    testsupport::EngineFixture fx;
+    lua::LuaState state(fx.engine());
     state.start();
     EXPECT_EQ(log.count("LuaState start"), 1u);
     state.doString("print('a', 1, nil, true)");

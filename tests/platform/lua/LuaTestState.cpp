@@ -2,7 +2,8 @@
 
 namespace luatest {
 
-LuaTestState::LuaTestState() : state_(std::make_unique<lua::LuaState>()) {
+LuaTestState::LuaTestState(testsupport::EngineFixture::SetUp setUp)
+    : fixture_(std::move(setUp)), state_(std::make_unique<lua::LuaState>(fixture_.engine())) {
     state_->setScriptLoader({[this](const std::string& name) -> std::optional<std::string> {
                                  auto it = scripts.find(name);
                                  if (it == scripts.end()) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/lua/Lua.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -12,7 +13,8 @@ namespace luatest {
 // helpers that run Lua and read back what it raised.
 class LuaTestState {
 public:
-    LuaTestState();
+    // An engine set up as `setUp` says (the platform's services by default).
+    explicit LuaTestState(testsupport::EngineFixture::SetUp setUp = testsupport::installPlatformServices);
     ~LuaTestState();
 
     testsupport::EngineFixture& fixture() { return fixture_; }

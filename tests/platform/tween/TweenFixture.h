@@ -15,7 +15,7 @@ namespace tweentest {
 // An engine, its tween runner, a plain float property and a record of callback calls.
 class TweenFixture : public ::testing::Test {
 protected:
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{[](engine::Engine& e) { tween::TweenRunner::install(e); }};
     float value = 0;
     std::vector<std::string> events;
 

@@ -12,7 +12,6 @@ class TweenRunnerTest : public tweentest::TweenFixture {};
 TEST_F(TweenRunnerTest, OneRunnerPerEngine) {
     tween::TweenRunner& first = runner();
     EXPECT_EQ(&first, &tween::TweenRunner::of(engine()));
-    EXPECT_EQ(&first, &tween::TweenRunner::current());
     engine::GameObject* go = engine().createObject("o");
     EXPECT_EQ(&first, &tween::TweenRunner::of(*go));
     EXPECT_EQ(&first, &tween::TweenRunner::of(*go->transform()));

@@ -9,6 +9,7 @@
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/ScreenMapping.h"
 #include "platform/ui/UiTransform.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 
 using engine::Vector2;
@@ -34,7 +35,7 @@ protected:
         return o;
     }
 
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
 };
 
 TEST_F(CanvasTest, ScalerGivesPixelsPerUnitAndTheCanvasFillsTheScreen) {

@@ -5,6 +5,7 @@
 #include "BundleBuilder.h"
 #include "TestMedia.h"
 #include "UiTestBed.h"
+#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/ObjectTemplate.h"
@@ -39,7 +40,7 @@ TEST(TemplateFactoriesTest, TheSampleTreesWindowsBuildAndTakeThePointer) {
     bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/tests/fixtures/content-tree", out.path(), "1.0.0").run();
     std::vector<std::shared_ptr<bundle::AssetBundle>> open;
     for (const char* name : {"common", "atlas_main", "ui_main", "shoppanel"}) {
-        open.push_back(bundle::AssetBundle::loadFromFile(out.file(std::string("data/") + name)));
+        open.push_back(bundle::BundleRegistry::of(bed.engine())->add(bundle::AssetBundle::loadFromFile(out.file(std::string("data/") + name))));
     }
     const auto spawn = [&](std::size_t index) {
         auto tmpl = open[index]->loadAsset<bundle::ObjectTemplate>(open[index]->assetNames().front());

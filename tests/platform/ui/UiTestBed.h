@@ -10,6 +10,7 @@
 #include "platform/ui/events/PointerReceivers.h"
 #include "platform/ui/events/PointerRouter.h"
 #include "platform/ui/UiComponent.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -61,7 +62,7 @@ public:
     engine::GameObject* find(const std::string& pathBelowCanvas) const;
 
     testsupport::LogCapture log;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
     bundle::ComponentFactoryRegistry registry;
     std::vector<std::string> events;
 

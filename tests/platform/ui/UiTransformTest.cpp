@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 
 using engine::Rect;
@@ -36,7 +37,7 @@ protected:
         return t;
     }
 
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
 };
 
 // A 2 × 2 parent with its pivot at the centre (its rectangle runs from -1 to 1), then the same

@@ -7,6 +7,7 @@
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/ScriptComponent.h"
 #include "platform/web/TransferDriver.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/FreePort.h"
 #include "support/LogCapture.h"
@@ -42,7 +43,7 @@ protected:
     testsupport::LogCapture log;
     // The server outlives the engine, whose driver closes the kept-alive connections first.
     testsupport::TestHttpServer http;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
 };
 
 // ---- files ----
@@ -50,7 +51,7 @@ protected:
 TEST_F(WebFetchTest, FileFetchCompletesOnTheNextFramesPump) {
     fx.persistent().write("version.txt", "1.2.3\n");
     for (const std::string& url : {"file://" + fx.persistent().file("version.txt"), fx.persistent().file("version.txt")}) {
-        auto fetch = WebFetch::start(url);
+        auto fetch = WebFetch::start(fx.engine(), url);
         EXPECT_FALSE(fetch->isDone()) << "a fetch never completes inside start";
         fx.frame();
         ASSERT_TRUE(fetch->isDone()) << url;
@@ -72,7 +73,7 @@ TEST_F(WebFetchTest, FailedFileFetchesNameTheirReason) {
     };
     for (const auto& c : cases) {
         testsupport::LogCapture log;
-        auto fetch = WebFetch::start(c.url);
+        auto fetch = WebFetch::start(fx.engine(), c.url);
         fx.frame();
         ASSERT_TRUE(fetch->isDone()) << c.url;
         EXPECT_NE(fetch->error().find(c.expected), std::string::npos) << c.url << ": " << fetch->error();
@@ -86,9 +87,9 @@ TEST_F(WebFetchTest, FetchedBytesOpenAsABundleOnce) {
     writer.add("Panel.template", R"({"name": "Panel"})");
     fx.builtin().write("data/ui_main", writer.toBytes());
     fx.builtin().write("data/broken", "not a bundle");
-    auto fetch = WebFetch::start(fx.builtin().file("data/ui_main"));
+    auto fetch = WebFetch::start(fx.engine(), fx.builtin().file("data/ui_main"));
     EXPECT_EQ(fetch->assetBundle(), nullptr) << "nothing to open before the fetch is done";
-    auto broken = WebFetch::start(fx.builtin().file("data/broken"));
+    auto broken = WebFetch::start(fx.engine(), fx.builtin().file("data/broken"));
     fx.frame();
     auto bundle = fetch->assetBundle();
     ASSERT_NE(bundle, nullptr);
@@ -109,10 +110,10 @@ public:
 
 private:
     engine::Task run() {
-        auto fetch = WebFetch::start(url);
+        auto fetch = WebFetch::start(gameObject()->engine(), url);
         co_await fetch;
         result = fetch->error().empty() ? std::string(fetch->text()) : "error: " + fetch->error();
-        resumedOnFrame = static_cast<int>(engine::Engine::current().time().frameCount());
+        resumedOnFrame = static_cast<int>(gameObject()->engine().time().frameCount());
     }
 };
 
@@ -130,7 +131,7 @@ TEST_F(WebFetchTest, TasksAwaitFetches) {
 // ---- HTTP ----
 
 TEST_F(WebFetchTest, BinaryBodyArrivesExact) {
-    auto fetch = WebFetch::start(http.url("/bin"));
+    auto fetch = WebFetch::start(fx.engine(), http.url("/bin"));
     ASSERT_TRUE(finish(fetch));
     EXPECT_EQ(fetch->error(), "");
     EXPECT_EQ(fetch->responseCode(), 200);
@@ -138,8 +139,8 @@ TEST_F(WebFetchTest, BinaryBodyArrivesExact) {
 }
 
 TEST_F(WebFetchTest, ErrorStatusNamesTheStatusAndKeepsTheBody) {
-    auto missing = WebFetch::start(http.url("/missing"));
-    auto broke = WebFetch::start(http.url("/teapot"));
+    auto missing = WebFetch::start(fx.engine(), http.url("/missing"));
+    auto broke = WebFetch::start(fx.engine(), http.url("/teapot"));
     ASSERT_TRUE(finish(missing));
     ASSERT_TRUE(finish(broke));
     EXPECT_EQ(missing->error(), "404 Not Found");
@@ -157,7 +158,7 @@ TEST_F(WebFetchTest, NetworkFailuresAreErrors) {
         {"http://" + webtest::unresolvableHost() + "/x", "resolve"},
     };
     for (const auto& c : cases) {
-        auto fetch = WebFetch::start(c.url);
+        auto fetch = WebFetch::start(fx.engine(), c.url);
         ASSERT_TRUE(finish(fetch)) << c.url;
         EXPECT_NE(fetch->error().find(c.expected), std::string::npos) << fetch->error();
         EXPECT_EQ(fetch->responseCode(), 0);
@@ -179,13 +180,13 @@ TEST_F(WebFetchTest, ReadAllReadsAtOnce) {
 }
 
 TEST_F(WebFetchTest, DisposeEndsARunningFetch) {
-    auto fetch = WebFetch::start(http.url("/bin"));
+    auto fetch = WebFetch::start(fx.engine(), http.url("/bin"));
     fetch->dispose();
     EXPECT_TRUE(fetch->isDone());
     EXPECT_FALSE(fetch->error().empty());
     EXPECT_EQ(TransferDriver::of(fx.engine())->runningCount(), 0u);
     fx.frames(3);  // the driver no longer knows the transfer
-    auto file = WebFetch::start(fx.builtin().path() + "/none");
+    auto file = WebFetch::start(fx.engine(), fx.builtin().path() + "/none");
     file->dispose();
     fx.frame();
     EXPECT_EQ(file->error(), "fetch disposed") << "a disposed file fetch does not complete later";
@@ -198,13 +199,13 @@ TEST(WebFetchEngineTest, FetchRunningWhenTheEngineGoesEndsWithAnError) {
     http.start();
     std::shared_ptr<WebFetch> fetch;
     {
-        testsupport::EngineFixture fx;
-        fetch = WebFetch::start(http.url("/x"));
+        testsupport::EngineFixture fx{testsupport::installPlatformServices};
+        fetch = WebFetch::start(fx.engine(), http.url("/x"));
     }
     EXPECT_TRUE(fetch->isDone());
     EXPECT_NE(fetch->error().find("engine stopped"), std::string::npos) << fetch->error();
-    testsupport::EngineFixture next;  // a new engine gets a driver of its own
-    fetch = WebFetch::start(http.url("/x"));
+    testsupport::EngineFixture next{testsupport::installPlatformServices};  // a new engine gets a driver of its own
+    fetch = WebFetch::start(next.engine(), http.url("/x"));
     ASSERT_TRUE(webtest::runUntil(next.engine(), [&] { return fetch->isDone(); }));
     EXPECT_EQ(fetch->text(), "x");
 }

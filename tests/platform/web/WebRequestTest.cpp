@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "WebTestHelpers.h"
+#include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
 #include "support/FreePort.h"
 #include "support/LogCapture.h"
@@ -59,7 +60,7 @@ protected:
     testsupport::LogCapture log;
     // The server outlives the engine, whose driver closes the kept-alive connections first.
     testsupport::TestHttpServer http;
-    testsupport::EngineFixture fx;
+    testsupport::EngineFixture fx{testsupport::installPlatformServices};
 };
 
 TEST_F(WebRequestTest, PostSendsRawBodyAndHeaders) {
@@ -68,7 +69,7 @@ TEST_F(WebRequestTest, PostSendsRawBodyAndHeaders) {
     request.setRequestHeader("Content-Type", "application/json;charset=utf-8");
     request.setRequestHeader("X-Game", "old");
     request.setRequestHeader("x-game", "demo");  // names compare without case: replaces
-    request.send();
+    request.send(fx.engine());
     EXPECT_FALSE(request.isDone());
     ASSERT_TRUE(finish(request));
     EXPECT_FALSE(request.isNetworkError());
@@ -83,8 +84,8 @@ TEST_F(WebRequestTest, EmptyBodyAndOtherMethods) {
     empty.setRequestHeader("Content-Type", "application/json;charset=utf-8");
     WebRequest put(http.url("/echo"), "PUT");
     put.setUploadBody("p");
-    empty.send();
-    put.send();
+    empty.send(fx.engine());
+    put.send(fx.engine());
     ASSERT_TRUE(finish(empty));
     ASSERT_TRUE(finish(put));
     EXPECT_EQ(empty.downloadText(), "POST|application/json;charset=utf-8|0||");
@@ -94,7 +95,7 @@ TEST_F(WebRequestTest, EmptyBodyAndOtherMethods) {
 TEST_F(WebRequestTest, ErrorStatusIsNoNetworkErrorAndKeepsItsBody) {
     WebRequest request(http.url("/fail"), "POST");
     request.setUploadBody("{}");
-    request.send();
+    request.send(fx.engine());
     ASSERT_TRUE(finish(request));
     EXPECT_FALSE(request.isNetworkError());
     EXPECT_TRUE(request.isHttpError());
@@ -111,7 +112,7 @@ TEST_F(WebRequestTest, NetworkErrorsAreFlagged) {
     };
     for (const auto& url : urls) {
         WebRequest request(url, "POST");
-        request.send();
+        request.send(fx.engine());
         ASSERT_TRUE(finish(request)) << url;
         EXPECT_TRUE(request.isNetworkError()) << url;
         EXPECT_FALSE(request.error().empty());
@@ -123,7 +124,7 @@ TEST_F(WebRequestTest, NetworkErrorsAreFlagged) {
 TEST_F(WebRequestTest, StallTimeoutEndsASilentTransfer) {
     WebRequest request(http.url("/stall"));
     request.setStallTimeout(1);
-    request.send();
+    request.send(fx.engine());
     ASSERT_TRUE(finish(request));
     EXPECT_TRUE(request.isNetworkError());
     EXPECT_NE(request.error().find("Operation too slow"), std::string::npos) << request.error();
@@ -131,7 +132,7 @@ TEST_F(WebRequestTest, StallTimeoutEndsASilentTransfer) {
 
 TEST_F(WebRequestTest, AbortEndsTheRequest) {
     WebRequest request(http.url("/stall"));
-    request.send();
+    request.send(fx.engine());
     fx.frame();
     request.abort();
     EXPECT_TRUE(request.isDone());

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/Engine.h"
+#include "platform/ui/Toolkit.h"
 #include "platform/ui/drawing/TextLines.h"
 
 namespace ui {
@@ -22,21 +22,10 @@ TextMeasurer::LineMetrics TextMeasurer::metrics(const std::shared_ptr<bundle::Fo
     return {std::round(0.93f * px), std::round(1.17f * px), std::round(1.17f * px)};
 }
 
-namespace {
-// The engine's slot for an installed measurer.
-struct MeasurerSlot {
-    std::shared_ptr<TextMeasurer> installed;
-    TextMeasurer estimate;
-};
-} // namespace
-
-TextMeasurer& TextMeasurer::of(engine::Engine& engine) {
-    auto slot = engine.obtainService<MeasurerSlot>();
-    return slot->installed ? *slot->installed : slot->estimate;
-}
+TextMeasurer& TextMeasurer::of(engine::Engine& engine) { return *Toolkit::of(engine).measurer(); }
 
 void TextMeasurer::install(engine::Engine& engine, std::shared_ptr<TextMeasurer> measurer) {
-    engine.obtainService<MeasurerSlot>()->installed = std::move(measurer);
+    Toolkit::of(engine).setMeasurer(std::move(measurer));
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ui/Toolkit.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/events/KeyReceivers.h"
@@ -29,12 +30,7 @@ std::vector<std::pair<engine::Ref<engine::Component>, R*>> receiversOn(engine::G
 
 } // namespace
 
-KeyboardRouter& KeyboardRouter::of(engine::Engine& engine) {
-    if (auto router = engine.findService<KeyboardRouter>()) return *router;
-    auto router = std::make_shared<KeyboardRouter>(engine);
-    engine.attachService(router);
-    return *router;
-}
+KeyboardRouter& KeyboardRouter::of(engine::Engine& engine) { return Toolkit::of(engine).keyboardRouter(); }
 
 engine::GameObject* KeyboardRouter::focus() const { return PointerRouter::of(engine_).selected(); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/ui/Toolkit.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
@@ -71,12 +72,7 @@ bool takesDrag(const GameObject& object, Vector2 way) {
 
 } // namespace
 
-PointerRouter& PointerRouter::of(engine::Engine& engine) {
-    if (auto router = engine.findService<PointerRouter>()) return *router;
-    auto router = std::make_shared<PointerRouter>(engine);
-    engine.attachService(router);
-    return *router;
-}
+PointerRouter& PointerRouter::of(engine::Engine& engine) { return Toolkit::of(engine).pointerRouter(); }
 
 // ---- delivering ----
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/ui/Toolkit.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/layout/ChildLayout.h"
 #include "platform/ui/layout/FitToContent.h"
@@ -62,7 +63,7 @@ bool takesPart(const UiTransform& rect) {
 
 LayoutPass* passOf(const UiTransform& rect) {
     const engine::GameObject* o = rect.gameObject();
-    return o ? o->engine().findService<LayoutPass>().get() : nullptr;
+    return o ? &Toolkit::of(o->engine()).layoutPass() : nullptr;
 }
 
 std::size_t depthOf(const engine::Transform* t) {
@@ -85,12 +86,7 @@ LayoutPass::~LayoutPass() {
     engine_.removeFrameHook(endHook_);
 }
 
-LayoutPass& LayoutPass::of(engine::Engine& engine) {
-    if (auto pass = engine.findService<LayoutPass>()) return *pass;
-    auto pass = std::make_shared<LayoutPass>(engine);
-    engine.attachService(pass);
-    return *pass;
-}
+LayoutPass& LayoutPass::of(engine::Engine& engine) { return Toolkit::of(engine).layoutPass(); }
 
 // ---- changes ----
 

@@ -1,0 +1,56 @@
+#include "core/EngineInstances.h"
+
+#include "platform/engine/Engine.h"
+
+namespace core {
+
+EngineInstances& EngineInstances::install(engine::Engine& engine) {
+    return engine.services().emplace<EngineInstances>();
+}
+
+EngineInstances& EngineInstances::of(engine::Engine& engine) { return engine.services().get<EngineInstances>(); }
+
+EngineInstances::~EngineInstances() {
+    // An instance may make another while it goes: drop them one at a time until none is left.
+    while (!plain_.empty()) {
+        std::shared_ptr<void> last = std::move(plain_.back().second);
+        plain_.pop_back();
+        last.reset();
+    }
+}
+
+std::shared_ptr<void> EngineInstances::findPlain(const std::type_info& type) const {
+    for (const auto& [key, instance] : plain_) {
+        if (key == std::type_index(type)) return instance;
+    }
+    return nullptr;
+}
+
+void EngineInstances::setPlain(const std::type_info& type, std::shared_ptr<void> instance) {
+    for (auto& [key, slot] : plain_) {
+        if (key == std::type_index(type)) {
+            slot = std::move(instance);
+            return;
+        }
+    }
+    plain_.emplace_back(std::type_index(type), std::move(instance));
+}
+
+engine::Object* EngineInstances::findComponent(const std::type_info& type) const {
+    for (const auto& [key, ref] : components_) {
+        if (key == std::type_index(type)) return ref.get();
+    }
+    return nullptr;
+}
+
+void EngineInstances::setComponent(const std::type_info& type, engine::Object* component) {
+    for (auto& [key, ref] : components_) {
+        if (key == std::type_index(type)) {
+            ref = engine::Ref<engine::Object>(component);
+            return;
+        }
+    }
+    components_.emplace_back(std::type_index(type), engine::Ref<engine::Object>(component));
+}
+
+} // namespace core

@@ -1,0 +1,34 @@
+#include "platform/ui/Toolkit.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/drawing/TextMeasurer.h"
+#include "platform/ui/events/KeyboardRouter.h"
+#include "platform/ui/events/PointerRouter.h"
+#include "platform/ui/layout/LayoutPass.h"
+#include "platform/ui/textinput/Clipboard.h"
+
+namespace ui {
+
+Toolkit& Toolkit::install(engine::Engine& engine) { return engine.services().emplace<Toolkit>(engine); }
+
+Toolkit& Toolkit::of(engine::Engine& engine) { return engine.services().get<Toolkit>(); }
+
+Toolkit::Toolkit(engine::Engine& engine)
+    : measurer_(std::make_shared<TextMeasurer>()),
+      clipboard_(std::make_shared<Clipboard>()),
+      layoutPass_(std::make_unique<LayoutPass>(engine)),
+      pointerRouter_(std::make_unique<PointerRouter>(engine)),
+      keyboardRouter_(std::make_unique<KeyboardRouter>(engine)) {}
+
+Toolkit::~Toolkit() = default;
+
+void Toolkit::setMeasurer(std::shared_ptr<TextMeasurer> measurer) {
+    measurer_ = measurer ? std::move(measurer) : std::make_shared<TextMeasurer>();
+}
+
+void Toolkit::setClipboard(std::shared_ptr<Clipboard> clipboard) {
+    clipboard_ = clipboard ? std::move(clipboard) : std::make_shared<Clipboard>();
+}
+
+} // namespace ui

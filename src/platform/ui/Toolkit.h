@@ -1,0 +1,58 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace ui {
+
+class Canvas;
+class Clipboard;
+class KeyboardRouter;
+class LayoutPass;
+class PointerRouter;
+class TextMeasurer;
+
+// What the UI toolkit keeps per engine: the layout pass, the canvases in the order they were
+// made, the pointer and keyboard routers, the text measurer and the clipboard. An engine service:
+// the application adds it while it sets the engine up (after the tween runner and the bundle
+// registries), and it goes, in the reverse order of its parts, after the scene objects.
+class Toolkit {
+public:
+    static Toolkit& install(engine::Engine& engine);
+    // The engine's toolkit; throws engine::ServiceMissing before install.
+    static Toolkit& of(engine::Engine& engine);
+
+    explicit Toolkit(engine::Engine& engine);
+    ~Toolkit();
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    LayoutPass& layoutPass() { return *layoutPass_; }
+    PointerRouter& pointerRouter() { return *pointerRouter_; }
+    KeyboardRouter& keyboardRouter() { return *keyboardRouter_; }
+    // The canvases made in this engine, oldest first (destroyed ones read as null).
+    std::vector<engine::Ref<Canvas>>& canvases() { return canvases_; }
+
+    // The front end's measurer once it installed one, else the estimate. Shared, so that a view
+    // measuring with it keeps it while the front end goes.
+    const std::shared_ptr<TextMeasurer>& measurer() const { return measurer_; }
+    void setMeasurer(std::shared_ptr<TextMeasurer> measurer);
+    // The system's clipboard once a front end installed it, else one of the engine's own.
+    Clipboard& clipboard() { return *clipboard_; }
+    void setClipboard(std::shared_ptr<Clipboard> clipboard);
+
+private:
+    std::shared_ptr<TextMeasurer> measurer_;
+    std::shared_ptr<Clipboard> clipboard_;
+    std::unique_ptr<LayoutPass> layoutPass_;
+    std::vector<engine::Ref<Canvas>> canvases_;
+    std::unique_ptr<PointerRouter> pointerRouter_;
+    std::unique_ptr<KeyboardRouter> keyboardRouter_;
+};
+
+} // namespace ui

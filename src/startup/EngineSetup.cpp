@@ -1,0 +1,35 @@
+#include "startup/EngineSetup.h"
+
+#include "core/EngineInstances.h"
+#include "core/ScriptHostLink.h"
+#include "http/RequestLimits.h"
+#include "platform/bundle/BundleRegistry.h"
+#include "platform/bundle/ComponentFactoryRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/lua/LuaProfiler.h"
+#include "platform/tween/TweenRunner.h"
+#include "platform/ui/TemplateFactories.h"
+#include "platform/ui/Toolkit.h"
+#include "platform/web/TransferDriver.h"
+#include "startup/LuaConst.h"
+#include "windows/WidgetFactories.h"
+
+namespace startup {
+
+void EngineSetup::install(engine::Engine& engine, const audio::SoundDeviceOptions& sound) {
+    bundle::BundleRegistry::install(engine);
+    bundle::ComponentFactoryRegistry& templates = bundle::ComponentFactoryRegistry::install(engine);
+    web::TransferDriver::install(engine);
+    tween::TweenRunner::install(engine);
+    ui::Toolkit::install(engine);
+    ui::registerTemplateFactories(templates);
+    audio::SoundDevice::install(engine, sound);
+    lua::LuaProfiler::install(engine);
+    core::EngineInstances::install(engine);
+    core::ScriptHostLink::install(engine);
+    http::RequestLimits::install(engine);
+    LuaConst::install(engine);
+    windows::registerWidgetFactories(templates);
+}
+
+} // namespace startup
