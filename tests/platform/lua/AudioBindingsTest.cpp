@@ -71,6 +71,16 @@ TEST_F(AudioBindingsTest, PlayOnceSoundsOverTheClip) {
     EXPECT_TRUE(sound.level(0, 800, 0.25f + 0.125f + 0.0625f));
 }
 
+// The source's volume scales a clip played once while it plays, and the clip keeps its own scale.
+TEST_F(AudioBindingsTest, AVolumeChangeKeepsTheScaleOfAClipPlayedOnce) {
+    t.run("s:PlayOnce(s.clip, 0.5)");
+    t.fixture().frame();
+    t.run("s.volume = 0.5");
+    t.fixture().frames(2);  // OpenAL fades a new gain in over one render
+    EXPECT_TRUE(sound.level(0, 800, 0.125f));
+    EXPECT_TRUE(sound.level(1600, 2400, 0.0625f));
+}
+
 TEST_F(AudioBindingsTest, WrongValuesAreErrorsAndAGoneSourceIsMissing) {
     EXPECT_NE(t.errorOf("s.clip = b").find("SoundClip expected, got AssetBundle"), std::string::npos) << t.errorOf("s.clip = b");
     EXPECT_NE(t.errorOf("s:PlayOnce()").find("invalid arguments to method: SoundSource.PlayOnce"), std::string::npos);
