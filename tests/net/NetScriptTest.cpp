@@ -134,6 +134,10 @@ TEST_F(NetScriptTest, ByteBufferMisuseRaisesLuaErrors) {
         {"ByteBuffer.New():WriteString(string.rep('x', 65536))", "does not fit its 16-bit count"},
         {"ByteBuffer.New(1, 2)", "invalid arguments to ctor method: ByteBuffer.New"},
         {"ByteBuffer.New():WriteBytes(true)", "expected"},
+        // A number is not byte data, though Lua would turn it into text.
+        {"ByteBuffer.New():WriteBytes(42)", "bad argument #2 to 'WriteBytes' (ByteArray expected, got number)"},
+        {"ByteBuffer.New():WriteBuffer(42)", "bad argument #2 to 'WriteBuffer' (ByteArray expected, got number)"},
+        {"ByteBuffer.New(42)", "bad argument #1 to 'New' (ByteArray expected, got number)"},
     };
     for (const auto& [code, message] : cases) {
         const std::string error = errorOf(code);
