@@ -115,6 +115,7 @@ TEST_F(NetScriptTest, ByteBufferReadsWhatItIsGiven) {
     run("bytes = r:ReadBytes()");
     EXPECT_EQ(eval("bytes.Length"), "2") << "ReadBytes gives a byte array";
     EXPECT_EQ(eval("r:ReadString()"), "hi");
+    EXPECT_EQ(eval("hex(ByteBuffer.New('\\2\\0\\192\\128'):ReadString())"), "efbfbd" "efbfbd") << "an overlong NUL";
     EXPECT_NE(errorOf("r:ReadByte()").find("end of data"), std::string::npos);
 
     run("w = ByteBuffer.New() w:WriteLong(1234567890123LL) w:WriteDouble(-2.5) w:WriteInt(5) w:WriteBuffer('xyz')");
