@@ -53,6 +53,8 @@ TEST_F(AudioBindingsTest, ScriptsSetUpPlayAndWatchASoundSource) {
     t.run("s:Resume() s:Stop()");
     EXPECT_TRUE(t.eval<bool>("not s.playing and s.time == 0"));
     EXPECT_TRUE(sound.level(0, 1600, 0.125f));
+    t.run("s.pitch = 0/0");
+    EXPECT_TRUE(t.eval<bool>("s.pitch == 1")) << "a pitch that is not a number is 1";
 }
 
 TEST_F(AudioBindingsTest, AClipHandedOverByAScriptPlaysAndStaysWithTheSource) {
