@@ -233,10 +233,10 @@ TEST_F(DragRunTest, AnInputFileDragsAWidgetOntoItsMatchAndTheTargetShowsItsSprit
 TEST_F(DragRunTest, TenPixelsFromThePressStartADragAndNineDoNot) {
     dir.write("short.txt", "10 press 100 100\n11 move 109 100\n13 release 109 100\n"
                            "20 press 100 100\n21 move 110 100\n23 release 110 100\n");
-    const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("drag-builtin") + " --persistent " + dir.file("dp") +
-                         " --jvm none --size 640x360 --fixed-delta 0.016666 --frames 24 --input " + dir.file("short.txt") +
-                         " --screenshot " + dir.file("nine.png") + " --screenshot-frame 12 --screenshot " + dir.file("ten.png") +
-                         " --screenshot-frame 22");
+    const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("drag-builtin") + " --persistent " +
+                         dir.file("dp") + " --jvm none --size 640x360 --fixed-delta 0.016666 --frames 24 --input " +
+                         dir.file("short.txt") + " --screenshot " + dir.file("nine.png") + " --screenshot-frame 12" +
+                         " --screenshot " + dir.file("ten.png") + " --screenshot-frame 22");
     ASSERT_EQ(r.status, 0) << r.output;
     // The copy's lower-left corner is at the pointer: it covers x 110–210, y 0–100.
     EXPECT_TRUE(pixelIs(*picture("nine.png"), 180, 60, grey)) << "9 pixels: no copy";

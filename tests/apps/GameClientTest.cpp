@@ -185,11 +185,13 @@ TEST_F(HelloGameTest, ScriptsWithADotInTheirPathAreRequiredByTheirModuleNames) {
     dir.write("dotted/lua/proto.v2/Login.lua", "return 'login v2'\n");
     dir.write("dotted/lua/net/login.v3.lua", "return 'login v3'\n");
     const std::string out = gameWithMain("dotted", "function Main()\n"
-                                                   "  print(require('proto.v2.Login') .. ', ' .. require('net.login.v3'))\n"
+                                                   "  print(require('proto.v2.Login') .. ', ' ..\n"
+                                                   "        require('net.login.v3'))\n"
                                                    "  Engine.Application.Quit()\n"
                                                    "end\n");
     EXPECT_TRUE(std::filesystem::exists(out + "/Android/lua/lua_proto_v2.bundle"));
-    const Result r = runGameClient("--builtin " + out + " --persistent " + dir.file("dp") + " --frames 20 --fixed-delta 0.02");
+    const Result r =
+        runGameClient("--builtin " + out + " --persistent " + dir.file("dp") + " --frames 20 --fixed-delta 0.02");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO login v2, login v3\n"), std::string::npos) << r.output;
 }

@@ -145,8 +145,8 @@ TEST_F(ScriptHostTest, DirectoryModeTakesAModuleFromTheFirstSearchPathThatHoldsI
     EXPECT_EQ(host.eval("shared"), "script folder");
     EXPECT_EQ(host.eval("debugger"), "debugger");
     const std::string folder = host.fx.persistent().path() + "/Android/Lua/";
-    EXPECT_EQ(host.eval("missing"), "module 'none' not found:\n\tno field package.preload['none']\n\tno file '" + folder +
-                                        "none.lua'\n\tno file '" + folder + "mobdebug/none.lua'");
+    EXPECT_EQ(host.eval("missing"), "module 'none' not found:\n\tno field package.preload['none']\n\tno file '" +
+                                        folder + "none.lua'\n\tno file '" + folder + "mobdebug/none.lua'");
 }
 
 TEST_F(ScriptHostTest, RequireReadsModulesThroughTheLoaderAndReportsMisses) {

@@ -78,15 +78,16 @@ TEST_F(SignedFileListTest, MalformedLinesRefuseTheWholeList) {
         {"no digest", "lua/lua.bundle\n", "malformed line 'lua/lua.bundle'"},
         {"a digest in capitals", std::string(64, 'A') + " lua/lua.bundle\n", "malformed line '"},
     };
-    for (const auto& c : cases) {
-        const std::string edited = list + c.body;
+    const auto refusal = [&](const std::string& signedList) {
+        const std::string signature = Ed25519::sign(keys.privatePem, signedList);
         std::string error;
-        EXPECT_FALSE(SignedFileList::verify(edited, Ed25519::sign(keys.privatePem, edited), keys.publicPem, &error)) << c.label;
+        return SignedFileList::verify(signedList, signature, keys.publicPem, &error) ? std::string("<taken>") : error;
+    };
+    for (const auto& c : cases) {
+        const std::string error = refusal(list + c.body);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.label << ": " << error;
     }
-    const std::string otherFormat = "gc-signed-files 2\n" + list.substr(list.find('\n') + 1);
-    std::string error;
-    EXPECT_FALSE(SignedFileList::verify(otherFormat, Ed25519::sign(keys.privatePem, otherFormat), keys.publicPem, &error));
+    const std::string error = refusal("gc-signed-files 2\n" + list.substr(list.find('\n') + 1));
     EXPECT_NE(error.find("unknown format"), std::string::npos) << error;
 }
 
