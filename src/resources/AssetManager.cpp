@@ -132,10 +132,9 @@ void AssetManager::DestroyLoadedAsset(const std::shared_ptr<KaAsset>& asset) {
 std::shared_ptr<KaAsset> AssetManager::FindAsset(const std::string& path, AssetPathType pathType) {
     if (path.empty()) return nullptr;
     // The path kind takes no part in the search: a request of another kind shares the load.
-    if (auto asset = mAssetsLoaded.find(path)) {
-        asset->AllowDelete = false;
-        return asset;
-    }
+    // A loaded path is handed out as it is: a renewed request does not hold off its unload, so
+    // a failed fetch is tried again and a bundle nobody counts goes on schedule.
+    if (auto asset = mAssetsLoaded.find(path)) return asset;
     if (auto asset = findRunning(mAssetsLoading, path)) return asset;
     if (auto asset = mAssetsWating.find(path)) return asset;
 

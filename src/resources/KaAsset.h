@@ -71,9 +71,6 @@ public:
     bool allowDelete() const { return allowDelete_; }
     bool destroying() const { return destroying_; }
     bool loaded() const { return loaded_; }
-    // Set to false when a request finds this load among the loaded ones; the unload schedule
-    // does not read it (a renewed request does not stop a scheduled unload).
-    bool AllowDelete = true;
 
     // Handlers called in the order they were added, once, when the load finishes. They are let go
     // after that call, so that a handler holding a batch that holds this load makes no cycle.

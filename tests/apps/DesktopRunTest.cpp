@@ -228,6 +228,21 @@ TEST_F(DragRunTest, AnInputFileDragsAWidgetOntoItsMatchAndTheTargetShowsItsSprit
     EXPECT_TRUE(pixelIs(*after, 100, 100, {255, 0, 0})) << "the Gem stays where it was";
 }
 
+// A move of 10 screen pixels from the press starts a drag (the faded copy follows the pointer); one
+// of 9 does not.
+TEST_F(DragRunTest, TenPixelsFromThePressStartADragAndNineDoNot) {
+    dir.write("short.txt", "10 press 100 100\n11 move 109 100\n13 release 109 100\n"
+                           "20 press 100 100\n21 move 110 100\n23 release 110 100\n");
+    const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("drag-builtin") + " --persistent " +
+                         dir.file("dp") + " --jvm none --size 640x360 --fixed-delta 0.016666 --frames 24 --input " +
+                         dir.file("short.txt") + " --screenshot " + dir.file("nine.png") + " --screenshot-frame 12" +
+                         " --screenshot " + dir.file("ten.png") + " --screenshot-frame 22");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The copy's lower-left corner is at the pointer: it covers x 110–210, y 0–100.
+    EXPECT_TRUE(pixelIs(*picture("nine.png"), 180, 60, grey)) << "9 pixels: no copy";
+    EXPECT_TRUE(pixelIs(*picture("ten.png"), 180, 60, {202, 23, 23})) << "10 pixels: the faded copy at the pointer";
+}
+
 // The window on a virtual display: the same game and input, the picture read back from the window.
 TEST_F(DesktopRunTest, InAWindowTheInputFileAndTheScreenshotWorkTheSame) {
     testsupport::XvfbDisplay display(1024, 768);

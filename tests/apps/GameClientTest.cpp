@@ -179,6 +179,23 @@ TEST_F(HelloGameTest, NewerScriptBundleInThePersistentDirectoryWins) {
     EXPECT_NE(r.output.find("INFO hello from Main.lua: the updated scripts"), std::string::npos) << r.output;
 }
 
+// `require` reads a module name's dots as folders, and the pipeline files a script where its module
+// name leads: a dot in a folder's or a file's name works as a folder break.
+TEST_F(HelloGameTest, ScriptsWithADotInTheirPathAreRequiredByTheirModuleNames) {
+    dir.write("dotted/lua/proto.v2/Login.lua", "return 'login v2'\n");
+    dir.write("dotted/lua/net/login.v3.lua", "return 'login v3'\n");
+    const std::string out = gameWithMain("dotted", "function Main()\n"
+                                                   "  print(require('proto.v2.Login') .. ', ' ..\n"
+                                                   "        require('net.login.v3'))\n"
+                                                   "  Engine.Application.Quit()\n"
+                                                   "end\n");
+    EXPECT_TRUE(std::filesystem::exists(out + "/Android/lua/lua_proto_v2.bundle"));
+    const Result r =
+        runGameClient("--builtin " + out + " --persistent " + dir.file("dp") + " --frames 20 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO login v2, login v3\n"), std::string::npos) << r.output;
+}
+
 TEST_F(HelloGameTest, TooFewFramesForTheScriptsToStartWarn) {
     const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") + " --frames 3 --fixed-delta 0.02");
     EXPECT_EQ(r.status, 0) << r.output;

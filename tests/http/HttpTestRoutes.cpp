@@ -17,6 +17,12 @@ void serveRoutes(testsupport::TestHttpServer& server) {
         server.record(req);
         res.set_content(binaryBody(), "application/octet-stream");
     });
+    const auto marked = [&server](const httplib::Request& req, httplib::Response& res) {
+        server.record(req);
+        res.set_content("\xEF\xBB\xBF" + markedText(), "application/json");
+    };
+    routes.Get("/marked", marked);
+    routes.Post("/marked", marked);
     routes.Get("/missing", [&server](const httplib::Request& req, httplib::Response& res) {
         server.record(req);
         res.status = 404;
@@ -38,6 +44,8 @@ std::string binaryBody() {
     bytes += std::string("\0\0tail\0", 7);
     return bytes;
 }
+
+std::string markedText() { return "{\"news\":\"\xE4\xB8\xAD\"}"; }
 
 } // namespace httptest
 

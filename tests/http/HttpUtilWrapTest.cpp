@@ -91,6 +91,18 @@ TEST_F(HttpUtilWrapTest, SendPostReturnsTheAnswerOrRaisesTheFailure) {
     EXPECT_NE(t.errorOf("HttpUtil.SendPost('" + server.url("/fail") + "', '{}')").find("500"), std::string::npos);
 }
 
+// The POST answers are text: a leading byte-order mark goes, all three of its bytes; the GET
+// answer is the bytes as they came.
+TEST_F(HttpUtilWrapTest, PostAnswersLoseTheirByteOrderMarkAndGetAnswersKeepIt) {
+    const std::string url = "'" + server.url("/marked") + "'";
+    EXPECT_EQ(t.eval<std::string>("HttpUtil.SendPost(" + url + ", '{}')"), httptest::markedText());
+    t.run("got = {}; HttpUtil.Instance:sendRequest(" + url + ", '{}', function(text) got.post = text end)"
+          "; HttpUtil.Instance:sendGet(" + url + ", function(bytes) got.get = bytes end)");
+    ASSERT_TRUE(framesUntil([&] { return t.eval<bool>("got.post ~= nil and got.get ~= nil"); }));
+    EXPECT_EQ(t.eval<std::string>("got.post"), httptest::markedText());
+    EXPECT_EQ(t.eval<lua::RawBytes>("got.get").bytes, "\xEF\xBB\xBF" + httptest::markedText());
+}
+
 TEST_F(HttpUtilWrapTest, TimeoutsAndInstanceAreScriptProperties) {
     t.run("HttpUtil.connectTimeout = 3; HttpUtil.stallTimeout = 4");
     EXPECT_EQ(HttpUtil::connectTimeout(t.engine()), 3);

@@ -150,9 +150,35 @@ TEST(ByteBufferTest, StringsCountUtf8BytesAndRoundTrip) {
     }
 }
 
+// Each malformed sequence read from a packet reaches the scripts as U+FFFD (EF BF BD): a byte that
+// cannot start a sequence, or the longest start of one that breaks off, is one replacement.
 TEST(ByteBufferTest, MalformedUtf8BecomesReplacementCharacters) {
-    ByteBuffer reader(bytes({0x04, 0x00, 0x41, 0xFF, 0xE4, 0xB8}));
-    EXPECT_EQ(reader.ReadString(), "A\xEF\xBF\xBD\xEF\xBF\xBD") << "a lone FF and a cut-off sequence, one replacement each";
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        Bytes text;
+        std::string read;
+    } cases[] = {
+        {"a lone FF and a cut-off sequence", {0x41, 0xFF, 0xE4, 0xB8}, "A" + r + r},
+        {"overlong NUL from the lead byte C0", {0xC0, 0x80}, r + r},
+        {"overlong from the lead byte C1", {0xC1, 0xBF, 0x41}, r + r + "A"},
+        {"the lowest two-byte character", {0xC2, 0x80}, "\xC2\x80"},
+        {"overlong three-byte form", {0xE0, 0x80, 0x80}, r + r + r},
+        {"the lowest three-byte character", {0xE0, 0xA0, 0x80}, "\xE0\xA0\x80"},
+        {"a surrogate", {0xED, 0xA0, 0x80}, r + r + r},
+        {"overlong four-byte form", {0xF0, 0x8F, 0xBF, 0xBF}, r + r + r + r},
+        {"beyond U+10FFFF", {0xF4, 0x90, 0x80, 0x80}, r + r + r + r},
+        {"the highest character", {0xF4, 0x8F, 0xBF, 0xBF}, "\xF4\x8F\xBF\xBF"},
+        {"a lead byte F5", {0xF5, 0x80, 0x80, 0x80}, r + r + r + r},
+        {"a lone continuation byte", {0x80}, r},
+        {"a three-byte start broken off by a letter", {0xE4, 0xB8, 0x41}, r + "A"},
+    };
+    for (const auto& c : cases) {
+        Bytes packet{static_cast<std::uint8_t>(c.text.size()), 0x00};
+        packet.insert(packet.end(), c.text.begin(), c.text.end());
+        ByteBuffer reader(packet);
+        EXPECT_EQ(reader.ReadString(), c.read) << c.what;
+    }
 }
 
 TEST(ByteBufferTest, StringOfTheLargestCountIsWrittenAndOneByteMoreFails) {

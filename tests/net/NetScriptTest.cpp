@@ -117,6 +117,7 @@ TEST_F(NetScriptTest, ByteBufferReadsWhatItIsGiven) {
     run("bytes = r:ReadBytes()");
     EXPECT_EQ(eval("bytes.Length"), "2") << "ReadBytes gives a byte array";
     EXPECT_EQ(eval("r:ReadString()"), "hi");
+    EXPECT_EQ(eval("hex(ByteBuffer.New('\\2\\0\\192\\128'):ReadString())"), "efbfbd" "efbfbd") << "an overlong NUL";
     EXPECT_NE(errorOf("r:ReadByte()").find("end of data"), std::string::npos);
 
     run("w = ByteBuffer.New() w:WriteLong(1234567890123LL) w:WriteDouble(-2.5) w:WriteInt(5) w:WriteBuffer('xyz')");
@@ -136,6 +137,10 @@ TEST_F(NetScriptTest, ByteBufferMisuseRaisesLuaErrors) {
         {"ByteBuffer.New():WriteString(string.rep('x', 65536))", "does not fit its 16-bit count"},
         {"ByteBuffer.New(1, 2)", "invalid arguments to ctor method: ByteBuffer.New"},
         {"ByteBuffer.New():WriteBytes(true)", "expected"},
+        // A number is not byte data, though Lua would turn it into text.
+        {"ByteBuffer.New():WriteBytes(42)", "bad argument #2 to 'WriteBytes' (ByteArray expected, got number)"},
+        {"ByteBuffer.New():WriteBuffer(42)", "bad argument #2 to 'WriteBuffer' (ByteArray expected, got number)"},
+        {"ByteBuffer.New(42)", "bad argument #1 to 'New' (ByteArray expected, got number)"},
     };
     for (const auto& [code, message] : cases) {
         const std::string error = errorOf(code);

@@ -299,7 +299,6 @@ TEST_F(AssetManagerTest, RequestForALoadedPathCallsBackBeforeReturning) {
     EXPECT_EQ(again, asset);
     EXPECT_EQ(asset->PRI(), pri);
     EXPECT_EQ(asset->assetType(), AssetType::UI);
-    EXPECT_FALSE(asset->AllowDelete);
     EXPECT_EQ(m.mPRI, pri + 1);
 }
 

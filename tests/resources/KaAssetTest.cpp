@@ -65,6 +65,23 @@ TEST_F(KaAssetTest, UncountedLoadIsUnloadedTwoSecondsAfterCompletion) {
     EXPECT_EQ(asset->RefCount(), 0);
 }
 
+// Requests for the loaded path, before the unload is allowed and while it is pending, share the
+// load and leave its schedule alone; the next request after the unload loads the bundle again.
+TEST_F(KaAssetTest, RenewedRequestsDoNotHoldOffTheUnload) {
+    start();
+    for (double at : {0.5, 1.5}) {
+        until(at);
+        EXPECT_EQ(m->LoadAsset("b0", AssetPathType::Type_RunAssets), asset) << "at " << at << " s";
+    }
+    EXPECT_TRUE(asset->destroying());
+    until(2.05);
+    EXPECT_FALSE(listed());
+    EXPECT_EQ(asset->AssetBundle(), nullptr);
+    const auto again = m->LoadAsset("b0", AssetPathType::Type_RunAssets);
+    EXPECT_NE(again, asset);
+    EXPECT_FALSE(again->IsDone()) << "a new fetch";
+}
+
 TEST_F(KaAssetTest, CountedAtOneSecondStaysLoadedForGood) {
     start();
     asset->setRefCount(1);

@@ -127,6 +127,30 @@ TEST_F(ScriptHostTest, DirectoryModeSearchesOnlyTheScriptFolder) {
               "module 'extra' not found:\n\tno field package.preload['extra']\n\tno file '" + folder + "extra.lua'");
 }
 
+// The search paths are read in the order they were added: the script folder (at the state's
+// creation) before the debugger's folder (when the libraries are bound). A module in both comes
+// from the script folder; one only in the debugger's folder comes from there.
+TEST_F(ScriptHostTest, DirectoryModeTakesAModuleFromTheFirstSearchPathThatHoldsIt) {
+    host.fx.persistent().write("Android/Lua/Main.lua", R"(
+        function Main()
+            shared = require "shared"
+            debugger = require "mobdebug"
+            local ok, err = pcall(require, "none")
+            missing = err
+        end)");
+    host.fx.persistent().write("Android/Lua/shared.lua", "return 'script folder'");
+    host.fx.persistent().write("Android/Lua/mobdebug/shared.lua", "return 'debugger folder'");
+    host.fx.persistent().write("Android/Lua/mobdebug/mobdebug.lua", "return 'debugger'");
+    LuaConst::of(host.fx.engine()).zip = false;
+    LuaConst::of(host.fx.engine()).openLuaDebugger = true;
+    host.addHost();
+    EXPECT_EQ(host.eval("shared"), "script folder");
+    EXPECT_EQ(host.eval("debugger"), "debugger");
+    const std::string folder = host.fx.persistent().path() + "/Android/Lua/";
+    EXPECT_EQ(host.eval("missing"), "module 'none' not found:\n\tno field package.preload['none']\n\tno file '" +
+                                        folder + "none.lua'\n\tno file '" + folder + "mobdebug/none.lua'");
+}
+
 TEST_F(ScriptHostTest, RequireReadsModulesThroughTheLoaderAndReportsMisses) {
     scripts.script("lua_net_proto", "Login.lua.bytes", "return { name = 'login' }");
     useMain(R"(

@@ -40,6 +40,7 @@ TEST(ScriptNameTest, KeysAndAssetNames) {
         EXPECT_EQ(ScriptLoader::assetNameFor(c.script), c.asset) << c.script;
     }
     EXPECT_EQ(ScriptLoader::registrationKey("lua/lua_ui.bundle"), "lua_ui");
+    EXPECT_EQ(ScriptLoader::registrationKey("lua/lua_proto.v2.bundle"), "lua_proto.v2") << "only the extension goes";
     EXPECT_EQ(ScriptLoader::registrationKey("lua_net"), "lua_net");
 }
 

@@ -171,8 +171,22 @@ TEST_F(BundleToolTest, ScriptBundlesFollowTheLoaderKeys) {
     auto login = proto->loadAsset<bundle::TextFile>("Login.lua");
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->bytes(), read(sampleTree + "/lua/net/proto/Login.lua"));
-    EXPECT_EQ(bundletool::SourceTree::scriptKey("UI/Login.lua"), "lua_ui");
-    EXPECT_EQ(bundletool::SourceTree::scriptKey("Main.lua"), "lua");
+    // Where `require` of the module name looks: every "." of the path but the extension's is a "/".
+    const struct {
+        const char* path;
+        const char* key;
+        const char* asset;
+    } cases[] = {
+        {"UI/Login.lua", "lua_ui", "Login.lua.bytes"},
+        {"Main.lua", "lua", "Main.lua.bytes"},
+        {"proto.v2/Login.lua", "lua_proto_v2", "Login.lua.bytes"},
+        {"net/login.v3.lua", "lua_net_login", "v3.lua.bytes"},
+        {"config.dev.lua", "lua_config", "dev.lua.bytes"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bundletool::SourceTree::scriptKey(c.path), c.key) << c.path;
+        EXPECT_EQ(bundletool::SourceTree::scriptAsset(c.path), c.asset) << c.path;
+    }
 }
 
 TEST_F(BundleToolTest, AnyZipToolListsABundle) {
@@ -203,6 +217,8 @@ TEST_F(BundleToolTest, FaultyInputIsRefusedWithAClearError) {
         {"self dependency", {{"a/bundle.json", R"({"dependencies": ["a"]})"}}, "dependency cycle: a -> a"},
         {"unknown dependency", {{"a/bundle.json", R"({"dependencies": ["ghost"]})"}}, "a depends on unknown bundle ghost"},
         {"scripts sharing key and name", {{"lua/UI/Login.lua", "a"}, {"lua/ui/Login.lua", "b"}}, "both become Login.lua.bytes in bundle lua_ui"},
+        {"scripts of one module name", {{"lua/proto.v2/Login.lua", "a"}, {"lua/proto/v2/Login.lua", "b"}},
+         "both become Login.lua.bytes in bundle lua_proto_v2"},
         {"reference to a missing bundle", {{"w/W.template", R"({"name": "W", "components": [{"type": "Image", "sprite": {"bundle": "nope", "asset": "x"}}]})"}},
          "refers to nope/x: no bundle nope"},
         {"reference to a missing asset", {{"w/W.template", R"({"name": "W", "components": [{"type": "Image", "sprite": {"asset": "x"}}]})"}},

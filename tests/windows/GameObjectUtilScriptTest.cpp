@@ -203,16 +203,25 @@ TEST_F(GameObjectUtilScriptTest, ASequenceBuiltByTheAppendFunctionsPlaysOnTheEng
 }
 
 TEST_F(GameObjectUtilScriptTest, LoopsRepeatTheWholeSequence) {
-    ui.run(R"(
-        count = 0
-        seq = G.CreateMotion()
-        G.AppendInterval(seq, 0.2)
-        G.AppendCallback(seq, function() count = count + 1 end)
-        G.SetLoops(seq, 3)
-    )");
-    play(1.0);
-    EXPECT_EQ(ui.eval("count"), "3");
-    EXPECT_EQ(ui.eval("seq.isActive"), "false") << "done and gone";
+    // A count of 0 plays the sequence once, as 1 does.
+    const struct {
+        int loops;
+        const char *seconds, *played;
+    } cases[] = {{3, "0.60", "3"}, {1, "0.20", "1"}, {0, "0.20", "1"}};
+    for (const auto& [loops, seconds, played] : cases) {
+        ui.run(R"(
+            count = 0
+            seq = G.CreateMotion()
+            G.AppendInterval(seq, 0.2)
+            G.AppendCallback(seq, function() count = count + 1 end)
+            G.SetLoops(seq, )" + std::to_string(loops) + ")");
+        EXPECT_EQ(ui.eval("string.format('%.2f', seq.fullDuration)"), seconds) << loops << " loops";
+        play(0.1);
+        EXPECT_EQ(ui.eval("count"), "0") << "the first interval has not passed, " << loops << " loops";
+        play(0.9);
+        EXPECT_EQ(ui.eval("count"), played) << loops << " loops";
+        EXPECT_EQ(ui.eval("seq.isActive"), "false") << "done and gone, " << loops << " loops";
+    }
 }
 
 TEST_F(GameObjectUtilScriptTest, StandAloneTweensRunOnTheirOwnAndLeaveTheSequenceAlone) {

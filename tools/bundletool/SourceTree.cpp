@@ -43,6 +43,13 @@ void collectReferences(const json& value, std::vector<const json*>& out) {
     }
 }
 
+// The script's path as the loader gets it from `require`: without ".lua", every "." a "/".
+std::string modulePath(const std::string& relativePath) {
+    std::string path = relativePath.ends_with(".lua") ? relativePath.substr(0, relativePath.size() - 4) : relativePath;
+    std::replace(path.begin(), path.end(), '.', '/');
+    return path;
+}
+
 } // namespace
 
 // Files below a folder, sorted by their path so that every run sees the same order.
@@ -77,11 +84,17 @@ bool SourceTree::looksLikeResourceFolder(const fs::path& folder) {
 }
 
 std::string SourceTree::scriptKey(const std::string& relativePath) {
-    const auto slash = relativePath.rfind('/');
+    const std::string path = modulePath(relativePath);
+    const auto slash = path.rfind('/');
     if (slash == std::string::npos) return "lua";
-    std::string key = "lua_" + lower(relativePath.substr(0, slash));
+    std::string key = "lua_" + lower(path.substr(0, slash));
     std::replace(key.begin(), key.end(), '/', '_');
     return key;
+}
+
+std::string SourceTree::scriptAsset(const std::string& relativePath) {
+    const std::string path = modulePath(relativePath);
+    return path.substr(path.rfind('/') + 1) + ".lua.bytes";
 }
 
 SourceTree SourceTree::scan(const fs::path& root, const fs::path& skip) {
@@ -239,7 +252,7 @@ void SourceTree::scanScripts(const fs::path& folder) {
     for (const auto& file : filesBelow(folder)) {
         const std::string relative = fs::relative(file, folder).generic_string();
         if (!relative.ends_with(".lua")) continue;  // only scripts go into script bundles
-        Script script{relative, file.filename().string() + ".bytes", file};
+        Script script{relative, scriptAsset(relative), file};
         const std::string key = scriptKey(relative);
         const auto [it, fresh] = seen.emplace(std::make_pair(key, script.asset), file);
         if (!fresh) {

@@ -45,8 +45,12 @@ public:
     // persistent folder, not a bundle). Hidden entries are left out without a word.
     const std::vector<std::string>& skipped() const { return skipped_; }
 
-    // The bundle key of a script path under lua/ ("net/proto/Login.lua" → "lua_net_proto").
+    // The bundle key and the asset name of a script path under lua/ ("net/proto/Login.lua" →
+    // "lua_net_proto", "Login.lua.bytes"). `require` reads every "." of a module name as "/", so a
+    // dot in a folder or file name counts as a folder break: "proto.v2/Login.lua", required as
+    // "proto.v2.Login", goes into "lua_proto_v2".
     static std::string scriptKey(const std::string& relativePath);
+    static std::string scriptAsset(const std::string& relativePath);
 
 private:
     void scanBundle(const std::filesystem::path& folder);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderedSound.h"
 #include "TestMedia.h"
 #include "platform/audio/SoundDevice.h"
@@ -74,8 +76,9 @@ TEST_F(SoundSourceTest, RateAndPitchSetHowLongTheClipLasts) {
         float pitch;
         std::size_t heard;  // output frames at 48 kHz
     };
-    // Each clip lasts a tenth of a second at its own rate.
-    const Case cases[] = {{48000, 1, 4800}, {48000, 2, 2400}, {24000, 1, 4800}, {44100, 1, 4800}, {22050, 0.5f, 9600}};
+    // Each clip lasts a tenth of a second at its own rate; a pitch that is not a number plays at 1.
+    const Case cases[] = {{48000, 1, 4800},    {48000, 2, 2400},    {24000, 1, 4800},
+                          {44100, 1, 4800},    {22050, 0.5f, 9600}, {48000, std::nanf(""), 4800}};
     for (const Case& c : cases) {
         const std::size_t start = sound.frames();
         SoundSource* s = source(stereoClip(quarter, quarter, c.rate / 10, c.rate));

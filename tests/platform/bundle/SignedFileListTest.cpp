@@ -63,6 +63,34 @@ TEST_F(SignedFileListTest, BadSignaturesAndKeysAreRefused) {
     }
 }
 
+// A signed list whose lines are not all "<sha256 hex> <name>" is refused whole, though its
+// signature holds: a line that names no file would otherwise let a digest stand for nothing.
+TEST_F(SignedFileListTest, MalformedLinesRefuseTheWholeList) {
+    const std::string digest = Digest::sha256Hex(lua);
+    const struct {
+        const char* label;
+        std::string body;
+        const char* expected;
+    } cases[] = {
+        {"a digest and no file name", digest + " \n", "malformed line '"},
+        {"a digest alone", digest + "\n", "malformed line '"},
+        {"a short digest", digest.substr(1) + " lua/lua.bundle\n", "malformed line '"},
+        {"no digest", "lua/lua.bundle\n", "malformed line 'lua/lua.bundle'"},
+        {"a digest in capitals", std::string(64, 'A') + " lua/lua.bundle\n", "malformed line '"},
+    };
+    const auto refusal = [&](const std::string& signedList) {
+        const std::string signature = Ed25519::sign(keys.privatePem, signedList);
+        std::string error;
+        return SignedFileList::verify(signedList, signature, keys.publicPem, &error) ? std::string("<taken>") : error;
+    };
+    for (const auto& c : cases) {
+        const std::string error = refusal(list + c.body);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.label << ": " << error;
+    }
+    const std::string error = refusal("gc-signed-files 2\n" + list.substr(list.find('\n') + 1));
+    EXPECT_NE(error.find("unknown format"), std::string::npos) << error;
+}
+
 TEST_F(SignedFileListTest, LoadsFromADirectory) {
     testsupport::TempDir dir;
     std::string error;

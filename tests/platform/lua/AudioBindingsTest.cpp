@@ -53,6 +53,8 @@ TEST_F(AudioBindingsTest, ScriptsSetUpPlayAndWatchASoundSource) {
     t.run("s:Resume() s:Stop()");
     EXPECT_TRUE(t.eval<bool>("not s.playing and s.time == 0"));
     EXPECT_TRUE(sound.level(0, 1600, 0.125f));
+    t.run("s.pitch = 0/0");
+    EXPECT_TRUE(t.eval<bool>("s.pitch == 1")) << "a pitch that is not a number is 1";
 }
 
 TEST_F(AudioBindingsTest, AClipHandedOverByAScriptPlaysAndStaysWithTheSource) {
@@ -69,6 +71,16 @@ TEST_F(AudioBindingsTest, PlayOnceSoundsOverTheClip) {
     t.run("s:Play() s:PlayOnce(eighth) s:PlayOnce(eighth, 0.5)");
     t.fixture().frame();
     EXPECT_TRUE(sound.level(0, 800, 0.25f + 0.125f + 0.0625f));
+}
+
+// The source's volume scales a clip played once while it plays, and the clip keeps its own scale.
+TEST_F(AudioBindingsTest, AVolumeChangeKeepsTheScaleOfAClipPlayedOnce) {
+    t.run("s:PlayOnce(s.clip, 0.5)");
+    t.fixture().frame();
+    t.run("s.volume = 0.5");
+    t.fixture().frames(2);  // OpenAL fades a new gain in over one render
+    EXPECT_TRUE(sound.level(0, 800, 0.125f));
+    EXPECT_TRUE(sound.level(1600, 2400, 0.0625f));
 }
 
 TEST_F(AudioBindingsTest, WrongValuesAreErrorsAndAGoneSourceIsMissing) {

@@ -51,6 +51,13 @@ const Sample kSamples[] = {
     {Ease::InBounce, 0.5, 0.234375},
     {Ease::OutBounce, 0.5, 0.765625},
     {Ease::OutBounce, 0.2, 0.3025},
+    // The top of each later bounce: 0.75, 0.9375 and 0.984375 of the way, at the middle of its arc.
+    {Ease::OutBounce, 1.5 / 2.75, 0.75},
+    {Ease::OutBounce, 2.25 / 2.75, 0.9375},
+    {Ease::OutBounce, 2.625 / 2.75, 0.984375},
+    {Ease::OutBounce, 0.8, 0.94},
+    {Ease::OutBounce, 0.95, 0.98453125},
+    {Ease::InBounce, 1 - 2.25 / 2.75, 1 - 0.9375},
     {Ease::InOutBounce, 0.25, 0.1171875},
 };
 
@@ -81,6 +88,36 @@ TEST(EaseTest, EveryCurveHasExactEndsAndMirroredForms) {
             }
         }
         EXPECT_NEAR(easeValue(inOut, 0.5), 0.5, 1e-9) << tween::easeName(inOut);
+    }
+}
+
+// No curve jumps: between neighbouring samples 1e-5 apart none moves by more than 0.5 % of its range.
+// (The circle curves are the steepest: they stand upright at one end, where a step moves them by the
+// square root of twice its length, 0.45 %.)
+TEST(EaseTest, EveryCurveIsContinuous) {
+    constexpr double step = 1e-5, largestMove = 0.005;
+    for (int i = 0; i < tween::kEaseCount; ++i) {
+        const auto ease = static_cast<Ease>(i);
+        double before = easeValue(ease, step);
+        for (double t = 2 * step; t < 1 - step; t += step) {
+            const double now = easeValue(ease, t);
+            ASSERT_LT(std::abs(now - before), largestMove) << tween::easeName(ease) << " at " << t;
+            before = now;
+        }
+    }
+}
+
+// A bounce is four arcs of one parabola's width that meet where the ball touches the end value;
+// on both sides of every join the curve stands at the end (at the start for the "in" form).
+TEST(EaseTest, BounceArcsMeetAtTheEnd) {
+    constexpr double d = 2.75, near = 1e-9;
+    for (double join : {1 / d, 2 / d, 2.5 / d}) {
+        for (double side : {-near, near}) {
+            EXPECT_NEAR(easeValue(Ease::OutBounce, join + side), 1, 1e-7) << "out, join at " << join;
+            EXPECT_NEAR(easeValue(Ease::InBounce, 1 - join + side), 0, 1e-7) << "in, join at " << 1 - join;
+            EXPECT_NEAR(easeValue(Ease::InOutBounce, 0.5 + join / 2 + side), 1, 1e-7) << "in-out, join at " << join;
+            EXPECT_NEAR(easeValue(Ease::InOutBounce, (1 - join) / 2 + side), 0, 1e-7) << "in-out, join at " << join;
+        }
     }
 }
 

@@ -41,8 +41,9 @@ protected:
 };
 
 // A 2 × 2 parent with its pivot at the centre (its rectangle runs from -1 to 1), then the same
-// children once the parent is 4 wide. Every figure worked out by hand from
-// edge = anchor × parent size + offset.
+// children once the parent is 4 wide, and once its pivot is at its lower-left corner (the same size;
+// its rectangle runs from 0 to 2, so every child's place moves by (1, 1)). Every figure worked out
+// by hand from edge = anchor × parent size + offset.
 TEST_F(UiTransformTest, ChildRectanglesFollowTheirAnchorsBeforeAndAfterAResize) {
     struct Expect {
         Rect rect;
@@ -73,13 +74,15 @@ TEST_F(UiTransformTest, ChildRectanglesFollowTheirAnchorsBeforeAndAfterAResize) 
         child->setPlacement(c.anchorMin, c.anchorMax, c.pivot, c.anchoredPosition, c.sizeDelta);
         children.push_back(child);
     }
-    const auto check = [&](bool wide) {
+    const auto check = [&](bool wide, Vector2 pivotMoved = {0, 0}) {
         for (std::size_t i = 0; i < children.size(); ++i) {
             const auto& c = cases[i];
             const Expect& e = wide ? c.wide : c.small;
-            const std::string what = std::string(c.name) + (wide ? " (wide parent)" : "");
+            const std::string what = std::string(c.name) + (wide ? " (wide parent)" : "") +
+                                     (pivotMoved.x != 0 ? " (parent pivot moved)" : "");
             expectNear(children[i]->rect(), e.rect, what);
-            expectNear(Vector2{children[i]->localPosition().x, children[i]->localPosition().y}, e.local, what + " position");
+            expectNear(Vector2{children[i]->localPosition().x, children[i]->localPosition().y}, e.local + pivotMoved,
+                       what + " position");
             expectNear(children[i]->offsetMin(), c.offsetMin, what + " offsetMin");
             expectNear(children[i]->offsetMax(), c.offsetMax, what + " offsetMax");
             expectNear(children[i]->anchoredPosition(), c.anchoredPosition, what + " anchored position");
@@ -90,6 +93,8 @@ TEST_F(UiTransformTest, ChildRectanglesFollowTheirAnchorsBeforeAndAfterAResize) 
     check(true);
     parent->setSizeDelta({2, 2});
     check(false);
+    parent->setPivot({0, 0});
+    check(false, {1, 1});
 }
 
 // One rectangle (anchors at the centre, pivot (0.25, 0.75), anchored at (1, 2), 4 × 8); each row
