@@ -14,7 +14,12 @@
 #include "platform/lua/LuaDebugger.h"
 #include "platform/lua/LuaProfiler.h"
 #include "platform/lua/LuaState.h"
-#include "platform/lua/TweenBindings.h"
+#include "platform/audio/AudioBindings.h"
+#include "platform/bundle/BundleBindings.h"
+#include "platform/tween/TweenBindings.h"
+#include "platform/ui/UiBindings.h"
+#include "platform/ui/UiTweenBindings.h"
+#include "platform/web/WebBindings.h"
 #include "resources/AssetManagerWrap.h"
 #include "resources/AssetPathWrap.h"
 #include "startup/StartupWrap.h"
@@ -28,16 +33,22 @@ namespace startup {
 
 // The engine's and the tween library's modules are bound first, so that the framework's classes
 // find what they build on bound (ScriptComponent, the UI types, Sequence); the modules and names
-// scripts see are the same in either order.
+// scripts see are the same in either order. Each platform layer binds itself into the engine
+// module, lowest first, so that a class finds its base bound.
 void LuaBinder::Bind(lua::LuaState& state) {
     const auto begin = std::chrono::steady_clock::now();
     {
         lua::Binder binder(state);
         binder.beginModule(lua::EngineBindings::ModuleName);
         lua::EngineBindings::Register(binder);
+        bundle::BundleBindings::Register(binder);
+        audio::AudioBindings::Register(binder);
+        ui::UiBindings::Register(binder);
+        web::WebBindings::Register(binder);
         binder.endModule();
-        binder.beginModule(lua::TweenBindings::ModuleName);
-        lua::TweenBindings::Register(binder);
+        binder.beginModule(tween::TweenBindings::ModuleName);
+        tween::TweenBindings::Register(binder);
+        ui::UiTweenBindings::Register(binder);
         binder.endModule();
 
         windows::UILuaBehaviourWrap::Register(binder);

@@ -6,8 +6,9 @@
 
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Convert.h"
-#include "platform/lua/ConvertTween.h"
+#include "platform/tween/ConvertTween.h"
 #include "platform/lua/DelegateKinds.h"
+#include "platform/tween/TweenKinds.h"
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/drawing/Outline.h"
 #include "platform/ui/drawing/Text.h"
@@ -40,7 +41,7 @@ auto doColor() {
 }
 
 // A missing function appends nothing.
-void appendCallback(Sequence& s, lua::kinds::TweenCallback callback) {
+void appendCallback(Sequence& s, tween::kinds::TweenCallback callback) {
     if (callback) G::AppendCallback(s, [callback] { callback(); });
 }
 
@@ -69,7 +70,7 @@ void GameObjectUtilWrap::Register(lua::Binder& binder) {
         .staticFunction("AppendDOAnchorPosY", &G::AppendDOAnchorPosY)
         .staticFunction("AppendInterval", &G::AppendInterval)
         .staticFunction("AppendDoMove", &G::AppendDoMove)
-        .staticFunction("Kill", [](lua::kinds::TweenCallback) { G::Kill(nullptr); })
+        .staticFunction("Kill", [](tween::kinds::TweenCallback) { G::Kill(nullptr); })
         .staticFunction("SetLoops", &G::SetLoops)
         .staticFunction("Play", &G::Play)
         .staticFunction("Pause", &G::Pause)

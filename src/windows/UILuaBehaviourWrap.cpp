@@ -8,6 +8,7 @@
 #include "platform/lua/ConvertDelegate.h"
 #include "platform/lua/ConvertObject.h"
 #include "platform/lua/DelegateKinds.h"
+#include "platform/tween/TweenKinds.h"
 #include "windows/UILuaBehaviour.h"
 
 namespace windows {
@@ -27,7 +28,7 @@ void UILuaBehaviourWrap::Register(lua::Binder& binder) {
                   [](View& v, Function func, int oldValue, int newValue, float duration) {
                       v.AddNumberAnimation(std::move(func), oldValue, newValue, duration);
                   },
-                  [](View& v, Function func, int oldValue, int newValue, float duration, lua::kinds::TweenCallback callback) {
+                  [](View& v, Function func, int oldValue, int newValue, float duration, tween::kinds::TweenCallback callback) {
                       v.AddNumberAnimation(std::move(func), oldValue, newValue, duration, std::move(callback));
                   })
         .function("AddButtonClick", [](View& v, Object go, Function func) { v.AddButtonClick(go, std::move(func)); },

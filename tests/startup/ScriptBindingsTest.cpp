@@ -9,6 +9,7 @@
 #include "platform/engine/FileSystem.h"
 #include "TestMedia.h"
 #include "http/HttpUtil.h"
+#include "platform/lua/LuaState.h"
 #include "startup/LuaClient.h"
 
 namespace startup {
@@ -295,6 +296,27 @@ TEST_F(ScriptBindingsTest, SingletonHandleOutlivesDestroyInstance) {
         end)");
     EXPECT_EQ(host.eval("stillUsable"), "false true");
     EXPECT_EQ(host.eval("fresh"), "true");
+}
+
+// Every callback kind scripts can make, registered by the runtime and by the layer that owns it.
+TEST_F(ScriptBindingsTest, EveryCallbackKindIsRegistered) {
+    run("function Main() end");
+    std::vector<std::string> names = {
+        "AssetComplete", "BatchComplete", "WidgetForDrag.Vector2Delegate",
+        "System.Action", "System.Action_int", "System.Predicate_int", "System.Comparison_int", "System.Func_int_int",
+        "System.Func_bool", "System.Action_PendingOperation",
+        "Engine.Events.EventAction", "Engine.Canvas.WillDraw", "Engine.Camera.CameraCallback",
+        "Engine.Application.AdvertisingIdHandler", "Engine.Application.LowMemoryCallback",
+        "Engine.Application.LogCallback", "Engine.SoundClip.SampleReader", "Engine.SoundClip.SamplePositionSetter",
+        "Engine.UI.TextInput.InputValidator", "Tween.TweenCallback"};
+    for (const char* type : {"int", "uint", "long", "ulong", "float", "double", "string", "Vector2", "Vector3",
+                             "Vector4", "Quaternion", "Color", "Rect", "RectOffset"}) {
+        names.push_back(std::string("Tween.Core.Getter_") + type);
+        names.push_back(std::string("Tween.Core.Setter_") + type);
+    }
+    ASSERT_EQ(names.size(), 48u);
+    const lua::Runtime& runtime = LuaClient::GetMainState(host.fx.engine())->runtime();
+    for (const std::string& name : names) EXPECT_NE(runtime.delegateKind(name), nullptr) << name;
 }
 
 } // namespace

@@ -39,6 +39,13 @@ public:
         : binder_(binder), info_(&registerSelf(name, baseInfo<B>(binder), &upcast<B>)) {
         static_assert(std::is_base_of_v<B, T>, "the base must be a base class of T");
     }
+    // Adds members to the class T bound already (by a lower layer): the UI toolkit adds its
+    // shortcuts to the tween library's entry class this way.
+    static ClassBinder reopen(Binder& binder) {
+        const ClassInfo* bound = binder.runtime().classOf(typeKey<T>());
+        if (!bound) throw Error("a class must be bound before members are added to it");
+        return ClassBinder(binder, bound);
+    }
 
     template <class... F>
     ClassBinder& function(const std::string& name, F... forms) {
@@ -109,6 +116,8 @@ public:
     const ClassInfo& info() const { return *info_; }
 
 private:
+    ClassBinder(Binder& binder, const ClassInfo* bound) : binder_(binder), info_(bound) {}
+
     template <class G>
     void getterOnly(const std::string& name, G getter) {
         member(Binder::Slot::Getters, name, binder_.keep(detail::GetterData<G>{getter, name}));
@@ -163,7 +172,7 @@ private:
     }
 
     Binder& binder_;
-    ClassInfo* info_;
+    const ClassInfo* info_;
 };
 
 // A "New" form from a constructor of T: lua::ctor<std::string, int>().

@@ -28,9 +28,14 @@ class DelegateFactory {
 public:
     template <class D>
     static void Register(Binder& binder, const std::string& name);
+    // Register inside the modules of the dotted `path` below the binder's current module
+    // ("Application" puts the kind at Engine.Application.<name> while "Engine" is open).
+    template <class D>
+    static void RegisterAt(Binder& binder, const std::string& path, const std::string& name);
 
     // Registers every kind of DelegateKinds.h that the state does not know yet, under its full
-    // name (System.Action, Engine.Application.LogCallback, Tween.TweenCallback, ...).
+    // name (System.Action, Engine.Application.LogCallback, ...). The layers above register theirs
+    // with their bindings.
     static void Init(LuaState& state);
 
     // A callback of kind D calling `function` (with `self` first when given). The kind must be
@@ -54,6 +59,19 @@ private:
     // class is found by the address of `ops` (one per kind), not as the class D: handles of kinds
     // hold part lists, so a parameter D* or D& must never accept them.
     static void registerKind(Binder& binder, const std::string& name, std::type_index type, const DelegateOps& ops);
+};
+
+// Opens the modules of a dotted path below the binder's current module for its scope.
+class ModulePath {
+public:
+    ModulePath(Binder& binder, const std::string& path);
+    ~ModulePath();
+    ModulePath(const ModulePath&) = delete;
+    ModulePath& operator=(const ModulePath&) = delete;
+
+private:
+    Binder& binder_;
+    int depth_ = 0;
 };
 
 // ---- templates ----
@@ -94,6 +112,12 @@ const DelegateOps& delegateOps() {
 template <class D>
 void DelegateFactory::Register(Binder& binder, const std::string& name) {
     registerKind(binder, name, typeid(D), detail::delegateOps<D>());
+}
+
+template <class D>
+void DelegateFactory::RegisterAt(Binder& binder, const std::string& path, const std::string& name) {
+    const ModulePath open(binder, path);
+    Register<D>(binder, name);
 }
 
 template <class D>

@@ -1,7 +1,8 @@
 #pragma once
-// The callback kinds that the runtime registers itself (DelegateFactory::Init). Framework code
-// takes these types for callbacks of these kinds; a subsystem with a kind of its own declares
-// it beside its class and registers it with one DelegateFactory::Register line.
+// The callback kinds that the runtime registers itself (DelegateFactory::Init): the general ones
+// and the engine's. Framework code takes these types for callbacks of these kinds; a layer or
+// subsystem with kinds of its own declares them beside its classes (platform/tween/TweenKinds.h,
+// platform/ui/UiKinds.h, ...) and registers them with one DelegateFactory line each.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,8 +18,6 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-#include "platform/ui/ListenerList.h"
-#include "platform/ui/textinput/TextInput.h"
 
 namespace lua::kinds {
 
@@ -33,25 +32,11 @@ using Func_bool = engine::Delegate<bool(), struct FuncBoolTag>;
 using Action_PendingOperation = engine::Delegate<void(engine::Object*), struct ActionPendingOperationTag>;
 
 // ---- engine module ----
-// The UI event action: what a button's click listeners are.
-using EventAction = ui::UiAction;
-using CanvasWillDraw = engine::Delegate<void(), struct CanvasWillDrawTag>;    // canvas
 using CameraCallback = engine::Delegate<void(engine::Component*), struct CameraCallbackTag>;
 using AdvertisingIdHandler =
     engine::Delegate<void(std::string, bool, std::string), struct AdvertisingIdHandlerTag>;
 using LowMemoryCallback = engine::Delegate<void(), struct LowMemoryCallbackTag>;
 // (condition, stack trace, type): type 0 error, 2 warning, 3 information.
 using LogCallback = engine::Delegate<void(std::string, std::string, int), struct LogCallbackTag>;
-using SampleReader = engine::Delegate<void(std::vector<float>), struct SampleReaderTag>;
-using SamplePositionSetter = engine::Delegate<void(int), struct SamplePositionSetterTag>;
-// (text, char index, added char) -> the char to insert, 0 for none: a text input's validator.
-using InputValidator = ui::TextInputValidator;
-
-// ---- tween module ----
-using TweenCallback = engine::Delegate<void(), struct TweenCallbackTag>;
-template <class T>
-using Getter = engine::Delegate<T(), struct GetterTag>;
-template <class T>
-using Setter = engine::Delegate<void(T), struct SetterTag>;
 
 } // namespace lua::kinds

@@ -4,11 +4,10 @@ namespace lua {
 
 class Binder;
 
-// Binds the engine types our engine has into the binder's current module (the engine module):
-// Object, GameObject, Component, Transform, Behaviour, ScriptComponent, the bundle store's
-// AssetBundle and asset kinds (BundleBindings), SoundSource (AudioBindings), the UI toolkit's
-// types (UiBindings), Application, Screen, ScreenSleep, Time, StoredSettings, Resources, WebFetch
-// (WebBindings), Task (ScriptTask), and the engine callback kinds nested under their owner types.
+// Binds the engine's own types into the binder's current module (the engine module): Object,
+// GameObject, Component, Transform, Behaviour, ScriptComponent, Application, Screen, ScreenSleep,
+// Time, StoredSettings and Task (ScriptTask). The layers above bind theirs into the same module
+// after it (bundle::BundleBindings, audio::AudioBindings, ui::UiBindings, web::WebBindings).
 class EngineBindings {
 public:
     static void Register(Binder& binder);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LuaTestState.h"
+#include "platform/lua/LuaTestState.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ScriptComponent.h"
 #include "platform/lua/EngineBindings.h"

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "LuaTestState.h"
+#include "platform/lua/LuaTestState.h"
 
 namespace {
 

@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "LuaTestState.h"
+#include "platform/lua/LuaTestState.h"
+#include "platform/lua/Binder.h"
 #include "platform/lua/DelegateKinds.h"
 
 namespace {
 
 using luatest::LuaTestState;
 using Unregistered = engine::Delegate<void(int), struct UnregisteredTag>;
+// A kind of a layer above, registered as a layer registers its own.
+using Vector3Getter = engine::Delegate<engine::Vector3(), struct Vector3GetterTag>;
 
 class DelegateFactoryTest : public ::testing::Test {
 protected:
     DelegateFactoryTest() {
         lua::DelegateFactory::Init(t.state());
+        lua::Binder binder(t.state());
+        lua::DelegateFactory::RegisterAt<Vector3Getter>(binder, "Layer.Core", "Getter_Vector3");
         t.run("trace = '' function f(a) trace = trace .. 'f' .. tostring(a) end "
               "function g(a) trace = trace .. 'g' .. tostring(a) end");
     }
@@ -86,8 +91,8 @@ TEST_F(DelegateFactoryTest, KindsCombineWithFunctionsAndCallbacksOnEitherSide) {
     EXPECT_EQ(t.eval<int>("System.Func_int_int(function(v) return v * 2 end)(21)"), 42);
     EXPECT_EQ(t.eval<int>("(System.Func_int_int(function(v) return v end) + function(v) return v + 1 end)(1)"), 2)
         << "the last part gives the result";
-    EXPECT_EQ(t.eval<double>("Tween.Core.Getter_Vector3(function() return Vector3.New(1, 2, 3) end)().y"), 2);
-    auto getter = t.eval<lua::kinds::Getter<engine::Vector3>>("function() return Vector3.New(4, 5, 6) end");
+    EXPECT_EQ(t.eval<double>("Layer.Core.Getter_Vector3(function() return Vector3.New(1, 2, 3) end)().y"), 2);
+    auto getter = t.eval<Vector3Getter>("function() return Vector3.New(4, 5, 6) end");
     EXPECT_EQ(getter().z, 6);
 }
 
@@ -110,11 +115,11 @@ TEST_F(DelegateFactoryTest, WrongUseFromLuaNamesTheKindAndTheOperation) {
     for (const auto& [script, message] : cases) EXPECT_EQ(t.errorOf(script), message) << script;
 }
 
-TEST_F(DelegateFactoryTest, AllStandardKindsAreRegistered) {
+TEST_F(DelegateFactoryTest, TheRuntimesOwnKindsAreRegistered) {
     const char* names[] = {"System.Action", "System.Action_int", "System.Predicate_int", "System.Comparison_int",
                            "System.Func_int_int", "System.Func_bool", "System.Action_PendingOperation",
-                           "Engine.Events.EventAction", "Engine.Application.LogCallback", "Tween.TweenCallback",
-                           "Tween.Core.Getter_Vector3", "Tween.Core.Setter_RectOffset", "Tween.Core.Getter_ulong"};
+                           "Engine.Application.LogCallback", "Engine.Application.LowMemoryCallback",
+                           "Engine.Application.AdvertisingIdHandler", "Engine.Camera.CameraCallback"};
     for (const char* name : names) EXPECT_NE(t.state().runtime().delegateKind(name), nullptr) << name;
 }
 

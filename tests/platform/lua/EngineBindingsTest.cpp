@@ -36,7 +36,6 @@ protected:
 };
 
 TEST_F(EngineBindingsTest, EngineTypesForScripts) {
-    fixture.appResources().write("config.txt", "a=1");
     fixture.engine().createObject("root");
     state.doString("go = Engine.GameObject.Find('root') child = Engine.GameObject.New('child') "
                    "child.transform:SetParent(go.transform) child.transform.localPosition = Vector3.New(1, 2, 3) "
@@ -48,8 +47,6 @@ TEST_F(EngineBindingsTest, EngineTypesForScripts) {
     EXPECT_EQ(fixture.engine().settings().getInt("voice"), 1);
     EXPECT_EQ(fixture.engine().application().targetFps(), 30);
     EXPECT_EQ(fixture.engine().screen().sleepSetting(), -1);
-    EXPECT_EQ(state.eval<std::string>("return Engine.Resources.Load('config').text"), "a=1");
-    EXPECT_TRUE(state.eval<bool>("return Engine.Resources.Load('missing') == nil"));
     EXPECT_NE(error("Engine.GameObject.Find('root'):AddComponent('X')").find("attempt to call method 'AddComponent'"),
               std::string::npos) << "members our engine lacks are missing, not silent";
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LuaTestState.h"
+#include "platform/lua/LuaTestState.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "LuaTestState.h"
+#include "platform/lua/LuaTestState.h"
 
 namespace luatest {
 

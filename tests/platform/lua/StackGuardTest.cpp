@@ -5,7 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "LuaTestState.h"
+#include "platform/lua/LuaTestState.h"
 
 // A value whose conversions break the stack discipline on purpose: its push leaves two values,
 // its check leaves one behind.

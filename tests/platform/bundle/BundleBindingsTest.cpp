@@ -1,10 +1,10 @@
-#include "platform/lua/BundleBindings.h"
+#include "platform/bundle/BundleBindings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "LuaTestState.h"
+#include "platform/lua/LuaTestState.h"
 #include "TestMedia.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleRegistry.h"
@@ -32,6 +32,7 @@ protected:
             lua::Binder binder(t.state());
             binder.beginModule(lua::EngineBindings::ModuleName);
             lua::EngineBindings::Register(binder);
+            bundle::BundleBindings::Register(binder);
         }
         t.run("path = '" + path + "'");
     }
@@ -58,6 +59,12 @@ TEST_F(BundleBindingsTest, ScriptOpensListsAndLoadsABundle) {
     EXPECT_TRUE(t.eval<bool>("b:LoadAsset('readme') == readme")) << "a name matches without its extension";
     EXPECT_TRUE(t.eval<bool>("b:LoadAsset('nothing.txt') == nil"));
     EXPECT_TRUE(t.eval<bool>("Engine.AssetBundle.Open(path .. '.missing') == nil"));
+}
+
+TEST_F(BundleBindingsTest, PackedTextResourcesLoadAsTextFiles) {
+    t.fixture().appResources().write("config.txt", "a=1");
+    EXPECT_EQ(text("Engine.Resources.Load('config').text"), "a=1");
+    EXPECT_EQ(text("Engine.Resources.Load('missing')"), "nil");
 }
 
 TEST_F(BundleBindingsTest, AssetKindsShowTheirProperties) {

@@ -1,12 +1,13 @@
-#include "platform/lua/WebBindings.h"
+#include "platform/web/WebBindings.h"
 
 #include <gtest/gtest.h>
 
-#include "LuaTestState.h"
+#include "platform/lua/LuaTestState.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ScriptComponent.h"
+#include "platform/bundle/BundleBindings.h"
 #include "platform/lua/EngineBindings.h"
 
 namespace {
@@ -26,6 +27,8 @@ protected:
             lua::Binder binder(t.state());
             binder.beginModule(lua::EngineBindings::ModuleName);
             lua::EngineBindings::Register(binder);
+            bundle::BundleBindings::Register(binder);
+            web::WebBindings::Register(binder);
         }
         t.state().registerWaitFunctions(*t.engine().createObject("runner")->addComponent<Runner>());
         root = t.fixture().builtin().path();

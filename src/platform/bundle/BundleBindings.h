@@ -1,15 +1,17 @@
 #pragma once
 
 namespace lua {
-
 class Binder;
+}
+
+namespace bundle {
 
 // Binds the asset bundle store into the binder's current module (the engine module):
 // AssetBundle and the asset kinds our bundles hold (TextFile, Sprite, SoundClip, ObjectTemplate,
 // BundleManifest). Bundles and assets handed to scripts live while a script holds them.
 class BundleBindings {
 public:
-    static void Register(Binder& binder);
+    static void Register(lua::Binder& binder);
 };
 
-} // namespace lua
+} // namespace bundle

@@ -1,8 +1,10 @@
 #pragma once
 
 namespace lua {
-
 class Binder;
+}
+
+namespace ui {
 
 // Binds the UI toolkit into the binder's current module (the engine module): UiTransform and
 // Canvas there, and in its sub-module UI: UiComponent (the toolkit's component base),
@@ -12,9 +14,9 @@ class Binder;
 // LayoutHints and LayoutPass (its Rebuild). ScriptComponent and Transform must be bound already.
 class UiBindings {
 public:
-    static void Register(Binder& binder);
+    static void Register(lua::Binder& binder);
     // The sub-module of the engine module that holds the toolkit's types.
     static constexpr const char* ModuleName = "UI";
 };
 
-} // namespace lua
+} // namespace ui

@@ -1,54 +1,36 @@
-#include "platform/lua/TweenBindings.h"
+#include "platform/tween/TweenEntryBindings.h"
 
 #include <cstdint>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/engine/Transform.h"
 #include "platform/lua/ClassBinder.h"
-#include "platform/lua/ConvertTween.h"
-#include "platform/lua/DelegateKinds.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/Runtime.h"
+#include "platform/tween/ConvertTween.h"
 #include "platform/tween/PathMode.h"
 #include "platform/tween/PathType.h"
 #include "platform/tween/RotateMode.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenKinds.h"
 #include "platform/tween/TweenRunner.h"
-#include "platform/ui/drawing/Drawable.h"
-#include "platform/ui/drawing/Outline.h"
-#include "platform/ui/UiTransform.h"
-#include "platform/ui/UiTweens.h"
 
-namespace lua {
+namespace tween {
+
+using namespace lua;
 
 namespace {
 
-using tween::Sequence;
-using tween::Tween;
-using tween::Tweener;
 using TweenPtr = std::shared_ptr<Tween>;
 using engine::Vector3;
 
-tween::TweenRunner& runner(engine::Engine& e) { return tween::TweenRunner::of(e); }
+TweenRunner& runner(engine::Engine& e) { return TweenRunner::of(e); }
 
 // Counts reach scripts as plain numbers.
 int count(std::size_t n) { return static_cast<int>(n); }
-
-// The tween itself, handed back by settings so that they chain: t:SetDelay(1):SetLoops(2).
-TweenPtr self(Tween& t) { return t.shared_from_this(); }
-
-Tween::Callback callbackOf(kinds::TweenCallback callback) {
-    if (!callback) return nullptr;
-    return [callback = std::move(callback)] { callback(); };
-}
-
-// Sets one of the tween's callbacks (nil removes it).
-template <Tween& (Tween::*Set)(Tween::Callback)>
-TweenPtr when(Tween& t, kinds::TweenCallback callback) {
-    return self((t.*Set)(callbackOf(std::move(callback))));
-}
 
 // ---- value tweens from a getter and a setter ----
 
@@ -138,74 +120,9 @@ TweenPtr to(AnyValue getter, AnyValue setter, AnyValue end, double duration) {
         getter, setter, end, duration);
 }
 
-// ---- classes ----
-
-void bindTween(Binder& binder) {
-    ClassBinder<Tween>(binder, "Tween")
-        .function("Play", &Tween::play)
-        .function("Pause", &Tween::pause)
-        .function("TogglePause", &Tween::togglePause)
-        .function("Restart", [](Tween& t) { t.restart(); }, [](Tween& t, bool includeDelay) { t.restart(includeDelay); })
-        .function("Rewind", &Tween::rewind)
-        .function("Complete", &Tween::complete)
-        .function("Kill", [](Tween& t) { t.kill(); }, [](Tween& t, bool complete) { t.kill(complete); })
-        .function("GoTo", [](Tween& t, double at) { t.goTo(at); }, [](Tween& t, double at, bool andPlay) { t.goTo(at, andPlay); })
-        .function("SetDelay", [](Tween& t, double s) { return self(t.setDelay(s)); })
-        .function("SetLoops", [](Tween& t, int n) { return self(t.setLoops(n)); },
-                  [](Tween& t, int n, tween::LoopType type) { return self(t.setLoops(n, type)); })
-        .function("SetEase", [](Tween& t, tween::Ease e) { return self(t.setEase(e)); })
-        .function("SetSpeed", [](Tween& t, double f) { return self(t.setSpeed(f)); })
-        .function("SetUnscaledTime", [](Tween& t) { return self(t.setUnscaledTime()); },
-                  [](Tween& t, bool on) { return self(t.setUnscaledTime(on)); })
-        .function("SetAutoKill", [](Tween& t, bool on) { return self(t.setAutoKill(on)); })
-        .function("SetTarget", [](Tween& t, engine::Object* target) { return self(t.setTarget(target)); })
-        .function("WhenStarted", &when<&Tween::whenStarted>)
-        .function("WhenUpdated", &when<&Tween::whenUpdated>)
-        .function("WhenLoopDone", &when<&Tween::whenLoopDone>)
-        .function("WhenCompleted", &when<&Tween::whenCompleted>)
-        .function("WhenKilled", &when<&Tween::whenKilled>)
-        .property("isActive", &Tween::isActive)
-        .property("isPlaying", &Tween::isPlaying)
-        .property("isComplete", &Tween::isComplete)
-        .property("hasStarted", &Tween::hasStarted)
-        .property("isNested", &Tween::isNested)
-        .property("elapsed", &Tween::elapsed)
-        .property("delay", &Tween::delay)
-        .property("duration", &Tween::duration)
-        .property("fullDuration", &Tween::fullDuration)
-        .property("loops", &Tween::loops)
-        .property("loopType", &Tween::loopType)
-        .property("ease", &Tween::ease)
-        .property("completedLoops", [](const Tween& t) { return static_cast<double>(t.completedLoops()); })
-        .property("speed", &Tween::speed)
-        .property("unscaledTime", &Tween::usesUnscaledTime)
-        .property("autoKill", &Tween::autoKill)
-        .property("target", &Tween::target);
-
-    ClassBinder<Tweener>(binder, "Tweener", base<Tween>())
-        .function("SetRelative", [](Tweener& t) { return self(t.setRelative()); },
-                  [](Tweener& t, bool on) { return self(t.setRelative(on)); })
-        .property("isRelative", &Tweener::isRelative);
-
-    ClassBinder<Sequence>(binder, "Sequence", base<Tween>())
-        .function("Append", [](Sequence& s, TweenPtr t) { return self(s.append(std::move(t))); })
-        .function("Prepend", [](Sequence& s, TweenPtr t) { return self(s.prepend(std::move(t))); })
-        .function("Insert", [](Sequence& s, double at, TweenPtr t) { return self(s.insert(at, std::move(t))); })
-        .function("Join", [](Sequence& s, TweenPtr t) { return self(s.join(std::move(t))); })
-        .function("AppendInterval", [](Sequence& s, double seconds) { return self(s.appendInterval(seconds)); })
-        .function("PrependInterval", [](Sequence& s, double seconds) { return self(s.prependInterval(seconds)); })
-        .function("AppendCallback",
-                  [](Sequence& s, kinds::TweenCallback c) { return self(s.appendCallback(callbackOf(std::move(c)))); })
-        .function("InsertCallback", [](Sequence& s, double at, kinds::TweenCallback c) {
-            return self(s.insertCallback(at, callbackOf(std::move(c))));
-        })
-        .property("itemCount", [](const Sequence& s) { return static_cast<double>(s.itemCount()); });
-}
-
 // ---- the entry class ----
 
 void bindEntry(Binder& binder) {
-    struct Tweens {};
     using engine::Color;
     using engine::Object;
     using engine::Transform;
@@ -237,12 +154,6 @@ void bindEntry(Binder& binder) {
                         [](Transform* t, Points p, double s, PathType type, PathMode mode) {
                             return TweenPtr(tween::movePathLocal(t, std::move(p), s, type, mode));
                         })
-        .staticFunction("AnchorPosTo",
-                        [](ui::UiTransform* r, engine::Vector2 v, double s) { return TweenPtr(ui::anchorPosTo(r, v, s)); })
-        .staticFunction("ColorTo", [](ui::Drawable* d, Color c, double s) { return TweenPtr(ui::colorTo(d, c, s)); },
-                        [](ui::Outline* o, Color c, double s) { return TweenPtr(ui::colorTo(o, c, s)); })
-        .staticFunction("FadeTo", [](ui::Drawable* d, float a, double s) { return TweenPtr(ui::fadeTo(d, a, s)); },
-                        [](ui::Outline* o, float a, double s) { return TweenPtr(ui::fadeTo(o, a, s)); })
         .staticFunction("KillAll", [](engine::Engine& e) { return count(runner(e).killAll()); },
                         [](engine::Engine& e, bool complete) { return count(runner(e).killAll(complete)); })
         .staticFunction("KillTweensOf", [](engine::Engine& e, Object* o) { return count(runner(e).killTweensOf(o)); },
@@ -263,48 +174,8 @@ void bindEntry(Binder& binder) {
                         [](engine::Engine& e, bool on) { runner(e).defaults().autoKill = on; });
 }
 
-// ---- enumerations ----
-
-void bindEnumerations(Binder& binder) {
-    struct LoopTypes {};
-    ClassBinder<LoopTypes>(binder, "LoopType")
-        .constant("Restart", tween::LoopType::Restart)
-        .constant("Yoyo", tween::LoopType::Yoyo)
-        .constant("Incremental", tween::LoopType::Incremental);
-
-    struct Eases {};
-    ClassBinder<Eases> eases(binder, "Ease");
-    for (int i = 0; i < tween::kEaseCount; ++i) {
-        const auto ease = static_cast<tween::Ease>(i);
-        eases.constant(tween::easeName(ease), ease);
-    }
-
-    struct PathTypes {};
-    ClassBinder<PathTypes>(binder, "PathType")
-        .constant("Linear", tween::PathType::Linear)
-        .constant("CatmullRom", tween::PathType::CatmullRom);
-
-    struct PathModes {};
-    ClassBinder<PathModes>(binder, "PathMode")
-        .constant("Keep", tween::PathMode::Keep)
-        .constant("Face3D", tween::PathMode::Face3D)
-        .constant("FaceTopDown", tween::PathMode::FaceTopDown)
-        .constant("FaceSide", tween::PathMode::FaceSide);
-
-    struct RotateModes {};
-    ClassBinder<RotateModes>(binder, "RotateMode")
-        .constant("Shortest", tween::RotateMode::Shortest)
-        .constant("FullTurns", tween::RotateMode::FullTurns)
-        .constant("AddLocal", tween::RotateMode::AddLocal)
-        .constant("AddWorld", tween::RotateMode::AddWorld);
-}
-
 } // namespace
 
-void TweenBindings::Register(Binder& binder) {
-    bindTween(binder);
-    bindEntry(binder);
-    bindEnumerations(binder);
-}
+void TweenEntryBindings::Register(Binder& binder) { bindEntry(binder); }
 
-} // namespace lua
+} // namespace tween

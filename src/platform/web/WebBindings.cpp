@@ -1,4 +1,4 @@
-#include "platform/lua/WebBindings.h"
+#include "platform/web/WebBindings.h"
 
 #include <optional>
 
@@ -7,7 +7,9 @@
 #include "platform/lua/Convert.h"
 #include "platform/web/WebFetch.h"
 
-namespace lua {
+namespace web {
+
+using namespace lua;
 
 namespace {
 
@@ -39,4 +41,4 @@ void WebBindings::Register(Binder& binder) {
         .function("Dispose", &WebFetch::dispose);
 }
 
-} // namespace lua
+} // namespace web

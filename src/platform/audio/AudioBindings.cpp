@@ -1,4 +1,4 @@
-#include "platform/lua/AudioBindings.h"
+#include "platform/audio/AudioBindings.h"
 
 #include <memory>
 
@@ -8,9 +8,7 @@
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/Convert.h"
 
-namespace lua {
-
-namespace {
+namespace audio {
 
 // A clip handed from a script to a sound source, which keeps it (and its samples) while it holds
 // it: the clip is shared with the script's handle.
@@ -18,11 +16,13 @@ struct ClipArgument {
     std::shared_ptr<bundle::SoundClip> clip;
 };
 
-} // namespace
+} // namespace audio
+
+namespace lua {
 
 template <>
-struct Convert<ClipArgument> {
-    static ClipArgument check(lua_State* L, int index) {
+struct Convert<audio::ClipArgument> {
+    static audio::ClipArgument check(lua_State* L, int index) {
         bundle::SoundClip* clip = Convert<bundle::SoundClip*>::check(L, index);
         if (!clip) return {};
         std::shared_ptr<void> owner = ownerAt(L, index);
@@ -32,9 +32,12 @@ struct Convert<ClipArgument> {
     static bool is(lua_State* L, int index) { return Convert<bundle::SoundClip*>::is(L, index); }
 };
 
-void AudioBindings::Register(Binder& binder) {
-    using audio::SoundSource;
-    ClassBinder<SoundSource>(binder, "SoundSource", base<engine::ScriptComponent>())
+} // namespace lua
+
+namespace audio {
+
+void AudioBindings::Register(lua::Binder& binder) {
+    lua::ClassBinder<SoundSource>(binder, "SoundSource", lua::base<engine::ScriptComponent>())
         .property("clip", &SoundSource::clip, [](SoundSource& s, ClipArgument c) { s.setClip(std::move(c.clip)); })
         .property("volume", &SoundSource::volume, &SoundSource::setVolume)
         .property("pitch", &SoundSource::pitch, &SoundSource::setPitch)
@@ -51,4 +54,4 @@ void AudioBindings::Register(Binder& binder) {
                   [](SoundSource& s, ClipArgument c, float volumeScale) { s.playOnce(std::move(c.clip), volumeScale); });
 }
 
-} // namespace lua
+} // namespace audio

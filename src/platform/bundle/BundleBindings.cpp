@@ -1,19 +1,26 @@
-#include "platform/lua/BundleBindings.h"
+#include "platform/bundle/BundleBindings.h"
 
-#include "platform/bundle/BundleRegistry.h"
+#include <optional>
+
 #include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/SoundClip.h"
+#include "platform/bundle/SoundClipKinds.h"
 #include "platform/bundle/ObjectTemplate.h"
 #include "platform/bundle/Sprite.h"
 #include "platform/bundle/TextFile.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/lua/ClassBinder.h"
+#include "platform/lua/DelegateFactory.h"
 #include "platform/lua/Convert.h"
 
-namespace lua {
+namespace bundle {
+
+using namespace lua;
 
 namespace {
 
@@ -75,11 +82,27 @@ void bindBundle(Binder& binder) {
         .function("Unload", &AssetBundle::unload);
 }
 
+
+// ---- packed resources ----
+
+void bindResources(Binder& binder) {
+    // A packed text resource is a TextFile of no bundle, as bundles' text assets are bound.
+    ClassBinder<engine::Resources>(binder, "Resources")
+        .staticFunction("Load", [](engine::Engine& e, const NulFreeString& name) -> std::shared_ptr<bundle::TextFile> {
+            std::optional<std::string> text = e.resources().loadText(name);
+            if (!text) return nullptr;
+            return std::make_shared<bundle::TextFile>(name, std::string(), std::move(*text));
+        });
+}
+
 } // namespace
 
 void BundleBindings::Register(Binder& binder) {
     bindAssets(binder);
     bindBundle(binder);
+    bindResources(binder);
+    DelegateFactory::RegisterAt<kinds::SampleReader>(binder, "SoundClip", "SampleReader");
+    DelegateFactory::RegisterAt<kinds::SamplePositionSetter>(binder, "SoundClip", "SamplePositionSetter");
 }
 
-} // namespace lua
+} // namespace bundle

@@ -1,12 +1,13 @@
-#include "platform/lua/AudioBindings.h"
+#include "platform/audio/AudioBindings.h"
 
 #include <gtest/gtest.h>
 
-#include "LuaTestState.h"
+#include "platform/lua/LuaTestState.h"
 #include "RenderedSound.h"
 #include "TestMedia.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/bundle/BundleWriter.h"
+#include "platform/bundle/BundleBindings.h"
 #include "platform/lua/EngineBindings.h"
 
 namespace {
@@ -29,6 +30,8 @@ protected:
             lua::Binder binder(t.state());
             binder.beginModule(lua::EngineBindings::ModuleName);
             lua::EngineBindings::Register(binder);
+            bundle::BundleBindings::Register(binder);
+            audio::AudioBindings::Register(binder);
         }
         t.run("b = Engine.AssetBundle.Open('" + path + "') eighth = b:LoadAsset('eighth') "
               "s = b:LoadAsset('loop'):Spawn():GetComponent('SoundSource')");
