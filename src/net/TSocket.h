@@ -60,7 +60,6 @@ public:
     // so that the frame's receive and flush may ask every frame.
     bool IsConnected() const;
     std::int32_t GetSocketError() const { return m_SocketError.load(); }
-    asio::ip::tcp::socket* GetSocket() { return m_Socket.get(); }
     const asio::ip::tcp::endpoint& GetIPEndPoint() const { return m_IPAndPoint; }
     NetStatus netStatus() const { return mSocketType.load(); }
     void netStatus(NetStatus status) { mSocketType.store(status); }

@@ -8,7 +8,7 @@
 #include "platform/ui/drawing/Text.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTransform.h"
-#include "windows/LookCopy.h"
+#include "windows/DisplayOnlyCopy.h"
 
 namespace windows {
 
@@ -30,7 +30,7 @@ void WidgetForDrag::OnBeginDrag(const ui::PointerEvent&) {
     // Looked up at every drag: the canvas may have been replaced since the last one.
     engine::GameObject* canvas = gameObject()->engine().find("Canvas");
     if (!canvas) return;
-    engine::GameObject* copy = LookCopy::make(*gameObject(), canvas->transform());
+    engine::GameObject* copy = DisplayOnlyCopy::make(*gameObject(), canvas->transform());
     copyTran = copy->transform();
     copy->transform()->setLocalScale(engine::Vector3::one());
     fade(*copy);

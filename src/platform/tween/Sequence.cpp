@@ -53,8 +53,8 @@ bool Sequence::accepts(const std::shared_ptr<Tween>& tween) const {
     } else if (tween->hasStarted() || tween->position() != kBeforeStart) {
         problem = "the tween has already started";
     } else {
-        for (const Tween* t = this; t; t = t->parent()) {
-            if (t == tween.get()) problem = "a sequence cannot contain itself";
+        for (std::shared_ptr<const Tween> t = shared_from_this(); t; t = t->parent()) {
+            if (t == tween) problem = "a sequence cannot contain itself";
         }
     }
     if (problem) engine::Log::warning(std::string("tween not added to the sequence: ") + problem);

@@ -134,13 +134,13 @@ void Tween::markResume() {
 }
 
 void Tween::play() {
-    if (has(kKilled) || parent_ || has(kComplete) || has(kPlaying)) return;
+    if (has(kKilled) || has(kNested) || has(kComplete) || has(kPlaying)) return;
     set(kPlaying, true);
     markResume();
 }
 
 void Tween::pause() {
-    if (has(kKilled) || parent_) return;
+    if (has(kKilled) || has(kNested)) return;
     set(kPlaying, false);
 }
 
@@ -153,7 +153,7 @@ void Tween::togglePause() {
 }
 
 void Tween::restart(bool includeDelay) {
-    if (has(kKilled) || parent_) return;
+    if (has(kKilled) || has(kNested)) return;
     rewindSilently();
     if (!includeDelay && delay_ > 0) position_ = delay_;
     set(kPlaying, false);
@@ -161,13 +161,13 @@ void Tween::restart(bool includeDelay) {
 }
 
 void Tween::rewind() {
-    if (has(kKilled) || parent_) return;
+    if (has(kKilled) || has(kNested)) return;
     rewindSilently();
     set(kPlaying, false);
 }
 
 void Tween::complete() {
-    if (has(kKilled) || parent_ || has(kComplete)) return;
+    if (has(kKilled) || has(kNested) || has(kComplete)) return;
     if (loops_ < 0) {
         // An endless tween ends with the loop it is in.
         const double d = duration();
@@ -179,13 +179,14 @@ void Tween::complete() {
 }
 
 void Tween::kill(bool complete) {
-    if (has(kKilled) || parent_) return;
+    if (has(kKilled) || has(kNested)) return;
     if (complete) this->complete();
     if (!has(kKilled)) killNow();
 }
 
 void Tween::adoptInto(Sequence* parent) {
-    parent_ = parent;
+    // Weakly: a script may keep a nested tween alive after its sequence has gone.
+    parent_ = parent ? std::static_pointer_cast<Sequence>(parent->shared_from_this()) : nullptr;
     set(kNested, parent != nullptr);
     if (auto runner = runner_.lock()) runner->compactionWanted_ = true;
 }
@@ -201,7 +202,7 @@ void Tween::killNow() {
 }
 
 void Tween::goTo(double position, bool andPlay) {
-    if (has(kKilled) || parent_) return;
+    if (has(kKilled) || has(kNested)) return;
     const double end = fullDuration();
     position = std::clamp(std::isnan(position) ? 0.0 : position, 0.0, end);
     if (position < elapsed()) rewindSilently();
@@ -412,10 +413,10 @@ void Tween::travelZeroLength(double a, double aPrev, int loops, bool events) {
 
 void Tween::finish(bool events) {
     set(kComplete, true);
-    if (!parent_) set(kPlaying, false);
+    if (!has(kNested)) set(kPlaying, false);
     fire(callback(&Callbacks::completed), events);
     // A completion callback may have restarted or killed the tween.
-    if (events && !parent_ && !has(kKilled) && has(kComplete) && has(kAutoKill)) killNow();
+    if (events && !has(kNested) && !has(kKilled) && has(kComplete) && has(kAutoKill)) killNow();
 }
 
 } // namespace tween

@@ -115,7 +115,7 @@ public:
     bool isPlaying() const { return has(kPlaying) && !has(kKilled); }
     bool isComplete() const { return has(kComplete); }
     bool hasStarted() const { return has(kStarted); }
-    bool isNested() const { return parent_ != nullptr; }
+    bool isNested() const { return has(kNested); }
     // The playhead (delay included), 0 before the first frame.
     double elapsed() const { return position_ > 0 ? position_ : 0; }
     double delay() const { return delay_; }
@@ -185,7 +185,7 @@ protected:
     virtual void releaseResources();
 
     // Loop count as played: an endless tween inside a sequence plays once.
-    int effectiveLoops() const { return loops_ < 0 && parent_ ? 1 : loops_; }
+    int effectiveLoops() const { return loops_ < 0 && has(kNested) ? 1 : loops_; }
     bool isYoyoBackward(long long loop) const { return loopType_ == LoopType::Yoyo && (loop & 1) != 0; }
     bool killed() const { return has(kKilled); }
     // False once the target is gone; the runner then kills the tween after its move.
@@ -220,7 +220,8 @@ protected:
     static constexpr double kEndSnap = 1e-9;
     double position() const { return position_; }
     void adoptInto(Sequence* parent);
-    const Sequence* parent() const { return parent_; }
+    // The sequence this tween is nested in, while it lives.
+    std::shared_ptr<const Sequence> parent() const { return parent_.lock(); }
 
 private:
     friend class TweenRunner;
@@ -278,7 +279,7 @@ private:
     double delay_ = 0;
     double length_ = -1;  // a fixed length, or -1 when variableLength() gives it
     long long completedLoops_ = 0;
-    Sequence* parent_ = nullptr;
+    std::weak_ptr<Sequence> parent_;
 
     std::weak_ptr<TweenRunner> runner_;
     double resumedAt_ = 0;  // on the tween's clock, when it was last played

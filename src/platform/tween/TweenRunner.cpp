@@ -97,7 +97,7 @@ void TweenRunner::update() {
 void TweenRunner::compact() {
     compactionWanted_ = false;
     std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) {
-        if (t->parent_) return true;
+        if (t->has(Tween::kNested)) return true;
         if (!t->has(Tween::kKilled)) return false;
         t->releaseResources();
         return true;
@@ -109,7 +109,7 @@ void TweenRunner::compact() {
 std::vector<std::shared_ptr<Tween>> TweenRunner::topLevel(const engine::Object* target, bool anyTarget) const {
     std::vector<std::shared_ptr<Tween>> list;
     for (const auto& t : tweens_) {
-        if (t->has(Tween::kKilled) || t->parent_) continue;
+        if (t->has(Tween::kKilled) || t->has(Tween::kNested)) continue;
         if (anyTarget || (t->has(Tween::kTied) && t->target_.get() == target)) list.push_back(t);
     }
     return list;

@@ -278,4 +278,51 @@ TEST_F(SequenceTest, RestartAndCompleteOfASequence) {
     EXPECT_TRUE(s->isActive());
 }
 
+// What a sequence refuses to take, each with its warning, and nothing changes.
+TEST_F(SequenceTest, ASequenceRefusesWhatItCannotTake) {
+    testsupport::LogCapture log;
+    auto started = tweenValue(1, 1);
+    advanceBy(0.1);
+    auto outer = runner().sequence();
+    auto inner = runner().sequence();
+    outer->append(inner);
+    const struct {
+        const char* what;
+        std::shared_ptr<tween::Sequence> into;
+        std::shared_ptr<tween::Tween> tween;
+        const char* warning;
+    } cases[] = {
+        {"itself", outer, outer, "a sequence cannot contain itself"},
+        {"the sequence that holds it", inner, outer, "a sequence cannot contain itself"},
+        {"a tween nested already", runner().sequence(), inner, "the tween is already in a sequence"},
+        {"a tween that has started", outer, started, "the tween has already started"},
+        {"nothing", outer, nullptr, "there is no tween"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t items = c.into->itemCount();
+        log.clear();
+        c.into->append(c.tween);
+        EXPECT_EQ(c.into->itemCount(), items);
+        EXPECT_EQ(log.count(std::string("tween not added to the sequence: ") + c.warning), 1u);
+    }
+}
+
+// A script may keep a nested sequence after the one that held it has gone: it went with its
+// parent, and adding to it is refused without looking through the gone one.
+TEST_F(SequenceTest, ANestedSequenceKeptByAScriptGoesWithItsParent) {
+    testsupport::LogCapture log;
+    auto inner = runner().sequence();
+    {
+        auto outer = runner().sequence();
+        outer->append(inner);
+        outer->kill();
+        advanceBy(0.05);
+    }
+    EXPECT_FALSE(inner->isActive());
+    inner->append(tweenValue(1, 0.1));
+    EXPECT_EQ(inner->itemCount(), 0u);
+    EXPECT_EQ(log.count("tween not added to the sequence: the sequence was killed"), 1u);
+}
+
 } // namespace

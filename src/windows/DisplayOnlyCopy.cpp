@@ -1,4 +1,4 @@
-#include "windows/LookCopy.h"
+#include "windows/DisplayOnlyCopy.h"
 
 #include <memory>
 
@@ -90,7 +90,7 @@ GameObject* copyTree(const GameObject& from, engine::Transform* parent, bool asl
 
 } // namespace
 
-GameObject* LookCopy::make(const GameObject& source, engine::Transform* parent) {
+GameObject* DisplayOnlyCopy::make(const GameObject& source, engine::Transform* parent) {
     GameObject* copy = copyTree(source, parent, true);
     copy->setActive(source.active());
     return copy;

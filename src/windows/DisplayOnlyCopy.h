@@ -12,7 +12,7 @@ namespace windows {
 // size), and the parts the canvas draws: images, texts, outlines, groups and clip areas, with their
 // current colours and sprites. Controls, scripts and other behaviour stay behind, so the copy
 // neither reacts to the pointer nor runs anything of its own; it is what a drag shows.
-class LookCopy {
+class DisplayOnlyCopy {
 public:
     // Builds the copy under `parent`; it wakes once the whole tree stands.
     static engine::GameObject* make(const engine::GameObject& source, engine::Transform* parent);
