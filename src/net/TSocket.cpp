@@ -350,4 +350,12 @@ void TSocket::HandOverReceived(const OnRecvObj& token, std::size_t bytes) {
     token.m_RecvBuffer->SetUsedFlag(false);
 }
 
+bool TSocket::SetSendBufferSize(int bytes) {
+    std::lock_guard lock(m_LockerForSocket);
+    if (!m_Socket || !m_Socket->is_open()) return false;
+    asio::error_code error;
+    m_Socket->set_option(asio::socket_base::send_buffer_size(bytes), error);
+    return !error;
+}
+
 } // namespace net

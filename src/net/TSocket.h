@@ -60,6 +60,9 @@ public:
     // so that the frame's receive and flush may ask every frame.
     bool IsConnected() const;
     std::int32_t GetSocketError() const { return m_SocketError.load(); }
+    // Sets the kernel's send buffer of the open socket (under the socket's lock); false when
+    // there is no open socket. Tests use a small one to force partial sends.
+    bool SetSendBufferSize(int bytes);
     const asio::ip::tcp::endpoint& GetIPEndPoint() const { return m_IPAndPoint; }
     NetStatus netStatus() const { return mSocketType.load(); }
     void netStatus(NetStatus status) { mSocketType.store(status); }

@@ -263,7 +263,7 @@ TEST_F(NetClientTest, EverythingWrittenInOneFrameLeavesInOneSendInOrder) {
 TEST_F(NetClientTest, APartialSendIsContinuedWithTheRemainingBytes) {
     LoopbackServer server("127.0.0.1", 0, 4096);
     ASSERT_TRUE(connect(server));
-    transport().GetSocket()->set_option(asio::socket_base::send_buffer_size(4096));
+    ASSERT_TRUE(transport().SetSendBufferSize(4096));
     Bytes payload(2 * 1024 * 1024);
     for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i * 7 % 251);
     client().SendMessage(scriptPacket(payload));
@@ -285,7 +285,7 @@ TEST_F(NetClientTest, APartialSendIsContinuedWithTheRemainingBytes) {
 TEST_F(NetClientTest, BytesOfLaterFramesWaitBehindASlowReadersPartialSend) {
     LoopbackServer server("127.0.0.1", 0, 4096);
     ASSERT_TRUE(connect(server));
-    transport().GetSocket()->set_option(asio::socket_base::send_buffer_size(4096));
+    ASSERT_TRUE(transport().SetSendBufferSize(4096));
     constexpr int kFrames = 30, kPacketsPerFrame = 10;
     constexpr std::size_t kBody = 32000;
     Bytes expected;
