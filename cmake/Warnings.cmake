@@ -2,7 +2,7 @@
 # errors (-DGC_WARNINGS_AS_ERRORS=ON); users' builds are not stopped by a new compiler's warnings,
 # such as GCC 12's false -Wrestrict inside libstdc++ at -O3.
 option(GC_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
-add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter)
 if(GC_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()

@@ -22,7 +22,7 @@ void noOutputBackends() { ::setenv("ALSOFT_DRIVERS", "null", 0); }
 
 } // namespace
 
-OpenAlContext::OpenAlContext(Key, ALCdevice* device, RenderFunction render) : device_(device), render_(render) {}
+OpenAlContext::OpenAlContext(Key, ALCdevice* device, RenderFunction renderSamples) : device_(device), render_(renderSamples) {}
 
 OpenAlContext::~OpenAlContext() {
     if (context_) {
@@ -53,11 +53,11 @@ std::shared_ptr<OpenAlContext> OpenAlContext::openLoopback(int maxVoices) {
         throw SoundDeviceError("the OpenAL library has no loopback device (ALC_SOFT_loopback)");
     }
     const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!open || !render) throw SoundDeviceError("the OpenAL library does not export its loopback functions");
+    const auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !renderSamples) throw SoundDeviceError("the OpenAL library does not export its loopback functions");
     ALCdevice* device = open(nullptr);
     if (!device) throw SoundDeviceError("the OpenAL loopback device cannot be opened");
-    auto context = std::make_shared<OpenAlContext>(Key{}, device, reinterpret_cast<RenderFunction>(render));
+    auto context = std::make_shared<OpenAlContext>(Key{}, device, reinterpret_cast<RenderFunction>(renderSamples));
     // No head-related filtering and no limiter: what is rendered is the plain mix of the sources.
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,

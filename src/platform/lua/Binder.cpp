@@ -70,9 +70,9 @@ void Binder::setFunction(int tableIndex, const std::string& name, Bound bound) {
     lua_rawset(L_, table);
 }
 
-void Binder::pushClosure(lua_CFunction function, void* data) {
+void Binder::pushClosure(lua_CFunction entry, void* data) {
     lua_pushlightuserdata(L_, data);
-    lua_pushcclosure(L_, function, 1);
+    lua_pushcclosure(L_, entry, 1);
 }
 
 void Binder::pushCore(const char* field) {
@@ -143,7 +143,7 @@ ClassInfo& Binder::registerClass(const std::string& name, const void* key, const
     return runtime_->addClass(std::move(info));
 }
 
-void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& name, lua_CFunction function, void* data) {
+void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& name, lua_CFunction entry, void* data) {
     int ref = klass.tableRef;
     switch (slot) {
     case Slot::Class: ref = klass.tableRef; break;
@@ -153,7 +153,7 @@ void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& nam
     case Slot::StaticSetters: ref = klass.staticSettersRef; break;
     }
     lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
-    setFunction(-1, name, {function, data});
+    setFunction(-1, name, {entry, data});
     lua_pop(L_, 1);
     if (slot == Slot::Getters) {
         pushCore("useGetters");
@@ -163,10 +163,10 @@ void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& nam
     checkBalanced(klass.fullName);
 }
 
-void Binder::setClassCall(const ClassInfo& klass, lua_CFunction function, void* data) {
+void Binder::setClassCall(const ClassInfo& klass, lua_CFunction entry, void* data) {
     pushCore("setCall");
     lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
-    pushClosure(function, data);
+    pushClosure(entry, data);
     lua_call(L_, 2, 0);
     checkBalanced(klass.fullName);
 }

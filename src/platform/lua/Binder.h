@@ -53,9 +53,9 @@ public:
                              void* (*fromObject)(engine::Object*), std::string (*toString)(const Handle&));
     // Which table of a class a member goes into.
     enum class Slot { Class, Getters, Setters, StaticGetters, StaticSetters };
-    void setMember(const ClassInfo& klass, Slot slot, const std::string& name, lua_CFunction function, void* data);
+    void setMember(const ClassInfo& klass, Slot slot, const std::string& name, lua_CFunction entry, void* data);
     // Makes the class table callable: `Class(...)` runs the function (with the arguments only).
-    void setClassCall(const ClassInfo& klass, lua_CFunction function, void* data);
+    void setClassCall(const ClassInfo& klass, lua_CFunction entry, void* data);
     // Numeric keys of instances read and write through these functions (byte arrays).
     void setIndexer(const ClassInfo& klass, lua_CFunction get, void* getData, lua_CFunction set, void* setData);
 
@@ -82,7 +82,7 @@ private:
     // global table and the open modules) after the step `what`.
     void checkBalanced(std::string_view what) const;
     void pushCore(const char* field);
-    void pushClosure(lua_CFunction function, void* data);
+    void pushClosure(lua_CFunction entry, void* data);
 
     lua_State* L_;
     Runtime* runtime_;

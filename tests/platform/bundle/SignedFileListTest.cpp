@@ -79,9 +79,9 @@ TEST_F(SignedFileListTest, MalformedLinesRefuseTheWholeList) {
         {"a digest in capitals", std::string(64, 'A') + " lua/lua.bundle\n", "malformed line '"},
     };
     const auto refusal = [&](const std::string& signedList) {
-        const std::string signature = Ed25519::sign(keys.privatePem, signedList);
+        const std::string listSignature = Ed25519::sign(keys.privatePem, signedList);
         std::string error;
-        return SignedFileList::verify(signedList, signature, keys.publicPem, &error) ? std::string("<taken>") : error;
+        return SignedFileList::verify(signedList, listSignature, keys.publicPem, &error) ? std::string("<taken>") : error;
     };
     for (const auto& c : cases) {
         const std::string error = refusal(list + c.body);

@@ -15,8 +15,8 @@ namespace {
 // A service that unhooks a frame pump from its engine when it goes, as a transfer driver does,
 // and writes its name into a shared record when it is destroyed.
 struct Recorded {
-    Recorded(Engine& e, std::string name, std::vector<std::string>& record)
-        : engine(e), name(std::move(name)), record(record), pump(e.addFramePump([this] { ++pumped; })) {}
+    Recorded(Engine& e, std::string serviceName, std::vector<std::string>& destroyed)
+        : engine(e), name(std::move(serviceName)), record(destroyed), pump(e.addFramePump([this] { ++pumped; })) {}
     ~Recorded() {
         engine.removeFramePump(pump);
         record.push_back(name);

@@ -72,7 +72,7 @@ TEST_F(WebFetchTest, FailedFileFetchesNameTheirReason) {
         {"", "empty URL"},
     };
     for (const auto& c : cases) {
-        testsupport::LogCapture log;
+        log.clear();
         auto fetch = WebFetch::start(fx.engine(), c.url);
         fx.frame();
         ASSERT_TRUE(fetch->isDone()) << c.url;
