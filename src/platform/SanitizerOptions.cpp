@@ -1,6 +1,6 @@
 // Sanitizer settings of the processes that host the Java VM (the runner, the bridge's tests) or
 // SDL's video (the runner's window, the front end's tests); the sanitizers read them at start-up,
-// and options given in the environment still win. Each such executable compiles this file in;
+// and options given in the environment still win. Each such executable links this file in;
 // without sanitizers nothing calls these.
 //
 // The VM handles SIGSEGV itself (implicit null checks, safepoint polls), so the address checker
