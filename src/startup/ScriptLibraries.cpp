@@ -2,6 +2,9 @@
 
 #include <lua.hpp>
 
+#include <filesystem>
+#include <string>
+
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/LuaState.h"
@@ -21,10 +24,35 @@ int luaopen_socket_core(lua_State* L);
 int luaopen_mime_core(lua_State* L);
 }
 
+namespace {
+
+#ifndef GC_LUAJIT_MODULES
+#define GC_LUAJIT_MODULES ""
+#endif
+
+// LuaJIT's tools written in Lua (the profiler front jit.p, the trace lister jit.v, jit.dump and
+// what they use) live beside the library, outside the game's script places: each module found
+// there is preloaded, so `require "jit.p"` finds it while the search paths stay the game's own.
+void preloadJitModules(lua::LuaState& state) {
+    const std::filesystem::path folder = std::filesystem::path(GC_LUAJIT_MODULES) / "jit";
+    std::error_code error;
+    std::string loaders;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".lua") continue;
+        loaders += "package.preload['jit." + entry.path().stem().string() + "'] = from([==[" + entry.path().string() + "]==])\n";
+    }
+    if (loaders.empty()) return;
+    state.doString("local function from(file) return function(...) return assert(loadfile(file))(...) end end\n" + loaders,
+                   "=jit modules");
+}
+
+} // namespace
+
 void ScriptLibraries::open(lua::LuaState& state, LuaConst& settings, ScriptLoader& loader) {
     for (lua_CFunction opener : {luaopen_pb_io, luaopen_pb_conv, luaopen_pb_buffer, luaopen_pb_slice, luaopen_pb}) {
         state.openLibrary(opener);
     }
+    preloadJitModules(state);
     state.openLibrary(luaopen_struct);
     state.openLibrary(luaopen_lpeg);
     state.openLibrary(luaopen_cjson, "cjson");

@@ -51,6 +51,7 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
         {"pb", 10, "notice: hi"},
         {"realtime", 20, "answered"},
         {"textinput", 10, "list of 298"},
+        {"jittools", 10, "example ok"},
     };
     int covered = 0;
     for (const Example& e : examples) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ScriptHostFixture.h"
+#include "platform/engine/FileSystem.h"
 #include "native/ExternalInterface.h"
 #include "platform/engine/Engine.h"
 #include "platform/lua/LuaState.h"
@@ -300,6 +301,29 @@ TEST_F(ScriptHostTest, NativeLibrariesAreOpenForTheScripts) {
         end)");
     host.addHost();
     EXPECT_EQ(host.eval("results"), "[1,2] true 3 true true 6 true ");
+}
+
+// LuaJIT's own tools load as their modules (the game's search paths stay its own): jit.v lists
+// the traces a hot loop compiles, jit.p and jit.profile sample, and a name that is not one of
+// them is not found.
+TEST_F(ScriptHostTest, LuaJitsToolsLoad) {
+    const std::string traces = host.fx.persistent().file("traces.txt");
+    useMain("TRACES = [[" + traces + "]]\n" + R"(
+        function Main()
+            local v, p, profile = require "jit.v", require "jit.p", require "jit.profile"
+            v.on(TRACES)
+            local sum = 0
+            for i = 1, 1000 do sum = sum + i % 7 end
+            v.off()
+            p.start("f", TRACES .. ".profile")
+            p.stop()
+            results = table.concat({tostring(sum), type(profile.start), tostring(pcall(require, "jit.none"))}, " ")
+        end)");
+    host.addHost();
+    EXPECT_EQ(host.eval("results"), "3003 function false");
+    const auto written = engine::FileSystem::tryReadFile(traces);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->find("[TRACE"), std::string::npos) << *written;
 }
 
 TEST_F(ScriptHostTest, DestroyedInTheMiddleOfARestartLeavesNoInstance) {
