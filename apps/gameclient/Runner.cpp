@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -42,6 +43,24 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
+// Counts the error-level lines the log takes while it lives, from any thread: every one of them
+// makes the run fail, whoever wrote it (the framework, the engine, a script's Debugger.LogError).
+class ErrorLines {
+public:
+    ErrorLines()
+        : listener_(engine::Log::addListener([this](engine::LogLevel level, const std::string&) {
+              if (level == engine::LogLevel::Error) count_.fetch_add(1);
+          })) {}
+    ~ErrorLines() { engine::Log::removeListener(listener_); }
+    ErrorLines(const ErrorLines&) = delete;
+    ErrorLines& operator=(const ErrorLines&) = delete;
+    std::size_t count() const { return count_.load(); }
+
+private:
+    std::atomic<std::size_t> count_{0};
+    std::size_t listener_;
+};
+
 } // namespace
 
 Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut, std::optional<desktop::InputScript> input)
@@ -69,6 +88,7 @@ int Runner::run() {
     config.persistentDir = options_.persistentDir;
     config.streamingAssetsPath = options_.builtinDir;
     config.appResourcesPath = options_.appResourcesDir;
+    ErrorLines errors;
     engine::Engine engine(config);
     StopSignals signals;
     audio::SoundDeviceOptions soundOptions;
@@ -113,5 +133,5 @@ int Runner::run() {
     if (frontEnd) frontEnd->finish(frame);
     engine.shutdown();
     if (audioOut_) audioOut_->close();
-    return engine.errorCount() > 0 ? 1 : 0;
+    return engine.errorCount() > 0 || errors.count() > 0 ? 1 : 0;
 }

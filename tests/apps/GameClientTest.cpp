@@ -347,6 +347,28 @@ TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
     EXPECT_NE(r.output.find("broken main"), std::string::npos) << r.output;
 }
 
+// Every ERROR line fails the run, whoever wrote it; warnings do not.
+TEST_F(HelloGameTest, AnErrorLineMakesTheExitStatusOneAndAWarningDoesNot) {
+    const struct {
+        const char* name;
+        const char* main;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"script", "Debugger.LogError('the script says no')", 1, "ERROR the script says no"},
+        {"framework", "UIManager.instance:CreateWindow('NoSuchWindow', 1)", 1, "ERROR createError:"},
+        {"warning", "Debugger.LogWarning('only a warning')", 0, "WARN only a warning"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string builtin = gameWithMain(c.name, std::string("function Main() ") + c.main + " end\n");
+        const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file(std::string(c.name) + "-p") +
+                                       " --frames 30 --fixed-delta 0.02 --jvm none");
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
+    }
+}
+
 // A game that plays a click through the audio manager ten frames in; the runner renders the sound
 // of every frame and writes it to a WAV file.
 class SoundGameTest : public ::testing::Test {
