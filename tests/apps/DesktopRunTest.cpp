@@ -228,6 +228,48 @@ TEST_F(DragRunTest, AnInputFileDragsAWidgetOntoItsMatchAndTheTargetShowsItsSprit
     EXPECT_TRUE(pixelIs(*after, 100, 100, {255, 0, 0})) << "the Gem stays where it was";
 }
 
+// Objects and their components made by a script, with no template: a sprite from a bundle handed
+// over as a handle, a colour given as a Color, a component taken away again, and a misspelt field
+// refused with the same check a template gets.
+TEST_F(DesktopRunTest, ComponentsAddedFromAScriptShow) {
+    dir.write("src/art/red.png", testmedia::png(8, 8, 0xff0000ffu));
+    dir.write("src/lua/Main.lua", R"(
+        local function box(name, x)
+            local o = Engine.GameObject.NewWithTransform(name, "UiTransform", {anchorMin = Vector2.New(0, 0),
+                anchorMax = Vector2.New(0, 0), pivot = Vector2.New(0, 0), anchoredPosition = Vector2.New(x, 200),
+                sizeDelta = Vector2.New(200, 200)})
+            o.transform:SetParent(Engine.GameObject.Find("Canvas").transform:Find("layer1"), false)
+            return o
+        end
+        function Main()
+            local art = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. "/data/art")
+            local image = box("Red", 100):AddComponent("Image", {sprite = art:LoadAsset("red")})
+            print("added " .. image.name .. " " .. tostring(image.sprite.width))
+            box("Blue", 500):AddComponent("Image", {color = Color.New(0, 0, 1, 1)})
+            local gone = box("Gone", 900)
+            gone:AddComponent("Image", {color = {0, 1, 0, 1}})
+            print("removed " .. tostring(gone:RemoveComponent("Image")))
+            local ok, err = pcall(gone.AddComponent, gone, "Text", {text = "hi", fontsize = 20})
+            print("refused: " .. tostring(err))
+            print("no such type: " .. tostring(select(2, pcall(gone.AddComponent, gone, "Sparkle"))))
+        end)");
+    ASSERT_EQ(run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("made")).status, 0);
+    const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("made") + " --persistent " + dir.file("p2") +
+                         " --jvm none --size 640x360 --fixed-delta 0.016666 --frames 10 --screenshot " +
+                         dir.file("made.png") + " --screenshot-frame 10");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("added Red 8"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("removed true"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(R"(refused: AddComponent Text: unknown field "fontsize")"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(R"(no such type: AddComponent: no component type is named "Sparkle")"), std::string::npos) << r.output;
+    const auto p = picture("made.png");
+    ASSERT_NE(p, nullptr);
+    // Design units are half pixels; the boxes stand 200 units up from the bottom of the 720.
+    EXPECT_TRUE(pixelIs(*p, 100, 210, {255, 0, 0})) << "the sprite handed over";
+    EXPECT_TRUE(pixelIs(*p, 300, 210, {0, 0, 255})) << "the colour";
+    EXPECT_FALSE(pixelIs(*p, 500, 210, {0, 255, 0})) << "the image taken away draws nothing";
+}
+
 // A move of 10 screen pixels from the press starts a drag (the faded copy follows the pointer); one
 // of 9 does not.
 TEST_F(DragRunTest, TenPixelsFromThePressStartADragAndNineDoNot) {

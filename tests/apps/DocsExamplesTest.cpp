@@ -52,6 +52,7 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
         {"realtime", 20, "answered"},
         {"textinput", 10, "list of 298"},
         {"jittools", 10, "example ok"},
+        {"components", 10, "example ok"},
     };
     int covered = 0;
     for (const Example& e : examples) {

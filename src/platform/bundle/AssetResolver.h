@@ -2,6 +2,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,11 +16,13 @@ class BundleRegistry;
 // loaded now in `registry` (which is why a bundle's dependencies load before it).
 //
 // A reference is a JSON object {"bundle": "atlas_main", "asset": "icon_gold"}; without "bundle" it
-// names an asset of the template's own bundle.
+// names an asset of the template's own bundle. Fields that a script sets can hand assets over
+// directly: those are {"held": n}, the n-th of `held`.
 class AssetResolver {
 public:
-    explicit AssetResolver(std::string ownBundle, std::shared_ptr<const BundleRegistry> registry)
-        : ownBundle_(std::move(ownBundle)), registry_(std::move(registry)) {}
+    AssetResolver(std::string ownBundle, std::shared_ptr<const BundleRegistry> registry,
+                  std::vector<std::shared_ptr<Asset>> held = {})
+        : ownBundle_(std::move(ownBundle)), registry_(std::move(registry)), held_(std::move(held)) {}
 
     static bool isReference(const nlohmann::json& value);
     // The bundle a reference names (the own bundle when it names none).
@@ -43,6 +46,7 @@ public:
 private:
     std::string ownBundle_;
     std::shared_ptr<const BundleRegistry> registry_;
+    std::vector<std::shared_ptr<Asset>> held_;
 };
 
 } // namespace bundle

@@ -4,6 +4,7 @@
 
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleRegistry.h"
+#include "platform/bundle/ComponentBindings.h"
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/SoundClip.h"
 #include "platform/bundle/SoundClipKinds.h"
@@ -101,6 +102,7 @@ void BundleBindings::Register(Binder& binder) {
     bindAssets(binder);
     bindBundle(binder);
     bindResources(binder);
+    ComponentBindings::Register(binder);
     DelegateFactory::RegisterAt<kinds::SampleReader>(binder, "SoundClip", "SampleReader");
     DelegateFactory::RegisterAt<kinds::SamplePositionSetter>(binder, "SoundClip", "SamplePositionSetter");
 }

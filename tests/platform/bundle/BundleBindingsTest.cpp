@@ -9,6 +9,10 @@
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/BundleWriter.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ScriptComponent.h"
+#include "platform/bundle/AssetResolver.h"
+#include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/lua/EngineBindings.h"
 
 namespace {
@@ -139,6 +143,55 @@ TEST_F(BundleBindingsTest, MembersWeDoNotOfferAreMissingNotSilent) {
     for (const auto& c : cases) {
         EXPECT_NE(t.errorOf(c.source).find(c.error), std::string::npos) << c.source << " -> " << t.errorOf(c.source);
     }
+}
+
+// What a script's table of fields reaches a template type's factory as: the forms templates
+// write, assets handed over as handles, and what has no form refused with the field named.
+TEST_F(BundleBindingsTest, ScriptFieldsReachTheFactoryInTemplateForm) {
+    std::string seen;
+    std::shared_ptr<bundle::Asset> handed;
+    bundle::ComponentFactoryRegistry::of(t.engine())
+        .addComponent("Probe", [&](engine::GameObject& o, const nlohmann::json& fields, const bundle::AssetResolver& r) {
+            seen = fields.dump();
+            if (fields.contains("icon")) handed = r.resolve(fields["icon"]);
+        });
+    t.run("o = Engine.GameObject.New('o') b = Engine.AssetBundle.Open(path)");
+    const struct {
+        const char* fields;
+        const char* json;
+    } forms[] = {
+        {"{}", "{}"},
+        {"{n = 3, f = 0.5, on = true, name = 'x'}", R"({"f":0.5,"n":3,"name":"x","on":true})"},
+        {"{at = Vector2.New(1, 2), p = Vector3.New(1, 2, 3), c = Color.New(1, 0, 0, 0.5)}",
+         R"({"at":[1.0,2.0],"c":[1.0,0.0,0.0,0.5],"p":[1.0,2.0,3.0]})"},
+        {"{list = {1, 2, 3}, nested = {colors = {pressed = {1, 0, 0, 1}}}}",
+         R"({"list":[1,2,3],"nested":{"colors":{"pressed":[1,0,0,1]}}})"},
+        {"{icon = b:LoadAsset('icon.png')}", R"({"icon":{"held":0}})"},
+    };
+    for (const auto& c : forms) {
+        t.run(std::string("o:AddComponent('Probe', ") + c.fields + ")");
+        EXPECT_EQ(seen, c.json) << c.fields;
+    }
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(handed->name(), "icon.png") << "the handed asset itself";
+    const struct {
+        const char* fields;
+        const char* error;
+    } refused[] = {
+        {"{f = function() end}", "field \"f\": a function has no place in fields"},
+        {"{f = 0/0}", "field \"f\": a number must be finite"},
+        {"{1, 2, x = 3}", "the fields: a table holds both list items and named fields"},
+        {"{list = {[1] = 1, [3] = 3}}", "field \"list\": a list's positions must run from 1 without gaps"},
+        {"{o = o}", "field \"o\": a GameObject is no asset"},
+        {"{1, 2}", "the fields must be named, not a list"},
+        {"'text'", "the fields must be a table, not a string"},
+    };
+    for (const auto& c : refused) {
+        const std::string error = t.errorOf(std::string("o:AddComponent('Probe', ") + c.fields + ")");
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.fields << ": " << error;
+    }
+    EXPECT_NE(t.errorOf("o:AddComponent('Nothing')").find("AddComponent: no component type is named \"Nothing\""),
+              std::string::npos);
 }
 
 } // namespace
