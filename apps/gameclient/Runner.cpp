@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/desktop/FrontEnd.h"
 #include "startup/EngineSetup.h"
+#include "startup/LuaConst.h"
 
 namespace {
 
@@ -96,6 +97,12 @@ int Runner::run() {
     // renders in step with the frames.
     soundOptions.mode = options_.window && !audioOut_ ? audio::SoundMode::Realtime : audio::SoundMode::Rendered;
     startup::EngineSetup::install(engine, soundOptions);
+    if (!options_.sourceDir.empty()) {
+        // Scripts straight from the source tree, as they are on disk.
+        startup::LuaConst& scripts = startup::LuaConst::of(engine);
+        scripts.zip = false;
+        scripts.luaResDir = options_.sourceDir + "/lua";
+    }
     audio::SoundDevice& sound = audio::SoundDevice::of(engine);
     if (audioOut_) {
         sound.addRenderListener([out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });

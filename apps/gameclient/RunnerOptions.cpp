@@ -67,10 +67,13 @@ std::string addScreenshotFrame(RunnerOptions& o, const std::string& v) {
 
 const Table& options() {
     static const Table table("gameclient", {
-        {"--builtin", "DIR", "the built-in resource directory (required; what bundletool build writes)",
+        {"--builtin", "DIR", "the built-in resource directory (what bundletool build writes; or --source)",
          Table::text(&RunnerOptions::builtinDir)},
-        {"--persistent", "DIR", "the writable persistent data directory (required; created when missing)",
+        {"--persistent", "DIR", "the writable persistent data directory (required with --builtin; created when missing)",
          Table::text(&RunnerOptions::persistentDir)},
+        {"--source", "DIR", "run a game's source tree: its assets are built for the run, its scripts read from DIR/lua "
+                            "as they are on disk (a fresh persistent directory unless --persistent)",
+         Table::text(&RunnerOptions::sourceDir)},
         {"--app-resources", "DIR", "the packed application resources (Engine.Resources.Load)",
          Table::text(&RunnerOptions::appResourcesDir)},
         {"--frames", "N", "stop after N frames (Main first runs on frame 5)", setFrames},
@@ -107,9 +110,11 @@ const Table& options() {
 std::string RunnerOptions::usage() { return options().usage({"--builtin", "--persistent"}); }
 
 std::string RunnerOptions::helpText() {
-    return usage() + "\n\nRuns the game whose built-in resources are in --builtin, frame by frame: headless, or in a window with --window.\n"
+    return usage() + "\n       gameclient --source DIR [options]"
+                     "\n\nRuns the game whose built-in resources are in --builtin (or whose source tree is --source), frame by\n"
+                     "frame: headless, or in a window with --window.\n"
                      "Without --frames it runs in real time until the scripts quit or SIGINT/SIGTERM.\n"
-                     "Exit status: 0; 1 when an error reached the engine; 2 for a bad command line.\n\n" +
+                     "Exit status: 0; 1 when the run logged an ERROR line; 2 for a bad command line.\n\n" +
            options().optionLines(26);
 }
 
@@ -117,11 +122,15 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
     RunnerOptions o;
     if (!options().parse(args, o, error)) return std::nullopt;
     if (o.help || o.version) return o;
-    if (o.builtinDir.empty()) {
+    if (!o.sourceDir.empty() && !o.builtinDir.empty()) {
+        error = "--source and --builtin exclude each other: a source tree is built for the run";
+        return std::nullopt;
+    }
+    if (o.builtinDir.empty() && o.sourceDir.empty()) {
         error = "--builtin DIR is required";
         return std::nullopt;
     }
-    if (o.persistentDir.empty()) {
+    if (o.persistentDir.empty() && o.sourceDir.empty()) {
         error = "--persistent DIR is required";
         return std::nullopt;
     }
@@ -134,7 +143,7 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
 }
 
 void RunnerOptions::makeDirectoriesAbsolute() {
-    for (std::string* dir : {&builtinDir, &persistentDir, &appResourcesDir}) {
+    for (std::string* dir : {&sourceDir, &builtinDir, &persistentDir, &appResourcesDir}) {
         if (dir->empty()) continue;
         std::string absolute = std::filesystem::absolute(*dir).lexically_normal().string();
         while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();

@@ -7,6 +7,7 @@
 // Command line of the runner. `gameclient --help` lists every option; the table in
 // RunnerOptions.cpp is the one place an option is declared.
 struct RunnerOptions {
+    std::string sourceDir;      // --source: a game's source tree, built for the run, scripts read from it
     std::string builtinDir;
     std::string persistentDir;
     std::string appResourcesDir;

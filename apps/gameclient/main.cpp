@@ -7,6 +7,7 @@
 
 #include "Runner.h"
 #include "RunnerOptions.h"
+#include "SourceRun.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/bundle/Ed25519.h"
@@ -43,11 +44,21 @@ bool loadScriptKey(const std::string& file, std::string& error) {
     return true;
 }
 
-// Checks the directories and files the options name; returns an error text, empty when all is well.
-std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>& input) {
+// Checks the directories and files the options name (building a source tree); returns an error
+// text, empty when all is well.
+std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>& input, std::optional<SourceRun>& source) {
     namespace fs = std::filesystem;
     std::error_code ec;
     options.makeDirectoriesAbsolute();
+    if (!options.sourceDir.empty()) {
+        try {
+            source.emplace(options.sourceDir);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        options.builtinDir = source->builtinDir();
+        if (options.persistentDir.empty()) options.persistentDir = source->persistentDir();
+    }
     if (!fs::is_directory(options.builtinDir, ec)) return "built-in directory '" + options.builtinDir + "' does not exist";
     if (!options.appResourcesDir.empty() && !fs::is_directory(options.appResourcesDir, ec)) {
         return "app-resources directory '" + options.appResourcesDir + "' does not exist";
@@ -82,7 +93,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::optional<desktop::InputScript> input;
-    error = prepare(*options, input);
+    std::optional<SourceRun> source;  // outlives the run: its folder is the run's built-in directory
+    error = prepare(*options, input, source);
     if (!error.empty()) return badUsage(error);
     if (options->frames && *options->frames < kFramesBeforeMain) {
         std::cerr << "gameclient: warning: --frames " << *options->frames << " ends before the scripts start (Main first runs on frame "

@@ -47,6 +47,8 @@ std::string filePart(const std::string& name) {
 
 } // namespace
 
+ScriptLoader::ScriptLoader(const LuaConst& settings) : bundleMode_(settings.zip) {}
+
 ScriptLoader::~ScriptLoader() {
     for (auto& entry : bundles_) {
         if (entry.second) entry.second->unload(true);
@@ -84,7 +86,7 @@ void ScriptLoader::registerBundle(const std::string& key, std::shared_ptr<bundle
 }
 
 std::optional<std::string> ScriptLoader::read(const std::string& name) const {
-    return settings_.zip ? readFromBundle(name) : readFromDirectory(name);
+    return bundleMode_ ? readFromBundle(name) : readFromDirectory(name);
 }
 
 std::optional<std::string> ScriptLoader::readFromBundle(const std::string& name) const {
@@ -111,7 +113,7 @@ std::string ScriptLoader::errorText(const std::string& name) const {
     const std::string bare = withoutLuaExtension(name);
     std::string text;
     for (const std::string& pattern : searchPaths_) text += "\n\tno file '" + replaceAll(pattern, '?', bare) + "'";
-    if (settings_.zip) {
+    if (bundleMode_) {
         const std::string folder = folderPart(bare);
         const std::string bundleFile = folder.empty() ? "lua" : "lua_" + replaceAll(folder, '/', "_");
         text += "\n\tno file '" + filePart(bare) + ".lua' in " + bundleFile + kBundleExtension;

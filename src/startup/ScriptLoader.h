@@ -18,13 +18,14 @@ class LuaConst;
 // LuaConst.zip) or from files along the search paths (directory mode).
 //
 // The script host owns one loader per script state; destroying it unloads every registered
-// bundle with the assets loaded from it. Which way it reads follows `settings.zip` at each read.
+// bundle with the assets loaded from it. Which way it reads is `settings.zip` when it is made: a
+// script that changes LuaConst.zip changes the next state's loader (after a restart), not its own.
 class ScriptLoader {
 public:
     // The file extension of script bundles, as listed in the script manifest ("lua/lua_ui.bundle").
     static constexpr const char* kBundleExtension = ".bundle";
 
-    explicit ScriptLoader(const LuaConst& settings) : settings_(settings) {}
+    explicit ScriptLoader(const LuaConst& settings);
     ScriptLoader(const ScriptLoader&) = delete;
     ScriptLoader& operator=(const ScriptLoader&) = delete;
 
@@ -54,7 +55,7 @@ private:
     std::optional<std::string> readFromBundle(const std::string& name) const;
     std::optional<std::string> readFromDirectory(const std::string& name) const;
 
-    const LuaConst& settings_;
+    bool bundleMode_;
     std::map<std::string, std::shared_ptr<bundle::AssetBundle>> bundles_;
     std::vector<std::string> searchPaths_;
 };

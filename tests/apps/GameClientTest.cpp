@@ -369,6 +369,32 @@ TEST_F(HelloGameTest, AnErrorLineMakesTheExitStatusOneAndAWarningDoesNot) {
     }
 }
 
+// A game's source tree runs as it is: assets built for the run, scripts read from its lua folder
+// (an edit shows at the next run without a build), and a failed require names every place looked.
+TEST_F(HelloGameTest, ASourceTreeRunsWithoutABuild) {
+    const std::string source = dir.file("tree");
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
+    const auto runTree = [&](const std::string& extra) {
+        return runGameClient("--source " + source + " --frames 10 --fixed-delta 0.02 --jvm none " + extra);
+    };
+    Result r = runTree("");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("hello from Main.lua"), std::string::npos) << r.output;
+    dir.write("tree/lua/Main.lua", "function Main() print('edited ' .. select(2, pcall(require, 'missing.part'))) end\n");
+    r = runTree("");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO edited module 'missing.part' not found:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("no file '" + source + "/lua/missing/part.lua'"), std::string::npos) << r.output;
+    r = runTree("--builtin " + dir.file("builtin"));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("--source and --builtin exclude each other"), std::string::npos) << r.output;
+    dir.write("tree/broken/Broken.template", "{ not json");
+    r = runTree("");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("does not build"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Broken.template"), std::string::npos) << r.output;
+}
+
 // A game that plays a click through the audio manager ten frames in; the runner renders the sound
 // of every frame and writes it to a WAV file.
 class SoundGameTest : public ::testing::Test {
