@@ -14,6 +14,7 @@
 #include <string>
 
 #include "TestMedia.h"
+#include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/SoundClip.h"
 #include "platform/engine/FileSystem.h"
 #include "support/ShellCommand.h"
@@ -316,6 +317,37 @@ TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck
     EXPECT_TRUE(engine::FileSystem::readFile(persistent + "/big.bin") == big);
     const Result again = runGameClient("--builtin " + builtin + " --persistent " + persistent + " --frames 50 --fixed-delta 0.02 --jvm none");
     EXPECT_NE(again.output.find("check done, files copied: 0\n"), std::string::npos) << "a current copy needs nothing" << again.output;
+}
+
+// A bundle from elsewhere (a download, a hand-made archive: bundletool refuses these) whose
+// templates hold JSON nested 100,000 deep, a key given twice and a NUL inside a name: each load is
+// refused with the template's name and the place in it, and the game plays on. A byte-order mark
+// before the JSON is taken as nothing.
+TEST_F(HelloGameTest, HostileTemplatesInABundleAreRefusedNamingTheTemplateAndThePlace) {
+    const std::string builtin = gameWithMain(
+        "hostile", "function Main()\n"
+                   "  local b = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/hostile')\n"
+                   "  for _, name in ipairs({'Deep.template', 'Twice.template', 'Nul.template', 'Bom.template'}) do\n"
+                   "    local t = b:LoadAsset(name)\n"
+                   "    print(name .. ': ' .. (t and ('spawned ' .. t:Spawn().name) or 'refused'))\n"
+                   "  end\n"
+                   "  Engine.Application.Quit()\n"
+                   "end\n");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    bundle::BundleWriter writer("hostile");
+    writer.add("Deep.template", R"({"name": "Deep", "components": [{"type": "Image", "data": )" + deep + "}]}");
+    writer.add("Twice.template", R"({"name": "Twice", "components": [], "components": 7})");
+    writer.add("Nul.template", R"({"name": "Nul", "children": [{"name": "Sh\u0000op"}]})");
+    writer.add("Bom.template", "\xEF\xBB\xBF" R"({"name": "Bom"})");
+    writer.writeFile(builtin + "/data/hostile");
+    const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 20 --fixed-delta 0.02 --jvm none");
+    EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+    for (const char* line : {"template Deep.template: nested deeper than 256 at /components/0/data/0/0/0/",
+                             "template Twice.template: the key \"components\" is given twice at /\n",
+                             "template Nul.template at Nul: an object's \"name\" holds a NUL character", "INFO Deep.template: refused\n",
+                             "INFO Twice.template: refused\n", "INFO Nul.template: refused\n", "INFO Bom.template: spawned Bom\n"}) {
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output.substr(0, 2000);
+    }
 }
 
 TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
