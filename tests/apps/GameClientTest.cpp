@@ -17,6 +17,7 @@
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/SoundClip.h"
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/Transform.h"
 #include "support/ShellCommand.h"
 #include "support/TempDir.h"
 
@@ -347,6 +348,37 @@ TEST_F(HelloGameTest, HostileTemplatesInABundleAreRefusedNamingTheTemplateAndThe
                              "template Nul.template at Nul: an object's \"name\" holds a NUL character", "INFO Deep.template: refused\n",
                              "INFO Twice.template: refused\n", "INFO Nul.template: refused\n", "INFO Bom.template: spawned Bom\n"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output.substr(0, 2000);
+    }
+}
+
+// A chain of objects as deep as allowed, built by a script with SetParent while the JVM runs (the
+// runner's default): the deepest object's world position is right, and one more level is refused
+// with the reason, which the script catches.
+TEST_F(HelloGameTest, AChainAsDeepAsAllowedWorksAndOneLevelMoreIsRefused) {
+    const std::string limit = std::to_string(engine::Transform::maxDepth);
+    const std::string builtin = gameWithMain(
+        "chain", "function Main()\n"
+                 "  local links = {}\n"
+                 "  for i = 0, " + limit + " do\n"
+                 "    local t = Engine.GameObject.New('link' .. i).transform\n"
+                 "    t.localPosition = Vector3.New(1, 0, 0)\n"
+                 "    if i > 0 then t:SetParent(links[i - 1], false) end\n"
+                 "    links[i] = t\n"
+                 "  end\n"
+                 "  print('deepest at x ' .. links[" + limit + "].position.x)\n"
+                 "  local ok, why = pcall(function() Engine.GameObject.New('extra').transform:SetParent(links[" + limit + "]) end)\n"
+                 "  print('one more: ' .. tostring(why))\n"
+                 "  links[0].gameObject.active = false\n"
+                 "  print('deepest active: ' .. tostring(links[" + limit + "].gameObject.activeInTree))\n"
+                 "  Engine.Application.Quit()\n"
+                 "end\n");
+    const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 20 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 0) << r.output.substr(0, 3000);
+    for (const std::string& line : {"INFO deepest at x " + std::to_string(engine::Transform::maxDepth + 1) + "\n",
+                                   "INFO one more: cannot parent 'extra' under 'link" + limit + "': its tree would reach " +
+                                       std::to_string(engine::Transform::maxDepth + 1) + " levels below its root, past the limit of " + limit,
+                                   std::string("INFO deepest active: false\n")}) {
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output.substr(0, 3000);
     }
 }
 
