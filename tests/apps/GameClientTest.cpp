@@ -443,4 +443,53 @@ TEST_F(SoundGameTest, AnAudioOutThatCannotBeWrittenExitsWithTwo) {
     EXPECT_NE(r.output.find("audio output file 'no/such/folder/out.wav' cannot be written"), std::string::npos) << r.output;
 }
 
+// Damaged Ogg files played by a game: what decodes is heard in the rendered sound, and the log
+// names the clip and what was lost; a file that cannot play is refused with the real reason.
+TEST(DamagedSoundGameTest, WhatDecodesIsHeardAndTheLossIsNamed) {
+    const std::string oneSecond = testmedia::ogg(1, 48000, 48000);
+    const std::string twelve = testmedia::ogg(1, 48000, 48000 * 12);
+    std::string damaged = twelve;
+    damaged[damaged.size() * 3 / 10] ^= 0x55;  // inside the second page of sound
+    const struct {
+        const char* label;
+        std::string ogg;
+        double heardSeconds;  // 0: refused
+        const char* logged;
+    } cases[] = {
+        {"cut to 90%", oneSecond.substr(0, oneSecond.size() * 9 / 10), 0.78,
+         "WARN audio clip tone.ogg is cut short: its stream stops without its end after 0.78 s (the whole packets of its "
+         "broken last page kept); what followed is lost"},
+        {"a damaged page", damaged, 9.65,
+         "WARN audio clip tone.ogg is damaged: 1 of its pages is missing or broken; it plays 9.65 s of the 12.00 s its pages "
+         "give, 2.35 s are lost"},
+        {"chained, one format", testmedia::ogg(1, 48000, 96000, 1) + testmedia::ogg(1, 48000, 48000, 2), 3.0, ""},
+        {"chained, the format changes", testmedia::ogg(1, 48000, 96000, 1) + testmedia::ogg(2, 22050, 44100, 2), 0,
+         "audio clip tone.ogg cannot be read: its chained streams change format (mono at 48000 Hz, then stereo at 22050 Hz): "
+         "one clip plays in one format"},
+        {"cut inside its headers", twelve.substr(0, 200), 0,
+         "audio clip tone.ogg cannot be read: the file ends inside its Vorbis headers, after 200 bytes: there is nothing to play"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::TempDir dir;
+        dir.write("src/sound_tone/tone.ogg", c.ogg);
+        dir.write("src/sound_tone/sound_tone.template",
+                  R"({"name": "sound_tone", "components": [{"type": "SoundSource", "clip": {"asset": "tone"}}]})");
+        dir.write("src/lua/Main.lua", "function Main() local am = AudioManager.instance "
+                                      "coroutine.start(function() coroutine.step(10) am:PlayAudio('sound_tone') end) end\n");
+        ASSERT_EQ(runCommand(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin")).status, 0);
+        const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") + " --jvm none " +
+                                       "--frames 800 --fixed-delta 0.016666666666666666 --audio-out " + dir.file("out.wav"));
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.logged), std::string::npos) << r.output;
+        const auto out = bundle::SoundClip::decode("out.wav", "", engine::FileSystem::readFile(dir.file("out.wav")));
+        const auto samples = out->decodeSamples();
+        const auto loud = [](std::int16_t v) { return v > 100 || v < -100; };
+        const auto first = std::find_if(samples.begin(), samples.end(), loud);
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+        const double heard = first == samples.end() ? 0 : static_cast<double>((samples.rend() - last) - (first - samples.begin())) / 2 / 48000;
+        EXPECT_NEAR(heard, c.heardSeconds, 0.03);
+    }
+}
+
 } // namespace
