@@ -218,15 +218,16 @@ BENCHMARK(BM_DestroyAsManyRoots)->Arg(10000)->Arg(100000);
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto compare = [](const char* shipped, const char* baseline, const std::string& n, const char* goal) {
+        RatioSummary::compare(std::string(shipped) + "/" + n, std::string(baseline) + "/" + n, goal);
+    };
     for (const char* n : {"1000", "20000"}) {
-        RatioSummary::compare(std::string("BM_DeepestPositionAfterTheRootMoves/") + n, std::string("BM_RawWorldValuesOfAChain/") + n, "<= 2");
-        RatioSummary::compare(std::string("BM_BuildAChainWithSetParent/") + n, std::string("BM_MakeAndDestroyRoots/") + n, "<= 3");
+        compare("BM_DeepestPositionAfterTheRootMoves", "BM_RawWorldValuesOfAChain", n, "<= 2");
+        compare("BM_BuildAChainWithSetParent", "BM_MakeAndDestroyRoots", n, "<= 3");
     }
-    for (const char* n : {"10000", "100000", "300000"}) {
-        RatioSummary::compare(std::string("BM_EachChildToTheFront/") + n, std::string("BM_RawPushFront/") + n);
-    }
+    for (const char* n : {"10000", "100000", "300000"}) compare("BM_EachChildToTheFront", "BM_RawPushFront", n, "");
     for (const char* n : {"10000", "100000"}) {
-        RatioSummary::compare(std::string("BM_DestroyTheChildrenOfOneParent/") + n, std::string("BM_DestroyAsManyRoots/") + n, "<= 2");
+        compare("BM_DestroyTheChildrenOfOneParent", "BM_DestroyAsManyRoots", n, "<= 2");
     }
     return RatioSummary::run(argc, argv);
 }

@@ -127,12 +127,15 @@ std::runtime_error cutInHeaders(std::size_t bytes) {
 }
 
 std::string describe(int channels, long rate) {
-    const std::string layout = channels == 1 ? "mono" : channels == 2 ? "stereo" : std::to_string(channels) + " channels";
+    const std::string layout =
+        channels == 1 ? "mono" : channels == 2 ? "stereo" : std::to_string(channels) + " channels";
     return layout + " at " + std::to_string(rate) + " Hz";
 }
 
 void writeLe(std::string& bytes, std::size_t at, std::uint64_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xff);
+    for (int i = 0; i < count; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xff);
+    }
 }
 
 // The whole packets of a page cut short, as a page of their own that ends the stream; empty when
@@ -223,7 +226,8 @@ OggVorbisScan::OggVorbisScan(const std::string& bytes) {
     for (std::size_t i = 1; i < vorbis.size(); ++i) {
         const VorbisLink& link = *vorbis[i];
         if (!link.headersWhole()) {
-            throw std::runtime_error("the Vorbis headers of its chained stream " + std::to_string(i + 1) + " are damaged");
+            throw std::runtime_error("the Vorbis headers of its chained stream " + std::to_string(i + 1) +
+                                     " are damaged");
         }
         if (link.channels() != channels_ || link.rate() != rate_) {
             throw std::runtime_error("its chained streams change format (" + describe(channels_, rate_) + ", then " +

@@ -215,7 +215,8 @@ SoundClipReader::Format SoundClipReader::readFormat(const std::string& name, std
                                                     SoundClip::Encoding encoding) {
     if (encoding == SoundClip::Encoding::Wav) {
         const WavLayout w = readWavLayout(name, bytes);
-        return {w.channels, w.rate, static_cast<std::int64_t>(w.dataBytes / static_cast<std::size_t>(w.blockAlign)), {}};
+        const auto frames = static_cast<std::int64_t>(w.dataBytes / static_cast<std::size_t>(w.blockAlign));
+        return {w.channels, w.rate, frames, {}};
     }
     const OggVorbisScan scan = [&] {
         try {
@@ -235,7 +236,9 @@ SoundClipReader::Format SoundClipReader::readFormat(const std::string& name, std
             format.frequency = static_cast<int>(info->rate);
         }
         format.frames = ov_pcm_total(&vf.file, -1);
-        if (format.channels <= 0 || format.frequency <= 0 || format.frames < 0) throw notPlayable(name, "no length or format");
+        if (format.channels <= 0 || format.frequency <= 0 || format.frames < 0) {
+            throw notPlayable(name, "no length or format");
+        }
         if (scan.damaged()) format.frames = decodableFrames(vf, format.channels);
     }
     const int rate = format.frequency;
@@ -246,13 +249,14 @@ SoundClipReader::Format SoundClipReader::readFormat(const std::string& name, std
                                 "; what followed is lost");
     }
     if (scan.damaged()) {
-        const std::string what = scan.lostPages() == 1 ? std::string("1 of its pages is missing or broken")
-                                 : scan.lostPages() > 1 ? std::to_string(scan.lostPages()) + " of its pages are missing or broken"
-                                                        : std::to_string(scan.skippedBytes()) + " of its bytes are no page";
+        const std::int64_t pages = scan.lostPages();
+        const std::string what = pages == 1 ? std::string("1 of its pages is missing or broken")
+                                 : pages > 1 ? std::to_string(pages) + " of its pages are missing or broken"
+                                             : std::to_string(scan.skippedBytes()) + " of its bytes are no page";
         const std::int64_t lost = std::max<std::int64_t>(0, scan.pageSamples() - format.frames);
-        format.losses.push_back("audio clip " + name + " is damaged: " + what + "; it plays " + seconds(format.frames, rate) +
-                                " of the " + seconds(scan.pageSamples(), rate) + " its pages give, " + seconds(lost, rate) +
-                                " are lost");
+        format.losses.push_back("audio clip " + name + " is damaged: " + what + "; it plays " +
+                                seconds(format.frames, rate) + " of the " + seconds(scan.pageSamples(), rate) +
+                                " its pages give, " + seconds(lost, rate) + " are lost");
     }
     return format;
 }

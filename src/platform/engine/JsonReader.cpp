@@ -53,7 +53,9 @@ public:
             if (key.find('\0') != string_t::npos) {
                 fail("a key holds a NUL character at " + pointer() + " (" + Json(key).dump() + ")");
             }
-            if (open_.back().value->contains(key)) fail("the key " + Json(key).dump() + " is given twice at " + pointer());
+            if (open_.back().value->contains(key)) {
+                fail("the key " + Json(key).dump() + " is given twice at " + pointer());
+            }
         }
         key_ = std::move(key);
         return true;
@@ -63,7 +65,8 @@ public:
     bool parse_error(std::size_t, const std::string&, const Exception& error) {
         std::string why = error.what();
         // The library's own prefix ("[json.exception.parse_error.101] ") says nothing to a reader.
-        if (const auto end = why.find("] "); why.starts_with("[json.exception.") && end != std::string::npos) why.erase(0, end + 2);
+        const auto end = why.find("] ");
+        if (why.starts_with("[json.exception.") && end != std::string::npos) why.erase(0, end + 2);
         throw JsonError(source_ + ": not valid JSON: " + why);
     }
 
@@ -146,6 +149,7 @@ Json JsonReader::parse(std::string_view text, const std::string& source, JsonRul
 }
 
 template nlohmann::json JsonReader::parse<nlohmann::json>(std::string_view, const std::string&, JsonRules);
-template nlohmann::ordered_json JsonReader::parse<nlohmann::ordered_json>(std::string_view, const std::string&, JsonRules);
+template nlohmann::ordered_json JsonReader::parse<nlohmann::ordered_json>(std::string_view, const std::string&,
+                                                                          JsonRules);
 
 } // namespace engine

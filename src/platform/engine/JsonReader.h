@@ -37,6 +37,7 @@ public:
 };
 
 extern template nlohmann::json JsonReader::parse<nlohmann::json>(std::string_view, const std::string&, JsonRules);
-extern template nlohmann::ordered_json JsonReader::parse<nlohmann::ordered_json>(std::string_view, const std::string&, JsonRules);
+extern template nlohmann::ordered_json JsonReader::parse<nlohmann::ordered_json>(std::string_view, const std::string&,
+                                                                                 JsonRules);
 
 } // namespace engine

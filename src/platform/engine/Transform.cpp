@@ -13,7 +13,9 @@ namespace {
 Quaternion inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
 float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
-std::string nameOf(const Transform* t) { return t && t->gameObject() ? t->gameObject()->name() : std::string("the scene root"); }
+std::string nameOf(const Transform* t) {
+    return t && t->gameObject() ? t->gameObject()->name() : std::string("the scene root");
+}
 } // namespace
 
 Transform* Transform::child(int index) const {
@@ -125,9 +127,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (height < 0) throw std::invalid_argument("cannot parent a transform under its own descendant");
     const int newDepth = parent ? parent->depth_ + 1 : 0;
     if (newDepth + height > maxDepth) {
-        throw std::invalid_argument("cannot parent '" + nameOf(this) + "' under '" + nameOf(parent) + "': its tree would reach " +
-                                    std::to_string(newDepth + height) + " levels below its root, past the limit of " +
-                                    std::to_string(maxDepth));
+        throw std::invalid_argument("cannot parent '" + nameOf(this) + "' under '" + nameOf(parent) +
+                                    "': its tree would reach " + std::to_string(newDepth + height) +
+                                    " levels below its root, past the limit of " + std::to_string(maxDepth));
     }
     const World before = world();
     const bool wasActive = gameObject()->activeInTree();

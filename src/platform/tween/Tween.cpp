@@ -171,8 +171,9 @@ void Tween::complete() {
     if (loops_ < 0) {
         // An endless tween ends with the loop it is in (at a loop's end, with the loop that ended).
         const double a = std::max(position_ - delay_, 0.0);
-        const long long done =
-            duration() > 0 ? placeOf(snapToLoopEnd(a, kInfinite), kInfinite, -1, has(kAtLoopEnd)).loop : completedLoops_;
+        const long long done = duration() > 0
+                                   ? placeOf(snapToLoopEnd(a, kInfinite), kInfinite, -1, has(kAtLoopEnd)).loop
+                                   : completedLoops_;
         loops_ = static_cast<int>(std::clamp<long long>(done + 1, 1, std::numeric_limits<int>::max()));
     }
     travelTo(fullDuration(), true);

@@ -143,8 +143,8 @@ void readText(Text& text, Fields& f) {
     text.setFont(f.asset<bundle::Font>("font"));
     const int fontSize = f.integer("fontSize", text.fontSize());
     if (fontSize > Text::maxFontSize) {
-        throw std::runtime_error("field \"fontSize\" must be a whole number from 1 to " + std::to_string(Text::maxFontSize) +
-                                 ", not " + std::to_string(fontSize));
+        throw std::runtime_error("field \"fontSize\" must be a whole number from 1 to " +
+                                 std::to_string(Text::maxFontSize) + ", not " + std::to_string(fontSize));
     }
     text.setFontSize(fontSize);
     const std::string align = f.text("alignment", std::string(textAlignName(text.alignment())));

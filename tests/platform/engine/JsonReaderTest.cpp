@@ -9,7 +9,11 @@ using engine::JsonReader;
 
 namespace {
 
-std::string nested(int depth, const std::string& inner = "") { return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']'); }
+// `depth` lists, one inside the other.
+std::string nested(int depth) {
+    const auto n = static_cast<std::size_t>(depth);
+    return std::string(n, '[') + std::string(n, ']');
+}
 
 // The error text of reading `text`, or "read" when it was read.
 std::string outcome(const std::string& text, bool strict = false) {

@@ -61,7 +61,9 @@ local function changedFiles(theirs)
     local ours = parseList(assets.fileListStr)
     local changed = {}
     for _, entry in ipairs(theirs) do
-        if not insideFolder(entry.path) then return nil, "files.txt names a path outside the resource folder: " .. entry.path end
+        if not insideFolder(entry.path) then
+            return nil, "files.txt names a path outside the resource folder: " .. entry.path
+        end
         local own = entry.path == "version.txt" or entry.path == "files.txt"
         if not own and ours.stamps[entry.path] ~= entry.stamp then changed[#changed + 1] = entry end
     end
@@ -187,7 +189,8 @@ function HotUpdate.install(update)
     local removed, why = removeStaging()
     if not removed then Log.say("update: update-staging/ stays: %s", tostring(why)) end
     steps:count("update-staging/ removed")
-    Log.say("update: wrote %d files, then files.txt, then version.txt (%s); removed update-staging/", #update, update.release)
+    Log.say("update: wrote %d files, then files.txt, then version.txt (%s); removed update-staging/",
+            #update, update.release)
 end
 
 -- At a start, before anything else: an update whose staging is whole but whose version.txt was
@@ -237,7 +240,8 @@ function HotUpdate.checkRelease()
     local expected = Version.trim(assets.versionStr)
     if release == expected then return true end
     if Version.newer(release, expected) then
-        Log.say("the scripts are release %s, version.txt says %s: an update was cut short; it is offered again", release, expected)
+        Log.say("the scripts are release %s, version.txt says %s: an update was cut short; it is offered again",
+                release, expected)
         return false
     end
     Log.say("the scripts are release %s, version.txt says %s: the update's scripts failed their signature check, "
