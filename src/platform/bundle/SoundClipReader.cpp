@@ -102,17 +102,19 @@ bool openVorbis(MemoryStream& stream, VorbisFile& vf) {
     return true;
 }
 
-// The sample frames that decode, gaps of damaged pages left out.
-std::int64_t decodableFrames(VorbisFile& vf, int channels) {
+// The sample frames that decode, gaps of damaged pages left out; at most `limit` (a file of tiny
+// packets can promise far more sound than its size, and this runs when a clip loads).
+std::int64_t decodableFrames(VorbisFile& vf, int channels, std::int64_t limit) {
     std::vector<char> scratch(1 << 16);
+    const std::int64_t bytesPerFrame = 2 * static_cast<std::int64_t>(channels);
     std::int64_t bytes = 0;
-    for (int section = 0;;) {
+    for (int section = 0; bytes / bytesPerFrame < limit;) {
         const long got = ov_read(&vf.file, scratch.data(), static_cast<int>(scratch.size()), 0, 2, 1, &section);
         if (got == OV_HOLE) continue;
         if (got <= 0) break;
         bytes += got;
     }
-    return bytes / 2 / channels;
+    return std::min(bytes / bytesPerFrame, limit);
 }
 
 std::string seconds(std::int64_t frames, int rate) {
@@ -239,7 +241,10 @@ SoundClipReader::Format SoundClipReader::readFormat(const std::string& name, std
         if (format.channels <= 0 || format.frequency <= 0 || format.frames < 0) {
             throw notPlayable(name, "no length or format");
         }
-        if (scan.damaged()) format.frames = decodableFrames(vf, format.channels);
+        if (scan.damaged()) {
+            const auto most = static_cast<std::int64_t>(SoundClip::maxDecodedSamples) / format.channels;
+            format.frames = decodableFrames(vf, format.channels, most);
+        }
     }
     const int rate = format.frequency;
     if (scan.cut()) {
