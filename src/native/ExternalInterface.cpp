@@ -12,6 +12,7 @@
 #include "platform/android/MessageRoute.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 
@@ -40,8 +41,8 @@ void toScripts(const engine::Engine& engine, const std::string& text) {
 bool reportsInstalled(const std::string& answer) {
     Json parsed;
     try {
-        parsed = Json::parse(answer);
-    } catch (const Json::parse_error&) {
+        parsed = engine::JsonReader::parse<Json>(answer, "IsAppInstalled");
+    } catch (const engine::JsonError&) {
         throw std::runtime_error("IsAppInstalled: the answer is not JSON: " + answer);
     }
     if (!parsed.is_object() || !parsed.contains("code") || !parsed["code"].is_number_integer()) {

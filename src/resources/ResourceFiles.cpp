@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Resources.h"
 
 namespace resources {
@@ -102,9 +103,9 @@ std::string ResourceFiles::readConfig(const engine::Resources& resources) {
     if (!text) throw std::runtime_error("the packed resource \"config\" does not exist");
     try {
         // Ordered, so the scripts see the keys in the order the file gives them.
-        return nlohmann::ordered_json::parse(*text).dump();
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(std::string("the packed resource \"config\" is not valid JSON: ") + e.what());
+        return engine::JsonReader::parse<nlohmann::ordered_json>(*text, "the packed resource \"config\"").dump();
+    } catch (const engine::JsonError& e) {
+        throw std::runtime_error(e.what());
     }
 }
 

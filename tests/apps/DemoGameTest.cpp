@@ -172,12 +172,12 @@ protected:
     // Starts the client against `server`, headless on the input file's 960 × 540 screen, in real
     // time (the server needs wall-clock time to answer); the frame count only bounds the run.
     std::unique_ptr<ChildProcess> start(DemoServerProcess& server, const std::string& input, long frames,
-                                        const std::vector<std::pair<std::string, long>>& screenshots) {
+                                        const std::vector<std::pair<std::string, long>>& screenshots, const std::string& moreConfig = "") {
         const std::string app = dir.file("app");
         std::filesystem::create_directories(app);
         std::ofstream(app + "/config.json") << "{\"port\": " << server.tcpPort() << ", \"httpUrl\": \"" << server.httpUrl()
-                                            << "\", \"account\": \"newcomer\", \"requestSeconds\": 3}";
-        std::vector<std::string> argv{GAMECLIENT_EXE, "--builtin", kBuilt + "/builtin", "--persistent", dir.file("player"), "--app-resources", app,
+                                            << "\", \"account\": \"newcomer\", \"requestSeconds\": 3" << moreConfig << "}";
+        std::vector<std::string> argv{GAMECLIENT_EXE, "--builtin", kBuilt + "/builtin", "--persistent", dir.file(player), "--app-resources", app,
                                       "--script-key", kBuilt + "/keys/public.pem", "--frames", std::to_string(frames), "--size", "960x540",
                                       "--input", input, "--audio-out", dir.file("sound.wav")};
         for (const auto& [name, frame] : screenshots) {
@@ -194,6 +194,7 @@ protected:
     }
 
     testsupport::TempDir dir;
+    std::string player = "player";  // the persistent folder, in `dir`
 };
 
 // The round of play that scripts/demo.sh shows headless (examples/demo/play-round.txt).
@@ -253,6 +254,7 @@ TEST_F(DemoGameTest, TheRoundLogsInSolvesThePuzzleCountsTheScoreAndRestartsIntoT
     EXPECT_EQ(find(t, "failed their signature check"), -1) << joined(t);
     EXPECT_EQ(FileSystem::readFile(dir.file("player/version.txt")), "1.1.0\n");
     EXPECT_EQ(FileSystem::readFile(dir.file("player/Android/lua/lua_demo.bundle")), FileSystem::readFile(kBuilt + "/update/Android/lua/lua_demo.bundle"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("player/update-staging"))) << "the staged update goes once it is installed";
 
     // The message over the lobby after leaving: its Reconnect button, the dimmed lobby beneath.
     const Picture box = picture(dir.file("box.png"));
@@ -317,6 +319,69 @@ TEST_F(DemoGameTest, ALostConnectionShowsAMessageAndReconnectWorksOnceTheServerI
                       "player clicks Reconnect", "connected; logging in as newcomer", "logged in as newcomer: player 1001",
                       "screen shows the lobby again"});
     EXPECT_TRUE(mostly(picture(dir.file("lost.png")), reconnectButton.x, reconnectButton.y, 2)) << "the message's Reconnect button";
+}
+
+// The update killed with SIGKILL between its steps (the config's "stopUpdateAfter" holds it there),
+// then the game started again: an update staged whole is finished before anything else and the
+// game restarts into release 1.1.0, without a false word about signatures; a download cut short is
+// cleared away and release 1.0.0 plays on. Either way update-staging/ is gone.
+TEST_F(DemoGameTest, AnUpdateKilledBetweenItsStepsIsFinishedOrClearedAtTheNextStart) {
+    const struct {
+        int step;
+        const char* stoppedAfter;
+        const char* atTheNextStart;  // empty: the staged update is finished
+    } cases[] = {
+        {2, "update-staging/Android/lua/lua_demo.bundle", "update: removed a download that was cut short (update-staging/)"},
+        {5, "update-staging/version.txt", ""},
+        {6, "Android/lua/lua_demo.bundle", ""},
+        {8, "Android/signed_files.txt", ""},  // the new scripts and their signed lists in place, the old lists
+        {9, "files.txt", ""},
+        {10, "version.txt", "update: release 1.1.0 was installed; removed update-staging/"},
+    };
+    dir.write("click-update.txt", "16 press 480 356\n17 release 480 356\n"   // Login
+                                  "150 move 862 307\n150 press 862 307\n151 release 862 307\n");  // Update
+    dir.write("nothing.txt", "");
+    auto server = serve();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stopped after step " + std::to_string(c.step));
+        player = "player-" + std::to_string(c.step);
+        auto first = start(*server, dir.file("click-update.txt"), 1200, {}, ", \"stopUpdateAfter\": " + std::to_string(c.step));
+        const std::string stopped = "update: stopped after step " + std::to_string(c.step) + " (" + c.stoppedAfter + ")";
+        ASSERT_TRUE(first->waitForOutput(stopped, 30000ms)) << first->output();
+        first.reset();  // SIGKILL, as the destructor does
+
+        auto again = start(*server, dir.file("nothing.txt"), 150, {});
+        expectACleanEnd(*again);
+        const auto t = transcriptOf(again->output());
+        const std::string persistent = dir.file(player);
+        if (std::string(c.atTheNextStart).empty() || c.step == 10) {
+            if (c.step == 10) {
+                expectInOrder(t, {"scripts of release 1.1.0 started; version.txt says 1.1.0", c.atTheNextStart,
+                                  "screen shows the login window: Demo Game 演示游戏, account newcomer, release 1.1.0"});
+            } else {
+                expectInOrder(t, {"scripts of release ", "update: finishing the update to release 1.1.0 that was cut short (3 files staged)",
+                                  "update: wrote 3 files, then files.txt, then version.txt (1.1.0); removed update-staging/",
+                                  "restarting into release 1.1.0", "scripts of release 1.1.0 started; version.txt says 1.1.0",
+                                  "screen shows the login window: Demo Game 演示游戏, account newcomer, release 1.1.0"});
+            }
+            EXPECT_EQ(FileSystem::readFile(persistent + "/version.txt"), "1.1.0\n");
+            EXPECT_EQ(FileSystem::readFile(persistent + "/files.txt"), FileSystem::readFile(kBuilt + "/update/files.txt"));
+            EXPECT_EQ(FileSystem::readFile(persistent + "/Android/lua/lua_demo.bundle"),
+                      FileSystem::readFile(kBuilt + "/update/Android/lua/lua_demo.bundle"));
+            // Before the update is finished a new bundle may lie beside the old signed list, and the
+            // runner takes the built-in copy; after it, every script is signed.
+            const std::string& output = again->output();
+            EXPECT_EQ(output.find("not used (", output.find("scripts of release 1.1.0 started")), std::string::npos) << output;
+        } else {
+            expectInOrder(t, {"scripts of release 1.0.0 started; version.txt says 1.0.0", c.atTheNextStart,
+                              "screen shows the login window: Demo Game 演示游戏, account newcomer, release 1.0.0"});
+            EXPECT_FALSE(std::filesystem::exists(persistent + "/Android/lua/lua_demo.bundle")) << "nothing was installed";
+        }
+        EXPECT_EQ(find(t, "failed their signature check"), -1) << joined(t);
+        EXPECT_EQ(find(t, "was cut short; it is offered again"), -1) << joined(t);
+        EXPECT_FALSE(std::filesystem::exists(persistent + "/update-staging"));
+        EXPECT_EQ(FileSystem::readFile(persistent + "/settings.json").find("refused"), std::string::npos) << "no release refused";
+    }
 }
 
 } // namespace

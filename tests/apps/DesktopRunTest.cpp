@@ -302,4 +302,35 @@ TEST_F(DesktopRunTest, InAWindowTheInputFileAndTheScreenshotWorkTheSame) {
     EXPECT_EQ(beside, 0);
 }
 
+// A font size far beyond what a font opens at, from a template or a script: the text object and
+// the size are named, and the frames go on drawing.
+TEST(DesktopTextRunTest, AHugeFontSizeIsNamedWithItsTextObject) {
+    testsupport::TempDir dir;
+    const std::string rect = R"("transform": {"type": "UiTransform", "sizeDelta": [400, 100]})";
+    dir.write("src/texts/Huge.template", R"({"name": "Huge", )" + rect + R"(, "children": [{"name": "Title", )" + rect +
+                                             R"(, "components": [{"type": "Text", "text": "big", "fontSize": 1000000}]}]})");
+    dir.write("src/texts/Label.template", R"({"name": "Label", )" + rect + R"(, "components": [{"type": "Text", "text": "hi", "fontSize": 40}]})");
+    dir.write("src/lua/Main.lua", "function Main()\n"
+                                  "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
+                                  "  local b = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/texts')\n"
+                                  "  local ok, err = pcall(function() return b:LoadAsset('Huge.template'):Spawn(layer1) end)\n"
+                                  "  print('huge: ' .. tostring(err))\n"
+                                  "  local text = b:LoadAsset('Label.template'):Spawn(layer1):GetComponent('Text')\n"
+                                  "  text.fontSize = 1000000\n"
+                                  "  print('label size ' .. text.fontSize)\n"
+                                  "end\n");
+    const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
+    ASSERT_EQ(built.status, 0) << built.output;
+    const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") + " --persistent " + dir.file("p") +
+                         " --jvm none --size 640x360 --fixed-delta 0.016666 --frames 8 --screenshot " + dir.file("s.png") +
+                         " --screenshot-frame 8");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"template Huge.template at Huge/Title: component Text: field \"fontSize\" must be a whole number from 1 to 1000, not 1000000",
+                             "WARN Text on 'Label': font size 1000000 is above 1000, the largest a text is drawn at; it is drawn at 1000\n",
+                             "INFO label size 1000\n"}) {
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    }
+    EXPECT_EQ(r.output.find("does not open"), std::string::npos) << r.output;
+}
+
 } // namespace

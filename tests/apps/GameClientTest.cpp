@@ -14,8 +14,10 @@
 #include <string>
 
 #include "TestMedia.h"
+#include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/SoundClip.h"
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/Transform.h"
 #include "support/ShellCommand.h"
 #include "support/TempDir.h"
 
@@ -335,6 +337,68 @@ TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck
     EXPECT_NE(again.output.find("check done, files copied: 0\n"), std::string::npos) << "a current copy needs nothing" << again.output;
 }
 
+// A bundle from elsewhere (a download, a hand-made archive: bundletool refuses these) whose
+// templates hold JSON nested 100,000 deep, a key given twice and a NUL inside a name: each load is
+// refused with the template's name and the place in it, and the game plays on. A byte-order mark
+// before the JSON is taken as nothing.
+TEST_F(HelloGameTest, HostileTemplatesInABundleAreRefusedNamingTheTemplateAndThePlace) {
+    const std::string builtin = gameWithMain(
+        "hostile", "function Main()\n"
+                   "  local b = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/hostile')\n"
+                   "  for _, name in ipairs({'Deep.template', 'Twice.template', 'Nul.template', 'Bom.template'}) do\n"
+                   "    local t = b:LoadAsset(name)\n"
+                   "    print(name .. ': ' .. (t and ('spawned ' .. t:Spawn().name) or 'refused'))\n"
+                   "  end\n"
+                   "  Engine.Application.Quit()\n"
+                   "end\n");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    bundle::BundleWriter writer("hostile");
+    writer.add("Deep.template", R"({"name": "Deep", "components": [{"type": "Image", "data": )" + deep + "}]}");
+    writer.add("Twice.template", R"({"name": "Twice", "components": [], "components": 7})");
+    writer.add("Nul.template", R"({"name": "Nul", "children": [{"name": "Sh\u0000op"}]})");
+    writer.add("Bom.template", "\xEF\xBB\xBF" R"({"name": "Bom"})");
+    writer.writeFile(builtin + "/data/hostile");
+    const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 20 --fixed-delta 0.02 --jvm none");
+    EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+    for (const char* line : {"template Deep.template: nested deeper than 256 at /components/0/data/0/0/0/",
+                             "template Twice.template: the key \"components\" is given twice at /\n",
+                             "template Nul.template at Nul: an object's \"name\" holds a NUL character", "INFO Deep.template: refused\n",
+                             "INFO Twice.template: refused\n", "INFO Nul.template: refused\n", "INFO Bom.template: spawned Bom\n"}) {
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output.substr(0, 2000);
+    }
+}
+
+// A chain of objects as deep as allowed, built by a script with SetParent while the JVM runs (the
+// runner's default): the deepest object's world position is right, and one more level is refused
+// with the reason, which the script catches.
+TEST_F(HelloGameTest, AChainAsDeepAsAllowedWorksAndOneLevelMoreIsRefused) {
+    const std::string limit = std::to_string(engine::Transform::maxDepth);
+    const std::string builtin = gameWithMain(
+        "chain", "function Main()\n"
+                 "  local links = {}\n"
+                 "  for i = 0, " + limit + " do\n"
+                 "    local t = Engine.GameObject.New('link' .. i).transform\n"
+                 "    t.localPosition = Vector3.New(1, 0, 0)\n"
+                 "    if i > 0 then t:SetParent(links[i - 1], false) end\n"
+                 "    links[i] = t\n"
+                 "  end\n"
+                 "  print('deepest at x ' .. links[" + limit + "].position.x)\n"
+                 "  local ok, why = pcall(function() Engine.GameObject.New('extra').transform:SetParent(links[" + limit + "]) end)\n"
+                 "  print('one more: ' .. tostring(why))\n"
+                 "  links[0].gameObject.active = false\n"
+                 "  print('deepest active: ' .. tostring(links[" + limit + "].gameObject.activeInTree))\n"
+                 "  Engine.Application.Quit()\n"
+                 "end\n");
+    const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 20 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 0) << r.output.substr(0, 3000);
+    for (const std::string& line : {"INFO deepest at x " + std::to_string(engine::Transform::maxDepth + 1) + "\n",
+                                   "INFO one more: cannot parent 'extra' under 'link" + limit + "': its tree would reach " +
+                                       std::to_string(engine::Transform::maxDepth + 1) + " levels below its root, past the limit of " + limit,
+                                   std::string("INFO deepest active: false\n")}) {
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output.substr(0, 3000);
+    }
+}
+
 TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
     const std::string source = dir.file("broken");
     std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
@@ -442,6 +506,56 @@ TEST_F(SoundGameTest, AnAudioOutThatCannotBeWrittenExitsWithTwo) {
     const Result r = runGame("no/such/folder/out.wav");
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("audio output file 'no/such/folder/out.wav' cannot be written"), std::string::npos) << r.output;
+}
+
+// Damaged Ogg files played by a game: what decodes is heard in the rendered sound, and the log
+// names the clip and what was lost; a file that cannot play is refused with the real reason.
+TEST(DamagedSoundGameTest, WhatDecodesIsHeardAndTheLossIsNamed) {
+    const std::string oneSecond = testmedia::ogg(1, 48000, 48000);
+    const std::string twelve = testmedia::ogg(1, 48000, 48000 * 12);
+    std::string damaged = twelve;
+    damaged[damaged.size() * 3 / 10] ^= 0x55;  // inside the second page of sound
+    const struct {
+        const char* label;
+        std::string ogg;
+        double heardSeconds;  // 0: refused
+        const char* logged;
+    } cases[] = {
+        {"cut to 90%", oneSecond.substr(0, oneSecond.size() * 9 / 10), 0.78,
+         "WARN audio clip tone.ogg is cut short: its stream stops without its end after 0.78 s (the whole packets of its "
+         "broken last page kept); what followed is lost"},
+        {"a damaged page", damaged, 9.65,
+         "WARN audio clip tone.ogg is damaged: 1 of its pages is missing or broken; it plays 9.65 s of the 12.00 s its pages "
+         "give, 2.35 s are lost"},
+        {"chained, one format", testmedia::ogg(1, 48000, 96000, 1) + testmedia::ogg(1, 48000, 48000, 2), 3.0, ""},
+        {"chained, the format changes", testmedia::ogg(1, 48000, 96000, 1) + testmedia::ogg(2, 22050, 44100, 2), 0,
+         "audio clip tone.ogg cannot be read: its chained streams change format (mono at 48000 Hz, then stereo at 22050 Hz): "
+         "one clip plays in one format"},
+        {"cut inside its headers", twelve.substr(0, 200), 0,
+         "audio clip tone.ogg cannot be read: the file ends inside its Vorbis headers, after 200 bytes: there is nothing to play"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::TempDir dir;
+        dir.write("src/sound_tone/tone.ogg", c.ogg);
+        dir.write("src/sound_tone/sound_tone.template",
+                  R"({"name": "sound_tone", "components": [{"type": "SoundSource", "clip": {"asset": "tone"}}]})");
+        dir.write("src/lua/Main.lua", "function Main() local am = AudioManager.instance "
+                                      "coroutine.start(function() coroutine.step(10) am:PlayAudio('sound_tone') end) end\n");
+        ASSERT_EQ(runCommand(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin")).status, 0);
+        const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") + " --jvm none " +
+                                       "--frames 800 --fixed-delta 0.016666666666666666 --audio-out " + dir.file("out.wav"));
+        // A refused clip is an ERROR line, which fails the run; a damaged one that plays only warns.
+        EXPECT_EQ(r.status, c.heardSeconds > 0 ? 0 : 1) << r.output;
+        EXPECT_NE(r.output.find(c.logged), std::string::npos) << r.output;
+        const auto out = bundle::SoundClip::decode("out.wav", "", engine::FileSystem::readFile(dir.file("out.wav")));
+        const auto samples = out->decodeSamples();
+        const auto loud = [](std::int16_t v) { return v > 100 || v < -100; };
+        const auto first = std::find_if(samples.begin(), samples.end(), loud);
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+        const double heard = first == samples.end() ? 0 : static_cast<double>((samples.rend() - last) - (first - samples.begin())) / 2 / 48000;
+        EXPECT_NEAR(heard, c.heardSeconds, 0.03);
+    }
 }
 
 } // namespace

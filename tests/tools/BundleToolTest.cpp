@@ -324,6 +324,55 @@ int runTool(const Names& args, std::string& output, std::string& errors) {
     return status;
 }
 
+// JSON nested as deep as an attacker likes, keys given twice and NULs inside names are refused by
+// name of the file and the place inside it, wherever they sit, even under a key nobody reads.
+TEST_F(BundleToolTest, HostileJsonIsRefusedNamingTheFileAndThePlace) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const struct {
+        const char* label;
+        const char* file;
+        std::string json;
+        const char* expected;
+    } cases[] = {
+        {"deep component field", "w/W.template", R"({"name": "W", "components": [{"type": "Image", "data": )" + deep + "}]}",
+         "nested deeper than 256 at /components/0/data/0/0/0/"},
+        {"deep value under an ignored key", "w/W.template", R"({"name": "W", "notes": )" + deep + "}", "nested deeper than 256 at /notes/0/0/"},
+        {"deep bundle settings", "w/bundle.json", R"({"comment": {"x": )" + deep + "}}", "nested deeper than 256 at /comment/x/0/0/"},
+        {"a key twice", "w/W.template", R"({"name": "W", "components": [], "components": 7})", "the key \"components\" is given twice at /"},
+        {"a key twice in a child", "w/W.template", R"({"name": "W", "children": [{"name": "A"}, {"name": "B", "layer": 1, "layer": 2}]})",
+         "the key \"layer\" is given twice at /children/1"},
+        {"a key twice in the settings", "w/bundle.json", R"({"order": [], "order": ["W.template"]})", "the key \"order\" is given twice at /"},
+        {"a NUL inside a name", "w/W.template", R"({"name": "W", "children": [{"name": "Sh\u0000op"}]})",
+         "at W: an object's \"name\" holds a NUL character"},
+        {"a NUL inside a key", "w/W.template", R"({"name": "W", "components": [{"type": "Image", "spr\u0000ite": 1}]})",
+         "a key holds a NUL character at /components/0 (\"spr\\u0000ite\")"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir src;
+        src.write(c.file, c.json);
+        if (std::string(c.file) != "w/W.template") src.write("w/W.template", R"({"name": "W"})");
+        std::string output, errors;
+        EXPECT_EQ(runTool({"build", src.path(), outDir.file(std::string("out-") + c.label)}, output, errors), 1) << c.label;
+        EXPECT_NE(errors.find(src.file(c.file)), std::string::npos) << c.label << ": " << errors.substr(0, 400);
+        EXPECT_NE(errors.find(c.expected), std::string::npos) << c.label << ": " << errors.substr(0, 400);
+    }
+}
+
+// A byte-order mark before the JSON (an editor's habit) is taken as no content at all.
+TEST_F(BundleToolTest, AByteOrderMarkBeforeTemplateOrSettingsIsAccepted) {
+    testsupport::TempDir src;
+    src.write("w/W.template", "\xEF\xBB\xBF" R"({"name": "W", "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "f"}}]})");
+    src.write("w/bundle.json", "\xEF\xBB\xBF" R"({"dependencies": ["art"]})");
+    src.write("art/f.png", testmedia::png(4, 4));
+    std::string output, errors;
+    ASSERT_EQ(runTool({"build", src.path(), out()}, output, errors), 0) << errors;
+    auto manifest = open("data/data")->loadAsset<bundle::BundleManifest>("BundleManifest");
+    EXPECT_EQ(manifest->getDirectDependencies("w"), Names{"art"});
+    auto tmpl = open("data/w")->loadAsset<bundle::ObjectTemplate>("W.template");
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_EQ(tmpl->root().name, "W");
+}
+
 TEST_F(BundleToolTest, CommandsListAssetsAndDependencies) {
     std::string output, errors;
     ASSERT_EQ(runTool({"build", sampleTree, out(), "--version", "2.0.1"}, output, errors), 0) << errors;

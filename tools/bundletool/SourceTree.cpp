@@ -12,6 +12,7 @@
 #include "platform/bundle/ObjectTemplate.h"
 #include "platform/bundle/Sprite.h"
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/JsonReader.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -35,7 +36,8 @@ bool validBundleName(const std::string& name) {
     });
 }
 
-// Every asset reference inside a template's JSON, wherever it sits.
+// Every asset reference inside a template's JSON, wherever it sits. The reader bounded the
+// nesting, so the walk's depth is bounded too.
 void collectReferences(const json& value, std::vector<const json*>& out) {
     if (bundle::AssetResolver::isReference(value)) out.push_back(&value);
     if (value.is_structured()) {
@@ -48,6 +50,16 @@ std::string modulePath(const std::string& relativePath) {
     std::string path = relativePath.ends_with(".lua") ? relativePath.substr(0, relativePath.size() - 4) : relativePath;
     std::replace(path.begin(), path.end(), '.', '/');
     return path;
+}
+
+// The content's JSON files are held to the templates' rules: a key given twice is a slip that
+// would otherwise pass unseen.
+json readJson(const std::string& text, const fs::path& file) {
+    try {
+        return engine::JsonReader::parse(text, file.string(), {.strictKeys = true});
+    } catch (const engine::JsonError& e) {
+        throw BuildError(e.what());
+    }
 }
 
 } // namespace
@@ -178,7 +190,7 @@ void SourceTree::scanBundle(const fs::path& folder) {
 
 void SourceTree::readSettings(Bundle& bundle, const fs::path& file, std::vector<std::string>& order,
                               std::map<std::string, std::string>& metadata) const {
-    const auto doc = json::parse(engine::FileSystem::readFile(file.string()), nullptr, false);
+    const json doc = readJson(engine::FileSystem::readFile(file.string()), file);
     const auto names = [&](const char* key) {
         std::vector<std::string> out;
         if (!doc.contains(key)) return out;
@@ -189,7 +201,7 @@ void SourceTree::readSettings(Bundle& bundle, const fs::path& file, std::vector<
         }
         return out;
     };
-    if (doc.is_discarded() || !doc.is_object()) throw BuildError(file.string() + " is not a JSON object");
+    if (!doc.is_object()) throw BuildError(file.string() + " is not a JSON object");
     for (const auto& dep : names("dependencies")) bundle.dependencies.insert(lower(dep));
     order = names("order");
     if (!doc.contains("sprites")) return;
@@ -219,7 +231,7 @@ void SourceTree::inferReferences() {
             } catch (const std::exception& e) {
                 throw BuildError(asset.file.string() + ": " + e.what());
             }
-            const json doc = json::parse(text);
+            const json doc = readJson(text, asset.file);
             std::vector<const json*> refs;
             collectReferences(doc, refs);
             const bundle::AssetResolver resolver(name, nullptr);  // only names bundles here

@@ -1,6 +1,7 @@
 #include "platform/android/JavaVm.h"
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,6 +59,19 @@ JavaVM* alreadyRunning(void* library) {
     return nullptr;
 }
 
+// The VM takes the thread that creates it as one of its own, and on the process's first thread
+// it assumes its default thread stack (1 MB) and puts its guard pages at that depth: the host's
+// own calls then crash after a megabyte, however large the stack really is. Told the real size
+// (the stack limit), it guards the real end. Threads the VM starts get the same size.
+std::string stackSizeOption() {
+    constexpr rlim_t kWhenUnlimited = rlim_t{64} << 20;
+    constexpr rlim_t kLargest = rlim_t{1} << 30;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0) return {};
+    const rlim_t size = limit.rlim_cur == RLIM_INFINITY ? kWhenUnlimited : std::min(limit.rlim_cur, kLargest);
+    return "-Xss" + std::to_string(size / 1024) + "k";
+}
+
 JavaVM* createVm(void* library, const JavaVmOptions& options) {
     auto create = reinterpret_cast<CreateVmFn>(dlsym(library, "JNI_CreateJavaVM"));
     if (!create) {
@@ -70,6 +84,9 @@ JavaVM* createVm(void* library, const JavaVmOptions& options) {
     texts.push_back("-Djava.class.path=" + classPath);
     // The host owns the process's signals for termination and interruption.
     texts.push_back("-Xrs");
+    const bool stackGiven = std::any_of(options.extra.begin(), options.extra.end(),
+                                        [](const std::string& o) { return o.starts_with("-Xss"); });
+    if (const std::string stack = stackSizeOption(); !stack.empty() && !stackGiven) texts.push_back(stack);
     texts.insert(texts.end(), options.extra.begin(), options.extra.end());
 
     std::vector<JavaVMOption> jvmOptions(texts.size());

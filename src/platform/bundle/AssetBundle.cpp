@@ -11,6 +11,7 @@
 #include "platform/bundle/TextFile.h"
 #include "platform/bundle/ZipReader.h"
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
 
 namespace bundle {
@@ -25,7 +26,12 @@ bool report(std::string* error, const std::string& why) {
 
 // The name a build wrote into the archive comment, or empty.
 std::string nameFromComment(const std::string& comment) {
-    const auto doc = nlohmann::json::parse(comment, nullptr, false);
+    nlohmann::json doc;
+    try {
+        doc = engine::JsonReader::parse(comment, "archive comment");
+    } catch (const engine::JsonError&) {
+        return {};
+    }
     if (doc.is_object() && doc.contains("name") && doc["name"].is_string()) return doc["name"].get<std::string>();
     return {};
 }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonReader.h"
+
 namespace bundle {
 
 namespace {
@@ -32,8 +34,12 @@ BundleManifest::BundleManifest(std::string bundleName, std::vector<Entry> entrie
 }
 
 std::shared_ptr<BundleManifest> BundleManifest::parse(std::string bundleName, const std::string& json) {
-    const auto doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error("manifest is not valid JSON");
+    nlohmann::json doc;
+    try {
+        doc = engine::JsonReader::parse(json, "manifest");
+    } catch (const engine::JsonError& e) {
+        throw std::runtime_error(std::string("manifest is not valid JSON (") + e.what() + ")");
+    }
     if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array()) {
         throw std::runtime_error("manifest has no \"bundles\" list");
     }

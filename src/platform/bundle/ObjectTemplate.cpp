@@ -7,6 +7,7 @@
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Transform.h"
 
 namespace bundle {
@@ -36,6 +37,10 @@ public:
         const auto name = value.find("name");
         if (name == value.end() || !name->is_string()) fail(path, "an object needs a \"name\" text");
         node.name = name->get<std::string>();
+        // Names are looked up as C strings further on (paths, scripts): a NUL would cut them short.
+        if (node.name.find('\0') != std::string::npos) {
+            fail(path, "an object's \"name\" holds a NUL character (" + name->dump() + ")");
+        }
         const std::string here = path.empty() ? node.name : path + "/" + node.name;
         node.active = optional<bool>(value, "active", true, here);
         node.layer = optional<int>(value, "layer", 0, here);
@@ -173,8 +178,13 @@ private:
 } // namespace
 
 std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::string bundleName, const std::string& text) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) throw TemplateError("template " + name + ": not valid JSON");
+    json doc;
+    try {
+        // A key given twice would let the last one win unseen ("components" after the list).
+        doc = engine::JsonReader::parse(text, "template " + name, {.strictKeys = true});
+    } catch (const engine::JsonError& e) {
+        throw TemplateError(e.what());
+    }
     Node root = NodeReader(name).read(doc, 0, "");
     return std::make_shared<ObjectTemplate>(std::move(name), std::move(bundleName), std::move(root));
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/bundle/SoundClipReader.h"
+#include "platform/engine/Log.h"
 
 namespace bundle {
 
@@ -24,6 +25,7 @@ bool endsWithIgnoringCase(const std::string& s, const char* suffix) {
 std::shared_ptr<SoundClip> SoundClip::decode(std::string name, std::string bundleName, std::string bytes) {
     const Encoding encoding = endsWithIgnoringCase(name, ".ogg") ? Encoding::Vorbis : Encoding::Wav;
     const SoundClipReader::Format format = SoundClipReader::readFormat(name, bytes, encoding);
+    for (const std::string& loss : format.losses) engine::Log::warning(loss);
     return std::make_shared<SoundClip>(std::move(name), std::move(bundleName), encoding, format.channels, format.frequency,
                                        format.frames, std::move(bytes));
 }

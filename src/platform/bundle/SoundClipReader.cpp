@@ -3,8 +3,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/bundle/OggVorbisScan.h"
 
 namespace bundle {
 
@@ -88,6 +91,37 @@ struct VorbisFile {
         if (open) ov_clear(&file);
     }
 };
+
+// Opens the stream at its very start: opening a chained file leaves the decoder at the start of
+// its last stream, and reading on from there would skip the ones before.
+bool openVorbis(MemoryStream& stream, VorbisFile& vf) {
+    const ov_callbacks callbacks{readStream, seekStream, nullptr, tellStream};
+    if (ov_open_callbacks(&stream, &vf.file, nullptr, 0, callbacks) != 0) return false;
+    vf.open = true;
+    if (ov_pcm_seek(&vf.file, 0) != 0) ov_raw_seek(&vf.file, 0);
+    return true;
+}
+
+// The sample frames that decode, gaps of damaged pages left out; at most `limit` (a file of tiny
+// packets can promise far more sound than its size, and this runs when a clip loads).
+std::int64_t decodableFrames(VorbisFile& vf, int channels, std::int64_t limit) {
+    std::vector<char> scratch(1 << 16);
+    const std::int64_t bytesPerFrame = 2 * static_cast<std::int64_t>(channels);
+    std::int64_t bytes = 0;
+    for (int section = 0; bytes / bytesPerFrame < limit;) {
+        const long got = ov_read(&vf.file, scratch.data(), static_cast<int>(scratch.size()), 0, 2, 1, &section);
+        if (got == OV_HOLE) continue;
+        if (got <= 0) break;
+        bytes += got;
+    }
+    return std::min(bytes / bytesPerFrame, limit);
+}
+
+std::string seconds(std::int64_t frames, int rate) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(frames) / rate);
+    return text;
+}
 
 // ---- WAV: RIFF chunks, "fmt " before "data" ----
 
@@ -179,28 +213,56 @@ constexpr std::size_t kVorbisReadBytes = 1 << 16;
 
 // ---- formats ----
 
-SoundClipReader::Format SoundClipReader::readFormat(const std::string& name, const std::string& bytes,
+SoundClipReader::Format SoundClipReader::readFormat(const std::string& name, std::string& bytes,
                                                     SoundClip::Encoding encoding) {
     if (encoding == SoundClip::Encoding::Wav) {
         const WavLayout w = readWavLayout(name, bytes);
-        return {w.channels, w.rate, static_cast<std::int64_t>(w.dataBytes / static_cast<std::size_t>(w.blockAlign))};
+        const auto frames = static_cast<std::int64_t>(w.dataBytes / static_cast<std::size_t>(w.blockAlign));
+        return {w.channels, w.rate, frames, {}};
     }
+    const OggVorbisScan scan = [&] {
+        try {
+            return OggVorbisScan(bytes);
+        } catch (const std::runtime_error& e) {
+            throw notPlayable(name, e.what());
+        }
+    }();
+    if (const std::string& mended = scan.bytesToDecode(bytes); &mended != &bytes) bytes = mended;
     Format format;
-    ogg_int64_t frames = -1;
     {
         MemoryStream stream{&bytes};
         VorbisFile vf;
-        const ov_callbacks callbacks{readStream, seekStream, nullptr, tellStream};
-        if (ov_open_callbacks(&stream, &vf.file, nullptr, 0, callbacks) != 0) throw notPlayable(name, "no Ogg Vorbis stream");
-        vf.open = true;
+        if (!openVorbis(stream, vf)) throw notPlayable(name, "its Vorbis stream does not open");
         if (const vorbis_info* info = ov_info(&vf.file, -1)) {
             format.channels = info->channels;
             format.frequency = static_cast<int>(info->rate);
         }
-        frames = ov_pcm_total(&vf.file, -1);
+        format.frames = ov_pcm_total(&vf.file, -1);
+        if (format.channels <= 0 || format.frequency <= 0 || format.frames < 0) {
+            throw notPlayable(name, "no length or format");
+        }
+        if (scan.damaged()) {
+            const auto most = static_cast<std::int64_t>(SoundClip::maxDecodedSamples) / format.channels;
+            format.frames = decodableFrames(vf, format.channels, most);
+        }
     }
-    if (format.channels <= 0 || format.frequency <= 0 || frames < 0) throw notPlayable(name, "no length or format");
-    format.frames = static_cast<std::int64_t>(frames);
+    const int rate = format.frequency;
+    if (scan.cut()) {
+        format.losses.push_back("audio clip " + name + " is cut short: its stream stops without its end after " +
+                                seconds(format.frames, rate) +
+                                (scan.keptPackets() > 0 ? " (the whole packets of its broken last page kept)" : "") +
+                                "; what followed is lost");
+    }
+    if (scan.damaged()) {
+        const std::int64_t pages = scan.lostPages();
+        const std::string what = pages == 1 ? std::string("1 of its pages is missing or broken")
+                                 : pages > 1 ? std::to_string(pages) + " of its pages are missing or broken"
+                                             : std::to_string(scan.skippedBytes()) + " of its bytes are no page";
+        const std::int64_t lost = std::max<std::int64_t>(0, scan.pageSamples() - format.frames);
+        format.losses.push_back("audio clip " + name + " is damaged: " + what + "; it plays " +
+                                seconds(format.frames, rate) + " of the " + seconds(scan.pageSamples(), rate) +
+                                " its pages give, " + seconds(lost, rate) + " are lost");
+    }
     return format;
 }
 
@@ -231,11 +293,7 @@ SoundClipReader::SoundClipReader(std::shared_ptr<const SoundClip> clip) : clip_(
     }
     auto vorbis = std::make_unique<Vorbis>();
     vorbis->stream.bytes = &clip_->data();
-    const ov_callbacks callbacks{readStream, seekStream, nullptr, tellStream};
-    if (ov_open_callbacks(&vorbis->stream, &vorbis->file.file, nullptr, 0, callbacks) != 0) {
-        throw notPlayable(clip_->name(), "no Ogg Vorbis stream");
-    }
-    vorbis->file.open = true;
+    if (!openVorbis(vorbis->stream, vorbis->file)) throw notPlayable(clip_->name(), "its Vorbis stream does not open");
     vorbis_ = std::move(vorbis);
 }
 

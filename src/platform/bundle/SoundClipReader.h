@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bundle/SoundClip.h"
 
@@ -16,11 +17,15 @@ public:
     struct Format {
         int channels = 0;
         int frequency = 0;
-        std::int64_t frames = 0;  // sample frames, one sample per channel each
+        std::int64_t frames = 0;  // sample frames, one sample per channel each: what decodes
+        // What a damaged or cut file lost, one text each naming the clip; none for a whole file.
+        std::vector<std::string> losses;
     };
-    // The format a clip's header gives. Throws std::runtime_error naming the asset when the bytes
-    // are not a sound that can be played.
-    static Format readFormat(const std::string& name, const std::string& bytes, SoundClip::Encoding encoding);
+    // The format a clip's header gives. Throws std::runtime_error naming the asset and the reason
+    // when the bytes are not a sound that can be played. An Ogg file cut inside its last page is
+    // mended in `bytes` (its whole packets kept); a damaged one is decoded once to learn how much
+    // of it plays.
+    static Format readFormat(const std::string& name, std::string& bytes, SoundClip::Encoding encoding);
 
     // Opens the clip at its start. Throws std::runtime_error naming the clip when its bytes do not
     // decode or its samples are of a width that is not supported.

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonReader.h"
+
 namespace bundle {
 
 namespace {
@@ -63,7 +65,12 @@ void checkBorders(const Sprite::Borders& b, int width, int height) {
 } // namespace
 
 Sprite::Borders Sprite::bordersFromMetadata(const std::string& metadata, int width, int height) {
-    const auto doc = nlohmann::json::parse(metadata, nullptr, false);
+    nlohmann::json doc;
+    try {
+        doc = engine::JsonReader::parse(metadata, "sprite metadata");
+    } catch (const engine::JsonError&) {
+        return {};  // another tool's comment: no borders
+    }
     if (!doc.is_object() || !doc.contains("borders")) return {};
     const auto& list = doc["borders"];
     const auto wrongForm = std::invalid_argument("borders must be a list of four whole numbers from 0 up (left, bottom, right, top)");

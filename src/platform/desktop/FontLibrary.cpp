@@ -47,7 +47,7 @@ TTF_Font* FontLibrary::open(const Face& face, int pixelSize) {
     opened.lastUsed = frame_;
     if (!font) {
         const std::string what = face.owner ? "font " + face.owner->name() : "a system font";
-        engine::Log::warning(what + " does not open: " + TTF_GetError());
+        engine::Log::warning(what + " does not open at " + std::to_string(pixelSize) + " pixels: " + TTF_GetError());
     }
     opened.font = std::move(font);
     TTF_Font* result = opened.font.get();

@@ -41,13 +41,13 @@ std::vector<GameObject*> Engine::rootObjects() const {
 }
 
 namespace {
-GameObject* findActiveByName(GameObject* object, std::string_view name) {
-    if (!object->activeInTree()) return nullptr;
-    if (object->name() == name) return object;
-    for (Transform* child : object->transform()->children()) {
-        if (GameObject* found = findActiveByName(child->gameObject(), name)) return found;
-    }
-    return nullptr;
+GameObject* findActiveByName(const GameObject* object, std::string_view name) {
+    const GameObject* found = nullptr;
+    object->walkTree(false, [&](const GameObject& go) {
+        if (go.name() == name) found = &go;
+        return found == nullptr;
+    });
+    return const_cast<GameObject*>(found);
 }
 } // namespace
 

@@ -18,10 +18,10 @@ GameObject::GameObject(Key, Engine& engine, std::string name, std::unique_ptr<Tr
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInTree() const {
+bool GameObject::computeActiveInTree() const {
     if (!active_ || !alive()) return false;
     const Transform* parent = transform_->parent();
-    return parent ? parent->gameObject()->activeInTree() : true;
+    return !parent || parent->gameObject()->inActiveTree_;
 }
 
 void GameObject::setActive(bool active) {
@@ -32,12 +32,39 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::treeActivityChanged(bool wasActiveInTree) {
-    const bool now = activeInTree();
-    if (now != wasActiveInTree) propagateActivity(now);
+    const bool now = computeActiveInTree();
+    if (now != wasActiveInTree) {
+        propagateActivity(now);
+    } else {
+        inActiveTree_ = now;
+    }
 }
 
-// Walks the subtree whose activity followed this object's, parents before children.
+// The subtree whose activity follows this object's (down to objects switched off themselves)
+// takes its new state first, so that every handler sees the whole tree as it now is; then the
+// handlers run, parents before children.
 void GameObject::propagateActivity(bool nowActive) {
+    std::vector<GameObject*> changed;
+    std::vector<GameObject*> open{this};
+    while (!open.empty()) {
+        GameObject* go = open.back();
+        open.pop_back();
+        go->inActiveTree_ = nowActive;
+        changed.push_back(go);
+        const auto children = go->transform_->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            GameObject* child = (*it)->gameObject();
+            if (child->alive() && child->active_) open.push_back(child);
+        }
+    }
+    for (GameObject* go : changed) {
+        // A handler may have switched, moved or destroyed an object further on: it then had its
+        // own handlers, or has none to get.
+        if (go->alive() && go->inActiveTree_ == nowActive) go->notifyActivity(nowActive);
+    }
+}
+
+void GameObject::notifyActivity(bool nowActive) {
     // Components added by a handler during the walk get their own handlers when added.
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
@@ -46,11 +73,6 @@ void GameObject::propagateActivity(bool nowActive) {
         }
     }
     transform_->activityChanged(nowActive);
-    const std::vector<Transform*> children = transform_->children();
-    for (Transform* child : children) {
-        GameObject* go = child->gameObject();
-        if (go->alive() && go->active_) go->propagateActivity(nowActive);
-    }
 }
 
 Component* GameObject::addComponent(std::unique_ptr<Component> component) {

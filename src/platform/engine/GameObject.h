@@ -30,7 +30,8 @@ public:
     Transform* transform() const { return transform_; }
 
     bool active() const { return active_; }
-    bool activeInTree() const;
+    // Active itself and all the objects above it; kept up to date as flags and parents change.
+    bool activeInTree() const { return inActiveTree_ && alive(); }
     void setActive(bool active);
 
     int layer() const { return layer_; }
@@ -68,34 +69,48 @@ public:
     // Depth first, this object included; inactive objects are skipped unless asked for.
     template <class T>
     T* findComponentInTree(bool includeInactive = false) const {
-        if (!includeInactive && !activeInTree()) return nullptr;
-        if (T* t = getComponent<T>()) return t;
-        for (Transform* child : transform_->children()) {
-            if (T* t = child->gameObject()->findComponentInTree<T>(includeInactive)) return t;
-        }
-        return nullptr;
+        T* found = nullptr;
+        walkTree(includeInactive, [&](const GameObject& go) {
+            found = go.getComponent<T>();
+            return found == nullptr;
+        });
+        return found;
     }
     template <class T>
     std::vector<T*> findComponentsInTree(bool includeInactive = false) const {
         std::vector<T*> out;
-        collectInChildren<T>(out, includeInactive);
+        walkTree(includeInactive, [&](const GameObject& go) {
+            for (T* t : go.getComponents<T>()) out.push_back(t);
+            return true;
+        });
         return out;
+    }
+    // Calls `visit` on this object and those below it, depth first, parents before children,
+    // until it returns false; inactive objects (and what is below them) are skipped unless asked
+    // for. The walk keeps its own list of what is left: trees as deep as allowed do not recurse.
+    template <class Visit>
+    void walkTree(bool includeInactive, Visit&& visit) const {
+        std::vector<const GameObject*> open{this};
+        while (!open.empty()) {
+            const GameObject* go = open.back();
+            open.pop_back();
+            if (!includeInactive && !go->activeInTree()) continue;
+            if (!visit(*go)) return;
+            const auto children = go->transform_->children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) open.push_back((*it)->gameObject());
+        }
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
     friend class Engine;
     friend class Transform;
-    template <class T>
-    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInTree()) return;
-        for (T* t : getComponents<T>()) out.push_back(t);
-        for (Transform* child : transform_->children()) child->gameObject()->collectInChildren<T>(out, includeInactive);
-    }
     // After a change of the active flag or of the parent: handlers of components whose object
     // became active or inactive in the hierarchy.
     void treeActivityChanged(bool wasActiveInTree);
     void propagateActivity(bool nowActive);
+    bool computeActiveInTree() const;
+    void notifyActivity(bool nowActive);
     std::unique_ptr<Component> takeComponent(Component* component);
     void markDestroyedObject() { markDestroyed(); }
 
@@ -104,6 +119,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
+    bool inActiveTree_ = true;  // a new object is an active root
     bool survivesSceneLoads_ = false;
     int layer_ = 0;
 };

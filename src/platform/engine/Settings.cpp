@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ void Settings::load() {
     const auto text = FileSystem::tryReadFile(filePath_);
     if (!text) return;
     try {
-        const auto json = nlohmann::json::parse(*text);
+        const auto json = JsonReader::parse(*text, filePath_);
         for (const auto& [key, value] : json.items()) {
             if (value.is_number_integer()) values_[key] = value.get<int>();
         }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 
@@ -9,13 +12,17 @@ namespace engine {
 namespace {
 Quaternion inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
 float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+
+std::string nameOf(const Transform* t) {
+    return t && t->gameObject() ? t->gameObject()->name() : std::string("the scene root");
+}
 } // namespace
 
 Transform* Transform::child(int index) const {
     if (index < 0 || index >= childCount()) {
         throw std::out_of_range("Transform child out of bounds");
     }
-    return children_[static_cast<std::size_t>(index)];
+    return children_.at(static_cast<std::size_t>(index));
 }
 
 Transform* Transform::root() {
@@ -26,31 +33,32 @@ Transform* Transform::root() {
 
 int Transform::siblingIndex() const {
     if (!parent_) return 0;
-    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-    return static_cast<int>(it - parent_->children_.begin());
+    return static_cast<int>(parent_->children_.indexOf(*this));
 }
 
 void Transform::setSiblingIndex(int index) {
     if (!parent_) return;
-    auto& list = parent_->children_;
-    list.erase(std::find(list.begin(), list.end(), this));
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + index, this);
+    ChildList& list = parent_->children_;
+    list.remove(*this);
+    list.insert(static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(list.size()))), *this);
     placementChanged();
 }
 
 void Transform::setLocalPosition(Vector3 v) {
     localPosition_ = v;
+    invalidateWorld();
     localPositionChanged();
 }
 
 void Transform::setLocalEulerAngles(Vector3 degrees) {
     localEuler_ = degrees;
+    invalidateWorld();
     placementChanged();
 }
 
 void Transform::setLocalScale(Vector3 v) {
     localScale_ = v;
+    invalidateWorld();
     placementChanged();
 }
 
@@ -68,7 +76,7 @@ Transform* Transform::find(std::string_view path) const {
         const std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         const Transform* next = nullptr;
-        for (Transform* c : current->children_) {
+        for (Transform* c : current->children()) {
             if (c->gameObject()->name() == part) {
                 next = c;
                 break;
@@ -82,34 +90,63 @@ Transform* Transform::find(std::string_view path) const {
 
 void Transform::detach() {
     if (parent_) {
-        auto& list = parent_->children_;
-        list.erase(std::find(list.begin(), list.end(), this));
+        parent_->children_.remove(*this);
         parent_ = nullptr;
+    }
+}
+
+// ---- the tree ----
+
+int Transform::heightUnless(const Transform* candidate) const {
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> open{{this, 0}};
+    while (!open.empty()) {
+        const auto [t, level] = open.back();
+        open.pop_back();
+        if (t == candidate) return -1;
+        height = std::max(height, level);
+        for (const Transform* c : t->children()) open.emplace_back(c, level + 1);
+    }
+    return height;
+}
+
+void Transform::settleSubtree() {
+    std::vector<Transform*> open{this};
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        t->depth_ = t->parent_ ? t->parent_->depth_ + 1 : 0;
+        t->worldValid_ = false;
+        for (Transform* c : t->children()) open.push_back(c);
     }
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
-    if (parent && parent->isChildOf(this)) {
-        throw std::invalid_argument("cannot parent a transform under its own descendant");
+    const int height = heightUnless(parent);
+    if (height < 0) throw std::invalid_argument("cannot parent a transform under its own descendant");
+    const int newDepth = parent ? parent->depth_ + 1 : 0;
+    if (newDepth + height > maxDepth) {
+        throw std::invalid_argument("cannot parent '" + nameOf(this) + "' under '" + nameOf(parent) +
+                                    "': its tree would reach " + std::to_string(newDepth + height) +
+                                    " levels below its root, past the limit of " + std::to_string(maxDepth));
     }
-    const Vector3 worldPos = position();
-    const Quaternion worldRot = rotation();
-    const Vector3 oldWorldScale = worldScale();
+    const World before = world();
     const bool wasActive = gameObject()->activeInTree();
     Transform* const previous = parent_;
     detach();
     if (parent) {
         parent_ = parent;
-        parent->children_.push_back(this);
+        parent->children_.pushBack(*this);
     }
+    settleSubtree();
     if (worldPositionStays) {
         const Quaternion parentRot = parent_ ? parent_->rotation() : Quaternion::identity();
         const Vector3 parentScale = parent_ ? parent_->worldScale() : Vector3::one();
-        localEuler_ = (inverse(parentRot) * worldRot).eulerAngles();
-        localScale_ = {safeDiv(oldWorldScale.x, parentScale.x), safeDiv(oldWorldScale.y, parentScale.y),
-                       safeDiv(oldWorldScale.z, parentScale.z)};
-        localPosition_ = parent_ ? parent_->inverseTransformPoint(worldPos) : worldPos;
+        localEuler_ = (inverse(parentRot) * before.rotation).eulerAngles();
+        localScale_ = {safeDiv(before.scale.x, parentScale.x), safeDiv(before.scale.y, parentScale.y),
+                       safeDiv(before.scale.z, parentScale.z)};
+        localPosition_ = parent_ ? parent_->inverseTransformPoint(before.position) : before.position;
         localPositionChanged();
     }
     // The new placement is whole before activation handlers under the new parent run.
@@ -117,27 +154,64 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     gameObject()->treeActivityChanged(wasActive);
 }
 
-Quaternion Transform::rotation() const {
-    const Quaternion local = localRotation();
-    return parent_ ? parent_->rotation() * local : local;
+// ---- world values ----
+
+const Transform::World& Transform::world() const {
+    if (worldValid_) return world_;
+    if (!parent_ || parent_->worldValid_) {
+        computeWorld();
+        return world_;
+    }
+    // From the highest object whose values are out of date down to this one, each from its parent.
+    std::vector<const Transform*> chain;
+    for (const Transform* t = this; t && !t->worldValid_; t = t->parent_) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->computeWorld();
+    return world_;
 }
 
-Vector3 Transform::worldScale() const {
-    return parent_ ? scale(parent_->worldScale(), localScale_) : localScale_;
+void Transform::computeWorld() const {
+    const Quaternion local = localRotation();
+    if (!parent_) {
+        world_ = {localPosition_, local, localScale_};
+    } else {
+        const World& above = parent_->world_;
+        world_.position = above.position + above.rotation.rotate(scale(above.scale, localPosition_));
+        world_.rotation = above.rotation * local;
+        world_.scale = scale(above.scale, localScale_);
+    }
+    worldValid_ = true;
 }
+
+void Transform::invalidateWorld() {
+    // Below an object whose values are out of date, all are: the walk stops there.
+    if (!worldValid_) return;
+    worldValid_ = false;
+    if (children_.empty()) return;
+    std::vector<Transform*> open(children_.items().begin(), children_.items().end());
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        if (!t->worldValid_) continue;
+        t->worldValid_ = false;
+        for (Transform* c : t->children()) open.push_back(c);
+    }
+}
+
+Quaternion Transform::rotation() const { return world().rotation; }
+
+Vector3 Transform::worldScale() const { return world().scale; }
+
+Vector3 Transform::position() const { return world().position; }
 
 Vector3 Transform::transformPoint(Vector3 local) const {
-    return position() + rotation().rotate(scale(worldScale(), local));
+    const World& w = world();
+    return w.position + w.rotation.rotate(scale(w.scale, local));
 }
 
 Vector3 Transform::inverseTransformPoint(Vector3 world) const {
-    const Vector3 rel = inverse(rotation()).rotate(world - position());
-    const Vector3 s = worldScale();
-    return {safeDiv(rel.x, s.x), safeDiv(rel.y, s.y), safeDiv(rel.z, s.z)};
-}
-
-Vector3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    const World& w = this->world();
+    const Vector3 rel = inverse(w.rotation).rotate(world - w.position);
+    return {safeDiv(rel.x, w.scale.x), safeDiv(rel.y, w.scale.y), safeDiv(rel.z, w.scale.z)};
 }
 
 void Transform::setPosition(Vector3 world) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world); }

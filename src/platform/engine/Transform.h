@@ -1,7 +1,8 @@
 #pragma once
+#include <span>
 #include <string_view>
-#include <vector>
 
+#include "platform/engine/ChildList.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Vector3.h"
@@ -9,20 +10,34 @@
 namespace engine {
 
 // Place of a scene object in the tree: parent, ordered children and the local placement values.
+//
+// The world values (position, rotation, scale) are kept once worked out and worked out again only
+// after a change above or at the object, so reading them costs the same at any depth; a change
+// marks the objects below it. Trees are at most maxDepth levels deep.
 class Transform : public Component {
 public:
+    // Deeper trees are refused: walks over a tree go one level at a time, and a chain of 100,000
+    // objects is an attacker's, not a game's.
+    static constexpr int maxDepth = 25000;
+
     Transform() = default;
     std::string typeName() const override { return "Transform"; }
 
     Transform* parent() const { return parent_; }
     // Moves this object under `parent` (nullptr: to the scene root). With worldPositionStays the
-    // world position, rotation and scale are kept; otherwise the local values are kept.
+    // world position, rotation and scale are kept; otherwise the local values are kept. Throws
+    // std::invalid_argument, changing nothing, for a parent below this object or one that would
+    // put an object of this tree more than maxDepth levels below its root. Costs as much as the
+    // objects below this one.
     void setParent(Transform* parent, bool worldPositionStays = true);
     Transform* root();
+    // Levels above this object: 0 for a root.
+    int depth() const { return depth_; }
 
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* child(int index) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    // The children in order; valid until the children change.
+    std::span<Transform* const> children() const { return children_.items(); }
     int siblingIndex() const;
     void setSiblingIndex(int index);
     bool isChildOf(const Transform* ancestor) const;
@@ -56,18 +71,42 @@ protected:
     // The object became active or inactive in the hierarchy (after its components heard of it).
     virtual void activityChanged(bool nowActive) {}
     // Writes the local position without telling localPositionChanged (for values a subclass derived).
-    void assignLocalPosition(Vector3 v) { localPosition_ = v; }
+    void assignLocalPosition(Vector3 v) {
+        if (v == localPosition_) return;
+        localPosition_ = v;
+        invalidateWorld();
+    }
 
 private:
     friend class Engine;
     friend class GameObject;
+    friend class ChildList;
+    struct World {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
     void detach();
+    const World& world() const;
+    void computeWorld() const;
+    // This object's world values and those of everything below it must be worked out again.
+    void invalidateWorld();
+    // The levels below this object, or -1 when `candidate` is among the objects below it.
+    int heightUnless(const Transform* candidate) const;
+    // After a move: the levels of this object and those below it, and their world values.
+    void settleSubtree();
 
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
+    std::size_t slot_ = 0;  // in the parent's ChildList
+    int depth_ = 0;
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_ = Vector3::one();
+    // Kept so that each object's values are worked out once from its parent's, not from the root
+    // every time (which made reading the deepest of a chain cost the square of its length).
+    mutable World world_{};
+    mutable bool worldValid_ = false;
 };
 
 } // namespace engine

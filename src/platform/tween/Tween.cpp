@@ -169,10 +169,11 @@ void Tween::rewind() {
 void Tween::complete() {
     if (has(kKilled) || has(kNested) || has(kComplete)) return;
     if (loops_ < 0) {
-        // An endless tween ends with the loop it is in.
-        const double d = duration();
+        // An endless tween ends with the loop it is in (at a loop's end, with the loop that ended).
         const double a = std::max(position_ - delay_, 0.0);
-        const long long done = d > 0 ? static_cast<long long>(std::floor(a / d)) : completedLoops_;
+        const long long done = duration() > 0
+                                   ? placeOf(snapToLoopEnd(a, kInfinite), kInfinite, -1, has(kAtLoopEnd)).loop
+                                   : completedLoops_;
         loops_ = static_cast<int>(std::clamp<long long>(done + 1, 1, std::numeric_limits<int>::max()));
     }
     travelTo(fullDuration(), true);
@@ -228,16 +229,29 @@ Tween::Liveness Tween::liveness() const {
     return target_ ? Liveness::Alive : Liveness::Lost;
 }
 
-long long Tween::loopAt(double a, double total, int loops) const {
-    if (a >= total) return loops - 1;
-    const long long loop = static_cast<long long>(std::floor(a / duration()));
-    return loops < 0 ? loop : std::min<long long>(loop, loops - 1);
+double Tween::snapToLoopEnd(double a, double total) const {
+    const double d = duration();
+    if (a >= total - kEndSnap) return total;
+    if (a <= 0 || d <= 2 * kEndSnap) return a;
+    const double k = std::nearbyint(a / d);
+    return k >= 1 && std::abs(a - k * d) <= kEndSnap ? k * d : a;
 }
 
-long long Tween::completedAt(double a, double total, int loops) const {
-    if (a >= total) return loops;
-    const long long done = static_cast<long long>(std::floor(a / duration()));
-    return loops < 0 ? done : std::min<long long>(done, loops);
+Tween::LoopPlace Tween::placeOf(double a, double total, int loops, bool atEnd) const {
+    const double d = duration();
+    if (a >= total) return {loops - 1, d};
+    if (a <= 0) return {0, 0};
+    // Loop ends are found by multiplying, never by dividing: 3 × 0.7 divided by 0.7 is a hair
+    // under 3, which would put the end of the third loop into the second.
+    const double k = std::nearbyint(a / d);
+    if (k >= 1 && a == k * d) {
+        const auto loop = static_cast<long long>(k);
+        if (atEnd || (loops >= 0 && loop >= loops)) return {loop - 1, d};
+        return {loop, 0};
+    }
+    auto loop = static_cast<long long>(std::floor(a / d));
+    if (loops >= 0) loop = std::min<long long>(loop, loops - 1);
+    return {loop, std::clamp(a - static_cast<double>(loop) * d, 0.0, d)};
 }
 
 // ---- the playhead ----
@@ -249,6 +263,7 @@ void Tween::fireNow(Shared callback) {
 
 void Tween::rearm() {
     set(kSteady, false);
+    set(kAtLoopEnd, false);
     if (has(kStarted)) set(kRecapture, true);
     position_ = kBeforeStart;
     completedLoops_ = 0;
@@ -257,6 +272,7 @@ void Tween::rearm() {
 
 void Tween::rewindSilently() {
     set(kSteady, false);
+    set(kAtLoopEnd, false);
     rewindState();
     position_ = kBeforeStart;
     completedLoops_ = 0;
@@ -290,10 +306,12 @@ void Tween::travelThrough(double position, bool events) {
         return;
     }
     const double total = loops < 0 ? kInfinite : d * loops;
-    const double to = a < total && a > total - kEndSnap ? total : std::clamp(a, 0.0, total);
-    const double from = std::clamp(aPrev, 0.0, total);
+    const double to = snapToLoopEnd(std::clamp(a, 0.0, total), total);
+    const double from = snapToLoopEnd(std::clamp(aPrev, 0.0, total), total);
     const bool arriving = aPrev < 0 && a >= 0;
-    if (to == from && !arriving && !startingNow) return;
+    // Standing still at the end finishes a tween that has not finished there (one made to end now).
+    const bool unfinishedEnd = to >= total && !has(kComplete);
+    if (to == from && !arriving && !startingNow && !unfinishedEnd) return;
     if (to >= from) {
         travelForward(from, to, total, loops, events);
     } else {
@@ -303,8 +321,12 @@ void Tween::travelThrough(double position, bool events) {
 
 void Tween::travelForward(double from, double to, double total, int loops, bool events) {
     const double d = duration();
-    long long first = loopAt(from, total, loops);
-    const long long last = loopAt(to, total, loops);
+    const LoopPlace begin = placeOf(from, total, loops, has(kAtLoopEnd));
+    const LoopPlace end = placeOf(to, total, loops, true);
+    // A move that stops at a loop's end shows that loop's end; the next loop begins with the next move.
+    set(kAtLoopEnd, end.at >= d && to < total);
+    long long first = begin.loop;
+    const long long last = end.loop;
     bool jumped = false;
     if (last - first > kMaxLoopsPerMove) {
         first = last - kMaxLoopsPerMove;
@@ -312,9 +334,8 @@ void Tween::travelForward(double from, double to, double total, int loops, bool 
     }
     if (needsEveryLoop()) {
         for (long long loop = first; loop <= last; ++loop) {
-            const double base = static_cast<double>(loop) * d;
-            const double f = loop == first && !jumped ? std::clamp(from - base, 0.0, d) : 0.0;
-            const double t = loop == last ? std::clamp(to - base, 0.0, d) : d;
+            const double f = loop == first && !jumped ? begin.at : 0.0;
+            const double t = loop == last ? end.at : d;
             if (loop != first || jumped) beginLoop(loop, true);
             renderSegment(loop, f, t, events);
             if (has(kKilled) || has(kLost)) return;
@@ -326,13 +347,12 @@ void Tween::travelForward(double from, double to, double total, int loops, bool 
         }
     } else {
         // A value tween is a function of the position: only where the move ends is shown.
-        const double base = static_cast<double>(last) * d;
-        renderSegment(last, std::clamp(from - base, 0.0, d), std::clamp(to - base, 0.0, d), events);
+        renderSegment(last, last == first ? begin.at : 0.0, end.at, events);
         if (has(kKilled) || has(kLost)) return;
     }
     fire(updatedCallback_, events);
     if (has(kKilled) || has(kLost)) return;
-    const long long done = completedAt(to, total, loops);
+    const long long done = completedAt(end);
     const long long ended = std::min(done - completedLoops_, kMaxLoopsPerMove);
     completedLoops_ = done;
     for (long long i = 0; i < ended; ++i) {
@@ -344,8 +364,12 @@ void Tween::travelForward(double from, double to, double total, int loops, bool 
 
 void Tween::travelBackward(double from, double to, double total, int loops, bool events) {
     const double d = duration();
-    long long first = loopAt(from, total, loops);
-    const long long last = loopAt(to, total, loops);
+    const LoopPlace begin = placeOf(from, total, loops, has(kAtLoopEnd));
+    long long first = begin.loop;
+    // Going backward, a loop's end is where the loop above it starts.
+    const LoopPlace end = placeOf(to, total, loops, false);
+    set(kAtLoopEnd, false);
+    const long long last = end.loop;
     if (needsEveryLoop()) {
         bool jumped = false;
         if (first - last > kMaxLoopsPerMove) {
@@ -353,19 +377,17 @@ void Tween::travelBackward(double from, double to, double total, int loops, bool
             jumped = true;
         }
         for (long long loop = first; loop >= last; --loop) {
-            const double base = static_cast<double>(loop) * d;
-            const double f = loop == first && !jumped ? std::clamp(from - base, 0.0, d) : d;
-            const double t = loop == last ? std::clamp(to - base, 0.0, d) : 0.0;
+            const double f = loop == first && !jumped ? begin.at : d;
+            const double t = loop == last ? end.at : 0.0;
             if (loop != first || jumped) beginLoop(loop, false);
             renderSegment(loop, f, t, events);
             if (has(kKilled) || has(kLost)) return;
         }
     } else {
-        const double base = static_cast<double>(last) * d;
-        renderSegment(last, d, std::clamp(to - base, 0.0, d), events);
+        renderSegment(last, d, end.at, events);
         if (has(kKilled) || has(kLost)) return;
     }
-    completedLoops_ = completedAt(to, total, loops);
+    completedLoops_ = completedAt(end);
     set(kComplete, false);
     fire(updatedCallback_, events);
 }

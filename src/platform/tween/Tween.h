@@ -198,7 +198,8 @@ protected:
     // Moves the playhead to `position` (delay included) and renders what lies on the way.
     [[gnu::always_inline]] void travelTo(double position, bool events) {
         // Most frames move a value tween on inside the loop it is in: nothing starts or ends.
-        if (length_ > 0 && position > position_ && (flags_ & (kStarted | kRecapture | kKilled | kLost)) == kStarted) {
+        constexpr std::uint16_t kNotSteady = kStarted | kRecapture | kKilled | kLost | kAtLoopEnd;
+        if (length_ > 0 && position > position_ && (flags_ & kNotSteady) == kStarted) {
             const double aPrev = position_ - delay_, a = position - delay_;
             const double loopStart = static_cast<double>(completedLoops_) * length_;
             const int loops = effectiveLoops();
@@ -216,7 +217,7 @@ protected:
     // The playhead of a tween that has not moved yet, or was rewound.
     static constexpr double kBeforeStart = -std::numeric_limits<double>::infinity();
     // Frame times summed in floating point fall a hair short of round numbers (sixty frames of
-    // 1/60 s make 0.9999999999999999 s); a playhead this close to the end counts as at the end.
+    // 1/60 s make 0.9999999999999999 s); a playhead this close to a loop's end counts as at it.
     static constexpr double kEndSnap = 1e-9;
     double position() const { return position_; }
     void adoptInto(Sequence* parent);
@@ -239,8 +240,17 @@ private:
     void finish(bool events);
     void killNow();
     void markResume();
-    long long loopAt(double a, double total, int loops) const;
-    long long completedAt(double a, double total, int loops) const;
+    // A place on the loops: the loop and the time into it.
+    struct LoopPlace {
+        long long loop;
+        double at;
+    };
+    // The playhead (after the delay) moved onto a loop's end when it lies within kEndSnap of it.
+    double snapToLoopEnd(double a, double total) const;
+    // Where `a` lies. At a loop's end, `atEnd` places it at the end of the loop that ends there
+    // (where a forward move that stops there leaves it), else at the start of the next one.
+    LoopPlace placeOf(double a, double total, int loops, bool atEnd) const;
+    long long completedAt(LoopPlace place) const { return place.loop + (place.at >= duration() ? 1 : 0); }
 
     // State bits in one word, so that the frame's checks of several of them are one test.
     enum Flag : std::uint16_t {
@@ -259,6 +269,7 @@ private:
         kSteadyBackward = 1 << 12, // that loop plays backward
         kNested = 1 << 13,
         kBound = 1 << 14,          // the target is what the getter and setter act on
+        kAtLoopEnd = 1 << 15,      // rests at the end of a loop that ended, the next not yet begun
     };
     bool has(Flag flag) const { return (flags_ & flag) != 0; }
     void set(Flag flag, bool on) { flags_ = static_cast<std::uint16_t>(on ? flags_ | flag : flags_ & ~flag); }

@@ -141,7 +141,12 @@ void readText(Text& text, Fields& f) {
     readDrawable(text, f);
     text.setText(f.text("text", ""));
     text.setFont(f.asset<bundle::Font>("font"));
-    text.setFontSize(f.integer("fontSize", text.fontSize()));
+    const int fontSize = f.integer("fontSize", text.fontSize());
+    if (fontSize > Text::maxFontSize) {
+        throw std::runtime_error("field \"fontSize\" must be a whole number from 1 to " +
+                                 std::to_string(Text::maxFontSize) + ", not " + std::to_string(fontSize));
+    }
+    text.setFontSize(fontSize);
     const std::string align = f.text("alignment", std::string(textAlignName(text.alignment())));
     const auto parsed = textAlignFromName(align);
     if (!parsed) throw std::runtime_error("field \"alignment\" does not name a place: \"" + align + "\"");

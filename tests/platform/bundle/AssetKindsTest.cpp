@@ -138,6 +138,57 @@ TEST(SoundClipTest, OggSamplesDecodeToTheClipsLength) {
     EXPECT_NE(*std::max_element(samples.begin(), samples.end()), 0) << "the tone is there";
 }
 
+// Damaged Ogg files: what decodes is the clip, and a warning names the clip and what was lost; one
+// that cannot play is refused with the reason.
+TEST(SoundClipTest, DamagedOggDecodesWhatItCanAndSaysWhatWasLost) {
+    const std::string second = testmedia::ogg(1, 48000, 48000);
+    const std::string twelve = testmedia::ogg(2, 44100, 44100 * 12);
+    std::string badHeader = twelve;
+    badHeader[1000] ^= 0x55;  // inside the page of the comment and setup headers
+    const std::size_t firstSound = twelve.find("OggS", twelve.find("OggS", 4) + 4);  // the page after the headers
+    const std::string junkBetween = twelve.substr(0, firstSound) + "not a page" + twelve.substr(firstSound);
+    const struct {
+        const char* label;
+        std::string ogg;
+        std::int64_t samples;  // -1: refused
+        const char* message;   // the warning or the error; empty: none
+    } cases[] = {
+        {"whole", second, 48000, ""},
+        {"bytes after its end", second + "trailing junk", 48000, ""},
+        {"cut to 99%", second.substr(0, second.size() * 99 / 100), 47680,
+         "audio clip a.ogg is cut short: its stream stops without its end after 0.99 s (the whole packets of its broken last "
+         "page kept); what followed is lost"},
+        {"cut at a page's end", twelve.substr(0, twelve.size() - 630), -2, "audio clip a.ogg is cut short: its stream stops "
+                                                                           "without its end after "},
+        {"bytes that are no page between pages", junkBetween, 529200, "audio clip a.ogg is damaged: 10 of its bytes are no page; "
+                                                                      "it plays 12.00 s of the 12.00 s its pages give, 0.00 s are lost"},
+        {"its setup header damaged", badHeader, -1, "audio clip a.ogg cannot be read: its Vorbis headers are damaged"},
+        {"a WAV named .ogg", testmedia::wav(1, 8000, 80), -1, "audio clip a.ogg cannot be read: it holds no Ogg page (not an Ogg file)"},
+        {"cut inside its first page", second.substr(0, 40), -1,
+         "audio clip a.ogg cannot be read: the file ends inside its Vorbis headers, after 40 bytes: there is nothing to play"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::LogCapture log;
+        try {
+            const auto clip = SoundClip::decode("a.ogg", "b", c.ogg);
+            EXPECT_NE(c.samples, -1) << "accepted";
+            if (c.samples >= 0) {
+                EXPECT_EQ(clip->samples(), c.samples);
+            }
+            EXPECT_EQ(clip->decodeSamples().size(), static_cast<std::size_t>(clip->samples() * clip->channels())) << "it plays its length";
+            if (*c.message) {
+                EXPECT_TRUE(log.contains(c.message)) << (log.messages().empty() ? "" : log.messages().front());
+            } else {
+                EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+            }
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(c.samples, -1) << "refused: " << e.what();
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 TEST(SoundClipTest, ClipsLoadFromABundle) {
     testsupport::LogCapture log;
     BundleWriter writer("sounds");

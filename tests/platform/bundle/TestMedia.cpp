@@ -59,7 +59,7 @@ std::string wav(int channels, int frequency, const std::vector<std::int16_t>& sa
     return out;
 }
 
-std::string ogg(int channels, int frequency, int frames) {
+std::string ogg(int channels, int frequency, int frames, int serial) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, frequency, 0.1f) != 0) throw std::runtime_error("vorbis init");
@@ -70,7 +70,7 @@ std::string ogg(int channels, int frequency, int frames) {
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, serial);
 
     std::string out;
     ogg_page page;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 #include "TweenFixture.h"
 #include "platform/engine/ScriptComponent.h"
@@ -87,6 +89,66 @@ TEST_F(TweenTest, LoopsOfEachKind) {
         EXPECT_EQ(loopsDone, c.loops);
         EXPECT_EQ(completions, 1);
         EXPECT_FALSE(t->isActive());
+    }
+}
+
+// Frame times summed in floating point fall a hair short of loop ends (ten frames of 0.1 s make
+// 0.9999999999999999 s): every loop's end is taken as an end all the same, with its exact end
+// value and its loop-done callback on that frame, for a tween and for a sequence around one.
+TEST_F(TweenTest, EveryLoopEndsExactlyOnItsFrame) {
+    struct Case {
+        LoopType type;
+        int loops;
+        double duration;
+        double step;
+        int framesPerLoop;  // frames that land on each loop's end; 0: frames step over the ends
+        bool inSequence;
+    };
+    std::vector<Case> cases;
+    for (const bool inSequence : {false, true}) {
+        for (const LoopType type : {LoopType::Restart, LoopType::Yoyo, LoopType::Incremental}) {
+            for (const int loops : {2, 3}) {
+                for (const auto& [duration, step, perLoop] : {std::tuple{1.0, 0.1, 10}, std::tuple{0.7, 0.1, 7}, std::tuple{1.0, 1.0 / 60, 60},
+                                                              std::tuple{1.0, 0.25, 4}, std::tuple{1.0, 0.3, 0}}) {
+                    cases.push_back({type, loops, duration, step, perLoop, inSequence});
+                }
+            }
+        }
+    }
+    // The value a loop leaves at its end: 1 for a restart, the start and the end in turn for a
+    // yoyo, one more whole change each time for an incremental loop.
+    const auto endOfLoop = [](LoopType type, int loop) {
+        if (type == LoopType::Incremental) return static_cast<double>(loop + 1);
+        if (type == LoopType::Yoyo) return loop % 2 == 0 ? 1.0 : 0.0;
+        return 1.0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loop type " << int(c.type) << ", " << c.loops << " loops of " << c.duration << " s, frames of "
+                                        << c.step << " s" << (c.inSequence ? ", in a sequence" : ""));
+        double shown = 0;
+        int loopsDone = 0, completions = 0;
+        auto t = runner().to<double>([&] { return shown; }, [&](double v) { shown = v; }, 1.0, c.duration);
+        t->setEase(Ease::Linear);
+        std::shared_ptr<tween::Tween> played = t;
+        if (c.inSequence) {
+            auto s = runner().sequence();
+            s->append(t);
+            played = s;
+        }
+        played->setLoops(c.loops, c.type);
+        played->whenLoopDone([&] { ++loopsDone; }).whenCompleted([&] { ++completions; });
+        const int lastFrame = static_cast<int>(std::ceil(c.loops * c.duration / c.step - 1e-6));
+        for (int frame = 1; frame <= lastFrame + 2; ++frame) {
+            fx.engine().step(c.step);
+            const double loopsPlayed = frame * c.step / c.duration;  // in exact steps
+            const int ended = std::min(c.loops, static_cast<int>(std::floor(loopsPlayed + 1e-6)));
+            EXPECT_EQ(loopsDone, ended) << "after frame " << frame;
+            EXPECT_EQ(completions, frame >= lastFrame ? 1 : 0) << "after frame " << frame;
+            if (c.framesPerLoop > 0 && frame % c.framesPerLoop == 0 && frame <= lastFrame) {
+                EXPECT_EQ(shown, endOfLoop(c.type, frame / c.framesPerLoop - 1)) << "the end of loop " << frame / c.framesPerLoop;
+            }
+        }
+        EXPECT_EQ(shown, endOfLoop(c.type, c.loops - 1)) << "the end of the last loop";
     }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/layout/TileLayout.h"
 #include "platform/ui/controls/Toggle.h"
 #include "platform/ui/UiTransform.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using engine::Vector2;
@@ -160,6 +161,20 @@ TEST(TemplateFactoriesTest, WidgetAndLayoutFieldsComeFromTheirTemplates) {
     EXPECT_EQ(rectOf(form)->size().x, 1 + 50 + 6 + 32 + 2);
 }
 
+TEST(TemplateFactoriesTest, TheLargestFontSizeIsTakenAndALargerOneFromCodeIsDrawnAtIt) {
+    uitest::UiTestBed bed;
+    testsupport::LogCapture log;
+    bed.build({{"art/tile.png", testmedia::png(2, 2)}});
+    auto tmpl = bundle::ObjectTemplate::parse("W.template", "art", R"({"name": "W", "transform": {"type": "UiTransform"},
+        "components": [{"type": "Text", "fontSize": 1000}]})");
+    auto* text = tmpl->spawn(bed.engine(), bed.registry)->getComponent<ui::Text>();
+    EXPECT_EQ(text->fontSize(), 1000);
+    EXPECT_FALSE(log.contains("font size"));
+    text->setFontSize(1001);
+    EXPECT_EQ(text->fontSize(), 1000);
+    EXPECT_EQ(log.count("Text on 'W': font size 1001 is above 1000, the largest a text is drawn at; it is drawn at 1000"), 1u);
+}
+
 TEST(TemplateFactoriesTest, BadFieldsAreRefusedWithTheFieldAndTheObject) {
     uitest::UiTestBed bed;
     bed.build({{"art/tile.png", testmedia::png(2, 2)}, {"art/title.ttf", testmedia::font("Demo")}});
@@ -171,6 +186,7 @@ TEST(TemplateFactoriesTest, BadFieldsAreRefusedWithTheFieldAndTheObject) {
         {"misspelt field", R"({"type": "Image", "colour": [1, 1, 1]})", "unknown field \"colour\""},
         {"colour of two numbers", R"({"type": "Image", "color": [1, 1]})", "field \"color\""},
         {"size as text", R"({"type": "Text", "fontSize": "big"})", "field \"fontSize\""},
+        {"a size past the largest", R"({"type": "Text", "fontSize": 1001})", "field \"fontSize\" must be a whole number from 1 to 1000, not 1001"},
         {"unknown alignment", R"({"type": "Text", "alignment": "middle"})", "\"middle\""},
         {"unknown transition", R"({"type": "Button", "transition": "fade"})", "\"fade\""},
         {"unknown state colour", R"({"type": "Button", "colors": {"hover": [1, 1, 1]}})", "unknown field \"hover\""},

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/engine/Log.h"
 #include "platform/ui/drawing/DrawList.h"
 #include "platform/ui/drawing/Outline.h"
 #include "platform/ui/drawing/PlacedDrawable.h"
@@ -21,6 +22,12 @@ void Text::setFont(std::shared_ptr<bundle::Font> font) {
 }
 
 void Text::setFontSize(int size) {
+    if (size > maxFontSize) {
+        engine::Log::warning("Text on '" + name() + "': font size " + std::to_string(size) + " is above " +
+                             std::to_string(maxFontSize) + ", the largest a text is drawn at; it is drawn at " +
+                             std::to_string(maxFontSize));
+        size = maxFontSize;
+    }
     fontSize_ = size < 1 ? 1 : size;
     layoutMayChange();
 }

@@ -30,7 +30,11 @@ public:
     void setText(std::string text);
     const std::shared_ptr<bundle::Font>& font() const { return font_; }
     void setFont(std::shared_ptr<bundle::Font> font);
-    // In canvas units; at least 1.
+    // The largest font size: far larger ones do not open in a font (or would need glyph pictures
+    // of gigabytes).
+    static constexpr int maxFontSize = 1000;
+    // In canvas units, from 1 to maxFontSize; a larger size is drawn at maxFontSize, with a warning
+    // naming the object.
     int fontSize() const { return fontSize_; }
     void setFontSize(int size);
     TextAlign alignment() const { return alignment_; }

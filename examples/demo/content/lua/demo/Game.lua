@@ -162,8 +162,10 @@ function Game.update()
     end)
 end
 
--- After the start-up check: the login window, or straight back into the game after an update.
+-- After the start-up check: an update cut short is finished first (the scripts then restart);
+-- then the login window, or straight back into the game after an update.
 function Game.start()
+    if HotUpdate.finishCutShort() then return end
     config = Config.load()
     Sound.start()
     HotUpdate.checkRelease()
