@@ -319,7 +319,8 @@ TEST(DesktopTextRunTest, AHugeFontSizeIsNamedWithItsTextObject) {
                                   "  text.fontSize = 1000000\n"
                                   "  print('label size ' .. text.fontSize)\n"
                                   "end\n");
-    const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
+    // Huge.template is refused by a checked build; this one shows how the game meets it.
+    const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin") + " --no-check");
     ASSERT_EQ(built.status, 0) << built.output;
     const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") + " --persistent " + dir.file("p") +
                          " --jvm none --size 640x360 --fixed-delta 0.016666 --frames 8 --screenshot " + dir.file("s.png") +

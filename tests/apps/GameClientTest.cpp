@@ -542,7 +542,8 @@ TEST(DamagedSoundGameTest, WhatDecodesIsHeardAndTheLossIsNamed) {
                   R"({"name": "sound_tone", "components": [{"type": "SoundSource", "clip": {"asset": "tone"}}]})");
         dir.write("src/lua/Main.lua", "function Main() local am = AudioManager.instance "
                                       "coroutine.start(function() coroutine.step(10) am:PlayAudio('sound_tone') end) end\n");
-        ASSERT_EQ(runCommand(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin")).status, 0);
+        // Damaged on purpose: the build would refuse the clips it cannot read.
+        ASSERT_EQ(runCommand(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin") + " --no-check").status, 0);
         const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") + " --jvm none " +
                                        "--frames 800 --fixed-delta 0.016666666666666666 --audio-out " + dir.file("out.wav"));
         // A refused clip is an ERROR line, which fails the run; a damaged one that plays only warns.

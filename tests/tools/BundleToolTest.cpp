@@ -373,6 +373,36 @@ TEST_F(BundleToolTest, AByteOrderMarkBeforeTemplateOrSettingsIsAccepted) {
     EXPECT_EQ(tmpl->root().name, "W");
 }
 
+// What a player would find broken is found by the build: a script that does not compile, a
+// template with a misspelt field or a type nobody has, a clip that cannot be read. The first stops
+// the build, --keep-going lists them all, and nothing is written either way.
+TEST_F(BundleToolTest, ContentAPlayerWouldFindBrokenStopsTheBuild) {
+    testsupport::TempDir src;
+    src.write("lua/Main.lua", "function Main() end\n");
+    src.write("lua/net/Login.lua", "local M = {}\nfunction M.go(\nreturn M\n");
+    src.write("panel/Panel.template", R"({"name": "Panel", "components": [{"type": "Text", "fontsize": 20}]})");
+    src.write("panel/Odd.template", R"({"name": "Odd", "components": [{"type": "Sparkle"}]})");
+    src.write("sound_click/click.wav", "RIFF not really");
+    src.write("sound_click/sound_click.template",
+              R"({"name": "sound_click", "components": [{"type": "SoundSource", "clip": {"asset": "click"}}]})");
+    const std::vector<std::string> problems = {
+        "lua/net/Login.lua:3: <name> or '...' expected near 'return'",
+        "panel/Odd.template: template Odd.template at Odd: unknown component type 'Sparkle'",
+        "panel/Panel.template: template Panel.template at Panel: component Text: unknown field \"fontsize\"",
+        "sound_click/sound_click.template: template sound_click.template at sound_click: component SoundSource:",
+    };
+    std::string output, errors;
+    EXPECT_EQ(runTool({"build", src.path(), out()}, output, errors), 1);
+    EXPECT_NE(errors.find("bundletool: " + problems[0]), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(out())) << "nothing is written";
+    EXPECT_EQ(runTool({"build", src.path(), out(), "--keep-going"}, output, errors), 1);
+    EXPECT_NE(errors.find("4 problems, nothing built:"), std::string::npos) << errors;
+    for (const std::string& p : problems) EXPECT_NE(errors.find("\n  " + p), std::string::npos) << p << "\n" << errors;
+    EXPECT_FALSE(std::filesystem::exists(out()));
+    EXPECT_EQ(runTool({"build", src.path(), out(), "--no-check"}, output, errors), 0) << errors;
+    EXPECT_TRUE(std::filesystem::exists(out() + "/files.txt")) << "content broken on purpose builds unchecked";
+}
+
 TEST_F(BundleToolTest, CommandsListAssetsAndDependencies) {
     std::string output, errors;
     ASSERT_EQ(runTool({"build", sampleTree, out(), "--version", "2.0.1"}, output, errors), 0) << errors;

@@ -115,7 +115,8 @@ WindowGame::WindowGame(const std::string& mainLua, const std::map<std::string, s
     content.write("src/sound_click/sound_click.template", clickTemplate);
     content.write("src/lua/Main.lua", mainLua);
     for (const auto& [path, text] : extra) content.write("src/" + path, text);
-    bundletool::BundleBuilder(content.file("src"), fx.builtin().path(), "1.0.0").run();
+    // Some windows are broken on purpose (an unknown widget type): the build does not check them.
+    bundletool::BundleBuilder(content.file("src"), fx.builtin().path(), "1.0.0", bundletool::BundleBuilder::Checks::Off).run();
     fx.builtin().write("data/brokenpanel", "this is no bundle");
 
     FirstScene::registerWith(fx.engine());

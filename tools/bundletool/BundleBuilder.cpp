@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BuildError.h"
+#include "ContentCheck.h"
 #include "DependencyOrder.h"
 #include "ResourceIndex.h"
 #include "platform/bundle/BundleManifest.h"
@@ -13,12 +14,13 @@ namespace fs = std::filesystem;
 
 namespace bundletool {
 
-BundleBuilder::BundleBuilder(fs::path source, fs::path output, std::string version)
-    : source_(std::move(source)), output_(std::move(output)), version_(std::move(version)) {}
+BundleBuilder::BundleBuilder(fs::path source, fs::path output, std::string version, Checks checks)
+    : source_(std::move(source)), output_(std::move(output)), version_(std::move(version)), checks_(checks) {}
 
 std::vector<std::string> BundleBuilder::run() {
     ResourceIndex::checkVersion(version_);
     const SourceTree tree = SourceTree::scan(source_, output_);
+    check(tree);
     prepareOutput();
     writeAssetBundles(tree);
     writeManifest(tree);
@@ -27,6 +29,17 @@ std::vector<std::string> BundleBuilder::run() {
     ResourceIndex::writeFileList(output_);
     ResourceIndex::writeVersion(output_, version_);
     return tree.skipped();
+}
+
+// Nothing is written for content that a player would find broken.
+void BundleBuilder::check(const SourceTree& tree) const {
+    if (checks_ == Checks::Off) return;
+    const std::vector<std::string> problems = ContentCheck::run(tree);
+    if (problems.empty()) return;
+    if (checks_ == Checks::StopAtFirst) throw BuildError(problems.front());
+    std::string all = std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + ", nothing built:";
+    for (const std::string& p : problems) all += "\n  " + p;
+    throw BuildError(all);
 }
 
 // An earlier build's bundles are replaced whole, so none of them lingers in the new file list.

@@ -18,11 +18,18 @@ namespace bundletool {
 // then no bundle folder), but not the other way round.
 class BundleBuilder {
 public:
-    BundleBuilder(std::filesystem::path source, std::filesystem::path output, std::string version);
+    // What the build does with the content's problems (scripts that do not compile, templates that
+    // cannot be made): stop at the first, list them all and then stop, or not look (a test's content
+    // made broken on purpose).
+    enum class Checks { StopAtFirst, ListAll, Off };
+
+    BundleBuilder(std::filesystem::path source, std::filesystem::path output, std::string version,
+                  Checks checks = Checks::StopAtFirst);
     // Builds; returns what the source tree's scan skipped (SourceTree::skipped).
     std::vector<std::string> run();
 
 private:
+    void check(const SourceTree& tree) const;
     void prepareOutput() const;
     void writeAssetBundles(const SourceTree& tree) const;
     void writeManifest(const SourceTree& tree) const;
@@ -31,6 +38,7 @@ private:
     std::filesystem::path source_;
     std::filesystem::path output_;
     std::string version_;
+    Checks checks_;
 };
 
 } // namespace bundletool

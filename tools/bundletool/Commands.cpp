@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 
 #include "BuildError.h"
@@ -14,6 +15,32 @@ namespace bundletool {
 
 namespace {
 
+struct BuildArguments {
+    std::string source;
+    std::string output;
+    std::string version = "1.0.0";
+    BundleBuilder::Checks checks = BundleBuilder::Checks::StopAtFirst;
+};
+
+// build SRC OUT [--version X.Y.Z] [--keep-going | --no-check], the options in any order; nothing when they do
+// not fit.
+std::optional<BuildArguments> buildArguments(const std::vector<std::string>& args) {
+    if (args.size() < 3) return std::nullopt;
+    BuildArguments b{args[1], args[2]};
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--version" && i + 1 < args.size()) {
+            b.version = args[++i];
+        } else if (args[i] == "--keep-going") {
+            b.checks = BundleBuilder::Checks::ListAll;
+        } else if (args[i] == "--no-check") {
+            b.checks = BundleBuilder::Checks::Off;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return b;
+}
+
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const auto& n : names) text += (text.empty() ? "" : " ") + n;
@@ -24,7 +51,11 @@ std::string joined(const std::vector<std::string>& names) {
 
 void Commands::usage(std::ostream& err) {
     err << "usage:\n"
-           "  bundletool build SRC OUT [--version X.Y.Z]   write the resource folder\n"
+           "  bundletool build SRC OUT [--version X.Y.Z] [--keep-going | --no-check]\n"
+           "                                               write the resource folder; every script must compile\n"
+           "                                               and every template be made (--keep-going lists all\n"
+           "                                               problems before it stops; --no-check builds content\n"
+           "                                               broken on purpose, to see how a game meets it)\n"
            "  bundletool ls BUNDLE                         list a bundle's assets\n"
            "  bundletool deps OUT NAME                     what the manifest lists for a bundle\n"
            "  bundletool sign OUT --key PRIVATE.pem        sign the script bundles\n"
@@ -52,11 +83,12 @@ int Commands::run(const std::vector<std::string>& args, std::ostream& out, std::
         return 2;
     }
     try {
-        if (command == "build" && (n == 3 || (n == 5 && args[3] == "--version"))) {
-            for (const std::string& note : BundleBuilder(args[1], args[2], n == 5 ? args[4] : "1.0.0").run()) {
+        if (command == "build" && buildArguments(args)) {
+            const BuildArguments b = *buildArguments(args);
+            for (const std::string& note : BundleBuilder(b.source, b.output, b.version, b.checks).run()) {
                 err << "bundletool: skipped " << note << "\n";
             }
-            out << "built " << args[2] << "\n";
+            out << "built " << b.output << "\n";
             return 0;
         }
         if (command == "ls" && n == 2) return list(args[1], out);

@@ -124,6 +124,12 @@ bool Log::setFile(const std::string& path) {
     return true;
 }
 
+bool Log::console() {
+    LogSink& s = sink();
+    std::lock_guard lock(s.mutex);
+    return s.console;
+}
+
 void Log::setConsole(bool enabled) {
     LogSink& s = sink();
     std::lock_guard lock(s.mutex);

@@ -23,6 +23,7 @@ public:
     static bool setFile(const std::string& path);
     // Standard error can be silenced (tests that capture the log keep their output readable).
     static void setConsole(bool enabled);
+    static bool console();
 
     // Listeners see every entry after it is written, on the writing thread, with no lock held.
     static std::size_t addListener(Listener listener);

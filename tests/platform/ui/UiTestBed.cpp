@@ -25,7 +25,8 @@ UiTestBed::~UiTestBed() = default;
 
 void UiTestBed::build(const std::map<std::string, std::string>& files) {
     for (const auto& [path, text] : files) source_.write(path, text);
-    bundletool::BundleBuilder(source_.path(), output_.path(), "1.0.0").run();
+    // The bed's own test types are not a game's: the build does not check the templates.
+    bundletool::BundleBuilder(source_.path(), output_.path(), "1.0.0", bundletool::BundleBuilder::Checks::Off).run();
     for (const auto& entry : std::filesystem::directory_iterator(output_.file("data"))) {
         const std::string name = entry.path().filename().string();
         if (name == "data") continue;

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace bundletool {
+
+class SourceTree;
+
+// Checks what a build would ship, before anything is written: every script compiles, and every
+// template makes its object tree as a game would make it (its component types, their fields and
+// forms, its asset references), with the build's own bundles loaded. A problem is one line,
+// "file:line: what" for a script, "bundle/file: what" for a template.
+class ContentCheck {
+public:
+    static std::vector<std::string> run(const SourceTree& tree);
+
+private:
+    static void checkScripts(const SourceTree& tree, std::vector<std::string>& problems);
+    static void checkTemplates(const SourceTree& tree, std::vector<std::string>& problems);
+};
+
+} // namespace bundletool
