@@ -50,12 +50,12 @@ float TextInputView::widthOf(const std::u32string& text, std::size_t begin, std:
     return measurer_->width(src_.font, pixelSize_, std::u32string_view(text).substr(begin, end - begin));
 }
 
-void TextInputView::update(const Source& source, TextMeasurer& measurer) {
+void TextInputView::update(const Source& source, std::shared_ptr<TextMeasurer> measurer) {
     src_ = source;
-    measurer_ = &measurer;
+    measurer_ = std::move(measurer);
     const float scale = src_.pixelScale > 0 ? src_.pixelScale : 1;
     pixelSize_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(src_.fontSize) * scale)));
-    metrics_ = measurer.metrics(src_.font, pixelSize_);
+    metrics_ = measurer_->metrics(src_.font, pixelSize_);
     // The front end lays lines out in whole pixels.
     step_ = std::max(0.0f, std::round(metrics_.lineSkip * src_.lineSpacing));
     wrap_ = std::max(1.0f, std::round(src_.rect.width * scale));
