@@ -82,6 +82,16 @@ private:
     PointOnLine pointOnLine(engine::Vector2 local) const;
     float widthOf(const std::u32string& text, std::size_t begin, std::size_t end) const;
     void chooseSingleLine();
+    bool fits(std::size_t begin, std::size_t end) const;
+    // The first character a single line shows: no later than the cursor and late enough that it
+    // fits, and early enough that no room is left empty at the end.
+    std::size_t firstShown(std::size_t first, std::size_t cursor) const;
+    // The earliest begin in [lo, hi] from which [begin, end) fits; [hi, end) does.
+    std::size_t firstFitting(std::size_t lo, std::size_t hi, std::size_t end) const;
+    // The end of what a single line shows from `first`: as far as fits, and one line as the front
+    // end breaks the shown part.
+    std::size_t lastShown(std::size_t first) const;
+    bool breaksAsOneLine(std::size_t begin, std::size_t end) const;
     void chooseLines();
     void placeShown();
     std::size_t shownIndexOf(std::size_t index) const;

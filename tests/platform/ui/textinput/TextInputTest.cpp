@@ -314,6 +314,16 @@ TEST_F(TextInputTest, ALongLineScrollsSidewaysToTheCursor) {
     EXPECT_EQ(input->shownText(), "A" + std::string(24, 'x')) << "a field that does not edit shows its start";
 }
 
+TEST_F(TextInputTest, AScrolledLineTakesBackWhatWentOutOfSightWhenItsEndFreesRoom) {
+    ui::TextInput* input = get("Name");
+    input->setMaxLength(0);
+    tap(name);
+    keys().text(std::string(30, 'x') + "abcde");  // 35 letters of 12 in 300 units: the last 25 show
+    EXPECT_EQ(input->shownText(), std::string(20, 'x') + "abcde");
+    for (int i = 0; i < 5; ++i) key("backspace");
+    EXPECT_EQ(input->shownText(), std::string(25, 'x')) << "no room is left empty at the end";
+}
+
 TEST_F(TextInputTest, AMultiLineFieldWrapsTakesEnterAndMovesByLines) {
     ui::TextInput* input = get("Notes");
     tap(notes);
