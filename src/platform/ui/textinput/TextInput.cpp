@@ -27,8 +27,10 @@ bool isCodePoint(int c) { return c > 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <=
 engine::Rect screenBox(const UiTransform& rect, const engine::Rect& local) {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool first = true;
-    for (const engine::Vector2 corner : {engine::Vector2{local.x, local.y}, {local.xMax(), local.yMax()},
-                                         {local.x, local.yMax()}, {local.xMax(), local.y}}) {
+    for (const engine::Vector2 corner : {engine::Vector2{local.x, local.y},
+                                         {local.xMax(), local.yMax()},
+                                         {local.x, local.yMax()},
+                                         {local.xMax(), local.y}}) {
         const engine::Vector3 w = rect.transformPoint({corner.x, corner.y, 0});
         minX = first ? w.x : std::min(minX, w.x);
         maxX = first ? w.x : std::max(maxX, w.x);
@@ -249,12 +251,8 @@ void TextInput::shortcut(Key key, bool shift) {
     case Key::C: return copySelection();
     case Key::X: return cut();
     case Key::V: return paste();
-    case Key::Z:
-        shift ? redo() : undo();
-        return;
-    case Key::Y:
-        redo();
-        return;
+    case Key::Z: shift ? redo() : undo(); return;
+    case Key::Y: redo(); return;
     default: return;
     }
 }

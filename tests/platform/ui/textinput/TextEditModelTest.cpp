@@ -61,9 +61,9 @@ TEST(TextEditModelTest, EditsGoInAtTheCursorAndReplaceOrRemoveTheSelection) {
     } cases[] = {
         {"ab|cd", Op::Type, "X", "abX|cd", true},
         {"a^bc|d", Op::Type, "XY", "aXY|d", true},
-        {"a|bc^d", Op::Type, "X", "aX|d", true},           // a selection made leftwards alike
+        {"a|bc^d", Op::Type, "X", "aX|d", true},  // a selection made leftwards alike
         {"|", Op::Paste, "one two", "one two|", true},
-        {"a^bc|d", Op::Paste, "", "a|d", true},            // nothing pasted still takes the selection
+        {"a^bc|d", Op::Paste, "", "a|d", true},  // nothing pasted still takes the selection
         {"ab|", Op::Backspace, "", "a|", true},
         {"|ab", Op::Backspace, "", "|ab", false},
         {"ab|", Op::Delete, "", "ab|", false},
@@ -110,27 +110,27 @@ TEST(TextEditModelTest, TheContentKindTheLineModeAndTheLimitHoldWhatIsTyped) {
         const char* typed;
         const char* after;
     } cases[] = {
-        {Kind::Standard, false, 0, "|", "a\tb\nc\x7f", "abc|"},   // control characters and breaks refused
+        {Kind::Standard, false, 0, "|", "a\tb\nc\x7f", "abc|"},  // control characters and breaks refused
         {Kind::Standard, true, 0, "|", "a\nb", "a\nb|"},
-        {Kind::Integer, true, 0, "|", "a\nb", "|"},              // only standard fields take lines
+        {Kind::Integer, true, 0, "|", "a\nb", "|"},  // only standard fields take lines
         {Kind::Integer, false, 0, "|", "-12-3.4", "-1234|"},
-        {Kind::Integer, false, 0, "|-5", "3-", "|-5"},          // nothing in front of the minus
+        {Kind::Integer, false, 0, "|-5", "3-", "|-5"},  // nothing in front of the minus
         {Kind::Integer, false, 0, "5|", "-", "5|"},
         {Kind::Decimal, false, 0, "|", "-1.2.3", "-1.23|"},
         {Kind::Decimal, false, 0, "|-5", ".", "|-5"},
         {Kind::Alphanumeric, false, 0, "|", "aZ_9 é", "aZ9|"},
         {Kind::Name, false, 0, "|", "  jean  o''neil", "Jean O'neil|"},
         {Kind::Name, false, 0, "|", "élise", "Élise|"},
-        {Kind::Name, false, 0, "Ab|cd", " ", "Ab |cd"},         // in between letters, a space goes in
-        {Kind::Name, false, 0, "Ab|'cd", " ", "Ab|'cd"},        // not next to an apostrophe
-        {Kind::Name, false, 0, "Ab| Cd", "'", "Ab| Cd"},        // nor an apostrophe next to a space
+        {Kind::Name, false, 0, "Ab|cd", " ", "Ab |cd"},   // in between letters, a space goes in
+        {Kind::Name, false, 0, "Ab|'cd", " ", "Ab|'cd"},  // not next to an apostrophe
+        {Kind::Name, false, 0, "Ab| Cd", "'", "Ab| Cd"},  // nor an apostrophe next to a space
         {Kind::Name, false, 0, "|", "李 小龙", "李 小龙|"},
         {Kind::Email, false, 0, "|", "a b@c@d.e", "ab@cd.e|"},
         {Kind::Password, false, 0, "|", "pa ss", "pa ss|"},
         {Kind::Pin, false, 0, "|", "12a34", "1234|"},
         {Kind::Standard, false, 3, "|", "abcdef", "abc|"},
-        {Kind::Standard, false, 3, "a^bc|", "xyz", "axy|"},      // the selection's room is freed first
-        {Kind::Standard, false, 2, "|", "😀😀😀", "😀😀|"},        // the limit counts code points
+        {Kind::Standard, false, 3, "a^bc|", "xyz", "axy|"},  // the selection's room is freed first
+        {Kind::Standard, false, 2, "|", "😀😀😀", "😀😀|"},       // the limit counts code points
     };
     for (const auto& c : cases) {
         TextEditModel model;
@@ -198,9 +198,9 @@ TEST(TextEditModelTest, WordsAndRunsBreakWhereTheCursorAndDoubleClicksExpectThem
         std::size_t at;
         ui::TextRange run;
     } runs[] = {
-        {text, 0, {0, 2}},   {text, 1, {0, 2}},   {text, 2, {2, 3}},  {text, 3, {3, 5}}, {text, 5, {5, 7}},
-        {text, 8, {8, 10}},  {text, 10, {10, 12}}, {text, 99, {10, 12}},  // past the end: the last run
-        {U"a\nb", 1, {1, 1}}, {U"", 0, {0, 0}},    {U"ab１２c", 0, {0, 5}},  // full-width digits are word
+        {text, 0, {0, 2}},    {text, 1, {0, 2}},    {text, 2, {2, 3}},       {text, 3, {3, 5}}, {text, 5, {5, 7}},
+        {text, 8, {8, 10}},   {text, 10, {10, 12}}, {text, 99, {10, 12}},     // past the end: the last run
+        {U"a\nb", 1, {1, 1}}, {U"", 0, {0, 0}},     {U"ab１２c", 0, {0, 5}},  // full-width digits are word
     };
     for (const auto& r : runs) EXPECT_EQ(ui::TextBoundaries::runAround(r.text, r.at), r.run) << r.at;
     const std::u32string lines = U"one\ntwo\n\nfour";
