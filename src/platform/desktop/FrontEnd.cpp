@@ -20,9 +20,9 @@ FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(en
     engine_.screen().setResolution(options_.width, options_.height);
     if (options_.input) replay_.emplace(std::move(*options_.input));
     if (options_.window || !options_.screenshots.empty()) {
-        fonts_ = std::make_unique<FontLibrary>(options_.fonts);
+        fonts_ = std::make_shared<FontLibrary>(options_.fonts);
         // Text inputs and layouts measure the fonts the pictures are drawn with.
-        ui::TextMeasurer::install(engine_, std::make_shared<FontMeasurer>(*fonts_));
+        ui::TextMeasurer::install(engine_, std::make_shared<FontMeasurer>(fonts_));
     }
     if (options_.window) {
         window_ = std::make_unique<DesktopWindow>(options_.title, options_.width, options_.height);

@@ -65,7 +65,8 @@ private:
     engine::Engine& engine_;
     FrontEndOptions options_;
     std::optional<InputReplay> replay_;
-    std::unique_ptr<FontLibrary> fonts_;
+    // Shared with the measurer it lends the engine.
+    std::shared_ptr<FontLibrary> fonts_;
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<Painter> windowPainter_;
     std::unique_ptr<SoftwareScreen> screen_;

@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +10,13 @@
 #include "platform/ui/events/Keys.h"
 #include "platform/ui/ListenerList.h"
 #include "platform/ui/drawing/Text.h"
+#include "platform/ui/textinput/ClickCounter.h"
+#include "platform/ui/textinput/TextEditModel.h"
 #include "platform/ui/textinput/TextInputView.h"
 
 namespace ui {
 
+class UiTransform;
 
 // Checks each character typed or pasted into a text input: (the text so far, the code-point index
 // where the character goes, the character's code point) → the code point to insert, 0 for none.
@@ -35,15 +37,20 @@ using TextInputValidator = engine::Delegate<int(std::string, int, int), struct T
 // selected; Ctrl+A selects everything, Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste (no copying
 // out of a masked field); Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (typing or deleting runs
 // undo as one step until a pause of kUndoPauseSeconds, a cursor move or the other kind of edit;
-// a paste, a cut or an Escape is one step). The pointer places the cursor and drags a selection; a double-click
-// (a second press within kMultiClickSeconds and kMultiClickPixels, on the engine's clock) selects
-// the word under it (or the run of spaces or of punctuation there; everything in a masked field),
-// a triple-click the line in a multi-line field and everything in a single-line one. An input method's
-// composition shows underlined at the cursor until it is committed.
+// a paste, a cut or an Escape is one step). The pointer places the cursor and drags a selection;
+// a double-click (a second press within kMultiClickSeconds and kMultiClickPixels, on the engine's
+// clock) selects the word under it (or the run of spaces or of punctuation there; everything in a
+// masked field), a triple-click the line in a multi-line field and everything in a single-line
+// one. An input method's composition shows underlined at the cursor until it is committed.
 //
 // Lengths and positions count code points. The display shows the part of the text that fits: one
 // line scrolled sideways to the cursor, or (multi-line) the lines around it; password and pin
 // fields show one mask character per character.
+//
+// The field is the control: it turns keys, presses and the input method into edits of its
+// TextEditModel (which holds the text, the selection, the composition and the undo history) and
+// tells the listeners; its TextInputView lays out what the display shows and maps points to
+// characters.
 class TextInput : public Control,
                   public DragStartReceiver,
                   public DragMoveReceiver,
@@ -51,19 +58,12 @@ class TextInput : public Control,
                   public KeyReceiver,
                   public TextReceiver {
 public:
-    // What the field lets in. Integer: digits, a leading minus. Decimal: the same and one point.
-    // Alphanumeric: ASCII letters and digits. Name: letters, single spaces and apostrophes between
-    // them, each word's first letter capitalised. Email: the characters of an address, one "@".
-    // Password: anything, masked. Pin: digits, masked. Integer, decimal, email and pin fields are
-    // single-line.
-    enum class ContentKind { Standard, Integer, Decimal, Alphanumeric, Name, Email, Password, Pin };
+    using ContentKind = ContentFilter::Kind;
 
-    // How close in real time and screen pixels presses come to count as a double or triple click.
-    static constexpr double kMultiClickSeconds = 0.5;
-    static constexpr float kMultiClickPixels = 4;
-    // Undo keeps this many steps; typing (or deleting) with no pause this long between keys is one.
-    static constexpr std::size_t kUndoSteps = 100;
-    static constexpr double kUndoPauseSeconds = 1.0;
+    static constexpr double kMultiClickSeconds = ClickCounter::kSeconds;
+    static constexpr float kMultiClickPixels = ClickCounter::kPixels;
+    static constexpr std::size_t kUndoSteps = EditHistory::kSteps;
+    static constexpr double kUndoPauseSeconds = EditHistory::kPauseSeconds;
 
     TextInput();
     std::string typeName() const override { return "TextInput"; }
@@ -74,19 +74,19 @@ public:
     // a change. The validator is not asked: it checks what people type.
     void setText(std::string_view utf8) { replaceAll(utf8, true); }
     void setTextQuietly(std::string_view utf8) { replaceAll(utf8, false); }
-    ContentKind contentKind() const { return kind_; }
-    void setContentKind(ContentKind kind);
-    bool multiLine() const;
-    void setMultiLine(bool on);
+    ContentKind contentKind() const { return model_.kind(); }
+    void setContentKind(ContentKind kind) { settle(model_.setKind(kind), true); }
+    bool multiLine() const { return model_.multiLine(); }
+    void setMultiLine(bool on) { settle(model_.setMultiLine(on), true); }
     // At most this many code points; 0: no limit.
-    int maxLength() const { return maxLength_; }
+    int maxLength() const { return model_.maxLength(); }
     void setMaxLength(int limit);
     // Off: the text can be selected and copied, not changed.
     bool editable() const { return editable_; }
     void setEditable(bool on) { editable_ = on; }
     char32_t maskCharacter() const { return mask_; }
     void setMaskCharacter(char32_t c);
-    bool masked() const { return kind_ == ContentKind::Password || kind_ == ContentKind::Pin; }
+    bool masked() const { return model_.masked(); }
     const TextInputValidator& validator() const { return validator_; }
     void setValidator(TextInputValidator validator) { validator_ = std::move(validator); }
 
@@ -122,12 +122,12 @@ public:
     void beginEdit();
     // Takes the selection away, which ends the edit.
     void endEdit();
-    int cursor() const { return static_cast<int>(cursor_); }
-    int selectionStart() const { return static_cast<int>(std::min(cursor_, anchor_)); }
-    int selectionEnd() const { return static_cast<int>(std::max(cursor_, anchor_)); }
+    int cursor() const { return static_cast<int>(model_.cursor()); }
+    int selectionStart() const { return static_cast<int>(model_.selection().begin); }
+    int selectionEnd() const { return static_cast<int>(model_.selection().end); }
     std::string selectedText() const;
     // Moves the cursor (and the selection's other end with it); clamped to the text.
-    void setCursor(int index);
+    void setCursor(int index) { select(index, index); }
     // Selects [anchor, cursor) or (cursor, anchor]: the cursor stands at `cursor`.
     void select(int anchor, int cursor);
     void selectAll();
@@ -136,8 +136,8 @@ public:
     bool undo();
     bool redo();
     // A script's setText starts the history afresh.
-    bool canUndo() const { return !undo_.empty(); }
-    bool canRedo() const { return !redo_.empty(); }
+    bool canUndo() const { return model_.canUndo(); }
+    bool canRedo() const { return model_.canRedo(); }
     // The input method's text being composed (empty when none).
     std::string composition() const;
 
@@ -160,75 +160,62 @@ protected:
     void selectionChanged(bool selected) override;
 
 private:
-    struct EditState {
-        std::u32string text;
-        std::size_t cursor = 0;
-        std::size_t anchor = 0;
-    };
-    // What an edit step was, for grouping: typing and deleting runs make one step each.
-    enum class EditKind { None, Typing, Deleting, Single };
-    EditState state() const { return {value_, cursor_, anchor_}; }
-    // Records the state before a change that happened, as a step of its own or part of a run.
-    void remember(EditState before, EditKind kind);
-    // The run going on ends: the next change makes a step of its own.
-    void endRun() { lastEdit_ = EditKind::None; }
-    bool restore(std::deque<EditState>& from, std::deque<EditState>& to);
+    // The engine's real-time clock, which undo runs and blinking go by.
+    double now() const;
     void startEditing();
     void finishEditing();
     void replaceAll(std::string_view utf8, bool notify);
-    // Puts the characters in at the cursor, replacing the selection, as far as they are let in;
-    // `typed` asks the validator too.
-    bool insert(std::u32string_view chars, bool typed);
-    bool eraseSelection();
-    void erase(std::size_t from, std::size_t to);
-    // The character to insert for `c` at `index`, or 0.
-    char32_t admit(char32_t c, std::size_t index, bool typed) const;
-    char32_t admitForKind(char32_t c, std::size_t index) const;
+    // After a script changed the text or its rules: the listeners hear of a change (if `notify`).
+    void settle(bool changed, bool notify);
+    // After an edit: the listeners hear of a change.
+    void edited(bool changed);
+    void textChanged(bool notify);
+    void cursorMoved();
     void moveCursor(std::size_t to, bool extend);
-    std::size_t wordLeft(std::size_t from) const;
-    std::size_t wordRight(std::size_t from) const;
-    std::size_t indexAtScreen(engine::Vector2 screen) const;
-    std::size_t characterAtScreen(engine::Vector2 screen) const;
-    // Counts presses close in time and place: 1, 2 (a double-click), 3, then 1 again.
-    int countPress(const PointerEvent& e);
-    // The run of word characters, of spaces or of punctuation around the character at `at`.
-    void selectWordAt(std::size_t at);
-    // The line (between line breaks) the character at `at` stands on, the whole of a single-line text.
-    void selectLineAt(std::size_t at);
+    // The validator as the model asks it; none without a validator.
+    TextEditModel::CharacterCheck validation() const;
+    char32_t validate(std::u32string_view text, std::size_t index, char32_t c) const;
+
+    // ---- keys ----
+    void moveSideways(const KeyEvent& e);
+    // Where Up, Down, PageUp, PageDown, Home and End take the cursor.
+    std::size_t lineTarget(const KeyEvent& e) const;
+    void eraseByKey(const KeyEvent& e);
+    void enter();
+    void cancelEdit();
+    // Ctrl with a letter.
+    void shortcut(Key key, bool shift);
     void copySelection() const;
+    void cut();
+    void paste();
     // Moves the edit to the next (or previous) field of the canvas in tree order, all selected.
     void focusNeighbour(int step);
-    void textChanged(bool notify);
-    std::u32string displayed() const;
+
+    // ---- pointer ----
+    // A screen point in the display's local space; none off it (or without a display).
+    std::optional<engine::Vector2> displayPoint(engine::Vector2 screen) const;
+    std::size_t indexAtScreen(engine::Vector2 screen) const;
+    std::size_t characterAtScreen(engine::Vector2 screen) const;
+
+    // ---- showing ----
+    TextInputView::Source viewSource(const Text& display, const UiTransform& rect) const;
     // Lays the display out again and puts its text, marks and the hint's visibility right.
     void refreshView();
     void refreshMarks();
-    bool cursorShows() const;
+    // The display's rectangle, its scale or the toolkit's measurer changed since the last layout.
+    bool layoutStale() const;
+    void blink();
     void restartBlink();
 
-    std::u32string value_;
-    std::u32string beforeEdit_;
-    std::u32string composition_;
-    std::size_t compositionCursor_ = 0;
-    std::size_t cursor_ = 0;
-    std::size_t anchor_ = 0;
-    std::size_t dragAnchor_ = 0;
-    std::deque<EditState> undo_;
-    std::deque<EditState> redo_;
-    EditKind lastEdit_ = EditKind::None;
-    double lastEditTime_ = 0;
-    int pressCount_ = 0;
-    double lastPressTime_ = 0;
-    engine::Vector2 lastPressAt_;
-    ContentKind kind_ = ContentKind::Standard;
-    bool multiLine_ = false;
-    int maxLength_ = 0;
+    TextEditModel model_;
     bool editable_ = true;
     bool editing_ = false;
     char32_t mask_ = U'*';
     TextInputValidator validator_;
     ListenerList<UiTextAction> changed_;
     ListenerList<UiTextAction> editEnded_;
+    ClickCounter clicks_;
+    std::size_t dragAnchor_ = 0;
 
     engine::Ref<Text> display_;
     engine::Ref<Drawable> hint_;

@@ -50,12 +50,12 @@ float TextInputView::widthOf(const std::u32string& text, std::size_t begin, std:
     return measurer_->width(src_.font, pixelSize_, std::u32string_view(text).substr(begin, end - begin));
 }
 
-void TextInputView::update(const Source& source, TextMeasurer& measurer) {
+void TextInputView::update(const Source& source, std::shared_ptr<TextMeasurer> measurer) {
     src_ = source;
-    measurer_ = &measurer;
+    measurer_ = std::move(measurer);
     const float scale = src_.pixelScale > 0 ? src_.pixelScale : 1;
     pixelSize_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(src_.fontSize) * scale)));
-    metrics_ = measurer.metrics(src_.font, pixelSize_);
+    metrics_ = measurer_->metrics(src_.font, pixelSize_);
     // The front end lays lines out in whole pixels.
     step_ = std::max(0.0f, std::round(metrics_.lineSkip * src_.lineSpacing));
     wrap_ = std::max(1.0f, std::round(src_.rect.width * scale));
@@ -74,47 +74,52 @@ void TextInputView::update(const Source& source, TextMeasurer& measurer) {
 }
 
 void TextInputView::chooseSingleLine() {
-    const std::u32string& text = src_.text;
-    const std::size_t n = text.size();
+    const std::size_t n = src_.text.size();
     // A field that does not edit shows its start.
     const std::size_t cursor = src_.editing ? std::min(src_.cursor, n) : 0;
-    std::size_t first = src_.editing ? std::min(firstChar_, n) : 0;
-    const auto fits = [&](std::size_t b, std::size_t e) { return widthOf(text, b, e) <= wrap_; };
+    const std::size_t first = firstShown(src_.editing ? std::min(firstChar_, n) : 0, cursor);
+    const std::size_t last = lastShown(first);
+    firstChar_ = first;
+    shownText_ = src_.text.substr(first, last - first);
+    fullIndexOf_.resize(shownText_.size() + 1);
+    for (std::size_t i = 0; i < fullIndexOf_.size(); ++i) fullIndexOf_[i] = first + i;
+}
+
+bool TextInputView::fits(std::size_t begin, std::size_t end) const { return widthOf(src_.text, begin, end) <= wrap_; }
+
+std::size_t TextInputView::firstShown(std::size_t first, std::size_t cursor) const {
+    const std::size_t n = src_.text.size();
     // The cursor shows: the window starts no later than it, and late enough that it fits.
     first = std::min(first, cursor);
-    if (!fits(first, cursor)) {
-        std::size_t lo = first, hi = cursor;  // fits(hi) holds
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            fits(mid, cursor) ? hi = mid : lo = mid + 1;
-        }
-        first = lo;
-    }
+    if (!fits(first, cursor)) first = firstFitting(first, cursor, cursor);
     // No room is left empty at the end while characters before the window would fit in it.
-    if (fits(first, n)) {
-        std::size_t lo = 0, hi = first;  // fits(hi, n) holds
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            fits(mid, n) ? hi = mid : lo = mid + 1;
-        }
-        first = lo;
+    if (fits(first, n)) first = firstFitting(0, first, n);
+    return first;
+}
+
+std::size_t TextInputView::firstFitting(std::size_t lo, std::size_t hi, std::size_t end) const {
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        fits(mid, end) ? hi = mid : lo = mid + 1;
     }
-    std::size_t lo = first, hi = n;  // the last end that fits
+    return lo;
+}
+
+std::size_t TextInputView::lastShown(std::size_t first) const {
+    std::size_t lo = first, hi = src_.text.size();  // the last end that fits
     while (lo < hi) {
         const std::size_t mid = hi - (hi - lo) / 2;
         fits(first, mid) ? lo = mid : hi = mid - 1;
     }
     std::size_t last = lo;
-    firstChar_ = first;
-    // The front end breaks the shown part by pieces; it must come out as one line.
-    const auto oneLine = [&](std::size_t e) {
-        const std::u32string part = text.substr(first, e - first);
-        return TextLines::breakLines(part, wrap_, [&](std::size_t b, std::size_t f) { return widthOf(part, b, f); }).size() <= 1;
-    };
-    while (last > first && !oneLine(last)) --last;
-    shownText_ = text.substr(first, last - first);
-    fullIndexOf_.resize(shownText_.size() + 1);
-    for (std::size_t i = 0; i < fullIndexOf_.size(); ++i) fullIndexOf_[i] = first + i;
+    while (last > first && !breaksAsOneLine(first, last)) --last;
+    return last;
+}
+
+bool TextInputView::breaksAsOneLine(std::size_t begin, std::size_t end) const {
+    const std::u32string part = src_.text.substr(begin, end - begin);
+    const auto width = [&](std::size_t b, std::size_t e) { return widthOf(part, b, e); };
+    return TextLines::breakLines(part, wrap_, width).size() <= 1;
 }
 
 void TextInputView::chooseLines() {

@@ -22,7 +22,9 @@ namespace ui {
 //
 // Places come out as the front end draws the text: the shown part breaks into lines as
 // TextLines breaks it, at the pixel size of the font on the screen, and the block of lines sits in
-// the rectangle by the text's alignment.
+// the rectangle by the text's alignment. The view keeps the measurer it was laid out with, so that
+// the places it hands out later agree with what is shown, and so that a front end that goes (and
+// takes its measurer out of the toolkit) leaves nothing behind that points at it.
 class TextInputView {
 public:
     // What the view is made from.
@@ -49,7 +51,7 @@ public:
     };
 
     // Lays the source out, scrolled from where the last view stood so that the cursor shows.
-    void update(const Source& source, TextMeasurer& measurer);
+    void update(const Source& source, std::shared_ptr<TextMeasurer> measurer);
     void reset() { firstChar_ = firstLine_ = 0; }
 
     const std::string& shown() const { return shownUtf8_; }
@@ -68,6 +70,8 @@ public:
     std::size_t lineEnd(std::size_t index) const;
     // Lines that fit the rectangle at once (1 for a single-line text).
     std::size_t visibleLines() const { return visibleLines_; }
+    // What the view was last laid out with (none before the first update).
+    const std::shared_ptr<TextMeasurer>& measurer() const { return measurer_; }
 
 private:
     // The shown line under a point of the field, and the point's x in pixels along that line.
@@ -78,6 +82,16 @@ private:
     PointOnLine pointOnLine(engine::Vector2 local) const;
     float widthOf(const std::u32string& text, std::size_t begin, std::size_t end) const;
     void chooseSingleLine();
+    bool fits(std::size_t begin, std::size_t end) const;
+    // The first character a single line shows: no later than the cursor and late enough that it
+    // fits, and early enough that no room is left empty at the end.
+    std::size_t firstShown(std::size_t first, std::size_t cursor) const;
+    // The earliest begin in [lo, hi] from which [begin, end) fits; [hi, end) does.
+    std::size_t firstFitting(std::size_t lo, std::size_t hi, std::size_t end) const;
+    // The end of what a single line shows from `first`: as far as fits, and one line as the front
+    // end breaks the shown part.
+    std::size_t lastShown(std::size_t first) const;
+    bool breaksAsOneLine(std::size_t begin, std::size_t end) const;
     void chooseLines();
     void placeShown();
     std::size_t shownIndexOf(std::size_t index) const;
@@ -89,7 +103,7 @@ private:
     engine::Rect localBox(float left, float top, float width, float height) const;
 
     Source src_;
-    TextMeasurer* measurer_ = nullptr;
+    std::shared_ptr<TextMeasurer> measurer_;
     int pixelSize_ = 14;
     TextMeasurer::LineMetrics metrics_;
     float step_ = 0;       // pixels from one line's top to the next one's

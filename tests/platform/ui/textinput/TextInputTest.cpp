@@ -4,9 +4,11 @@
 
 #include "platform/ui/UiTestBed.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Toolkit.h"
 #include "platform/ui/textinput/Clipboard.h"
 #include "platform/ui/events/KeyboardRouter.h"
 #include "platform/ui/drawing/Text.h"
+#include "platform/ui/drawing/TextMeasurer.h"
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/drawing/Utf8.h"
 
@@ -312,6 +314,16 @@ TEST_F(TextInputTest, ALongLineScrollsSidewaysToTheCursor) {
     EXPECT_EQ(input->shownText(), "A" + std::string(24, 'x')) << "a field that does not edit shows its start";
 }
 
+TEST_F(TextInputTest, AScrolledLineTakesBackWhatWentOutOfSightWhenItsEndFreesRoom) {
+    ui::TextInput* input = get("Name");
+    input->setMaxLength(0);
+    tap(name);
+    keys().text(std::string(30, 'x') + "abcde");  // 35 letters of 12 in 300 units: the last 25 show
+    EXPECT_EQ(input->shownText(), std::string(20, 'x') + "abcde");
+    for (int i = 0; i < 5; ++i) key("backspace");
+    EXPECT_EQ(input->shownText(), std::string(25, 'x')) << "no room is left empty at the end";
+}
+
 TEST_F(TextInputTest, AMultiLineFieldWrapsTakesEnterAndMovesByLines) {
     ui::TextInput* input = get("Notes");
     tap(notes);
@@ -333,6 +345,44 @@ TEST_F(TextInputTest, AMultiLineFieldWrapsTakesEnterAndMovesByLines) {
     EXPECT_EQ(input->shownText(), "1\n2\n3\n4") << "the last four lines, with the cursor";
     key("ctrl+home");
     EXPECT_EQ(input->shownText().substr(0, 5), "aaaa ");
+}
+
+// What a front end installs: here letters 10 wide instead of the estimate's 12, lines as the
+// estimate has them.
+class NarrowMeasurer : public ui::TextMeasurer {
+public:
+    float width(const std::shared_ptr<bundle::Font>&, int, std::u32string_view text) override {
+        return 10.0f * static_cast<float>(text.size());
+    }
+};
+
+float cursorX(const ui::Text* display) { return display->marks().back().rect.x; }
+
+TEST_F(TextInputTest, AFieldKeepsTheMeasurerItShowsWithAfterTheFrontEndTookItAway) {
+    ui::Toolkit& toolkit = ui::Toolkit::of(bed.engine());
+    // Made apart from its count, so that the last owner letting go frees it, which
+    // AddressSanitizer sees, rather than only destroying it.
+    std::shared_ptr<NarrowMeasurer> narrow(new NarrowMeasurer);
+    const std::weak_ptr<ui::TextMeasurer> held = narrow;
+    toolkit.setMeasurer(std::move(narrow));
+    ui::TextInput* input = get("Name");
+    input->setText("abcdefgh");
+    tap(name);
+    const ui::Text* display = bed.find("Panel/Name/Text")->getComponent<ui::Text>();
+    EXPECT_FLOAT_EQ(cursorX(display), -150 + 80) << "the cursor after eight letters of 10";
+
+    // The front end goes: the toolkit falls back to the estimate and no longer holds its measurer.
+    toolkit.setMeasurer(nullptr);
+    ASSERT_FALSE(held.expired()) << "the field keeps what it laid its text out with";
+    tap({490 + 29, 560});
+    EXPECT_EQ(input->cursor(), 3) << "hit-tested on what it shows: 29 is nearest the boundary at 30";
+    EXPECT_TRUE(held.expired()) << "laid out again with the toolkit's measurer, it lets the old one go";
+    EXPECT_FLOAT_EQ(cursorX(display), -150 + 36) << "and draws the cursor after three letters of 12";
+
+    // A measurer that comes while the field shows lays it out again by the next frame.
+    toolkit.setMeasurer(std::make_shared<NarrowMeasurer>());
+    bed.fx.frame();
+    EXPECT_FLOAT_EQ(cursorX(display), -150 + 30);
 }
 
 // Presses `count` times at one point, a frame (1/60 s on the fixed clock) apart.
