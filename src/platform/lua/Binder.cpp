@@ -52,6 +52,21 @@ void Binder::endModule() {
     lua_pop(L_, 1);
 }
 
+Binder::ModulePath::ModulePath(Binder& binder, const std::string& path) : binder_(binder) {
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t dot = path.find('.', start);
+        binder_.beginModule(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        ++depth_;
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+}
+
+Binder::ModulePath::~ModulePath() {
+    for (int i = 0; i < depth_; ++i) binder_.endModule();
+}
+
 std::string Binder::modulePath() const {
     std::string path;
     for (const std::string& m : modules_) path += (path.empty() ? "" : ".") + m;

@@ -32,6 +32,18 @@ public:
     // ---- modules ----
     void beginModule(const std::string& name);
     void endModule();
+    // Opens the modules of a dotted path below the current module for its scope.
+    class ModulePath {
+    public:
+        ModulePath(Binder& binder, const std::string& path);
+        ~ModulePath();
+        ModulePath(const ModulePath&) = delete;
+        ModulePath& operator=(const ModulePath&) = delete;
+
+    private:
+        Binder& binder_;
+        int depth_ = 0;
+    };
     // "Engine.UI" for the current module; "" for the global one.
     std::string modulePath() const;
     // The module path + "." + name (or just the name in the global module).

@@ -234,6 +234,10 @@ bool isObject(lua_State* L, int index, const void* key, bool allowNil) {
     return handle && handle->klass().derivesFrom(key);
 }
 
+std::string notKeptMessage(lua_State* L, const void* key, const std::string& name) {
+    return "the " + Runtime::of(L).nameOf(key, "object") + " " + name + " is held by nobody and cannot be kept";
+}
+
 std::shared_ptr<void> ownerAt(lua_State* L, int index) {
     const Handle* handle = Handle::at(L, index);
     return handle ? handle->owner() : nullptr;

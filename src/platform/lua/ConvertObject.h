@@ -81,6 +81,27 @@ struct Convert<std::shared_ptr<T>> {
     static bool is(lua_State* L, int i) { return isObject(L, i, typeKey<T>(), true); }
 };
 
+// An object a script hands over for a component to keep (a sprite an image shows, a clip a source
+// plays): it shares the script's handle. A handle that owns nothing is refused, since keeping its
+// object could outlive it; nil is an empty one.
+template <class T>
+struct Kept {
+    std::shared_ptr<T> object;
+};
+std::string notKeptMessage(lua_State* L, const void* key, const std::string& name);
+
+template <class T>
+struct Convert<Kept<T>> {
+    static Kept<T> check(lua_State* L, int index) {
+        T* raw = Convert<T*>::check(L, index);
+        if (!raw) return {};
+        std::shared_ptr<void> owner = ownerAt(L, index);
+        if (!owner) throw Error(notKeptMessage(L, typeKey<T>(), raw->name()));
+        return {std::shared_ptr<T>(std::move(owner), raw)};
+    }
+    static bool is(lua_State* L, int index) { return Convert<T*>::is(L, index); }
+};
+
 template <class T>
 struct Convert<engine::Ref<T>> {
     static void push(lua_State* L, const engine::Ref<T>& ref) { pushEngineObject(L, ref.get()); }

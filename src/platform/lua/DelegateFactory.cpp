@@ -159,19 +159,4 @@ void DelegateFactory::Init(LuaState& state) {
     RegisterAt<kinds::LogCallback>(binder, engineModule + ".Application", "LogCallback");
 }
 
-ModulePath::ModulePath(Binder& binder, const std::string& path) : binder_(binder) {
-    std::size_t start = 0;
-    while (start < path.size()) {
-        const std::size_t dot = path.find('.', start);
-        binder_.beginModule(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        ++depth_;
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-}
-
-ModulePath::~ModulePath() {
-    for (int i = 0; i < depth_; ++i) binder_.endModule();
-}
-
 } // namespace lua

@@ -61,19 +61,6 @@ private:
     static void registerKind(Binder& binder, const std::string& name, std::type_index type, const DelegateOps& ops);
 };
 
-// Opens the modules of a dotted path below the binder's current module for its scope.
-class ModulePath {
-public:
-    ModulePath(Binder& binder, const std::string& path);
-    ~ModulePath();
-    ModulePath(const ModulePath&) = delete;
-    ModulePath& operator=(const ModulePath&) = delete;
-
-private:
-    Binder& binder_;
-    int depth_ = 0;
-};
-
 // ---- templates ----
 
 namespace detail {
@@ -116,7 +103,7 @@ void DelegateFactory::Register(Binder& binder, const std::string& name) {
 
 template <class D>
 void DelegateFactory::RegisterAt(Binder& binder, const std::string& path, const std::string& name) {
-    const ModulePath open(binder, path);
+    const Binder::ModulePath open(binder, path);
     Register<D>(binder, name);
 }
 

@@ -9,7 +9,6 @@
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/controls/RadioGroup.h"
 #include "platform/ui/controls/Toggle.h"
-#include "platform/ui/drawing/SpriteArgument.h"
 #include "platform/ui/events/PointerEvent.h"
 
 namespace ui {

@@ -10,7 +10,8 @@
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/drawing/Outline.h"
-#include "platform/ui/drawing/SpriteArgument.h"
+#include "platform/bundle/Sprite.h"
+#include "platform/lua/ConvertObject.h"
 #include "platform/ui/drawing/Text.h"
 #include "platform/ui/drawing/TextAlign.h"
 
@@ -53,7 +54,7 @@ void bindDrawables(Binder& binder) {
         .property("pointerTarget", &Drawable::pointerTarget, &Drawable::setPointerTarget);
 
     ClassBinder<Image>(binder, "Image", base<Drawable>())
-        .property("sprite", &Image::sprite, [](Image& i, SpriteArgument s) { i.setSprite(std::move(s.sprite)); })
+        .property("sprite", &Image::sprite, [](Image& i, lua::Kept<bundle::Sprite> s) { i.setSprite(std::move(s.object)); })
         .property("keepAspect", &Image::keepAspect, &Image::setKeepAspect)
         .property("drawKind", [](const Image& i) { return drawKinds.of(i.drawKind()); },
                   [](Image& i, const std::string& name) { i.setDrawKind(drawKinds.from(name)); })
