@@ -93,6 +93,34 @@ TEST(PbSchemaTest, LoadingAsLuaProtobufLoads) {
          "assert(pb.loadproto('syntax = \"proto3\"; package q; message B { Later m = 1; }', 'b.proto'))\n"
          "assert(pb.loadproto('syntax = \"proto3\"; package q; message Later { int32 x = 1; }', 'later.proto'))\n"
          "assert(pb.tohex(pb.encode('q.B', { m = { x = 1 } })) == '0A 02 08 01')"},
+        {"loadproto in any dependency order: a file before the file it imports",
+         "assert(pb.loadproto([[syntax = 'proto2'; package app; import 'lib/base.proto';\n"
+         "  message Whole { optional lib.Part part = 1; optional lib.Kind kind = 2; map<string, lib.Part> parts = 3;\n"
+         "                  repeated lib.Kind kinds = 4; }\n"
+         "  extend lib.Part { optional int32 extra = 100; }]], 'app/whole.proto'))\n"
+         "assert(not pcall(pb.encode, 'app.Whole', { part = { x = 1 } }), 'lib.Part is not there yet')\n"
+         "assert(pb.loadproto([[syntax = 'proto2'; package lib; enum Kind { ZERO = 0; BIG = 2; }\n"
+         "  message Part { optional int32 x = 1; extensions 100 to 199; }]], 'lib/base.proto'))\n"
+         "local t = { part = { x = 1, extra = 5 }, kind = 'BIG', parts = { a = { x = 2 } }, kinds = { 'BIG', 0 } }\n"
+         "local bytes = pb.encode('app.Whole', t)\n"
+         "assert(pb.tohex(bytes) == '0A 05 08 01 A0 06 05 10 02 1A 07 0A 01 61 12 02 08 02 20 02 20 00', pb.tohex(bytes))\n"
+         "local m = pb.decode('app.Whole', bytes)\n"
+         "assert(m.part.extra == 5 and m.kind == 'BIG' and m.parts.a.x == 2 and m.kinds[1] == 'BIG' and m.kinds[2] == 'ZERO')\n"
+         "assert(select(3, pb.field('app.Whole', 'kind')) == '.lib.Kind' and select(5, pb.field('app.Whole', 'kinds')) == 'repeated')"},
+        {"loadproto refuses text nested too deep before its parser recurses into it",
+         "local function nested(n) return string.rep('message M { ', n) .. string.rep('} ', n) end\n"
+         "assert(pb.loadproto(nested(30), 'shallow.proto'))\n"
+         "local ok, err = pb.loadproto(nested(200), 'deep.proto')\n"
+         "assert(ok == false and err:find('maximum recursion limit', 1, true), 'libprotobuf refuses these itself: ' .. err)\n"
+         "ok, err = pb.loadproto(nested(201), 'deeper.proto')\n"
+         "assert(ok == false and err == 'deeper.proto:1:2411: nested deeper than 200 levels', err)\n"
+         "ok, err = pb.loadproto(string.rep('message M {\\n', 20000) .. string.rep('}', 20000), 'deepest.proto')\n"
+         "assert(ok == false and err == 'deepest.proto:201:11: nested deeper than 200 levels', err)\n"
+         "ok, err = pb.loadproto('message M { option (x) = ' .. string.rep('{ a: ', 30000) .. '}; }', 'options.proto')\n"
+         "assert(ok == false and err:find('nested deeper than 200 levels', 1, true), err)\n"
+         "assert(pb.loadproto('// {{{{ ' .. string.rep('{', 300) .. '\\n/* ' .. string.rep('(', 300) .. ' */\\n'\n"
+         "                    .. 'message Q { optional string s = 1 [default = \"' .. string.rep('[', 300) .. '\"]; }', 'q.proto'))\n"
+         "assert(pb.defaults('Q').s == string.rep('[', 300))"},
         {"loadproto resolves imports against files loaded before",
          "assert(pb.loadproto('syntax = \"proto3\"; package lib; message Part { int32 x = 1; }', 'lib/part.proto'))\n"
          "assert(pb.loadproto('syntax = \"proto3\"; package app; import \"lib/part.proto\";\\n'\n"
@@ -126,10 +154,25 @@ TEST(PbSchemaTest, ClearAndReflection) {
          "local name, basename, kind = pb.type('t.M')\n"
          "assert(name == '.t.M' and basename == 'M' and kind == 'message')\n"
          "assert(select(3, pb.type('.t.Color')) == 'enum' and select(3, pb.type('t.M.EEntry')) == 'map')\n"
-         "assert(select('#', pb.type('t.Nope')) == 0)\n"
+         "assert(select('#', pb.type('t.Nope')) == 1 and pb.type('t.Nope') == nil)\n"
          "local seen = {}\n"
          "for n, b, k in pb.types() do seen[n] = k end\n"
          "assert(seen['.t.M'] == 'message' and seen['.t.M.EEntry'] == 'map' and seen['.t.Color'] == 'enum')"},
+        {"types iterates the loaded types only, and ends with nil",
+         "load({ name = 'r.proto', package = 'r', message_type = { message('Has', field('later', 1, '.r.Later'),\n"
+         "                                                                     field('gone', 2, '.r.Gone')),\n"
+         "                                                            message('Gone') } })\n"
+         "pb.clear('r.Gone')\n"
+         "local seen, count = {}, 0\n"
+         "local next = pb.types()\n"
+         "while true do\n"
+         "  local name, basename, kind = next()\n"
+         "  if name == nil then break end\n"
+         "  seen[name], count = kind, count + 1\n"
+         "end\n"
+         "assert(seen['.r.Has'] == 'message' and seen['.r.Later'] == nil and seen['.r.Gone'] == nil)\n"
+         "assert(select('#', next()) == 1 and next() == nil, 'the end is a nil')\n"
+         "assert(select(3, pb.type('r.Later')) == nil and pb.type('r.Gone') == nil)"},
         {"field and fields: exactly name, number, type, default, label and for oneofs the oneof",
          "assert(pb.loadproto([[syntax = 'proto3'; package f; message M {\n"
          "  int64 big = 4; repeated int32 packed = 5; repeated int32 plain = 6 [packed = false]; M self = 7;\n"
@@ -151,6 +194,18 @@ TEST(PbSchemaTest, ClearAndReflection) {
          "assert(select('#', pb.enum('E', 'NOPE')) == 0 and select('#', pb.enum('E', 9)) == 0 and select('#', pb.enum('Nope', 1)) == 0)\n"
          "local n, number = pb.field('E', 'A')\n"
          "assert(n == 'A' and number == 1)"},
+        {"typefmt maps every field type to its pack letter and back",
+         "local letters = { double = 'F', float = 'f', int64 = 'I', uint64 = 'U', int32 = 'i', fixed64 = 'X',\n"
+         "  fixed32 = 'x', bool = 'b', string = 't', group = 'g', message = 'S', bytes = 's', uint32 = 'u',\n"
+         "  enum = 'v', sfixed32 = 'y', sfixed64 = 'Y', sint32 = 'j', sint64 = 'J' }\n"
+         "local count = 0\n"
+         "for name, letter in pairs(letters) do\n"
+         "  assert(pb.typefmt(name) == letter, name .. ' gives ' .. pb.typefmt(name))\n"
+         "  assert(pb.typefmt(letter) == name, letter .. ' gives ' .. pb.typefmt(letter))\n"
+         "  count = count + 1\n"
+         "end\n"
+         "assert(count == 18)\n"
+         "for _, other in ipairs { 'c', 'd', 'q', '@', '', 'int', 'Int32' } do assert(pb.typefmt(other) == '!', other) end"},
         {"typefmt maps types and pack letters both ways",
          "load({ name = 'k.proto', message_type = { message('KM') }, enum_type = { { name = 'KE', value = { { name = 'Z', number = 0 } } } } })\n"
          "assert(pb.typefmt('int32') == 'i' and pb.typefmt('i') == 'int32' and pb.typefmt('string') == 't')\n"
