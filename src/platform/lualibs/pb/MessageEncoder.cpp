@@ -17,8 +17,6 @@ namespace pb {
 
 namespace {
 
-constexpr double kTwoPow63 = 9223372036854775808.0;
-
 // The members of a message's oneofs that were written already.
 class OneofsWritten {
 public:
@@ -454,11 +452,7 @@ void MessageEncoder::scalar(const SchemaField& f, FieldType kind, int value, int
     putVarint(wire);
 }
 
-std::uint64_t MessageEncoder::integer(const SchemaField& f, FieldType kind, int value, int luaType) const {
-    if (!options_.checkRanges && luaType == LUA_TNUMBER) {
-        const double d = lua_tonumber(L_, value);
-        if (d > -kTwoPow63 && d < kTwoPow63) return static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
-    }
+std::uint64_t MessageEncoder::otherInteger(const SchemaField& f, FieldType kind, int value) const {
     const std::optional<LuaInteger::Value> v = LuaInteger::read(L_, value);
     if (!v) typeError("number", "for", f, value);
     // Beyond 64 bits no bits stand for the value: refused rather than cut to some of them.

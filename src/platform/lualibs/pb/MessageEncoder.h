@@ -48,7 +48,16 @@ private:
     void enumHook(const SchemaField& field, int value);
     void runHook(const SchemaType& type, int value);
 
-    std::uint64_t integer(const SchemaField& field, FieldType kind, int value, int luaType) const;
+    // Plain numbers, the usual case, take the short way; other forms and check_ranges the long one.
+    std::uint64_t integer(const SchemaField& field, FieldType kind, int value, int luaType) const {
+        if (!options_.checkRanges && luaType == LUA_TNUMBER) {
+            constexpr double kTwoPow63 = 9223372036854775808.0;
+            const double d = lua_tonumber(L_, value);
+            if (d > -kTwoPow63 && d < kTwoPow63) return static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
+        }
+        return otherInteger(field, kind, value);
+    }
+    std::uint64_t otherInteger(const SchemaField& field, FieldType kind, int value) const;
     double number(const SchemaField& field, int value, int luaType) const;
     std::string_view bytes(const SchemaField& field, int value, int luaType) const;
     std::int64_t enumNumber(const SchemaField& field, int value) const;

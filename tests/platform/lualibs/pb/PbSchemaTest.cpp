@@ -192,6 +192,8 @@ TEST(PbSchemaTest, ClearAndReflection) {
          "load({ name = 'e.proto', enum_type = { { name = 'E', value = { { name = 'A', number = 1 }, { name = 'NEG', number = -3 } } } } })\n"
          "assert(pb.enum('E', 'NEG') == -3 and pb.enum('.E', 1) == 'A')\n"
          "assert(select('#', pb.enum('E', 'NOPE')) == 0 and select('#', pb.enum('E', 9)) == 0 and select('#', pb.enum('Nope', 1)) == 0)\n"
+         "assert(pb.enum('E', '#1') == 'A' and pb.enum('E', '-3') == 'NEG' and pb.enum('E', '#0x1') == 'A' and pb.enum('E', 1LL) == 'A')\n"
+         "assert(select('#', pb.enum('E', '#4294967297')) == 0 and pb.field('E', '#1') == 'A')\n"
          "local n, number = pb.field('E', 'A')\n"
          "assert(n == 'A' and number == 1)"},
         {"typefmt maps every field type to its pack letter and back",
