@@ -77,11 +77,13 @@ TEST_F(CrossCheckTest, SixtyFourBitValuesSurviveEveryIntegerModeExactly) {
     const Mode modes[] = {
         {"int64_as_number",
          "assert(m.f_int64 == '#-9007199254740993' and m.f_uint64 == '#18446744073709551615', tostring(m.f_int64))\n"
-         "assert(m.f_sint64 == -2^63 and m.f_fixed64 == '#12345678901234567890' and m.f_sfixed64 == '#-9223372036854775807')\n"
+         "assert(m.f_sint64 == -2^63 and m.f_fixed64 == '#12345678901234567890' and m.f_sfixed64 == "
+         "'#-9223372036854775807')\n"
          "assert(m.packed_sint64[3] == -2^62 and m.packed_sint64[1] == -1)\n"
          "assert(m.m_int64_item['#9007199254740993'].name == 'big' and m.m_int64_item[-5].id == 55)"},
         {"int64_as_string",
-         "assert(m.f_int64 == '#-9007199254740993' and m.f_sint64 == '#-9223372036854775808' and m.f_uint32 == 4000000000)\n"
+         "assert(m.f_int64 == '#-9007199254740993' and m.f_sint64 == '#-9223372036854775808' and m.f_uint32 == "
+         "4000000000)\n"
          "assert(m.packed_sint64[3] == '#-4611686018427387904' and m.m_int64_item[-5].id == 55)"},
         {"int64_as_hexstring",
          "assert(m.f_int64 == '#-0x20000000000001' and m.f_uint64 == '#0xFFFFFFFFFFFFFFFF', tostring(m.f_int64))\n"

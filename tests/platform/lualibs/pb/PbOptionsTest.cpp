@@ -32,10 +32,12 @@ protected:
 TEST_F(PbOptionsTest, IntegerAndEnumOptions) {
     const Case cases[] = {
         {"int64_as_number (default): numbers where doubles hold them exactly, \"#\" strings otherwise",
-         "local bytes = pb.encode('kinds.AllKinds', { f_int64 = '#9007199254740993', f_uint64 = 2^63, f_sint64 = -2^53,\n"
+         "local bytes = pb.encode('kinds.AllKinds', { f_int64 = '#9007199254740993', f_uint64 = 2^63, f_sint64 = "
+         "-2^53,\n"
          "                                           f_fixed64 = '#18446744073709551615', f_sfixed64 = 5 })\n"
          "local m = pb.decode('kinds.AllKinds', bytes)\n"
-         "assert(m.f_int64 == '#9007199254740993' and m.f_uint64 == 2^63 and m.f_sint64 == -2^53, tostring(m.f_int64))\n"
+         "assert(m.f_int64 == '#9007199254740993' and m.f_uint64 == 2^63 and m.f_sint64 == -2^53, "
+         "tostring(m.f_int64))\n"
          "assert(m.f_fixed64 == '#18446744073709551615' and m.f_sfixed64 == 5)\n"
          "assert(pb.encode('kinds.AllKinds', m) == bytes)\n"
          "pb.option 'int64_as_string'; pb.option 'int64_as_number'\n"
@@ -140,12 +142,15 @@ TEST_F(PbOptionsTest, DefaultValueOptions) {
         {"encode_default_values",
          "pb.option 'encode_default_values'\n"
          "assert(pb.tohex(pb.encode('kinds.AllKinds', { f_int32 = 0, packed_int32 = {} })) == '18 00 92 01 00')"},
-        {"encode_order: fields in number order (as always), map entries by ascending key, as protobuf's deterministic output",
+        {"encode_order: fields in number order (as always), map entries by ascending key, as protobuf's deterministic "
+         "output",
          "pb.option 'encode_order'\n"
          "assert(pb.tohex(pb.encode('kinds.Item', { name = 'a', id = 1 })) == '08 01 12 01 61')\n"
          "local m = pb.encode('kinds.AllKinds', { m_string_int = { b = 2, a = 1, c = 3 } })\n"
-         "assert(pb.tohex(m) == 'D2 01 05 0A 01 61 10 01 D2 01 05 0A 01 62 10 02 D2 01 05 0A 01 63 10 03', pb.tohex(m))\n"
-         "m = pb.encode('kinds.AllKinds', { m_int64_item = { [5] = { id = 1 }, [-1] = { id = 2 }, ['#3'] = { id = 3 } } })\n"
+         "assert(pb.tohex(m) == 'D2 01 05 0A 01 61 10 01 D2 01 05 0A 01 62 10 02 D2 01 05 0A 01 63 10 03', "
+         "pb.tohex(m))\n"
+         "m = pb.encode('kinds.AllKinds', { m_int64_item = { [5] = { id = 1 }, [-1] = { id = 2 }, ['#3'] = { id = 3 } "
+         "} })\n"
          "assert(pb.tohex(m) == 'DA 01 0F 08 FF FF FF FF FF FF FF FF FF 01 12 02 08 02 DA 01 06 08 03 12 02 08 03 '\n"
          "                     .. 'DA 01 06 08 05 12 02 08 01', pb.tohex(m))\n"
          "m = pb.encode('kinds.AllKinds', { m_bool_string = { [true] = 't', [false] = 'f' } })\n"
@@ -154,7 +159,8 @@ TEST_F(PbOptionsTest, DefaultValueOptions) {
          "for i = 1, 200 do big['k' .. i] = i end\n"
          "for i = 400, 1, -1 do grown['k' .. i] = i end\n"
          "for i = 201, 400 do grown['k' .. i] = nil end\n"
-         "assert(pb.encode('kinds.AllKinds', { m_string_int = big }) == pb.encode('kinds.AllKinds', { m_string_int = grown }))"},
+         "assert(pb.encode('kinds.AllKinds', { m_string_int = big }) == pb.encode('kinds.AllKinds', { m_string_int = "
+         "grown }))"},
         {"pb.defaults: proto3 zero values, proto2 explicit defaults only",
          "local d = pb.defaults('kinds.AllKinds')\n"
          "assert(d.f_int32 == 0 and d.f_string == '' and d.f_enum == 'COLOR_NONE' and d.__index == d)\n"

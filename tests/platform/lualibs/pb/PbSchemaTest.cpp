@@ -103,23 +103,29 @@ TEST(PbSchemaTest, LoadingAsLuaProtobufLoads) {
          "  message Part { optional int32 x = 1; extensions 100 to 199; }]], 'lib/base.proto'))\n"
          "local t = { part = { x = 1, extra = 5 }, kind = 'BIG', parts = { a = { x = 2 } }, kinds = { 'BIG', 0 } }\n"
          "local bytes = pb.encode('app.Whole', t)\n"
-         "assert(pb.tohex(bytes) == '0A 05 08 01 A0 06 05 10 02 1A 07 0A 01 61 12 02 08 02 20 02 20 00', pb.tohex(bytes))\n"
+         "assert(pb.tohex(bytes) == '0A 05 08 01 A0 06 05 10 02 1A 07 0A 01 61 12 02 08 02 20 02 20 00', "
+         "pb.tohex(bytes))\n"
          "local m = pb.decode('app.Whole', bytes)\n"
-         "assert(m.part.extra == 5 and m.kind == 'BIG' and m.parts.a.x == 2 and m.kinds[1] == 'BIG' and m.kinds[2] == 'ZERO')\n"
-         "assert(select(3, pb.field('app.Whole', 'kind')) == '.lib.Kind' and select(5, pb.field('app.Whole', 'kinds')) == 'repeated')"},
+         "assert(m.part.extra == 5 and m.kind == 'BIG' and m.parts.a.x == 2 and m.kinds[1] == 'BIG' and m.kinds[2] == "
+         "'ZERO')\n"
+         "assert(select(3, pb.field('app.Whole', 'kind')) == '.lib.Kind' and select(5, pb.field('app.Whole', "
+         "'kinds')) == 'repeated')"},
         {"loadproto refuses text nested too deep before its parser recurses into it",
          "local function nested(n) return string.rep('message M { ', n) .. string.rep('} ', n) end\n"
          "assert(pb.loadproto(nested(30), 'shallow.proto'))\n"
          "local ok, err = pb.loadproto(nested(200), 'deep.proto')\n"
-         "assert(ok == false and err:find('maximum recursion limit', 1, true), 'libprotobuf refuses these itself: ' .. err)\n"
+         "assert(ok == false and err:find('maximum recursion limit', 1, true), 'libprotobuf refuses these itself: ' "
+         ".. err)\n"
          "ok, err = pb.loadproto(nested(201), 'deeper.proto')\n"
          "assert(ok == false and err == 'deeper.proto:1:2411: nested deeper than 200 levels', err)\n"
          "ok, err = pb.loadproto(string.rep('message M {\\n', 20000) .. string.rep('}', 20000), 'deepest.proto')\n"
          "assert(ok == false and err == 'deepest.proto:201:11: nested deeper than 200 levels', err)\n"
-         "ok, err = pb.loadproto('message M { option (x) = ' .. string.rep('{ a: ', 30000) .. '}; }', 'options.proto')\n"
+         "ok, err = pb.loadproto('message M { option (x) = ' .. string.rep('{ a: ', 30000) .. '}; }', "
+         "'options.proto')\n"
          "assert(ok == false and err:find('nested deeper than 200 levels', 1, true), err)\n"
          "assert(pb.loadproto('// {{{{ ' .. string.rep('{', 300) .. '\\n/* ' .. string.rep('(', 300) .. ' */\\n'\n"
-         "                    .. 'message Q { optional string s = 1 [default = \"' .. string.rep('[', 300) .. '\"]; }', 'q.proto'))\n"
+         "                    .. 'message Q { optional string s = 1 [default = \"' .. string.rep('[', 300) .. '\"]; "
+         "}', 'q.proto'))\n"
          "assert(pb.defaults('Q').s == string.rep('[', 300))"},
         {"loadproto resolves imports against files loaded before",
          "assert(pb.loadproto('syntax = \"proto3\"; package lib; message Part { int32 x = 1; }', 'lib/part.proto'))\n"
@@ -192,7 +198,8 @@ TEST(PbSchemaTest, ClearAndReflection) {
          "load({ name = 'e.proto', enum_type = { { name = 'E', value = { { name = 'A', number = 1 }, { name = 'NEG', number = -3 } } } } })\n"
          "assert(pb.enum('E', 'NEG') == -3 and pb.enum('.E', 1) == 'A')\n"
          "assert(select('#', pb.enum('E', 'NOPE')) == 0 and select('#', pb.enum('E', 9)) == 0 and select('#', pb.enum('Nope', 1)) == 0)\n"
-         "assert(pb.enum('E', '#1') == 'A' and pb.enum('E', '-3') == 'NEG' and pb.enum('E', '#0x1') == 'A' and pb.enum('E', 1LL) == 'A')\n"
+         "assert(pb.enum('E', '#1') == 'A' and pb.enum('E', '-3') == 'NEG' and pb.enum('E', '#0x1') == 'A' and "
+         "pb.enum('E', 1LL) == 'A')\n"
          "assert(select('#', pb.enum('E', '#4294967297')) == 0 and pb.field('E', '#1') == 'A')\n"
          "local n, number = pb.field('E', 'A')\n"
          "assert(n == 'A' and number == 1)"},
@@ -207,7 +214,8 @@ TEST(PbSchemaTest, ClearAndReflection) {
          "  count = count + 1\n"
          "end\n"
          "assert(count == 18)\n"
-         "for _, other in ipairs { 'c', 'd', 'q', '@', '', 'int', 'Int32' } do assert(pb.typefmt(other) == '!', other) end"},
+         "for _, other in ipairs { 'c', 'd', 'q', '@', '', 'int', 'Int32' } do assert(pb.typefmt(other) == '!', "
+         "other) end"},
         {"typefmt maps types and pack letters both ways",
          "load({ name = 'k.proto', message_type = { message('KM') }, enum_type = { { name = 'KE', value = { { name = 'Z', number = 0 } } } } })\n"
          "assert(pb.typefmt('int32') == 'i' and pb.typefmt('i') == 'int32' and pb.typefmt('string') == 't')\n"

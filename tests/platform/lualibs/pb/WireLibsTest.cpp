@@ -86,9 +86,11 @@ TEST_F(WireLibsTest, BuffersAreCallableAndTheirFunctionsAreMethodsToo) {
                       "assert(#b == 0 and tostring(b):find('pb.Buffer: ', 1, true))\n"
                       "assert(not pcall(b.pack, b, 'vvv', 1, 2, {}))\n"
                       "assert(#b == 0, 'a failed pack leaves the buffer as it was')\n"
-                      "assert(buffer.tohex('ab') == '61 62' and buffer.tohex('abc', 2) == '62 63' and buffer.tohex('abc', -1) == '63')\n"
+                      "assert(buffer.tohex('ab') == '61 62' and buffer.tohex('abc', 2) == '62 63' and "
+                      "buffer.tohex('abc', -1) == '63')\n"
                       "assert(slice.tohex('ab') == '61 62' and buffer.tohex(slice('xyz', 2)) == '79 7A')\n"
-                      "assert(b:reset('\\1\\2\\3') == b and buffer.tohex(b, 2, 2) == '02' and pb.tohex('\\255') == 'FF')"),
+                      "assert(b:reset('\\1\\2\\3') == b and buffer.tohex(b, 2, 2) == '02' and pb.tohex('\\255') == "
+                      "'FF')"),
               "");
 }
 
@@ -102,11 +104,13 @@ TEST_F(WireLibsTest, UnpackReadsBackWhatPackWrote) {
                       "for i = 1, #want do assert(v[i] == want[i], 'value ' .. i .. ': ' .. tostring(v[i])) end\n"
                       "assert(#s == 0 and s:unpack('v') == nil)\n"
                       "local wide = buffer.pack('v I J U q X Y', '#18446744073709551615', '#-9007199254740993',\n"
-                      "                         '#9007199254740993', 2^63, '#0x8000000000000001', -1, '#-9223372036854775807')\n"
+                      "                         '#9007199254740993', 2^63, '#0x8000000000000001', -1, "
+                      "'#-9223372036854775807')\n"
                       "local got = { slice.unpack(wide, 'v I J U q X Y') }\n"
                       "local exact = { '#18446744073709551615', '#-9007199254740993', '#9007199254740993', 2^63,\n"
                       "                '#9223372036854775809', '#18446744073709551615', '#-9223372036854775807' }\n"
-                      "for i = 1, #exact do assert(got[i] == exact[i], 'wide value ' .. i .. ': ' .. tostring(got[i])) end\n"
+                      "for i = 1, #exact do assert(got[i] == exact[i], 'wide value ' .. i .. ': ' .. "
+                      "tostring(got[i])) end\n"
                       "assert(buffer.pack('v I J U q X Y', unpack(got)) == wide, 'they pack back to the same bytes')\n"
                       "local a, b2, c = slice.unpack('\\1\\2', 'vvv')\n"
                       "assert(a == 1 and b2 == 2 and c == nil and select('#', slice.unpack('\\1', 'vvv')) == 2)\n"
@@ -154,7 +158,8 @@ TEST_F(WireLibsTest, BadDataAndBadFormatsAreErrors) {
         {"buffer.pack('v', {})", "bad argument #2 to 'pack' (number/string expected, got table)"},
         {"buffer.pack('v', 'abc')", "integer format error: 'abc'"},
         {"buffer.pack('i', {})", "bad argument #2 to 'pack' (number/'#number' expected for type 'int32', got table)"},
-        {"buffer.pack('vi', 1, 'abc')", "bad argument #3 to 'pack' (number/'#number' expected for type 'int32', got string)"},
+        {"buffer.pack('vi', 1, 'abc')",
+         "bad argument #3 to 'pack' (number/'#number' expected for type 'int32', got string)"},
         {"buffer.pack('U', nil)", "number/'#number' expected for type 'uint64', got nil"},
         {"buffer.pack('i', 1e308)", "bad argument #2 to 'pack' (number has no integer representation)"},
         {"buffer.pack('v', 2^64)", "bad argument #2 to 'pack' (number has no integer representation)"},
@@ -236,11 +241,14 @@ TEST_F(WireLibsTest, UnsafeTakesPointersAndLengths) {
                       "assert(type(p) == 'userdata' and n == 2)\n"
                       "assert(unsafe.decode('U', p, n).a == 7 and unsafe.slice(p, n):unpack('v') == 8)\n"
                       "local into = {}\n"
-                      "assert(unsafe.decode('U', p, n, into) == into and into.a == 7 and unsafe.decode('U', p, 0).a == 0)\n"
-                      "assert(unsafe.use('local') == true and unsafe.use('global') == false and not pcall(unsafe.use, 'other'))"),
+                      "assert(unsafe.decode('U', p, n, into) == into and into.a == 7 and unsafe.decode('U', p, 0).a "
+                      "== 0)\n"
+                      "assert(unsafe.use('local') == true and unsafe.use('global') == false and not pcall(unsafe.use, "
+                      "'other'))"),
               "");
     EXPECT_EQ(lua.run("local unsafe = require 'pb.unsafe'\n"
-                      "assert(pb.loadproto('syntax = \"proto2\"; import \"google/protobuf/descriptor.proto\";', 'd.proto'))\n"
+                      "assert(pb.loadproto('syntax = \"proto2\"; import \"google/protobuf/descriptor.proto\";', "
+                      "'d.proto'))\n"
                       "local set = pb.encode('google.protobuf.FileDescriptorSet', { file = { { name = 'l.proto',\n"
                       "  message_type = { { name = 'L', field = { { name = 'x', number = 1, type = 'TYPE_INT32',\n"
                       "                                            label = 'LABEL_OPTIONAL' } } } } } } })\n"
@@ -252,16 +260,22 @@ TEST_F(WireLibsTest, UnsafeTakesPointersAndLengths) {
               "");
     const Case cases[] = {
         {"require('pb.unsafe').decode('U', 'xx', 2)", "bad argument #2 to 'decode' (userdata expected, got string)"},
-        {"require('pb.unsafe').decode('U', (require('pb.unsafe').touserdata('x')))", "bad argument #3 to 'decode' (number expected, got nil)"},
-        {"require('pb.unsafe').decode('U', require('pb.unsafe').touserdata('x'), -1)", "bad argument #3 to 'decode' (value out of range"},
-        {"require('pb.unsafe').decode('Nope', (require('pb.unsafe').touserdata('x')))", "bad argument #1 to 'decode' (type 'Nope' does not exists)"},
-        {"local u = require('pb.unsafe'); u.decode('U', u.touserdata('x'), 1, 5)", "bad argument #4 to 'decode' (table expected, got number)"},
+        {"require('pb.unsafe').decode('U', (require('pb.unsafe').touserdata('x')))",
+         "bad argument #3 to 'decode' (number expected, got nil)"},
+        {"require('pb.unsafe').decode('U', require('pb.unsafe').touserdata('x'), -1)",
+         "bad argument #3 to 'decode' (value out of range"},
+        {"require('pb.unsafe').decode('Nope', (require('pb.unsafe').touserdata('x')))",
+         "bad argument #1 to 'decode' (type 'Nope' does not exists)"},
+        {"local u = require('pb.unsafe'); u.decode('U', u.touserdata('x'), 1, 5)",
+         "bad argument #4 to 'decode' (table expected, got number)"},
         {"require('pb.unsafe').load(nil, 0)", "bad argument #1 to 'load' (userdata expected, got nil)"},
-        {"require('pb.unsafe').load((require('pb.unsafe').touserdata('x')))", "bad argument #2 to 'load' (number expected, got nil)"},
+        {"require('pb.unsafe').load((require('pb.unsafe').touserdata('x')))",
+         "bad argument #2 to 'load' (number expected, got nil)"},
         {"require('pb.unsafe').slice(5, 1)", "bad argument #1 to 'slice' (userdata expected, got number)"},
         {"require('pb.unsafe').use()", "bad argument #1 to 'use' (string expected, got no value)"},
         {"require('pb.unsafe').use('shared')", "bad argument #1 to 'use' (invalid option 'shared')"},
-        {"require('pb.unsafe').touserdata(1)", "bad argument #1 to 'touserdata' (string/buffer/slice expected, got number)"},
+        {"require('pb.unsafe').touserdata(1)",
+         "bad argument #1 to 'touserdata' (string/buffer/slice expected, got number)"},
     };
     ASSERT_EQ(lua.run("assert(pb.loadproto('syntax = \"proto3\"; message U { int32 a = 1; }', 'u.proto'))"), "");
     expectErrors(std::begin(cases), std::end(cases));
