@@ -32,7 +32,7 @@ function onServerMessage(id, body)
   if id == MSG_LOGIN_RESP then
     local ok, resp = pcall(pb.decode, "login.LoginResp", body)
     if not ok then print("bad login response: " .. resp) return end
-    print("code", resp.code, string.format("uid %d", resp.uid))  -- a number (int64_as_number)
+    print("code", resp.code, "uid", resp.uid)  -- a number, or a "#" string beyond 2^53
     for _, hero in ipairs(resp.heroes) do print(hero.id, hero.level, hero.name) end  -- {} when none came
     if resp.notice == "text" then print("notice: " .. resp.text) end
   end
@@ -40,3 +40,10 @@ end
 SendLogin("hero", "secret")
 onServerMessage(MSG_LOGIN_RESP, pb.encode("login.LoginResp",
     {code = 0, uid = 42, name = "hero", heroes = {{id = 1, level = 3, name = "Ann"}}, text = "hi"}))
+
+-- 64-bit ids come back exactly: a double cannot hold 2^53 + 1, so it comes as a "#" string
+local sent = { code = 0, uid = "#9007199254740993", name = "big" }
+local got = pb.decode("login.LoginResp", pb.encode("login.LoginResp", sent))
+print("uid " .. got.uid)  -- uid #9007199254740993
+assert(pb.encode("login.LoginResp", got) == pb.encode("login.LoginResp", sent))
+print("small uid", pb.decode("login.LoginResp", pb.encode("login.LoginResp", { uid = 42 })).uid)  -- 42, a number

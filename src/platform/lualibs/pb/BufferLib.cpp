@@ -7,8 +7,8 @@
 // Letters: v varint, d fixed32, q fixed64, c raw bytes, s length-delimited bytes; the field type
 // letters i int32, j sint32, u uint32, I int64, J sint64, U uint64, x fixed32, y sfixed32,
 // X fixed64, Y sfixed64, b bool (by Lua truth), f float, F double, t string, S message (bytes);
-// "(" opens a length-delimited run that ")" closes, "#" makes the bytes written after the offset
-// given as argument a length-delimited run. Blanks are ignored.
+// "(" opens a length-delimited run that ")" closes, "#" makes the bytes from the position given as
+// argument (1-based) to the end a length-delimited run. Blanks are ignored.
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -97,7 +97,7 @@ std::uint64_t Packer::rawInteger(int arg, std::int64_t min, std::uint64_t max) c
         if (lua_type(L_, arg) == LUA_TSTRING) throw LuaFault("integer format error: '" + std::string(lua_tostring(L_, arg)) + "'");
         args_.typeError(arg, "number/string");
     }
-    if (checkRanges_ && !v->integral) args_.fail(arg, "number has no integer representation");
+    if (!v->fits64() || (checkRanges_ && !v->integral)) args_.fail(arg, "number has no integer representation");
     if (checkRanges_ && !v->within(min, max)) args_.fail(arg, "value out of range");
     return v->bits();
 }
@@ -105,9 +105,10 @@ std::uint64_t Packer::rawInteger(int arg, std::int64_t min, std::uint64_t max) c
 std::uint64_t Packer::typedInteger(FieldType type, int arg) const {
     const std::optional<LuaInteger::Value> v = LuaInteger::read(L_, arg);
     if (!v) {
-        args_.fail(arg, std::string("number expected for type '") + FieldTypes::name(type) + "', got " +
+        args_.fail(arg, std::string("number/'#number' expected for type '") + FieldTypes::name(type) + "', got " +
                             LuaArgs::typeName(L_, arg));
     }
+    if (!v->fits64()) args_.fail(arg, "number has no integer representation");
     if (checkRanges_) {
         if (!v->integral) args_.fail(arg, "number has no integer representation");
         std::int64_t min = INT64_MIN;
@@ -176,9 +177,11 @@ void Packer::one(char letter, int arg) {
     case 'c': out_.raw(args_.bytes(arg)); return;
     case 's': out_.lengthDelimited(args_.bytes(arg)); return;
     case '#': {
-        const std::uint64_t offset = rawInteger(arg, 0, UINT64_MAX);
-        if (offset > out_.size() || !out_.insertLength(static_cast<std::size_t>(offset))) {
-            throw LuaFault("invalid length: " + std::to_string(static_cast<std::int64_t>(offset)));
+        // The position (1-based) where the run starts: its length, #b - position + 1, goes there.
+        const auto position = static_cast<std::int64_t>(rawInteger(arg, INT64_MIN, UINT64_MAX));
+        if (position < 1 || static_cast<std::uint64_t>(position) > out_.size() + 1 ||
+            !out_.insertLength(static_cast<std::size_t>(position - 1))) {
+            throw LuaFault("invalid length: " + std::to_string(position));
         }
         return;
     }
@@ -251,11 +254,12 @@ int result(lua_State* L) {
     return 1;
 }
 
+// Of a buffer, and of any other bytes (a string, a slice's unread part) as well.
 int tohex(lua_State* L) {
     const LuaArgs args(L, "tohex");
-    const WireWriter& writer = checkBuffer(L, args, 1);
-    const auto [offset, length] = args.range(2, writer.size());
-    const std::string hex = HexText::encode(std::string_view(writer.bytes()).substr(offset, length));
+    const std::string_view bytes = args.bytes(1);
+    const auto [offset, length] = args.range(2, bytes.size());
+    const std::string hex = HexText::encode(bytes.substr(offset, length));
     lua_pushlstring(L, hex.data(), hex.size());
     return 1;
 }

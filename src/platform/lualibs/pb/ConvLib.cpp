@@ -1,9 +1,10 @@
 // The `pb.conv` module: the integer and floating-point conversions of the wire format, for
 // scripts that read or write wire data by hand, with lua-protobuf's wrapping: inputs are any
 // integer form pb takes, cut to the width the function works on. encode_* gives what the wire
-// carries (an int32 sign-extended to 64 bits, zigzag for sint, IEEE bits for float and double),
-// decode_* turns that back into the value. 64-bit results come as the int64 option says.
-// Under check_ranges, encode inputs must fit their type.
+// carries (zigzag for sint, IEEE bits for float and double; an int32 is its 64-bit sign extension,
+// given as the signed value, so encode_int32(0xFFFFFFFF) is -1), decode_* turns that back into the
+// value. 64-bit results come as the int64 option says. Under check_ranges, encode inputs must fit
+// their type.
 #include <cstdint>
 #include <optional>
 
@@ -29,7 +30,7 @@ std::uint64_t bitsArg(lua_State* L, const char* function, const PbOptions& optio
         if (lua_type(L, 1) == LUA_TSTRING) throw LuaFault("integer format error: '" + std::string(lua_tostring(L, 1)) + "'");
         args.typeError(1, "number/string");
     }
-    if (options.checkRanges && !v->integral) args.fail(1, "number has no integer representation");
+    if (!v->fits64() || (options.checkRanges && !v->integral)) args.fail(1, "number has no integer representation");
     if (options.checkRanges && !v->within(min, max)) args.fail(1, "value out of range");
     return v->bits();
 }
@@ -45,7 +46,7 @@ auto low32(std::uint64_t bits) { return static_cast<std::uint32_t>(bits); }
 int encodeInt32(lua_State* L) {
     const PbOptions o = PbStateWrap::currentOptions(L);
     const auto v = static_cast<std::int32_t>(low32(bitsArg(L, "encode_int32", o, INT32_MIN, INT32_MAX)));
-    LuaInteger::push(L, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)), true, o.int64);
+    LuaInteger::push(L, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)), false, o.int64);
     return 1;
 }
 int decodeInt32(lua_State* L) {

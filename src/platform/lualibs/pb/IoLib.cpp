@@ -1,5 +1,7 @@
-// The `pb.io` module: whole-file binary reads and writes for schemas and wire data.
+// The `pb.io` module: whole-file binary reads and writes for schemas and wire data. Each function
+// gives a true value (or the bytes read), or nil and the reason when the file system fails.
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -14,40 +16,67 @@ namespace pb {
 
 namespace {
 
+// What lua-protobuf's io functions give on a failure: nil and the reason.
+int pushFailure(lua_State* L, const std::string& reason) {
+    lua_pushnil(L);
+    lua_pushlstring(L, reason.data(), reason.size());
+    return 2;
+}
+
 // read([path]): the whole file, or all of standard input without a path.
 int read(lua_State* L) {
-    const LuaArgs args(L, "pb.io.read");
+    const LuaArgs args(L, "read");
     std::string bytes;
     if (args.isNone(1)) {
         bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) return pushFailure(L, "cannot read standard input");
     } else {
-        bytes = engine::FileSystem::readFile(std::string(args.string(1)));
+        const std::string path(args.string(1));
+        try {
+            bytes = engine::FileSystem::readFile(path);
+        } catch (const std::exception& e) {
+            return pushFailure(L, e.what());
+        }
     }
     lua_pushlstring(L, bytes.data(), bytes.size());
     return 1;
 }
 
-std::string joinedStrings(const LuaArgs& args, lua_State* L, int first) {
+// As io.write takes them: strings and numbers; besides, the bytes of buffers and slices.
+std::string joinedArgs(const LuaArgs& args, lua_State* L, int first) {
     std::string all;
-    for (int i = first; i <= lua_gettop(L); ++i) all += args.string(i);
+    for (int i = first; i <= lua_gettop(L); ++i) {
+        if (lua_type(L, i) == LUA_TNUMBER) {
+            all += lua_tostring(L, i);
+        } else {
+            all += args.bytes(i);
+        }
+    }
     return all;
 }
 
-// write(...): the strings to standard output, unchanged.
+// write(...): the bytes to standard output, unchanged.
 int write(lua_State* L) {
-    const LuaArgs args(L, "pb.io.write");
-    const std::string all = joinedStrings(args, L, 1);
-    const bool ok = std::fwrite(all.data(), 1, all.size(), stdout) == all.size() && std::fflush(stdout) == 0;
-    lua_pushboolean(L, ok);
+    const LuaArgs args(L, "write");
+    const std::string all = joinedArgs(args, L, 1);
+    if (std::fwrite(all.data(), 1, all.size(), stdout) != all.size() || std::fflush(stdout) != 0) {
+        return pushFailure(L, "cannot write to standard output");
+    }
+    lua_pushboolean(L, 1);
     return 1;
 }
 
-// dump(path, ...): the strings as the file's whole content, written to a temporary file and
-// renamed into place.
+// dump(path, ...): the bytes as the file's whole content, written to a temporary file and renamed
+// into place, so that a failed write leaves the old file as it was.
 int dump(lua_State* L) {
-    const LuaArgs args(L, "pb.io.dump");
+    const LuaArgs args(L, "dump");
     const std::string path(args.string(1));
-    engine::FileSystem::writeFileAtomic(path, joinedStrings(args, L, 2));
+    const std::string all = joinedArgs(args, L, 2);
+    try {
+        engine::FileSystem::writeFileAtomic(path, all);
+    } catch (const std::exception& e) {
+        return pushFailure(L, e.what());
+    }
     lua_pushboolean(L, 1);
     return 1;
 }

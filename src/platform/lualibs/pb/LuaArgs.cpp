@@ -47,16 +47,18 @@ std::string_view LuaArgs::bytes(int arg) const {
 }
 
 double LuaArgs::number(int arg) const {
-    if (lua_type(L_, arg) != LUA_TNUMBER) typeError(arg, "number");
+    if (lua_type(L_, arg) != LUA_TNUMBER && !(lua_type(L_, arg) == LUA_TSTRING && lua_isnumber(L_, arg))) {
+        typeError(arg, "number");
+    }
     return lua_tonumber(L_, arg);
 }
 
 std::int64_t LuaArgs::integer(int arg, std::int64_t min, std::int64_t max) const {
     const int type = lua_type(L_, arg);
-    if (type != LUA_TNUMBER && type != LuaInteger::kCdataType) typeError(arg, "integer");
+    if (type != LUA_TNUMBER && type != LUA_TSTRING && type != LuaInteger::kCdataType) typeError(arg, "number");
     const std::optional<LuaInteger::Value> value = LuaInteger::read(L_, arg);
-    if (!value) typeError(arg, "integer");
-    if (!value->integral) fail(arg, "number has no integer representation");
+    if (!value) typeError(arg, "number");
+    if (!value->integral || !value->fits64()) fail(arg, "number has no integer representation");
     if (!value->within(min, static_cast<std::uint64_t>(max))) {
         fail(arg, "value out of range " + std::to_string(min) + ".." + std::to_string(max));
     }

@@ -21,8 +21,10 @@ public:
     std::string_view optString(int arg, std::string_view fallback) const;
     // A string, a pb.buffer or a pb.slice.
     std::string_view bytes(int arg) const;
+    // A number, or a string Lua reads as one.
     double number(int arg) const;
-    // A number with an integer value, or a 64-bit integer cdata, that fits into [min, max].
+    // An integer in any form LuaInteger reads (a number, a "#" or numeric string, a 64-bit cdata)
+    // that fits into [min, max].
     std::int64_t integer(int arg, std::int64_t min, std::int64_t max) const;
     std::int64_t optInteger(int arg, std::int64_t fallback, std::int64_t min, std::int64_t max) const;
     void table(int arg) const;

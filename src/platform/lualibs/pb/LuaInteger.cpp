@@ -1,7 +1,6 @@
 #include "platform/lualibs/pb/LuaInteger.h"
 
 #include <cmath>
-#include <string>
 
 namespace pb {
 
@@ -32,19 +31,18 @@ LuaInteger::Value LuaInteger::fromDouble(double d) {
     Value v;
     if (std::isnan(d)) {
         v.integral = false;
+        v.overflow = true;
         return v;
     }
     v.negative = d < 0;
     const double a = std::fabs(d);
     const double t = std::trunc(a);
     v.integral = t == a;
-    if (std::isinf(t)) {
+    // Infinities land here too.
+    if (t >= kTwoPow64) {
         v.overflow = true;
-    } else if (t < kTwoPow64) {
-        v.magnitude = static_cast<std::uint64_t>(t);
     } else {
-        v.overflow = true;
-        v.magnitude = static_cast<std::uint64_t>(std::fmod(t, kTwoPow64));
+        v.magnitude = static_cast<std::uint64_t>(t);
     }
     return v;
 }
@@ -103,11 +101,35 @@ std::optional<LuaInteger::Value> LuaInteger::read(lua_State* L, int index) {
     }
 }
 
+void LuaInteger::pushText(lua_State* L, std::uint64_t bits, bool isUnsigned, bool hex) {
+    const bool negative = !isUnsigned && static_cast<std::int64_t>(bits) < 0;
+    std::uint64_t magnitude = negative ? ~bits + 1 : bits;
+    const unsigned base = hex ? 16 : 10;
+    // "#-0x" and 16 digits at most.
+    char text[24];
+    char* p = text + sizeof(text);
+    do {
+        *--p = "0123456789ABCDEF"[magnitude % base];
+        magnitude /= base;
+    } while (magnitude != 0);
+    if (hex) {
+        *--p = 'x';
+        *--p = '0';
+    }
+    if (negative) *--p = '-';
+    *--p = '#';
+    lua_pushlstring(L, p, static_cast<std::size_t>(text + sizeof(text) - p));
+}
+
 void LuaInteger::push(lua_State* L, std::uint64_t bits, bool isUnsigned, Int64Mode mode) {
     const auto asSigned = static_cast<std::int64_t>(bits);
     switch (mode) {
     case Int64Mode::Number:
-        lua_pushnumber(L, isUnsigned ? static_cast<double>(bits) : static_cast<double>(asSigned));
+        if (exactAsDouble(bits, isUnsigned)) {
+            lua_pushnumber(L, isUnsigned ? static_cast<double>(bits) : static_cast<double>(asSigned));
+        } else {
+            pushText(L, bits, isUnsigned, false);
+        }
         return;
     case Int64Mode::Cdata:
         isUnsigned ? Int64Value::pushUnsigned(L, bits) : Int64Value::pushSigned(L, asSigned);
@@ -117,25 +139,13 @@ void LuaInteger::push(lua_State* L, std::uint64_t bits, bool isUnsigned, Int64Mo
         break;
     }
     // Values of 32 bits stay numbers; only the wider ones become strings.
-    const bool fits = isUnsigned ? bits <= UINT32_MAX : asSigned >= INT32_MIN && asSigned <= static_cast<std::int64_t>(UINT32_MAX);
+    const bool fits = isUnsigned ? bits <= UINT32_MAX
+                                 : asSigned >= INT32_MIN && asSigned <= static_cast<std::int64_t>(UINT32_MAX);
     if (fits) {
         lua_pushnumber(L, isUnsigned ? static_cast<double>(bits) : static_cast<double>(asSigned));
-        return;
+    } else {
+        pushText(L, bits, isUnsigned, mode == Int64Mode::HexString);
     }
-    const bool negative = !isUnsigned && asSigned < 0;
-    std::uint64_t magnitude = negative ? ~bits + 1 : bits;
-    const bool hex = mode == Int64Mode::HexString;
-    const unsigned base = hex ? 16 : 10;
-    char digits[24];
-    char* p = digits + sizeof(digits);
-    do {
-        *--p = "0123456789ABCDEF"[magnitude % base];
-        magnitude /= base;
-    } while (magnitude != 0);
-    std::string text = negative ? "#-" : "#";
-    if (hex) text += "0x";
-    text.append(p, digits + sizeof(digits));
-    lua_pushlstring(L, text.data(), text.size());
 }
 
 } // namespace pb

@@ -62,18 +62,52 @@ void MessageDecoder::decode(const SchemaType& type, std::string_view bytes, int 
     if (hooks_) runHook(type);
 }
 
+void MessageDecoder::call(lua_State* L, PbState& state, int stateIndex, const SchemaType& type, std::string_view bytes,
+                          int tableIndex) {
+    const SchemaStore::Use use(state.schemas());
+    PbStateWrap::pushTable(L, stateIndex, PbStateWrap::Keys);
+    MessageDecoder(L, state, stateIndex, lua_gettop(L)).decode(type, bytes, tableIndex);
+    lua_remove(L, -2);
+}
+
 // ---- reading the wire ----
 
 std::uint64_t MessageDecoder::readVarint(const char*& p, const char* end) const {
     if (p < end && static_cast<unsigned char>(*p) < 0x80) return static_cast<unsigned char>(*p++);
     const char* start = p;
     std::uint64_t value = 0;
-    for (int shift = 0; shift < 64 && p < end; shift += 7) {
-        const auto byte = static_cast<unsigned char>(*p++);
+    if (longVarint(p, end, value) != VarintRead::Done) fail("invalid varint value at offset " + offset(start));
+    return value;
+}
+
+MessageDecoder::VarintRead MessageDecoder::longVarint(const char*& p, const char* end, std::uint64_t& value) {
+    const char* q = p;
+    value = 0;
+    // The tenth byte holds the 64th bit; what it has above that is dropped, as protobuf does.
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (q == end) return VarintRead::Truncated;
+        const auto byte = static_cast<unsigned char>(*q++);
         value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-        if (byte < 0x80) return value;
+        if (byte < 0x80) {
+            p = q;
+            return VarintRead::Done;
+        }
     }
-    fail("invalid varint value at offset " + offset(start));
+    return VarintRead::Overlong;
+}
+
+bool MessageDecoder::readOtherTag(const char*& p, const char* end, std::uint64_t& tag) const {
+    const char* start = p;
+    if (static_cast<unsigned char>(*p) < 0x80) {
+        tag = static_cast<unsigned char>(*p++);
+    } else {
+        const VarintRead read = longVarint(p, end, tag);
+        // A tag cut off by the end of the message ends it: what came before stands.
+        if (read == VarintRead::Truncated) return false;
+        if (read == VarintRead::Overlong) fail("invalid varint value at offset " + offset(start));
+    }
+    if ((tag >> 3) == 0) fail("invalid field number 0 at offset " + offset(start));
+    return true;
 }
 
 std::uint32_t MessageDecoder::readFixed32(const char*& p, const char* end) const {
@@ -93,47 +127,55 @@ std::uint64_t MessageDecoder::readFixed64(const char*& p, const char* end) const
 }
 
 std::string_view MessageDecoder::readBytes(const char*& p, const char* end) const {
-    const char* start = p;
     std::uint64_t length = 0;
     if (p < end && static_cast<unsigned char>(*p) < 0x80) {
         length = static_cast<unsigned char>(*p++);
-    } else {
-        for (int shift = 0;; shift += 7) {
-            if (shift >= 64 || p == end) fail("invalid bytes length: " + std::to_string(length) + " (at offset " + offset(start) + ")");
-            const auto byte = static_cast<unsigned char>(*p++);
-            length |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-            if (byte < 0x80) break;
-        }
+    } else if (longVarint(p, end, length) != VarintRead::Done) {
+        fail("invalid bytes length: 0 (at offset " + offset(p) + ")");
     }
     if (length > static_cast<std::uint64_t>(end - p)) {
-        fail("un-finished bytes (len " + std::to_string(length) + " at offset " + offset(p) + ")");
+        fail("unfinished bytes (len " + std::to_string(length) + " at offset " + offset(p) + ")");
     }
     const std::string_view run(p, static_cast<std::size_t>(length));
     p += length;
     return run;
 }
 
-const char* MessageDecoder::skip(std::uint32_t wire, std::uint64_t number, const char* p, const char* end,
-                                 int depth) const {
+// A value nobody asked for. One that runs past the end of the message ends the message, as a cut
+// tag does; a group is skipped to its end (all the rest when it has none), a lone group end is
+// passed over.
+bool MessageDecoder::skip(std::uint32_t wire, std::uint64_t number, const char*& p, const char* end,
+                          int depth) const {
+    std::uint64_t value = 0;
     switch (wire) {
-    case 0: readVarint(p, end); return p;
-    case 1: readFixed64(p, end); return p;
-    case 5: readFixed32(p, end); return p;
-    case 2: readBytes(p, end); return p;
-    case 3: {
-        if (depth > WireScanner::kMaxDepth) fail("message too many levels");
+    case 0: {
         const char* start = p;
-        while (p < end) {
-            const std::uint64_t tag = readVarint(p, end);
-            if ((tag & 7) == 4) {
-                if ((tag >> 3) == number) return p;
-                break;
-            }
-            p = skip(static_cast<std::uint32_t>(tag & 7), tag >> 3, p, end, depth + 1);
-        }
-        fail("un-finished group at offset " + offset(start));
+        const VarintRead read = longVarint(p, end, value);
+        if (read == VarintRead::Overlong) fail("invalid varint value at offset " + offset(start));
+        return read == VarintRead::Done;
     }
-    case 4: fail("unexpected end of group at offset " + offset(p));
+    case 1:
+    case 5: {
+        const std::ptrdiff_t size = wire == 1 ? 8 : 4;
+        if (end - p < size) return false;
+        p += size;
+        return true;
+    }
+    case 2:
+        if (longVarint(p, end, value) != VarintRead::Done || value > static_cast<std::uint64_t>(end - p)) return false;
+        p += value;
+        return true;
+    case 3:
+        if (depth > WireScanner::kMaxDepth) fail("message too many levels");
+        while (p < end) {
+            std::uint64_t tag = 0;
+            if (!readTag(p, end, tag)) return false;
+            const auto innerWire = static_cast<std::uint32_t>(tag & 7);
+            if (innerWire == 4 && (tag >> 3) == number) return true;
+            if (!skip(innerWire, tag >> 3, p, end, depth + 1)) return false;
+        }
+        return false;
+    case 4: return true;
     default: fail("invalid wire type " + std::to_string(wire) + " at offset " + offset(p));
     }
 }
@@ -156,12 +198,12 @@ void MessageDecoder::fill(const SchemaType& type, const char* p, const char* end
     if (!lua_checkstack(L_, 16)) fail("message too many levels");
     const int base = PbStateWrap::keyBase(L_, state_, keysIndex_, type);
     Seen seen(type.fields().size());
-    while (p < end) {
-        const std::uint64_t tag = readVarint(p, end);
+    std::uint64_t tag = 0;
+    while (p < end && readTag(p, end, tag)) {
         const auto wire = static_cast<std::uint32_t>(tag & 7);
         const SchemaField* field = type.byNumber(static_cast<std::int64_t>(tag >> 3));
         if (field == nullptr || field->kind() == FieldType::Group) {
-            p = skip(wire, tag >> 3, p, end, depth);
+            if (!skip(wire, tag >> 3, p, end, depth)) break;
             continue;
         }
         const std::uint32_t index = type.indexOf(*field);
@@ -291,12 +333,12 @@ void MessageDecoder::mapEntry(const SchemaField& field, std::uint32_t wire, cons
     bool hasValue = false;
     const char* q = entry.data();
     const char* entryEnd = q + entry.size();
-    while (q < entryEnd) {
-        const std::uint64_t tag = readVarint(q, entryEnd);
+    std::uint64_t tag = 0;
+    while (q < entryEnd && readTag(q, entryEnd, tag)) {
         const auto w = static_cast<std::uint32_t>(tag & 7);
         const SchemaField* f = (tag >> 3) == 1 ? keyField : (tag >> 3) == 2 ? valueField : nullptr;
         if (f == nullptr) {
-            q = skip(w, tag >> 3, q, entryEnd, depth);
+            if (!skip(w, tag >> 3, q, entryEnd, depth)) break;
             continue;
         }
         const FieldType kind = f->kind();
@@ -358,7 +400,7 @@ void MessageDecoder::pushScalar(const SchemaField& field, FieldType kind, const 
         return;
     }
     case FieldType::Bool: lua_pushboolean(L_, readVarint(p, end) != 0); return;
-    case FieldType::Enum: pushEnum(field, static_cast<std::int64_t>(readVarint(p, end))); return;
+    case FieldType::Enum: pushEnum(field, readVarint(p, end)); return;
     case FieldType::Fixed32: lua_pushnumber(L_, readFixed32(p, end)); return;
     case FieldType::Sfixed32: lua_pushnumber(L_, static_cast<std::int32_t>(readFixed32(p, end))); return;
     case FieldType::Float: lua_pushnumber(L_, WireConv::bitsFloat(readFixed32(p, end))); return;
@@ -375,15 +417,20 @@ void MessageDecoder::pushScalar(const SchemaField& field, FieldType kind, const 
     }
 }
 
-void MessageDecoder::pushEnum(const SchemaField& field, std::int64_t number) {
+// A number without a name comes as the varint's 64 bits read unsigned, as lua-protobuf gives it
+// (a wire -1 is "#18446744073709551615" unless the int64 mode says otherwise), so that it encodes
+// back to the same bytes.
+void MessageDecoder::pushEnum(const SchemaField& field, std::uint64_t wire) {
     const SchemaType* e = field.refType();
     // Enum values are 32-bit; a varint is their sign extension.
-    const auto value = static_cast<std::int32_t>(number);
-    const SchemaField* named = options_.enumAsValue || e == nullptr ? nullptr : e->byNumber(value);
-    if (named != nullptr) {
+    const auto value = static_cast<std::int32_t>(wire);
+    const SchemaField* named = e == nullptr ? nullptr : e->byNumber(value);
+    if (named != nullptr && !options_.enumAsValue) {
         lua_rawgeti(L_, keysIndex_, PbStateWrap::keyBase(L_, state_, keysIndex_, *e) + static_cast<int>(e->indexOf(*named)));
+    } else if (named != nullptr) {
+        lua_pushnumber(L_, named->number);
     } else {
-        lua_pushnumber(L_, value);
+        LuaInteger::push(L_, wire, true, options_.int64);
     }
     if (hooks_ && e != nullptr) runHook(*e);
 }

@@ -17,8 +17,6 @@ namespace pb {
 
 namespace {
 
-constexpr double kTwoPow63 = 9223372036854775808.0;
-
 // The members of a message's oneofs that were written already.
 class OneofsWritten {
 public:
@@ -269,25 +267,112 @@ void MessageEncoder::map(const SchemaField& f, int value, int depth) {
     const SchemaField* keyField = entry.byNumber(1);
     const SchemaField* valueField = entry.byNumber(2);
     if (keyField == nullptr || valueField == nullptr) return;
-    const FieldType keyKind = keyField->kind();
-    const FieldType valueKind = valueField->kind();
-    const bool omitZero = !options_.encodeDefaults;
+    if (options_.encodeOrder) {
+        sortedMap(f, *keyField, *valueField, value, depth);
+        return;
+    }
     lua_pushnil(L_);
     while (lua_next(L_, value) != 0) {
         const int v = lua_gettop(L_);
-        putTag(f, 2);
-        const std::size_t at = openLength();
-        // Reading the key never converts it in place, which would upset lua_next.
-        scalar(*keyField, keyKind, v - 1, lua_type(L_, v - 1), omitZero, true);
-        if (valueKind == FieldType::Message) {
-            message(*valueField, v, depth + 1);
-        } else {
-            if (valueKind == FieldType::Enum) enumHook(*valueField, v);
-            scalar(*valueField, valueKind, v, lua_type(L_, v), omitZero, true);
-        }
-        patchLength(at);
+        mapEntry(f, *keyField, *valueField, v - 1, v, depth);
         lua_settop(L_, v - 1);
     }
+}
+
+void MessageEncoder::mapEntry(const SchemaField& f, const SchemaField& keyField, const SchemaField& valueField, int key,
+                              int value, int depth) {
+    const bool omitZero = !options_.encodeDefaults;
+    putTag(f, 2);
+    const std::size_t at = openLength();
+    // Reading the key never converts it in place, which would upset lua_next.
+    scalar(keyField, keyField.kind(), key, lua_type(L_, key), omitZero, true);
+    const FieldType valueKind = valueField.kind();
+    if (valueKind == FieldType::Message) {
+        message(valueField, value, depth + 1);
+    } else {
+        if (valueKind == FieldType::Enum) enumHook(valueField, value);
+        scalar(valueField, valueKind, value, lua_type(L_, value), omitZero, true);
+    }
+    patchLength(at);
+}
+
+namespace {
+
+// Where a map key goes under encode_order: ascending by the value the key field writes (numbers
+// as the field's signed or unsigned integers, strings bytewise, false before true). Keys that
+// the field cannot take sort first; their encode fails anyway.
+struct MapKeyOrder {
+    int slot;  // index in the table of keys
+    bool valid;
+    std::uint64_t number;  // offset to unsigned order for signed fields
+    std::string_view text;
+};
+
+MapKeyOrder mapKeyOrder(lua_State* L, int index, FieldType kind, int slot) {
+    MapKeyOrder key{slot, false, 0, {}};
+    switch (kind) {
+    case FieldType::Bool: key.valid = true, key.number = lua_toboolean(L, index) ? 1 : 0; return key;
+    case FieldType::String:
+    case FieldType::Bytes:
+        if (const std::optional<std::string_view> s = LuaBytes::view(L, index)) key.valid = true, key.text = *s;
+        return key;
+    default: break;
+    }
+    const std::optional<LuaInteger::Value> v = LuaInteger::read(L, index);
+    if (!v || !v->fits64()) return key;
+    std::uint64_t bits = v->bits();
+    constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+    switch (kind) {
+    case FieldType::Uint32:
+    case FieldType::Fixed32: bits = static_cast<std::uint32_t>(bits); break;
+    case FieldType::Uint64:
+    case FieldType::Fixed64: break;
+    case FieldType::Int32:
+    case FieldType::Sint32:
+    case FieldType::Sfixed32:
+        bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(bits))) ^ kSignBit;
+        break;
+    default: bits ^= kSignBit; break;
+    }
+    key.valid = true;
+    key.number = bits;
+    return key;
+}
+
+} // namespace
+
+void MessageEncoder::sortedMap(const SchemaField& f, const SchemaField& keyField, const SchemaField& valueField,
+                               int value, int depth) {
+    lua_newtable(L_);
+    const int keys = lua_gettop(L_);
+    int count = 0;
+    lua_pushnil(L_);
+    while (lua_next(L_, value) != 0) {
+        lua_pop(L_, 1);
+        lua_pushvalue(L_, -1);
+        lua_rawseti(L_, keys, ++count);
+    }
+    const FieldType keyKind = keyField.kind();
+    std::vector<MapKeyOrder> order;
+    order.reserve(static_cast<std::size_t>(count));
+    // The keys stay in the table of keys, so the strings the order points into stay alive.
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L_, keys, i);
+        order.push_back(mapKeyOrder(L_, -1, keyKind, i));
+        lua_pop(L_, 1);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const MapKeyOrder& a, const MapKeyOrder& b) {
+        if (a.valid != b.valid) return !a.valid;
+        return a.number != b.number ? a.number < b.number : a.text < b.text;
+    });
+    for (const MapKeyOrder& key : order) {
+        lua_rawgeti(L_, keys, key.slot);
+        lua_pushvalue(L_, -1);
+        lua_rawget(L_, value);
+        mapEntry(f, keyField, valueField, keys + 1, keys + 2, depth);
+        lua_settop(L_, keys);
+    }
+    lua_pop(L_, 1);
 }
 
 // ---- values ----
@@ -367,13 +452,11 @@ void MessageEncoder::scalar(const SchemaField& f, FieldType kind, int value, int
     putVarint(wire);
 }
 
-std::uint64_t MessageEncoder::integer(const SchemaField& f, FieldType kind, int value, int luaType) const {
-    if (!options_.checkRanges && luaType == LUA_TNUMBER) {
-        const double d = lua_tonumber(L_, value);
-        if (d > -kTwoPow63 && d < kTwoPow63) return static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
-    }
+std::uint64_t MessageEncoder::otherInteger(const SchemaField& f, FieldType kind, int value) const {
     const std::optional<LuaInteger::Value> v = LuaInteger::read(L_, value);
     if (!v) typeError("number", "for", f, value);
+    // Beyond 64 bits no bits stand for the value: refused rather than cut to some of them.
+    if (!v->fits64()) fail("number has no integer representation for field '" + f.name + "'");
     if (options_.checkRanges) {
         if (!v->integral) fail("number has no integer representation for field '" + f.name + "'");
         const IntegerRange range = rangeOf(kind);
@@ -415,7 +498,7 @@ std::int64_t MessageEncoder::enumNumber(const SchemaField& f, int value) const {
             fail("can not encode unknown enum '" + std::string(text, length) + "' at field '" + f.name + "'");
         }
     } else if (type != LUA_TNUMBER && type != LuaInteger::kCdataType) {
-        typeError("number/string", "at", f, value);
+        typeError("number/string", "at enum", f, value);
     }
     return static_cast<std::int64_t>(integer(f, FieldType::Enum, value, type));
 }

@@ -11,7 +11,8 @@
 namespace pb {
 
 // Writes Lua tables straight to wire data, walking the schema types: fields in number order,
-// read raw from the table; keys that name no field are ignored. Values are taken as scripts of
+// read raw from the table; keys that name no field are ignored; map entries in the table's order,
+// or by ascending key under encode_order. Values are taken as scripts of
 // lua-protobuf give them: integers as numbers, numeric or "#" strings or 64-bit cdata (wrapped to
 // the field, or checked under check_ranges), bools by Lua truth, enums by name or number, bytes
 // from strings, buffers or slices. Of a oneof only the lowest-numbered member that is set is
@@ -37,12 +38,26 @@ private:
     void field(const SchemaType& owner, const SchemaField& field, int value, int luaType, int depth);
     void repeated(const SchemaType& owner, const SchemaField& field, int value, int depth);
     void map(const SchemaField& field, int value, int depth);
+    void mapEntry(const SchemaField& field, const SchemaField& keyField, const SchemaField& valueField, int key,
+                  int value, int depth);
+    // Under encode_order: the entries by ascending key, so that equal tables give equal bytes.
+    void sortedMap(const SchemaField& field, const SchemaField& keyField, const SchemaField& valueField, int value,
+                   int depth);
     void message(const SchemaField& field, int value, int depth);
     void scalar(const SchemaField& field, FieldType kind, int value, int luaType, bool omitZero, bool withTag);
     void enumHook(const SchemaField& field, int value);
     void runHook(const SchemaType& type, int value);
 
-    std::uint64_t integer(const SchemaField& field, FieldType kind, int value, int luaType) const;
+    // Plain numbers, the usual case, take the short way; other forms and check_ranges the long one.
+    std::uint64_t integer(const SchemaField& field, FieldType kind, int value, int luaType) const {
+        if (!options_.checkRanges && luaType == LUA_TNUMBER) {
+            constexpr double kTwoPow63 = 9223372036854775808.0;
+            const double d = lua_tonumber(L_, value);
+            if (d > -kTwoPow63 && d < kTwoPow63) return static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
+        }
+        return otherInteger(field, kind, value);
+    }
+    std::uint64_t otherInteger(const SchemaField& field, FieldType kind, int value) const;
     double number(const SchemaField& field, int value, int luaType) const;
     std::string_view bytes(const SchemaField& field, int value, int luaType) const;
     std::int64_t enumNumber(const SchemaField& field, int value) const;

@@ -1,10 +1,12 @@
 #include "platform/lualibs/pb/PbInfo.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/lualibs/pb/FieldTypes.h"
 #include "platform/lualibs/pb/LuaArgs.h"
 #include "platform/lualibs/pb/LuaEntry.h"
+#include "platform/lualibs/pb/LuaInteger.h"
 #include "platform/lualibs/pb/PbStateWrap.h"
 
 namespace pb {
@@ -29,7 +31,7 @@ int rowsNext(lua_State* L) {
     lua_pushinteger(L, next);
     lua_replace(L, lua_upvalueindex(2));
     lua_rawgeti(L, lua_upvalueindex(1), next);
-    if (lua_isnil(L, -1)) return 0;
+    if (lua_isnil(L, -1)) return 1;  // the nil that ends the iteration
     const int row = lua_gettop(L);
     lua_getfield(L, row, "n");
     const auto count = static_cast<int>(lua_tointeger(L, -1));
@@ -80,7 +82,9 @@ int types(lua_State* L) {
 int type(lua_State* L) {
     const LuaArgs args(L, "type");
     const SchemaType* t = typeArg(L, args, 1);
-    return t == nullptr ? 0 : pushTypeInfo(L, *t);
+    if (t != nullptr) return pushTypeInfo(L, *t);
+    lua_pushnil(L);
+    return 1;
 }
 
 // ---- fields ----
@@ -119,16 +123,25 @@ int fields(lua_State* L) {
     return pushRowsIterator(L, rows);
 }
 
-const SchemaField* fieldArg(lua_State* L, const LuaArgs& args, const SchemaType& type, int arg) {
-    if (lua_type(L, arg) == LUA_TNUMBER) return type.byNumber(args.integer(arg, INT32_MIN, INT32_MAX));
-    return type.byName(args.string(arg));
+// A field or enum value by name or by number; `byNumber` tells which. Numbers may come in any
+// integer form ("#2" too): no name starts with a digit, a sign or "#".
+const SchemaField* fieldArg(lua_State* L, const LuaArgs& args, const SchemaType& type, int arg, bool& byNumber) {
+    byNumber = lua_type(L, arg) != LUA_TSTRING;
+    if (byNumber) return type.byNumber(args.integer(arg, INT32_MIN, INT32_MAX));
+    const std::string_view name = args.string(arg);
+    if (const SchemaField* named = type.byName(name)) return named;
+    const std::optional<LuaInteger::Value> number = LuaInteger::parse(name.data(), name.size());
+    byNumber = number.has_value();
+    if (!number || !number->within(INT32_MIN, INT32_MAX)) return nullptr;
+    return type.byNumber(static_cast<std::int32_t>(number->bits()));
 }
 
 int field(lua_State* L) {
     const LuaArgs args(L, "field");
     const SchemaType* t = typeArg(L, args, 1);
     if (t == nullptr) return 0;
-    const SchemaField* f = fieldArg(L, args, *t, 2);
+    bool byNumber = false;
+    const SchemaField* f = fieldArg(L, args, *t, 2, byNumber);
     return f == nullptr ? 0 : pushFieldInfo(L, *t, *f);
 }
 
@@ -137,9 +150,10 @@ int enumValue(lua_State* L) {
     const LuaArgs args(L, "enum");
     const SchemaType* t = typeArg(L, args, 1);
     if (t == nullptr) return 0;
-    const SchemaField* f = fieldArg(L, args, *t, 2);
+    bool byNumber = false;
+    const SchemaField* f = fieldArg(L, args, *t, 2, byNumber);
     if (f == nullptr) return 0;
-    if (lua_type(L, 2) == LUA_TNUMBER) {
+    if (byNumber) {
         pushString(L, f->name);
     } else {
         lua_pushnumber(L, f->number);

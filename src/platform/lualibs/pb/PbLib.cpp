@@ -32,10 +32,14 @@ struct Current {
     int index;
 };
 
-const SchemaType& messageArg(lua_State* L, const LuaArgs& args, const Current& current, int arg) {
-    const std::string_view name = args.string(arg);
-    const SchemaType* type = PbStateWrap::findType(current.state, name);
-    if (type == nullptr || type->isEnum()) args.fail(arg, "type '" + std::string(name) + "' does not exists");
+const SchemaType& messageArg(const LuaArgs& args, const Current& current, int arg) {
+    return PbStateWrap::messageArg(current.state, args, arg);
+}
+
+// The loaded type (message or enum) that hooks and defaults are kept for.
+const SchemaType& anyTypeArg(const LuaArgs& args, const Current& current, int arg) {
+    const SchemaType* type = PbStateWrap::findType(current.state, args.string(arg));
+    if (type == nullptr) args.fail(arg, "type not found");
     return *type;
 }
 
@@ -117,7 +121,7 @@ int encode(lua_State* L) {
     const LuaArgs args(L, "encode");
     lua_settop(L, 3);
     const Current current(L);
-    const SchemaType& type = messageArg(L, args, current, 1);
+    const SchemaType& type = messageArg(args, current, 1);
     args.table(2);
     WireWriter* target = nullptr;
     if (!args.isNone(3)) {
@@ -141,17 +145,14 @@ int encode(lua_State* L) {
 
 // Decodes into the table at `tableArg` (0: a new one) and pushes the result.
 void decodeBytes(lua_State* L, const Current& current, const SchemaType& type, std::string_view bytes, int tableArg) {
-    const SchemaStore::Use use(current.state.schemas());
-    PbStateWrap::pushTable(L, current.index, PbStateWrap::Keys);
-    MessageDecoder(L, current.state, current.index, lua_gettop(L)).decode(type, bytes, tableArg);
-    lua_remove(L, -2);
+    MessageDecoder::call(L, current.state, current.index, type, bytes, tableArg);
 }
 
 int decode(lua_State* L) {
     const LuaArgs args(L, "decode");
     lua_settop(L, 3);
     const Current current(L);
-    const SchemaType& type = messageArg(L, args, current, 1);
+    const SchemaType& type = messageArg(args, current, 1);
     std::string_view bytes = args.bytes(2);
     if (!args.isNone(3)) args.table(3);
     // A hook may change a buffer or slice while its bytes are read; a string cannot change.
@@ -169,7 +170,7 @@ int pack(lua_State* L) {
     const LuaArgs args(L, "pack");
     const int top = lua_gettop(L);
     const Current current(L);
-    const SchemaType& type = messageArg(L, args, current, 1);
+    const SchemaType& type = messageArg(args, current, 1);
     const SchemaStore::Use use(current.state.schemas());
     PbStateWrap::pushTable(L, current.index, PbStateWrap::Keys);
     PbState::Output output(current.state);
@@ -179,13 +180,18 @@ int pack(lua_State* L) {
     return 1;
 }
 
-// unpack(data, type): the decoded message's fields in number order.
+// unpack(data, type): the decoded message's fields in number order. Scripts written the other way
+// round, unpack(type, data), are served too: a type name is told from wire data by being loaded.
 int unpack(lua_State* L) {
     const LuaArgs args(L, "unpack");
     lua_settop(L, 2);
-    const std::string_view bytes = args.bytes(1);
     const Current current(L);
-    const SchemaType& type = messageArg(L, args, current, 2);
+    const auto namesType = [&](int arg) {
+        return lua_type(L, arg) == LUA_TSTRING && PbStateWrap::findType(current.state, args.string(arg)) != nullptr;
+    };
+    const int dataArg = namesType(1) && !namesType(2) ? 2 : 1;
+    const std::string_view bytes = args.bytes(dataArg);
+    const SchemaType& type = messageArg(args, current, 3 - dataArg);
     decodeBytes(L, current, type, bytes, 0);
     const int table = lua_gettop(L);
     const auto count = static_cast<int>(type.fields().size());
@@ -216,9 +222,7 @@ int setHook(lua_State* L, const char* function, PbStateWrap::Table table) {
     const int top = lua_gettop(L);
     lua_settop(L, 2);
     const Current current(L);
-    const std::string_view name = args.string(1);
-    const SchemaType* type = PbStateWrap::findType(current.state, name);
-    if (type == nullptr) args.fail(1, "type '" + std::string(name) + "' does not exists");
+    const SchemaType* type = &anyTypeArg(args, current, 1);
     if (top >= 2 && !lua_isnil(L, 2) && !lua_isfunction(L, 2)) args.typeError(2, "function");
     PbStateWrap::pushTable(L, current.index, table);
     const int hooks = lua_gettop(L);
@@ -249,10 +253,7 @@ int defaults(lua_State* L) {
     const std::string_view name = args.string(1);
     const bool isArray = name == DefaultValues::kArrayKey;
     const bool isMap = name == DefaultValues::kMapKey;
-    const SchemaType* type = isArray || isMap ? nullptr : PbStateWrap::findType(current.state, name);
-    if (!isArray && !isMap && type == nullptr) {
-        args.fail(1, "type '" + std::string(name) + "' does not exists");
-    }
+    const SchemaType* type = isArray || isMap ? nullptr : &anyTypeArg(args, current, 1);
     if (top >= 2 && !lua_isnil(L, 2)) args.table(2);
     PbStateWrap::pushTable(L, current.index, PbStateWrap::Defaults);
     const int tables = lua_gettop(L);

@@ -3,6 +3,8 @@
 #include <new>
 #include <string>
 
+#include "platform/lualibs/pb/LuaEntry.h"
+
 namespace pb {
 
 namespace {
@@ -20,6 +22,14 @@ int tostring(lua_State* L) {
     return 1;
 }
 
+int setDefault(lua_State* L) {
+    const LuaArgs args(L, "setdefault");
+    if (PbStateWrap::test(L, 1) == nullptr) args.typeError(1, PbStateWrap::kTypeName);
+    lua_settop(L, 1);
+    PbStateWrap::pushCurrent(L);
+    PbStateWrap::setCurrent(L, 1);
+    return 1;
+}
 
 void newTables(lua_State* L) {
     lua_createtable(L, 64, 3);
@@ -37,6 +47,10 @@ void PbStateWrap::defineClass(lua_State* L) {
         lua_setfield(L, -2, "__gc");
         lua_pushcfunction(L, tostring);
         lua_setfield(L, -2, "__tostring");
+        lua_pushcfunction(L, luaEntry<setDefault>);
+        lua_setfield(L, -2, "setdefault");
+        lua_pushvalue(L, -1);
+        lua_setfield(L, -2, "__index");
     }
     lua_pop(L, 1);
 }
@@ -132,6 +146,13 @@ const SchemaType* PbStateWrap::findType(PbState& state, std::string_view given) 
     if (slot == nullptr) return nullptr;
     state.cacheSlot(given, slot);
     return slot->type();
+}
+
+const SchemaType& PbStateWrap::messageArg(PbState& state, const LuaArgs& args, int arg) {
+    const std::string_view name = args.string(arg);
+    const SchemaType* type = findType(state, name);
+    if (type == nullptr || type->isEnum()) args.fail(arg, "type '" + std::string(name) + "' does not exists");
+    return *type;
 }
 
 int PbStateWrap::keyBase(lua_State* L, PbState& state, int keysIndex, const SchemaType& type) {

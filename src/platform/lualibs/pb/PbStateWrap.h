@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/lualibs/pb/LuaArgs.h"
 #include "platform/lualibs/pb/PbState.h"
 
 namespace pb {
@@ -11,7 +12,8 @@ namespace pb {
 // is the key table, whose array holds the interned names of the types' fields (what encoders and
 // decoders index tables with); under negative keys it holds the decode hooks, the encode hooks
 // and the tables of default values. The current state is [1] of a small box table, which the
-// registry keeps and the pb functions have as their upvalue (a quicker way to it).
+// registry keeps and the pb functions have as their upvalue (a quicker way to it). A state's
+// method s:setdefault() makes it the current one and returns the one before, as pb.state(s) does.
 class PbStateWrap {
 public:
     static constexpr const char* kTypeName = "pb.State";
@@ -39,6 +41,8 @@ public:
 
     // The loaded type of a name (with or without the leading dot), or nullptr.
     static const SchemaType* findType(PbState& state, std::string_view name);
+    // The loaded message type that the string argument `arg` names; an argument error otherwise.
+    static const SchemaType& messageArg(PbState& state, const LuaArgs& args, int arg);
     // The index of the type's first interned name in the key table at `keysIndex`: field names
     // in declaration order, then oneof names.
     static int keyBase(lua_State* L, PbState& state, int keysIndex, const SchemaType& type);

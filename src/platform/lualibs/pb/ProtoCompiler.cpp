@@ -85,7 +85,40 @@ void ProtoCompiler::remember(const gp::FileDescriptorProto& file) {
     if (!file.name().empty()) files_[file.name()] = file;
 }
 
+std::string ProtoCompiler::nestingFault(std::string_view text, const std::string& fileName) {
+    int depth = 0;
+    int line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            for (i += 2; i < text.size() && !(text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/'); ++i) {
+                if (text[i] == '\n') ++line, lineStart = i + 1;
+            }
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            // Escapes cannot hide the closing quote; a string never spans lines.
+            while (i + 1 < text.size() && text[i + 1] != c && text[i + 1] != '\n') i += text[i + 1] == '\\' ? 2 : 1;
+            ++i;
+        } else if (c == '{' || c == '[' || c == '(' || c == '<') {
+            if (++depth > kMaxNesting) {
+                return fileName + ":" + std::to_string(line) + ":" + std::to_string(i - lineStart + 1) +
+                       ": nested deeper than " + std::to_string(kMaxNesting) + " levels";
+            }
+        } else if ((c == '}' || c == ']' || c == ')' || c == '>') && depth > 0) {
+            --depth;
+        }
+    }
+    return {};
+}
+
 ProtoCompiler::Result ProtoCompiler::compile(std::string_view text, const std::string& fileName) const {
+    if (std::string fault = nestingFault(text, fileName); !fault.empty()) return {false, std::move(fault), {}};
     gp::io::ArrayInputStream input(text.data(), static_cast<int>(text.size()));
     ParseErrors parseErrors(fileName);
     gp::io::Tokenizer tokenizer(&input, &parseErrors);

@@ -23,11 +23,18 @@ public:
     };
 
     Result compile(std::string_view text, const std::string& fileName) const;
+
+    // Brackets of any kind nested deeper than this are refused before the parser sees the text:
+    // its recursion would overflow the stack long before it gave up by itself.
+    static constexpr int kMaxNesting = 200;
     // A file loaded under its name, for later imports of it; a file of the same name replaces it.
     void remember(const google::protobuf::FileDescriptorProto& file);
     void forget() { files_.clear(); }
 
 private:
+    // "name:line:column: ..." where the text first nests deeper than kMaxNesting; "" when it never does.
+    static std::string nestingFault(std::string_view text, const std::string& fileName);
+
     std::map<std::string, google::protobuf::FileDescriptorProto> files_;
 };
 

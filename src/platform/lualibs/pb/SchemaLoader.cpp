@@ -1,6 +1,8 @@
 #include "platform/lualibs/pb/SchemaLoader.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace gp = google::protobuf;
 
@@ -79,9 +81,25 @@ void SchemaLoader::extensions(const std::string& scope, const gp::RepeatedPtrFie
         if (!proto.has_extendee()) continue;
         SchemaField f = field(proto, scope);
         f.oneof = 0;
-        // An extended type must be known now: a relative name is taken at the scope it is in.
         const std::string& extendee = proto.extendee();
-        store_.addExtension(!extendee.empty() && extendee.front() == '.' ? extendee : scope + "." + extendee, std::move(f));
+        if (!extendee.empty() && extendee.front() == '.') {
+            store_.addExtension(extendee, std::move(f));
+            continue;
+        }
+        // A relative name (the extended type was not loaded when the file was compiled): the
+        // innermost scope that has the type now, or, while none has it, each scope it may arrive in.
+        std::vector<std::string> candidates;
+        for (std::string outer = scope;; outer.erase(outer.rfind('.'))) {
+            candidates.push_back(outer + "." + extendee);
+            if (outer.empty()) break;
+        }
+        const auto loaded = std::find_if(candidates.begin(), candidates.end(),
+                                         [this](const std::string& name) { return store_.type(name) != nullptr; });
+        if (loaded != candidates.end()) {
+            store_.addExtension(*loaded, std::move(f));
+        } else {
+            for (const std::string& name : candidates) store_.addExtension(name, f);
+        }
     }
 }
 

@@ -61,13 +61,18 @@ private:
     std::uint32_t fixed32();
     std::uint64_t fixed64();
     std::string_view bytes();
-    std::int64_t countArg() { return args_.integer(nextArg_++, INT32_MIN, INT32_MAX); }
+    // The values read so far sit above the arguments: only those below `lastArg_` are arguments.
+    std::int64_t countArg() {
+        if (nextArg_ > lastArg_) args_.fail(formatArg_, "format argument exceed");
+        return args_.integer(nextArg_++, INT32_MIN, INT32_MAX);
+    }
 
     lua_State* L_;
     const LuaArgs& args_;
     WireReader& in_;
     Int64Mode mode_;
     int nextArg_ = 0;
+    int lastArg_ = 0;
     int formatArg_ = 0;
 };
 
@@ -185,6 +190,7 @@ void Unpacker::value(char letter) {
 int Unpacker::unpack(int formatArg) {
     formatArg_ = formatArg;
     nextArg_ = formatArg + 1;
+    lastArg_ = lua_gettop(L_);
     const std::string_view format = args_.string(formatArg);
     int pushed = 0;
     for (const char letter : format) {
@@ -321,7 +327,7 @@ int result(lua_State* L) {
 
 int tohex(lua_State* L) {
     const LuaArgs args(L, "tohex");
-    const std::string_view unread = checkSlice(L, args, 1).unread();
+    const std::string_view unread = args.bytes(1);
     const auto [offset, length] = args.range(2, unread.size());
     const std::string hex = HexText::encode(unread.substr(offset, length));
     lua_pushlstring(L, hex.data(), hex.size());

@@ -65,6 +65,42 @@ TEST_F(CrossCheckTest, WhatWeEncodePythonDecodesToTheSameMessage) {
     EXPECT_EQ(checked.text, "same\n");
 }
 
+// Without cdata, 64-bit values that doubles cannot hold come as "#" strings in every mode, and
+// what we encode from them again Python reads as its own message: nothing was rounded.
+TEST_F(CrossCheckTest, SixtyFourBitValuesSurviveEveryIntegerModeExactly) {
+    const Output encoded = python("encode " + dir.file("python.bin"));
+    ASSERT_EQ(encoded.status, 0) << encoded.text;
+    struct Mode {
+        const char* option;
+        const char* checks;
+    };
+    const Mode modes[] = {
+        {"int64_as_number",
+         "assert(m.f_int64 == '#-9007199254740993' and m.f_uint64 == '#18446744073709551615', tostring(m.f_int64))\n"
+         "assert(m.f_sint64 == -2^63 and m.f_fixed64 == '#12345678901234567890' and m.f_sfixed64 == "
+         "'#-9223372036854775807')\n"
+         "assert(m.packed_sint64[3] == -2^62 and m.packed_sint64[1] == -1)\n"
+         "assert(m.m_int64_item['#9007199254740993'].name == 'big' and m.m_int64_item[-5].id == 55)"},
+        {"int64_as_string",
+         "assert(m.f_int64 == '#-9007199254740993' and m.f_sint64 == '#-9223372036854775808' and m.f_uint32 == "
+         "4000000000)\n"
+         "assert(m.packed_sint64[3] == '#-4611686018427387904' and m.m_int64_item[-5].id == 55)"},
+        {"int64_as_hexstring",
+         "assert(m.f_int64 == '#-0x20000000000001' and m.f_uint64 == '#0xFFFFFFFFFFFFFFFF', tostring(m.f_int64))\n"
+         "assert(m.m_int64_item['#0x20000000000001'].name == 'big')"},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.option);
+        lua.setString("mode", mode.option);
+        ASSERT_EQ(lua.run(std::string("pb.option(mode)\n"
+                                      "m = pb.decode('kinds.AllKinds', pbio.read(dir .. '/python.bin'))\n") +
+                          mode.checks + "\npbio.dump(dir .. '/' .. mode .. '.bin', pb.encode('kinds.AllKinds', m))"),
+                  "");
+        const Output checked = python(std::string("check ") + dir.file(std::string(mode.option) + ".bin"));
+        EXPECT_EQ(checked.text, "same\n");
+    }
+}
+
 TEST_F(CrossCheckTest, HandWrittenWireDataMatchesPython) {
     // f_float = 1.5, f_int32 = -1, f_sint64 = -2, f_fixed32 = 7, f_string = "hi" and f_item { id = 3 },
     // written with pb.buffer, read back with pb.slice and the decoder.

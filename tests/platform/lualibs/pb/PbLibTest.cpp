@@ -215,7 +215,10 @@ TEST_F(PbLibTest, WrongValuesAreArgumentErrorsNamingTheField) {
         {"pb.encode('kinds.AllKinds', { f_double = 'x' })", "number expected for field 'f_double', got string"},
         {"pb.encode('kinds.AllKinds', { f_string = 5 })", "string expected for field 'f_string', got number"},
         {"pb.encode('kinds.AllKinds', { f_enum = 'BLUE' })", "can not encode unknown enum 'BLUE' at field 'f_enum'"},
-        {"pb.encode('kinds.AllKinds', { f_enum = true })", "number/string expected at field 'f_enum', got boolean"},
+        {"pb.encode('kinds.AllKinds', { f_enum = true })",
+         "number/string expected at enum field 'f_enum', got boolean"},
+        {"pb.encode('kinds.AllKinds', { r_enum = { {} } })",
+         "number/string expected at enum field 'r_enum', got table"},
         {"pb.encode('kinds.AllKinds', { f_item = 3 })", "table expected at field 'f_item', got number"},
         {"pb.encode('kinds.AllKinds', { packed_int32 = 1 })", "table expected at field 'packed_int32', got number"},
         {"pb.encode('kinds.AllKinds', { f_item = { children = { {}, { name = false } } } })", "string expected for field 'name', got boolean"},
@@ -239,17 +242,38 @@ TEST_F(PbLibTest, MalformedDataIsAnErrorNamingTheOffset) {
     const Case cases[] = {
         {"08", "invalid varint value at offset 2"},
         {"08 FF", "invalid varint value at offset 2"},
-        {"FF", "invalid varint value at offset 1"},
-        {"12 05 41", "un-finished bytes (len 5 at offset 3)"},
+        {"FF FF FF FF FF FF FF FF FF FF FF 01", "invalid varint value at offset 1"},
+        {"12", "invalid bytes length: 0 (at offset 2)"},
+        {"08 01 12 FF", "invalid bytes length: 0 (at offset 4)"},
+        {"12 05 41", "unfinished bytes (len 5 at offset 3)"},
         {"10 05", "type mismatch for field 'name' at offset 2, bytes expected for type string, got varint"},
         {"0D 01 02 03 04", "type mismatch for field 'id' at offset 2, varint expected for type int32, got 32bit"},
+        {"18 01",
+         "type mismatch for repeated field 'children' at offset 2, bytes expected for type message, got varint"},
         {"1A 03 08 FF FF", "invalid varint value at offset 4"},
-        {"A3 06 08 01", "un-finished group at offset 3"},
         {"A7 06", "invalid wire type 7 at offset 3"},
+        {"00", "invalid field number 0 at offset 1"},
+        {"08 01 02 00", "invalid field number 0 at offset 3"},
+        {"1A 02 05 01", "invalid field number 0 at offset 3"},
+        {"A3 06 00 A4 06", "invalid field number 0 at offset 3"},
     };
     for (const Case& c : cases) {
         lua.setString("wire", c.code);
         const std::string error = lua.run("pb.decode('kinds.Item', pb.fromhex(wire))");
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.code << "\n  gave: " << error;
+    }
+    const Case inAllKinds[] = {
+        {"D0 01 05",
+         "type mismatch for repeated field 'm_string_int' at offset 3, bytes expected for type message, got varint"},
+        {"95 01 01 02 03 04",
+         "type mismatch for packed repeated field 'packed_int32' at offset 3, varint expected for type int32, got "
+         "32bit"},
+        {"92 01 02 01 FF", "invalid varint value at offset 5"},
+        {"D2 01 02 00 01", "invalid field number 0 at offset 4"},
+    };
+    for (const Case& c : inAllKinds) {
+        lua.setString("wire", c.code);
+        const std::string error = lua.run("pb.decode('kinds.AllKinds', pb.fromhex(wire))");
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.code << "\n  gave: " << error;
     }
     const std::string deep = lua.run("local pack = require('pb.buffer').pack\n"
@@ -257,6 +281,186 @@ TEST_F(PbLibTest, MalformedDataIsAnErrorNamingTheOffset) {
                                      "for i = 1, 200 do bytes = pack('vs', 26, bytes) end\n"
                                      "pb.decode('kinds.Item', bytes)");
     EXPECT_NE(deep.find("message too many levels"), std::string::npos) << deep;
+}
+
+// A message cut off in a tag, or in the value of a field it does not know, gives back what came
+// before; groups of unknown fields are passed over whole (Python's protobuf reads the well-formed
+// ones the same way), a group end alone is passed over too.
+TEST_F(PbLibTest, CutAndUnknownTrailersGiveBackWhatWasRead) {
+    const Case cases[] = {
+        {"FF", "id 0 name "},
+        {"08 05 FF", "id 5 name "},
+        {"08 05 12 01 61 80 80", "id 5 name a"},
+        {"08 05 A0 06 FF", "id 5 name "},
+        {"08 05 A1 06 01 02 03", "id 5 name "},
+        {"08 05 A5 06 01 02", "id 5 name "},
+        {"08 05 A2 06 05 41", "id 5 name "},
+        {"08 05 A2 06 FF", "id 5 name "},
+        {"08 05 A3 06 08 01", "id 5 name "},
+        {"A3 06 08 01 A4 06 08 05", "id 5 name "},
+        {"A3 06 A3 06 08 01 A4 06 A4 06 08 05", "id 5 name "},
+        {"08 05 A4 06 12 01 61", "id 5 name a"},
+        {"1A 03 08 07 80 08 05", "id 5 name  child 7"},
+    };
+    for (const Case& c : cases) {
+        lua.setString("wire", c.code);
+        EXPECT_EQ(lua.eval("local m = pb.decode('kinds.Item', pb.fromhex(wire))\n"
+                           "return 'id ' .. m.id .. ' name ' .. m.name .. (m.children[1] and ' child ' .. "
+                           "m.children[1].id or '')"),
+                  c.expected)
+            << c.code;
+    }
+}
+
+TEST_F(PbLibTest, MapEntriesWithoutKeyOrValueTakeTheirDefaults) {
+    const Case cases[] = {
+        {"D2 01 03 0A 01 61", "a=0"},
+        {"D2 01 02 10 07", "=7"},
+        {"D2 01 00", "=0"},
+        {"DA 01 02 08 07", "7=id 0 name "},
+        {"E2 01 03 12 01 78", "false=x"},
+        {"D2 01 08 0A 01 61 A0 06 01 10 04", "a=4"},
+    };
+    for (const Case& c : cases) {
+        lua.setString("wire", c.code);
+        EXPECT_EQ(lua.eval("local m, out = pb.decode('kinds.AllKinds', pb.fromhex(wire)), {}\n"
+                           "for _, map in ipairs { m.m_string_int, m.m_int64_item, m.m_bool_string } do\n"
+                           "  for k, v in pairs(map) do\n"
+                           "    out[#out + 1] = tostring(k) .. '=' .. (type(v) == 'table' and 'id ' .. v.id .. ' name "
+                           "' .. v.name or tostring(v))\n"
+                           "  end\n"
+                           "end\n"
+                           "return table.concat(out, ' ')"),
+                  c.expected)
+            << c.code;
+    }
+}
+
+// ---- 64-bit values ----
+
+// Whatever a double cannot hold exactly comes back as a "#" string, which encodes to the same
+// bytes; the rest stay numbers. Bytes as Python's protobuf writes them.
+TEST_F(PbLibTest, NoSixtyFourBitValueIsRoundedOnTheWayOut) {
+    const Case cases[] = {
+        {"20 81 80 80 80 80 80 80 10", "f_int64 #9007199254740993"},
+        {"20 FF FF FF FF FF FF FF EF FF 01", "f_int64 #-9007199254740993"},
+        {"20 80 80 80 80 80 80 80 10", "f_int64 9007199254740992"},
+        {"20 80 80 80 80 80 80 80 80 80 01", "f_int64 -9223372036854775808"},
+        {"20 FF FF FF FF FF FF FF FF 7F", "f_int64 #9223372036854775807"},
+        {"30 FF FF FF FF FF FF FF FF FF 01", "f_uint64 #18446744073709551615"},
+        {"30 80 80 80 80 80 80 80 80 80 01", "f_uint64 9223372036854775808"},
+        {"40 FE FF FF FF FF FF FF FF FF 01", "f_sint64 #9223372036854775807"},
+        {"40 FF FF FF FF FF FF FF FF FF 01", "f_sint64 -9223372036854775808"},
+        {"51 D2 0A 1F EB 8C A9 54 AB", "f_fixed64 #12345678901234567890"},
+        {"61 01 00 00 00 00 00 00 80", "f_sfixed64 #-9223372036854775807"},
+        {"80 01 FF FF FF FF FF FF FF FF FF 01", "f_enum #18446744073709551615"},
+        {"80 01 FB FF FF FF FF FF FF FF FF 01", "f_enum #18446744073709551611"},
+        {"80 01 FD FF FF FF FF FF FF FF FF 01", "f_enum NEGATIVE"},
+        {"80 01 85 80 80 80 10", "f_enum 4294967301"},
+    };
+    for (const Case& c : cases) {
+        lua.setString("wire", c.code);
+        EXPECT_EQ(lua.eval("local bytes = pb.fromhex(wire)\n"
+                           "local m = pb.decode('kinds.AllKinds', bytes)\n"
+                           "local name = select(1, pb.field('kinds.AllKinds', bytes:byte(1) == 0x80 and 16 or "
+                           "math.floor(bytes:byte(1) / 8)))\n"
+                           "local v = m[name]\n"
+                           "assert(pb.encode('kinds.AllKinds', m) == bytes, 'encodes back: ' .. "
+                           "pb.tohex(pb.encode('kinds.AllKinds', m)))\n"
+                           "return name .. ' ' .. (type(v) == 'number' and string.format('%.0f', v) or tostring(v))"),
+                  c.expected)
+            << c.code;
+    }
+    EXPECT_EQ(lua.run("local m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', {\n"
+                      "  packed_sint64 = { '#9007199254740993', 1 }, m_int64_item = { ['#-9007199254740993'] = { id = "
+                      "1 } } }))\n"
+                      "assert(m.packed_sint64[1] == '#9007199254740993' and m.packed_sint64[2] == 1)\n"
+                      "assert(m.m_int64_item['#-9007199254740993'].id == 1)"),
+              "");
+}
+
+// Every integer form goes in exactly, in any field and in pb.pack.
+TEST_F(PbLibTest, NoSixtyFourBitValueIsRoundedOnTheWayIn) {
+    const Case cases[] = {
+        {"f_int64 = '#9007199254740993'", "20 81 80 80 80 80 80 80 10"},
+        {"f_int64 = '9007199254740993'", "20 81 80 80 80 80 80 80 10"},
+        {"f_int64 = '0x20000000000001'", "20 81 80 80 80 80 80 80 10"},
+        {"f_int64 = '#0x20000000000001'", "20 81 80 80 80 80 80 80 10"},
+        {"f_int64 = '#-0x20000000000001'", "20 FF FF FF FF FF FF FF EF FF 01"},
+        {"f_int64 = '#-9007199254740993'", "20 FF FF FF FF FF FF FF EF FF 01"},
+        {"f_int64 = '---1'", "20 FF FF FF FF FF FF FF FF FF 01"},
+        {"f_int64 = '+-+5'", "20 FB FF FF FF FF FF FF FF FF 01"},
+        {"f_int64 = ' #12 '", "20 0C"},
+        {"f_int64 = '-9223372036854775808'", "20 80 80 80 80 80 80 80 80 80 01"},
+        {"f_uint64 = '#18446744073709551615'", "30 FF FF FF FF FF FF FF FF FF 01"},
+        {"f_uint64 = '#0xFFFFFFFFFFFFFFFF'", "30 FF FF FF FF FF FF FF FF FF 01"},
+        {"f_uint64 = 2^63", "30 80 80 80 80 80 80 80 80 80 01"},
+        {"f_sint64 = '#-9223372036854775808'", "40 FF FF FF FF FF FF FF FF FF 01"},
+        {"f_fixed64 = '#12345678901234567890'", "51 D2 0A 1F EB 8C A9 54 AB"},
+        {"f_sfixed64 = '#-9223372036854775807'", "61 01 00 00 00 00 00 00 80"},
+        {"f_enum = '#18446744073709551615'", "80 01 FF FF FF FF FF FF FF FF FF 01"},
+        {"f_int32 = '#0xFFFFFFFF'", "18 FF FF FF FF FF FF FF FF FF 01"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hex(std::string("pb.encode('kinds.AllKinds', { ") + c.code + " })"), c.expected) << c.code;
+    }
+    EXPECT_EQ(hex("pb.pack('kinds.AllKinds', nil, nil, nil, '#9007199254740993')"), "20 81 80 80 80 80 80 80 10");
+}
+
+TEST_F(PbLibTest, ValuesWithoutSixtyFourBitsAreRefused) {
+    const Case cases[] = {
+        {"pb.encode('kinds.AllKinds', { f_int64 = 2^64 })",
+         "bad argument #2 to 'encode' (number has no integer representation for field 'f_int64')"},
+        {"pb.encode('kinds.AllKinds', { f_int32 = 1e308 })",
+         "number has no integer representation for field 'f_int32'"},
+        {"pb.encode('kinds.AllKinds', { f_uint64 = math.huge })",
+         "number has no integer representation for field 'f_uint64'"},
+        {"pb.encode('kinds.AllKinds', { f_sint64 = 0/0 })",
+         "number has no integer representation for field 'f_sint64'"},
+        {"pb.encode('kinds.AllKinds', { f_int64 = -2^63 - 4096 })",
+         "number has no integer representation for field 'f_int64'"},
+        {"pb.encode('kinds.AllKinds', { f_uint64 = '#18446744073709551616' })",
+         "number has no integer representation for field 'f_uint64'"},
+        {"pb.encode('kinds.AllKinds', { f_int64 = '-9223372036854775809' })",
+         "number has no integer representation for field 'f_int64'"},
+        {"pb.encode('kinds.AllKinds', { packed_int32 = { 1, 1e300 } })",
+         "number has no integer representation for field 'packed_int32'"},
+        {"pb.encode('kinds.AllKinds', { f_enum = 2^70 })", "number has no integer representation for field 'f_enum'"},
+        {"pb.encode('kinds.AllKinds', { f_int64 = '#' })", "number expected for field 'f_int64', got string"},
+    };
+    expectErrors(std::begin(cases), std::end(cases));
+}
+
+// ---- pack and unpack ----
+
+TEST_F(PbLibTest, PackAndUnpackFlattenTheFieldsOfAMessageTypeInNumberOrder) {
+    EXPECT_EQ(lua.run("local item = { id = 2, children = { { id = 3 } } }\n"
+                      "local bytes = pb.pack('kinds.Item', 7, 'seven', { item, { name = 'b' } })\n"
+                      "assert(bytes == pb.encode('kinds.Item', { id = 7, name = 'seven', children = { item, { name = "
+                      "'b' } } }))\n"
+                      "local id, name, children = pb.unpack(bytes, 'kinds.Item')\n"
+                      "assert(id == 7 and name == 'seven' and children[1].id == 2 and children[1].children[1].id == "
+                      "3)\n"
+                      "assert(children[2].name == 'b')\n"
+                      "local again = { pb.unpack('kinds.Item', bytes) }\n"
+                      "assert(again[1] == 7 and again[3][1].children[1].id == 3, 'the type may come first too')\n"
+                      "local wide = { pb.unpack(pb.pack('kinds.AllKinds', 0.5, nil, -1, '#9007199254740993'), "
+                      "'kinds.AllKinds') }\n"
+                      "assert(wide[1] == 0.5 and wide[3] == -1 and wide[4] == '#9007199254740993')\n"
+                      "local ok, err = pcall(pb.unpack, '', 'kinds.Nope')\n"
+                      "assert(not ok and err:find(\"bad argument #2 to 'unpack' (type 'kinds.Nope' does not "
+                      "exists)\", 1, true), err)"),
+              "");
+}
+
+TEST_F(PbLibTest, PackAndUnpackTakeExtensionsInNumberOrder) {
+    // volume title sound mood speed big plain scores moods child id packed_scores | level tags
+    EXPECT_EQ(lua.run("local bytes = pb.pack('legacy.Settings', 3, nil, nil, nil, nil, nil, nil, nil, nil, nil, 'a', "
+                      "nil, 9, { 'x' })\n"
+                      "assert(pb.tohex(bytes) == '08 03 5A 01 61 A0 06 09 AA 06 01 78', pb.tohex(bytes))\n"
+                      "local v = { pb.unpack(bytes, 'legacy.Settings') }\n"
+                      "assert(v[1] == 3 and v[11] == 'a' and v[13] == 9 and v[14][1] == 'x' and v[2] == nil)"),
+              "");
 }
 
 } // namespace

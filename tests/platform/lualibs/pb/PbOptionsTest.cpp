@@ -31,9 +31,17 @@ protected:
 
 TEST_F(PbOptionsTest, IntegerAndEnumOptions) {
     const Case cases[] = {
-        {"int64_as_number loses what doubles cannot hold",
-         "local m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { f_int64 = '#9007199254740993' }))\n"
-         "assert(m.f_int64 == 9007199254740992)"},
+        {"int64_as_number (default): numbers where doubles hold them exactly, \"#\" strings otherwise",
+         "local bytes = pb.encode('kinds.AllKinds', { f_int64 = '#9007199254740993', f_uint64 = 2^63, f_sint64 = "
+         "-2^53,\n"
+         "                                           f_fixed64 = '#18446744073709551615', f_sfixed64 = 5 })\n"
+         "local m = pb.decode('kinds.AllKinds', bytes)\n"
+         "assert(m.f_int64 == '#9007199254740993' and m.f_uint64 == 2^63 and m.f_sint64 == -2^53, "
+         "tostring(m.f_int64))\n"
+         "assert(m.f_fixed64 == '#18446744073709551615' and m.f_sfixed64 == 5)\n"
+         "assert(pb.encode('kinds.AllKinds', m) == bytes)\n"
+         "pb.option 'int64_as_string'; pb.option 'int64_as_number'\n"
+         "assert(pb.decode('kinds.AllKinds', bytes).f_uint64 == 2^63, 'the option switches back')"},
         {"int64_as_string gives #-strings beyond 32 bits, which encode back exactly",
          "pb.option 'int64_as_string'\n"
          "local bytes = pb.encode('kinds.AllKinds', { f_int64 = '#9007199254740993', f_uint64 = 2^63,\n"
@@ -45,7 +53,12 @@ TEST_F(PbOptionsTest, IntegerAndEnumOptions) {
         {"int64_as_hexstring",
          "pb.option 'int64_as_hexstring'\n"
          "local m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { f_int64 = '#9007199254740993', f_sint64 = -2^40 }))\n"
-         "assert(m.f_int64 == '#0x20000000000001' and m.f_sint64 == '#-0x10000000000', m.f_sint64)"},
+         "assert(m.f_int64 == '#0x20000000000001' and m.f_sint64 == '#-0x10000000000', m.f_sint64)\n"
+         "local bytes = pb.fromhex('80 01 FF FF FF FF FF FF FF FF FF 01')\n"
+         "m = pb.decode('kinds.AllKinds', bytes)\n"
+         "assert(m.f_enum == '#0xFFFFFFFFFFFFFFFF' and pb.encode('kinds.AllKinds', m) == bytes, m.f_enum)\n"
+         "pb.option 'int64_as_string'\n"
+         "assert(pb.decode('kinds.AllKinds', bytes).f_enum == '#18446744073709551615')"},
         {"int64_as_cdata (ours) gives exact int64_t and uint64_t values",
          "pb.option 'int64_as_cdata'\n"
          "local ffi = require 'ffi'\n"
@@ -96,7 +109,7 @@ TEST_F(PbOptionsTest, DefaultValueOptions) {
          "pb.option 'use_default_values'\n"
          "local m = pb.decode('legacy.Settings', pb.encode('legacy.Settings', { id = 'x', volume = 1 }))\n"
          "assert(m.volume == 1 and m.title == 'hero' and m.sound == true and m.mood == 'ANGRY' and m.speed == 1.5)\n"
-         "assert(m.big == 9007199254740992 and m.plain == nil and m.scores == nil and m.child == nil)"},
+         "assert(m.big == '#9007199254740993' and m.plain == nil and m.scores == nil and m.child == nil)"},
         {"use_default_metatable: the defaults table as metatable",
          "pb.option 'use_default_metatable'\n"
          "local m = pb.decode('legacy.Settings', '')\n"
@@ -106,6 +119,20 @@ TEST_F(PbOptionsTest, DefaultValueOptions) {
          "pb.option 'no_default_values'; pb.option 'decode_default_array'\n"
          "local m = pb.decode('legacy.Settings', '')\n"
          "assert(next(m.scores) == nil and next(m.moods) == nil and m.volume == nil)"},
+        {"decode_default_array: repeated packed fields decode to empty tables, absent or sent empty",
+         "pb.option 'no_default_values'\n"
+         "assert(pb.decode('legacy.Settings', '').packed_scores == nil)\n"
+         "assert(pb.decode('kinds.AllKinds', '').packed_int32 == nil)\n"
+         "pb.option 'decode_default_array'\n"
+         "local m = pb.decode('legacy.Settings', '')\n"
+         "assert(type(m.packed_scores) == 'table' and next(m.packed_scores) == nil)\n"
+         "m = pb.decode('legacy.Settings', pb.fromhex('62 00'))\n"
+         "assert(type(m.packed_scores) == 'table' and next(m.packed_scores) == nil)\n"
+         "local k = pb.decode('kinds.AllKinds', '')\n"
+         "assert(next(k.packed_int32) == nil and next(k.packed_double) == nil and next(k.m_string_int) == nil)\n"
+         "assert(k.f_int32 == nil and k.f_item == nil)\n"
+         "pb.option 'no_decode_default_array'\n"
+         "assert(pb.decode('legacy.Settings', '').packed_scores == nil)"},
         {"decode_default_message: absent messages as default tables, not within themselves",
          "pb.option 'decode_default_message'\n"
          "local m = pb.decode('kinds.AllKinds', '')\n"
@@ -115,9 +142,25 @@ TEST_F(PbOptionsTest, DefaultValueOptions) {
         {"encode_default_values",
          "pb.option 'encode_default_values'\n"
          "assert(pb.tohex(pb.encode('kinds.AllKinds', { f_int32 = 0, packed_int32 = {} })) == '18 00 92 01 00')"},
-        {"encode_order is accepted (fields always go in number order)",
+        {"encode_order: fields in number order (as always), map entries by ascending key, as protobuf's deterministic "
+         "output",
          "pb.option 'encode_order'\n"
-         "assert(pb.tohex(pb.encode('kinds.Item', { name = 'a', id = 1 })) == '08 01 12 01 61')"},
+         "assert(pb.tohex(pb.encode('kinds.Item', { name = 'a', id = 1 })) == '08 01 12 01 61')\n"
+         "local m = pb.encode('kinds.AllKinds', { m_string_int = { b = 2, a = 1, c = 3 } })\n"
+         "assert(pb.tohex(m) == 'D2 01 05 0A 01 61 10 01 D2 01 05 0A 01 62 10 02 D2 01 05 0A 01 63 10 03', "
+         "pb.tohex(m))\n"
+         "m = pb.encode('kinds.AllKinds', { m_int64_item = { [5] = { id = 1 }, [-1] = { id = 2 }, ['#3'] = { id = 3 } "
+         "} })\n"
+         "assert(pb.tohex(m) == 'DA 01 0F 08 FF FF FF FF FF FF FF FF FF 01 12 02 08 02 DA 01 06 08 03 12 02 08 03 '\n"
+         "                     .. 'DA 01 06 08 05 12 02 08 01', pb.tohex(m))\n"
+         "m = pb.encode('kinds.AllKinds', { m_bool_string = { [true] = 't', [false] = 'f' } })\n"
+         "assert(pb.tohex(m) == 'E2 01 03 12 01 66 E2 01 05 08 01 12 01 74', pb.tohex(m))\n"
+         "local big, grown = {}, {}\n"
+         "for i = 1, 200 do big['k' .. i] = i end\n"
+         "for i = 400, 1, -1 do grown['k' .. i] = i end\n"
+         "for i = 201, 400 do grown['k' .. i] = nil end\n"
+         "assert(pb.encode('kinds.AllKinds', { m_string_int = big }) == pb.encode('kinds.AllKinds', { m_string_int = "
+         "grown }))"},
         {"pb.defaults: proto3 zero values, proto2 explicit defaults only",
          "local d = pb.defaults('kinds.AllKinds')\n"
          "assert(d.f_int32 == 0 and d.f_string == '' and d.f_enum == 'COLOR_NONE' and d.__index == d)\n"
@@ -142,7 +185,7 @@ TEST_F(PbOptionsTest, DefaultValueOptions) {
          "assert(getmetatable(pb.decode('kinds.AllKinds', '').r_string) == nil)"},
         {"pb.defaults of an unknown type is an error",
          "local ok, err = pcall(pb.defaults, 'kinds.Nope')\n"
-         "assert(not ok and err:find(\"type 'kinds.Nope' does not exists\", 1, true), err)"},
+         "assert(not ok and err:find(\"bad argument #1 to 'defaults' (type not found)\", 1, true), err)"},
     };
     expectAll(std::begin(cases), std::end(cases));
 }
@@ -186,7 +229,10 @@ TEST_F(PbOptionsTest, HooksAndStates) {
          "local want = pb.encode('kinds.AllKinds', { f_item = { id = 3 }, r_item = { { id = 4 }, { id = 5 } }, f_enum = 'RED' })\n"
          "assert(got == want)"},
         {"a hook for an unknown type, or a hook that is no function, is an error",
-         "assert(not pcall(pb.hook, 'kinds.Nope', print))\n"
+         "local ok, err = pcall(pb.hook, 'kinds.Nope', print)\n"
+         "assert(not ok and err:find(\"bad argument #1 to 'hook' (type not found)\", 1, true), err)\n"
+         "ok, err = pcall(pb.encode_hook, 'kinds.Nope')\n"
+         "assert(not ok and err:find(\"bad argument #1 to 'encode_hook' (type not found)\", 1, true), err)\n"
          "local ok, err = pcall(pb.hook, 'kinds.Item', 5)\n"
          "assert(not ok and err:find('function expected, got number', 1, true), err)"},
         {"pb.state swaps everything: types, options and hooks",
@@ -200,6 +246,16 @@ TEST_F(PbOptionsTest, HooksAndStates) {
          "assert(pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { f_enum = 1 })).f_enum == 1)\n"
          "assert(pb.state(second) == first and pb.type('Other') and pb.decode('Other', '\\8\\1').a == 1)\n"
          "local ok, err = pcall(pb.state, {})\n"
+         "assert(not ok and err:find('pb.State expected', 1, true), err)"},
+        {"a state's setdefault makes it current; pb.state(nil) discards the current one",
+         "local first = pb.state()\n"
+         "assert(pb.state() == first, 'pb.state() only looks')\n"
+         "assert(pb.state(nil) == first and pb.type('kinds.Item') == nil)\n"
+         "local fresh = pb.state()\n"
+         "assert(fresh ~= first and pb.state() == fresh, 'the next use made a new state')\n"
+         "assert(first:setdefault() == fresh and pb.state() == first and pb.type('kinds.Item'))\n"
+         "assert(fresh.setdefault == first.setdefault and fresh:setdefault() == first and pb.state() == fresh)\n"
+         "local ok, err = pcall(first.setdefault, {})\n"
          "assert(not ok and err:find('pb.State expected', 1, true), err)"},
     };
     expectAll(std::begin(cases), std::end(cases));
