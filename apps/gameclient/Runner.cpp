@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -18,21 +19,26 @@
 
 namespace {
 
-// Set by SIGINT/SIGTERM; the frame loop ends at the next frame.
-volatile std::sig_atomic_t gStopRequested = 0;
+// The application that SIGINT/SIGTERM interrupt: the frame loop ends at the next frame, and a
+// blocking transfer running inside the frame gives up.
+std::atomic<engine::Application*> gInterrupted{nullptr};
 
-void onStopSignal(int) { gStopRequested = 1; }
+void onStopSignal(int) {
+    if (engine::Application* application = gInterrupted.load()) application->interrupt();
+}
 
 class StopSignals {
 public:
-    StopSignals() {
-        gStopRequested = 0;
+    explicit StopSignals(engine::Application& application) {
+        static_assert(std::atomic<engine::Application*>::is_always_lock_free);
+        gInterrupted.store(&application);
         previousInt_ = std::signal(SIGINT, onStopSignal);
         previousTerm_ = std::signal(SIGTERM, onStopSignal);
     }
     ~StopSignals() {
         std::signal(SIGINT, previousInt_);
         std::signal(SIGTERM, previousTerm_);
+        gInterrupted.store(nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
@@ -72,7 +78,7 @@ int Runner::run() {
     config.streamingAssetsPath = options_.builtinDir;
     config.appResourcesPath = options_.appResourcesDir;
     engine::Engine engine(config);
-    StopSignals signals;
+    StopSignals signals(engine.application());
     std::unique_ptr<desktop::FrontEnd> frontEnd = makeFrontEnd(engine, options_, std::move(input_));
     DesktopJava::start(options_.jvm);
     audio::SoundDeviceOptions soundOptions;
@@ -106,7 +112,7 @@ int Runner::run() {
     };
     long frame = 0;  // frames run so far; the next one is frame + 1
     while (!options_.frames || frame < *options_.frames) {
-        if (gStopRequested || engine.application().quitRequested()) break;
+        if (engine.application().interrupted() || engine.application().quitRequested()) break;
         // Closing the window ends the run the way SIGINT does.
         if (frontEnd && frontEnd->closeRequested()) break;
         ++frame;

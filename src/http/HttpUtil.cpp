@@ -37,6 +37,7 @@ std::string withoutByteOrderMark(std::string text) {
 struct RequestTimeouts {
     double connect = HttpUtil::defaultConnectTimeout;
     double stall = HttpUtil::defaultStallTimeout;
+    double total = HttpUtil::defaultTimeout;
 };
 
 // The running engine's limits; the defaults while none were set, or without an engine.
@@ -62,10 +63,18 @@ double HttpUtil::stallTimeout() { return currentTimeouts().stall; }
 
 void HttpUtil::setStallTimeout(double seconds) { timeoutsToChange().stall = checkedSeconds(seconds, "stallTimeout"); }
 
+double HttpUtil::timeout() { return currentTimeouts().total; }
+
+void HttpUtil::setTimeout(double seconds) {
+    if (!web::WebTimeouts::isUsableTotal(seconds)) throw std::invalid_argument("HttpUtil.timeout must be a positive number of seconds");
+    timeoutsToChange().total = seconds;
+}
+
 void HttpUtil::applyTimeouts(web::WebRequest& request) const {
     const RequestTimeouts limits = currentTimeouts();
     request.setConnectTimeout(limits.connect);
     request.setStallTimeout(limits.stall);
+    request.setTimeout(limits.total);
 }
 
 // ---- blocking POST ----
@@ -73,7 +82,7 @@ void HttpUtil::applyTimeouts(web::WebRequest& request) const {
 std::string HttpUtil::SendPost(const std::string& url, const std::string& content) {
     // The body is sent as the bytes it is, so its content length is its UTF-8 byte count.
     return withoutByteOrderMark(
-        web::WebRequest::postBlocking(url, "application/json", content, {connectTimeout(), stallTimeout()}));
+        web::WebRequest::postBlocking(url, "application/json", content, {connectTimeout(), stallTimeout(), timeout()}));
 }
 
 // ---- non-blocking requests ----

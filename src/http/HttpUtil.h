@@ -14,8 +14,9 @@ class WebRequest;
 // (sendRequest) and GET (sendGet) whose answers reach a callback on the main thread a few frames
 // later. Network failures of the non-blocking forms are only logged ("http 请求错误:" + error).
 //
-// Every request gives up when it cannot connect within connectTimeout() seconds or when no byte
-// moves for stallTimeout() seconds; that counts as a network error. HTTPS always verifies the
+// Every request gives up when it cannot connect within connectTimeout() seconds, when no byte
+// moves for stallTimeout() seconds, or when it has not ended timeout() seconds after it began
+// (however the server paces its bytes); that counts as a network error. HTTPS always verifies the
 // server's certificate and host name.
 class HttpUtil : public engine::ScriptComponent {
 public:
@@ -25,18 +26,23 @@ public:
 
     static constexpr double defaultConnectTimeout = 15;
     static constexpr double defaultStallTimeout = 30;
+    static constexpr double defaultTimeout = 60;
 
     // The component made at start-up; scripts read it and may replace it. Empty once destroyed.
     static HttpUtil* GetInstance() { return Instance.get(); }
     static void SetInstance(HttpUtil* instance) { Instance = instance; }
 
-    // Time limits in seconds for every request of the running engine from now on; 0 turns a limit
-    // off. They start at the defaults with each engine (and are the defaults without one). A
-    // negative or non-finite value raises std::invalid_argument; setting needs a running engine.
+    // Time limits in seconds for every request of the running engine from now on, each request
+    // taking the values of its start; 0 turns the connect or the stall limit off, while the total
+    // limit is always on. They start at the defaults with each engine (and are the defaults without
+    // one). A negative or non-finite value (for the total also 0) raises std::invalid_argument;
+    // setting needs a running engine.
     static double connectTimeout();
     static void setConnectTimeout(double seconds);
     static double stallTimeout();
     static void setStallTimeout(double seconds);
+    static double timeout();
+    static void setTimeout(double seconds);
 
     // POSTs content (UTF-8, content type "application/json") and waits, blocking the main thread
     // and with it the game, for the answer's text. A network error or an error status raises

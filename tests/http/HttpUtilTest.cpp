@@ -59,16 +59,22 @@ TEST_F(HttpUtilTest, InstanceIsSetWhenTheComponentIsCreatedAndClearedWhenDestroy
 TEST_F(HttpUtilTest, TimeoutsTakeZeroOrMoreSeconds) {
     HttpUtil::setConnectTimeout(0);
     HttpUtil::setStallTimeout(2.5);
+    HttpUtil::setTimeout(0.5);
     EXPECT_EQ(HttpUtil::connectTimeout(), 0);
     EXPECT_EQ(HttpUtil::stallTimeout(), 2.5);
+    EXPECT_EQ(HttpUtil::timeout(), 0.5);
     for (double bad : {-1.0, std::nan(""), HUGE_VAL}) {
         EXPECT_THROW(HttpUtil::setConnectTimeout(bad), std::invalid_argument);
         EXPECT_THROW(HttpUtil::setStallTimeout(bad), std::invalid_argument);
+        EXPECT_THROW(HttpUtil::setTimeout(bad), std::invalid_argument);
     }
+    EXPECT_THROW(HttpUtil::setTimeout(0), std::invalid_argument) << "the total limit cannot be turned off";
     EXPECT_EQ(HttpUtil::stallTimeout(), 2.5);
+    EXPECT_EQ(HttpUtil::timeout(), 0.5);
     fx.restartEngine();
     EXPECT_EQ(HttpUtil::connectTimeout(), HttpUtil::defaultConnectTimeout) << "a new engine starts at the defaults";
     EXPECT_EQ(HttpUtil::stallTimeout(), HttpUtil::defaultStallTimeout);
+    EXPECT_EQ(HttpUtil::timeout(), HttpUtil::defaultTimeout);
 }
 
 // ---- sendRequest ----

@@ -82,6 +82,7 @@ public:
     const Time& time() const { return time_; }
     TaskScheduler& tasks() { return tasks_; }
     Application& application() { return application_; }
+    const Application& application() const { return application_; }
     Screen& screen() { return screen_; }
     Settings& settings() { return settings_; }
     Resources& resources() { return resources_; }

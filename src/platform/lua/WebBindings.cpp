@@ -28,7 +28,8 @@ std::vector<std::uint8_t> bytesOf(const WebFetch& fetch) {
 
 void WebBindings::Register(Binder& binder) {
     ClassBinder<WebFetch>(binder, "WebFetch")
-        .constructor([](const NulFreeString& url) { return WebFetch::start(url); })
+        .constructor([](const NulFreeString& url) { return WebFetch::start(url); },
+                     [](const NulFreeString& url, double timeoutSeconds) { return WebFetch::start(url, timeoutSeconds); })
         .property("url", &WebFetch::url)
         .property("isDone", &WebFetch::isDone)
         .property("error", &errorOf)

@@ -23,9 +23,10 @@ std::string readLocalFile(const std::string& path) {
     }
 }
 
-Transfer::Request getRequest(const std::string& url) {
+Transfer::Request getRequest(const std::string& url, double timeoutSeconds) {
     Transfer::Request request;
     request.url = url;
+    request.timeouts.totalSeconds = timeoutSeconds;
     return request;
 }
 
@@ -39,22 +40,27 @@ std::string lastComponent(const std::string& url) {
 
 // ---- starting ----
 
-std::shared_ptr<WebFetch> WebFetch::start(const std::string& url) { return start(engine::Engine::current(), url); }
+std::shared_ptr<WebFetch> WebFetch::start(const std::string& url, double timeoutSeconds) {
+    return start(engine::Engine::current(), url, timeoutSeconds);
+}
 
-std::shared_ptr<WebFetch> WebFetch::start(engine::Engine& engine, const std::string& url) {
-    auto fetch = std::make_shared<WebFetch>(Key{}, url);
+std::shared_ptr<WebFetch> WebFetch::start(engine::Engine& engine, const std::string& url, double timeoutSeconds) {
+    if (!WebTimeouts::isUsableTotal(timeoutSeconds)) {
+        throw std::invalid_argument("a fetch's time-out must be a positive number of seconds, not " + std::to_string(timeoutSeconds));
+    }
+    auto fetch = std::make_shared<WebFetch>(Key{}, url, timeoutSeconds);
     fetch->begin(engine);
     return fetch;
 }
 
-WebFetch::WebFetch(Key, std::string url) : url_(std::move(url)) {}
+WebFetch::WebFetch(Key, std::string url, double timeoutSeconds) : url_(std::move(url)), timeoutSeconds_(timeoutSeconds) {}
 
 WebFetch::~WebFetch() = default;
 
 void WebFetch::begin(engine::Engine& engine) {
     auto driver = TransferDriver::of(engine);
     if (WebUrl::isHttp(url_)) {
-        transfer_ = std::make_unique<Transfer>(getRequest(url_));
+        transfer_ = std::make_unique<Transfer>(getRequest(url_, timeoutSeconds_));
         // The transfer dies with this fetch and leaves the driver then, so `this` stays valid.
         driver->add(*transfer_, [this] { completeFromTransfer(); });
         return;
@@ -105,7 +111,7 @@ void WebFetch::logFailure() const { engine::Log::warning("fetch of " + url_ + " 
 std::string WebFetch::readAll(const std::string& url) {
     if (auto path = WebUrl::localPath(url)) return readLocalFile(*path);
     if (!WebUrl::isHttp(url)) throw std::runtime_error(url.empty() ? "empty URL" : "unsupported URL: " + url);
-    Transfer transfer(getRequest(url));
+    Transfer transfer(getRequest(url, defaultTimeout));
     transfer.performBlocking();
     if (std::string error = transfer.errorText(); !error.empty()) throw std::runtime_error(error);
     return transfer.responseBody();

@@ -40,6 +40,13 @@ void WebRequest::setRequestHeader(std::string name, std::string value) {
     request_.headers.emplace_back(std::move(name), std::move(value));
 }
 
+void WebRequest::setTimeout(double seconds) {
+    if (!WebTimeouts::isUsableTotal(seconds)) {
+        throw std::invalid_argument("a request's time-out must be a positive number of seconds, not " + std::to_string(seconds));
+    }
+    request_.timeouts.totalSeconds = seconds;
+}
+
 void WebRequest::send() { send(engine::Engine::current()); }
 
 void WebRequest::send(engine::Engine& engine) {
