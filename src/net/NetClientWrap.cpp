@@ -58,6 +58,8 @@ void NetClientWrap::Register(lua::Binder& binder) {
         .function("Update", [](NetClient& client, float deltaTime) { client.Update(deltaTime); })
         .function("SendMessage", sendMessage)
         .function("OnReadMessage", onReadMessage)
+        .property("connectTimeout", [](NetClient& client) { return client.connectTimeout(); },
+                  [](NetClient& client, double seconds) { client.connectTimeout(seconds); })
         .property("account", [](NetClient& client) { return client.account(); },
                   [](NetClient& client, std::optional<std::string> value) { client.account(std::move(value)); });
 }

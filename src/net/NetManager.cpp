@@ -3,6 +3,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "net/TNetConfig.h"
+
 namespace ZeRedido {
 
 // The transport is made first and the handlers on it, though it is declared after them.
@@ -31,9 +33,13 @@ void NetManager::SetDisconnectHook(TSocket::DisconnectHook hook) {
 }
 
 bool NetManager::Connect(const std::string& ip, std::int32_t port) {
+    return Connect(ip, port, TNetConfig::DEFAULT_SOCKET_CONNECT_OVERTIME_MILLSEC);
+}
+
+bool NetManager::Connect(const std::string& ip, std::int32_t port, std::int32_t overTimeMillSec) {
     if (!m_Socket) return false;
     try {
-        return m_Socket->Connect(ip, port);
+        return m_Socket->Connect(ip, port, TNetConfig::DEFAULT_SOCKET_CONNECT_RETRY_CNT, overTimeMillSec);
     } catch (const std::exception& e) {
         throw std::runtime_error(e.what());
     }

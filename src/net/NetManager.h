@@ -26,6 +26,8 @@ public:
     void initCallback(OnConnectCallback successed, OnConnectCallback failed);
     // The transport's connect; a failure raised there is raised again carrying its text.
     bool Connect(const std::string& ip, std::int32_t port);
+    // The same, given up when not done within overTimeMillSec.
+    bool Connect(const std::string& ip, std::int32_t port, std::int32_t overTimeMillSec);
     // Closes the transport and discards received chunks, any partial packet and unflushed bytes.
     void Disconnect();
     // Queues the buffer's bytes for the next flush.

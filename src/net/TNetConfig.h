@@ -13,7 +13,7 @@ public:
     static constexpr std::int32_t DEFAULT_SOCKET_INPUT_BUFFERSIZE = 65536;
     static constexpr std::int32_t DISCONNECT_SOCKET_OUTPUT_BUFFERSIZE = 102400;
     static constexpr std::int32_t DEFAULT_SOCKET_CONNECT_RETRY_CNT = 2;
-    // No connect time-out is applied anywhere.
+    // A connect not done by then is given up as failed (NetClient's connectTimeout starts here).
     static constexpr std::int32_t DEFAULT_SOCKET_CONNECT_OVERTIME_MILLSEC = 10000;
     static constexpr std::int32_t DEFAULT_SOCKET_SEND_ASYNC_WAITING_TIME = 100000;
     static constexpr std::int32_t DEFAULT_SOCKET_RECEIVE_ASYNC_WAITING_TIME = 10000;

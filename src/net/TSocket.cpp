@@ -1,5 +1,7 @@
 #include "net/TSocket.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -31,6 +33,7 @@ TSocket::~TSocket() {
         std::lock_guard lock(m_LockerForSocket);
         ++m_iSession;
         ++m_iSocketId;
+        m_ConnectTimer.cancel();
         if (m_Socket) {
             SetSocketOpenLocked(false);
             std::error_code ignored;
@@ -52,7 +55,7 @@ bool TSocket::Connect(const std::string& ip, std::int32_t port) {
     }
 }
 
-bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t retryCnt, std::int32_t) {
+bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t retryCnt, std::int32_t overTimeMillSec) {
     const NetStatus state = netStatus();
     if (state == NetStatus::SOCKET_TYEP_CONNECTING || state == NetStatus::SOCKET_TYEP_GAMING) return false;
     netStatus(NetStatus::SOCKET_TYEP_CONNECTING);
@@ -78,7 +81,7 @@ bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t ret
     for (std::int32_t attempt = 0;;) {
         Reset();
         try {
-            BeginConnect();
+            BeginConnect(overTimeMillSec);
             return true;
         } catch (const std::exception& e) {
             if (++attempt >= retryCnt) throw std::runtime_error(e.what());
@@ -127,12 +130,32 @@ void TSocket::CreateSocket() {
     SetSocketOpenLocked(true);
 }
 
-void TSocket::BeginConnect() {
+void TSocket::BeginConnect(std::int32_t overTimeMillSec) {
     std::lock_guard lock(m_LockerForSocket);
     // The platform always completes on a completion thread, never inside this call.
     m_Socket->async_connect(m_IPAndPoint, [this, socketId = m_iSocketId](const std::error_code& error) {
         OnConnect(this, socketId, error);
     });
+    // Without a limit of our own a peer that never answers holds the connect for the kernel's
+    // retries, minutes long, and every connect meanwhile is refused as one under way.
+    m_ConnectTimer.expires_after(std::chrono::milliseconds(std::max<std::int32_t>(1, overTimeMillSec)));
+    m_ConnectTimer.async_wait([this, socketId = m_iSocketId](const std::error_code& error) {
+        OnConnectTimeOut(this, socketId, error);
+    });
+}
+
+void TSocket::OnConnectTimeOut(TSocket* token, std::uint64_t socketId, const std::error_code& error) {
+    if (!token || error) return;  // cancelled: the connect completed or the socket went
+    std::lock_guard lock(token->m_LockerForSocket);
+    if (socketId != token->m_iSocketId || !token->m_Socket) return;
+    // The socket's identity goes with it, so the aborted connect's own completion counts for nothing.
+    ++token->m_iSocketId;
+    token->SetSocketOpenLocked(false);
+    std::error_code ignored;
+    token->m_Socket->close(ignored);
+    token->m_bConnectedFlag.store(false);
+    token->SetSocketError(asio::error::timed_out);
+    token->netStatus(NetStatus::SOCKET_TYEP_CONNECT_FAILED);
 }
 
 void TSocket::OnConnect(TSocket* token, std::uint64_t socketId, const std::error_code& error) {
@@ -140,6 +163,7 @@ void TSocket::OnConnect(TSocket* token, std::uint64_t socketId, const std::error
     std::lock_guard lock(token->m_LockerForSocket);
     // A socket replaced by a later connect reports its abort here; that is not this connect's outcome.
     if (socketId != token->m_iSocketId) return;
+    token->m_ConnectTimer.cancel();
     token->m_bConnectedFlag.store(!error);
     token->netStatus(error ? NetStatus::SOCKET_TYEP_CONNECT_FAILED : NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED);
     token->SetSocketError(error.value());

@@ -1,10 +1,16 @@
 // Peers that never finish, met by a game run through the real runner: an HTTP server that sends
-// its answer one byte at a time, for ever. Every request ends by its deadline, and the runner
-// still ends at SIGTERM and SIGINT while a blocking request waits.
+// its answer one byte at a time, for ever, and a TCP listener that never answers a connect. Every
+// request and connect ends by its deadline, and the runner still ends at SIGTERM and SIGINT while
+// a blocking request waits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "apps/ChildProcess.h"
 #include "apps/ScriptedGame.h"
@@ -28,6 +34,39 @@ public:
     std::string url() const { return http.url("/slow"); }
 
     testsupport::TestHttpServer http;
+};
+
+// A loopback listener that never accepts, its queue filled by connections of its own: a connect to
+// it gets no answer at all (the kernel drops the handshake), as from a host that has gone away.
+class FullBacklogListener {
+public:
+    FullBacklogListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 0) != 0) {
+            throw std::runtime_error("cannot listen on loopback");
+        }
+        socklen_t length = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length);
+        port_ = ntohs(a.sin_port);
+        for (int i = 0; i < 3; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            fillers_.push_back(fd);
+        }
+    }
+    ~FullBacklogListener() {
+        for (const int fd : fillers_) ::close(fd);
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
 };
 
 std::string withUrl(const std::string& url, const std::string& main) { return "URL = '" + url + "'\n" + main; }
@@ -77,6 +116,38 @@ end
         EXPECT_EQ(run.terminate(10s, signal), 0) << "signal " << signal << ":\n" << run.output();
         EXPECT_NE(run.output().find("INFO post: transfer aborted: the application is stopping"), std::string::npos) << run.output();
     }
+}
+
+TEST(StalledPeerRunTest, AConnectThatIsNeverAnsweredFailsAtItsTimeOutAndCanBeTriedAgain) {
+    FullBacklogListener listener;
+    ScriptedGame game({{"Main.lua", "PORT = " + std::to_string(listener.port()) + R"(
+local client = Singleton_ZeRedido_NetClient.Instance
+local tries = 0
+local function connect()
+  tries = tries + 1
+  local began = Engine.Time.realTime
+  local started = client:ConnectService('127.0.0.1', PORT, function() print('connected?!') end, function()
+    print(string.format('try %d failed after %.1f s, socket error %d', tries, Engine.Time.realTime - began, client:GetSocketError()))
+    if tries < 2 then connect() else Engine.Application.Quit() end
+  end)
+  print('try ' .. tries .. ' started: ' .. tostring(started))
+end
+function Main()
+  print('default connect time-out: ' .. client.connectTimeout)
+  client.connectTimeout = 0.5
+  connect()
+end
+)"}});
+    ChildProcess run(game.command({"--frames", "900"}));
+    ASSERT_EQ(run.waitForExit(30s), 0) << run.output();
+    const std::string& out = run.output();
+    EXPECT_NE(out.find("INFO default connect time-out: 10\n"), std::string::npos) << out;
+    for (const char* line : {"INFO try 1 started: true\n", "INFO try 1 failed after 0.5 s, socket error 110\n",
+                             "INFO try 2 started: true\n", "INFO try 2 failed after 0.5 s, socket error 110\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    }
+    EXPECT_EQ(out.find("connected?!"), std::string::npos) << out;
+    EXPECT_EQ(out.find("references still held"), std::string::npos) << out;
 }
 
 } // namespace

@@ -190,6 +190,28 @@ TEST_F(NetScriptTest, AnEndedConnectKeepsNeitherFunction) {
     EXPECT_EQ(host.log.countContaining("references still held"), 0u) << "the client kept a function";
 }
 
+// A refused ConnectService that no connect under way reports to (a bad address, or a client that is
+// connected already) lets its two functions go at once, instead of holding them until the state ends.
+TEST_F(NetScriptTest, ARefusedConnectKeepsNeitherFunction) {
+    LoopbackServer server;
+    EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
+    ASSERT_TRUE(server.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the success function");
+    const char* refused[] = {
+        "Singleton_ZeRedido_NetClient.Instance:ConnectService('127.0.0.1', 1, function() end, function() end)",
+        "keep(ZeRedido.NetClient.New()):ConnectService('127.0.0.1', 70000, function() end, function() end)",
+        "keep(ZeRedido.NetClient.New()):ConnectService('no such host.invalid', 1, function() end, function() end)",
+    };
+    run("kept = {} function keep(client) kept[#kept + 1] = client return client end");
+    const std::size_t connected = LuaClient::GetMainState()->runtime().liveReferences();
+    for (const char* call : refused) {
+        EXPECT_EQ(eval(call), "false") << call;
+        run("collectgarbage() collectgarbage()");
+        EXPECT_EQ(LuaClient::GetMainState()->runtime().liveReferences(), connected) << call << " kept its functions";
+    }
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:IsConnected()"), "true") << "the refused call left the connection alone";
+}
+
 TEST_F(NetScriptTest, AFailingPacketHandlerDoesNotStopTheNextPacket) {
     LoopbackServer server;
     EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
