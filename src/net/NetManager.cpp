@@ -39,7 +39,11 @@ bool NetManager::Connect(const std::string& ip, std::int32_t port) {
 bool NetManager::Connect(const std::string& ip, std::int32_t port, std::int32_t overTimeMillSec) {
     if (!m_Socket) return false;
     try {
-        return m_Socket->Connect(ip, port, TNetConfig::DEFAULT_SOCKET_CONNECT_RETRY_CNT, overTimeMillSec);
+        if (!m_Socket->Connect(ip, port, TNetConfig::DEFAULT_SOCKET_CONNECT_RETRY_CNT, overTimeMillSec)) return false;
+        // A new connection's bytes are framed from its first byte: nothing of an earlier one (a
+        // tail, a chunk not yet taken, a lost stream) is put in front of them.
+        if (m_LogicRecvHandler) m_LogicRecvHandler->Clear();
+        return true;
     } catch (const std::exception& e) {
         throw std::runtime_error(e.what());
     }

@@ -189,6 +189,13 @@ void TSocket::Close() {
     netStatus(NetStatus::SOCKET_TYEP_INIT);
 }
 
+void TSocket::CloseBroken(const std::string& reason) {
+    LogFailure(reason);
+    Close();
+    std::lock_guard lock(m_LockerForSocket);
+    if (m_DisconnectHook) m_DisconnectHook();
+}
+
 void TSocket::Reset() {
     if (IsConnected()) Close();
 }

@@ -55,6 +55,10 @@ public:
     // progress is not cancelled. Idempotent.
     void Close();
     void DisConnect() { Close(); }
+    // Gives up a connection whose byte stream can no longer be trusted (it cannot be framed):
+    // logs "ex:=[reason]", closes the socket and raises the disconnect hook, as a dead connection
+    // does. Main thread.
+    void CloseBroken(const std::string& reason);
     // Close, but only while connected.
     void Reset();
 

@@ -170,6 +170,26 @@ TEST_F(NetScriptTest, ScriptsConnectSendAndReceive) {
     pumpUntil([&] { return events() == "ok,5:ABCD,-1:,-9999:nil,disconnect"; }, "disconnectFromServer");
 }
 
+// After a framing error the stream cannot be cut into packets any more: TCP does not keep the
+// packets' bounds, so a later chunk may start inside a packet's body. The client reports -9999,
+// closes the connection as a dead one and takes nothing more of it, however the bytes look.
+TEST_F(NetScriptTest, AFramingErrorClosesTheConnectionAndNothingLaterIsAPacket) {
+    LoopbackServer server;
+    EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
+    ASSERT_TRUE(server.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the success function");
+    // A good packet, then a length of 1 and a byte.
+    ASSERT_TRUE(server.send({0x06, 0x00, 0x05, 0x00, 'A', 'B', 'C', 'D', 0x01, 0x00, 0x0A}));
+    pumpUntil([&] { return events() == "ok,5:ABCD,-9999:nil"; }, "the framing error");
+    // What the server meant as the rest of a body, which read from its start is packet 666 "evil".
+    server.send({0x06, 0x00, 0x9A, 0x02, 'e', 'v', 'i', 'l'});
+    pumpUntil([&] { return server.clientClosed(); }, "the client's close");
+    pumpUntil([&] { return events() == "ok,5:ABCD,-9999:nil,disconnect"; }, "disconnectFromServer");
+    for (int i = 0; i < 10; ++i) NetClient::GetInstance().Update(0);
+    EXPECT_EQ(events(), "ok,5:ABCD,-9999:nil,disconnect");
+    EXPECT_EQ(host.log.count("ex:=[packet length 1 is below 2: the stream cannot be cut into packets any more]"), 1u);
+}
+
 // A connect that has ended, either way, leaves the client holding none of the script's
 // functions: the state is disposed at quit with no reference still held.
 TEST_F(NetScriptTest, AnEndedConnectKeepsNeitherFunction) {
