@@ -22,9 +22,9 @@ using engine::FileSystem;
 
 // The scripts of one release: Main.lua (bundle lua) and a module in bundle lua_words, each naming it.
 std::map<std::string, std::string> release(const std::string& version) {
-    return {{"Main.lua", "local words = require 'words.Release'\n"
+    return {{"lua/Main.lua", "local words = require 'words.Release'\n"
                          "function Main() print('main of " + version + ", words of ' .. words) Engine.Application.Quit() end\n"},
-            {"words/Release.lua", "return '" + version + "'\n"}};
+            {"lua/words/Release.lua", "return '" + version + "'\n"}};
 }
 
 class ScriptUpdateRunTest : public ::testing::Test {

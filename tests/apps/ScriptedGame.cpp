@@ -6,12 +6,12 @@
 
 namespace apptest {
 
-ScriptedGame::ScriptedGame(const std::map<std::string, std::string>& scripts, const std::string& version)
-    : builtin_(build("builtin", scripts, version)) {}
+ScriptedGame::ScriptedGame(const std::map<std::string, std::string>& files, const std::string& version)
+    : builtin_(build("builtin", files, version)) {}
 
-std::string ScriptedGame::build(const std::string& name, const std::map<std::string, std::string>& scripts,
+std::string ScriptedGame::build(const std::string& name, const std::map<std::string, std::string>& files,
                                 const std::string& version) const {
-    for (const auto& [path, text] : scripts) dir_.write(name + "-source/lua/" + path, text);
+    for (const auto& [path, text] : files) dir_.write(name + "-source/" + path, text);
     const std::string out = dir_.file(name);
     ChildProcess tool({BUNDLETOOL_EXE, "build", dir_.file(name + "-source"), out, "--version", version});
     if (tool.waitForExit(30s) != 0) throw std::runtime_error("bundletool build failed: " + tool.output());

@@ -7,21 +7,23 @@
 
 namespace apptest {
 
-// A game made of the given scripts (paths under lua/, such as "Main.lua"), built by bundletool
-// into a built-in directory of its own inside a temporary folder, with the runner's command line
-// for it.
+// A game made of the given source files (paths in bundletool's source tree: "lua/Main.lua" for
+// scripts, "things/readme.txt" for a bundle), built by bundletool into a built-in directory of
+// its own inside a temporary folder, with the runner's command line for it.
 class ScriptedGame {
 public:
-    explicit ScriptedGame(const std::map<std::string, std::string>& scripts, const std::string& version = "1.0.0");
+    using Files = std::map<std::string, std::string>;
+
+    explicit ScriptedGame(const std::map<std::string, std::string>& files, const std::string& version = "1.0.0");
 
     const std::string& builtin() const { return builtin_; }
     std::string persistent() const { return dir_.file("persistent"); }
     const testsupport::TempDir& dir() const { return dir_; }
     // gameclient with the built-in and persistent directories, no Java, then `extra`.
     std::vector<std::string> command(const std::vector<std::string>& extra) const;
-    // Builds more scripts into `out` (under the game's folder) with bundletool, as a release of
-    // `version`; returns the output directory.
-    std::string build(const std::string& name, const std::map<std::string, std::string>& scripts, const std::string& version) const;
+    // Builds more source files into the folder `name` (under the game's folder) with bundletool, as
+    // a release of `version`; returns that folder.
+    std::string build(const std::string& name, const std::map<std::string, std::string>& files, const std::string& version) const;
 
 private:
     testsupport::TempDir dir_;

@@ -73,7 +73,7 @@ std::string withUrl(const std::string& url, const std::string& main) { return "U
 
 TEST(StalledPeerRunTest, EveryKindOfRequestToATrickleEndsAtItsDeadline) {
     TrickleServer server;
-    ScriptedGame game({{"Main.lua", withUrl(server.url(), R"(
+    ScriptedGame game({{"lua/Main.lua", withUrl(server.url(), R"(
 function Main()
   print('default deadline: ' .. HttpUtil.timeout)
   HttpUtil.timeout = 1
@@ -102,7 +102,7 @@ end
 
 TEST(StalledPeerRunTest, TheRunnerEndsAtASignalDuringABlockingPost) {
     TrickleServer server;
-    ScriptedGame game({{"Main.lua", withUrl(server.url(), R"(
+    ScriptedGame game({{"lua/Main.lua", withUrl(server.url(), R"(
 function Main()
   HttpUtil.timeout = 600
   print('posting')
@@ -120,7 +120,7 @@ end
 
 TEST(StalledPeerRunTest, AConnectThatIsNeverAnsweredFailsAtItsTimeOutAndCanBeTriedAgain) {
     FullBacklogListener listener;
-    ScriptedGame game({{"Main.lua", "PORT = " + std::to_string(listener.port()) + R"(
+    ScriptedGame game({{"lua/Main.lua", "PORT = " + std::to_string(listener.port()) + R"(
 local client = Singleton_ZeRedido_NetClient.Instance
 local tries = 0
 local function connect()

@@ -17,6 +17,8 @@ const char runtimeKey = 0;
 int absolute(lua_State* L, int index) { return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1; }
 } // namespace
 
+void Runtime::ActiveThread::refuseDeeperCall() { throw Error(DeepBoundCallMessage); }
+
 Runtime::Runtime(lua_State* L) : L_(L), link_(std::make_shared<RuntimeLink>(RuntimeLink{this, this, L})) {
     lua_pushlightuserdata(L, const_cast<char*>(&runtimeKey));
     lua_pushlightuserdata(L, this);

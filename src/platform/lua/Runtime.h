@@ -54,15 +54,32 @@ public:
     // Whether a bound function called from this state's Lua code is running: Lua code of the state
     // is then on the stack, and the state must not be closed before it returns.
     bool inBoundCall() const { return active_ != nullptr; }
-    // Marks `L` as the thread of the bound call in progress for the scope.
+    // How many bound calls may be in progress at once. Each is Lua that called the framework that
+    // called Lua again (a handler that sends itself a message, a completion that loads again), and
+    // each level costs C stack: without a bound a loop of them ends the process, not the script.
+    // Lua 5.1 draws its own C-call line at the same 200.
+    static constexpr int maxBoundCallDepth = 200;
+    static constexpr const char* DeepBoundCallMessage = "calls from Lua into the framework nested more than 200 deep";
+
+    // Marks `L` as the thread of the bound call in progress for the scope. Throws lua::Error
+    // (DeepBoundCallMessage) when maxBoundCallDepth bound calls are in progress already.
     class ActiveThread {
     public:
-        ActiveThread(Runtime& runtime, lua_State* L) : runtime_(runtime), previous_(runtime.active_) { runtime.setActive(L); }
-        ~ActiveThread() { runtime_.setActive(previous_); }
+        ActiveThread(Runtime& runtime, lua_State* L) : runtime_(runtime), previous_(runtime.active_) {
+            if (runtime.boundCallDepth_ >= maxBoundCallDepth) refuseDeeperCall();
+            ++runtime.boundCallDepth_;
+            runtime.setActive(L);
+        }
+        ~ActiveThread() {
+            --runtime_.boundCallDepth_;
+            runtime_.setActive(previous_);
+        }
         ActiveThread(const ActiveThread&) = delete;
         ActiveThread& operator=(const ActiveThread&) = delete;
 
     private:
+        [[noreturn, gnu::cold]] static void refuseDeeperCall();
+
         Runtime& runtime_;
         lua_State* previous_;
     };
@@ -131,6 +148,7 @@ private:
 
     lua_State* L_;
     lua_State* active_ = nullptr;
+    int boundCallDepth_ = 0;
     bool closing_ = false;
     std::shared_ptr<RuntimeLink> link_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;
