@@ -152,19 +152,20 @@ bool LogicRecvHandler::DeliverPacket(const Route& route, std::int16_t messageId,
         }
     } catch (const std::exception& e) {
         // One faulty handler must not cost the packets after it. The error goes to standard output,
-        // and to the engine's log at error level, where every other script error is found.
-        std::cout << e.what() << std::endl;
-        ReportScriptError(e.what());
+        // and to the engine's log at error level, where every other script error is found; both
+        // show it as the log does, a huge text cut.
+        std::cout << engine::Log::shown(e.what()) << std::endl;
+        ReportScriptError(e);
     }
     return m_iClearCount == clearsBefore;
 }
 
-void LogicRecvHandler::ReportScriptError(const std::string& message) {
-    const std::string text = kOnServerMessage + ": " + message;
+void LogicRecvHandler::ReportScriptError(const std::exception& error) {
+    const std::string context = kOnServerMessage + ": ";
     if (engine::Engine* e = engine::Engine::currentOrNull()) {
-        e->reportError(text);
+        e->reportError(error, context);
     } else {
-        engine::Log::error(text);
+        engine::Log::exception(error, context);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,7 +56,7 @@ private:
     // Returns false when the handler cleared this reassembler (a disconnect): the chunk's bytes
     // belong to a connection that is gone.
     bool DeliverPacket(const Route& route, std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize);
-    static void ReportScriptError(const std::string& message);
+    static void ReportScriptError(const std::exception& error);
 
     TSocket* m_Socket;
     LuaFuncCaller m_CallLuaFunc;

@@ -16,7 +16,7 @@ Engine::Engine(EngineConfig config)
     : application_(config.persistentDir, config.streamingAssetsPath, config.appResourcesPath),
       settings_(config.persistentDir + "/" + config.settingsFileName),
       resources_(config.appResourcesPath),
-      tasks_([this](const std::string& message) { reportError(message); }) {
+      tasks_([this](const std::exception& error) { reportError(error); }) {
     if (current_) {
         throw std::logic_error("only one engine can run at a time");
     }
@@ -355,9 +355,15 @@ void Engine::removeFrameHook(std::size_t id) { hooks_.erase(id); }
 
 // ---- errors and hooks ----
 
-void Engine::reportError(const std::string& message) {
+void Engine::reportError(const std::string& message, const std::string& traceback) {
     ++errorCount_;
     Log::error(message);
+    if (!traceback.empty()) Log::error(traceback);
+}
+
+void Engine::reportError(const std::exception& error, const std::string& context) {
+    ++errorCount_;
+    Log::exception(error, context);
 }
 
 void Engine::componentAdded(Component& component) {

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/lua/DelegateKind.h"
+#include "platform/lua/ErrorReport.h"
 #include "platform/lua/LuaError.h"
 
 namespace lua {
@@ -23,7 +24,11 @@ Runtime::Runtime(lua_State* L) : L_(L), link_(std::make_shared<RuntimeLink>(Runt
     lua_pushlightuserdata(L, const_cast<char*>(&runtimeKey));
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, &ErrorReport::handler);
+    errorHandlerRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
+
+void Runtime::pushErrorHandler(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, errorHandlerRef); }
 
 Runtime::~Runtime() {
     link_->open = nullptr;

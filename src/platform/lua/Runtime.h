@@ -6,6 +6,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/lua/ClassInfo.h"
@@ -139,6 +140,13 @@ public:
     int int64KindRef = -1;
     int gcRef = -1, eqRef = -1, tostringRef = -1;
     int frameWaitsRef = -1;    // the bootstrap script's private table of frame waits (CoroutineWaitQueue)
+    int errorHandlerRef = -1;  // ErrorReport::handler, the message handler of C++'s protected calls
+
+    // Pushes the message handler for a protected call from C++ (lua_pcall's errfunc).
+    void pushErrorHandler(lua_State* L) const;
+    // Where the last error that reached the handler was raised, until a caller takes it.
+    void noteTraceback(std::string traceback) { traceback_ = std::move(traceback); }
+    std::string takeTraceback() { return std::exchange(traceback_, std::string()); }
 
 private:
     void setActive(lua_State* L) {
@@ -149,6 +157,7 @@ private:
     lua_State* L_;
     lua_State* active_ = nullptr;
     int boundCallDepth_ = 0;
+    std::string traceback_;
     bool closing_ = false;
     std::shared_ptr<RuntimeLink> link_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;

@@ -88,7 +88,7 @@ void TweenRunner::update() {
         } catch (const engine::CallbackGone&) {
             t->killNow();  // what it drove is gone: it ends, without an error
         } catch (const std::exception& e) {
-            engine_.reportError(std::string("tween: ") + e.what());
+            engine_.reportError(e, "tween: ");
             t->killNow();
         } catch (...) {
             engine_.reportError("tween: unknown error");
