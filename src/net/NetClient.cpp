@@ -49,6 +49,7 @@ bool NetClient::StartConnect(const std::string& hostName, std::int32_t port, Lua
         mNetManager->SetDisconnectHook(SingleClientDisconnectHook());
         if (!mNetManager->Connect(hostName, port, static_cast<std::int32_t>(std::max<decltype(left)>(1, left)))) return false;
         mConnectDeadline = deadline;
+        NoteUnsent(mNetManager->DroppedAtConnect(), "queued for an earlier connection");
         return true;
     } catch (const std::exception& e) {
         // The address in this text is fixed, whatever was asked for; log readers search for it.
@@ -98,9 +99,18 @@ void NetClient::Update(float) {
     }
 }
 
-void NetClient::Disconnect() {
+std::size_t NetClient::Disconnect() {
     disConnect = true;
-    if (mNetManager) mNetManager->Disconnect();
+    NoteUnsent(mNetManager ? mNetManager->Disconnect() : 0, "the connection ended first");
+    return mUnsentBytes;
+}
+
+// Bytes that never left are a loss the script must be able to learn of, not one that passes unseen.
+void NetClient::NoteUnsent(std::size_t bytes, const char* why) {
+    mUnsentBytes = bytes;
+    if (bytes > 0) {
+        DebugUtil::LogWarning("NetClient: " + std::to_string(bytes) + " bytes queued for the server were not sent (" + why + ")");
+    }
 }
 
 bool NetClient::IsSingleInstance() const { return HasInstance() && &GetInstance() == this; }

@@ -44,13 +44,20 @@ public:
     // call them, and they are dropped at once.
     bool ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed);
     // Closes the connection and discards what is pending; Lua's disconnectFromServer follows on
-    // the next Update. Harmless without a connection.
-    void Disconnect();
+    // the next Update. Harmless without a connection. Returns how many bytes queued for the server
+    // were dropped unsent (also kept in unsentBytes(), and logged when not 0).
+    std::size_t Disconnect();
     // One frame of the connection: connect outcome, receive, flush, at most one received chunk,
     // then disconnectFromServer when a disconnect happened. Harmless without a connection.
     void Update(float deltaTime);
-    // Queues the buffer's bytes for the next frame's flush.
+    // Queues the buffer's bytes for the next frame's flush. Past TNetConfig::MAX_QUEUED_SEND_BYTES
+    // held for the server it throws std::runtime_error and queues nothing.
     void SendMessage(const ByteBuffer& buffer);
+    // Bytes queued for the server that the last end of a connection (Disconnect, also the one a
+    // server close brings) or the last connect that started dropped unsent; 0 otherwise.
+    std::size_t unsentBytes() const { return mUnsentBytes; }
+    // Bytes held for the server now: queued and not yet written to the socket.
+    std::size_t queuedBytes() const { return mNetManager ? mNetManager->QueuedBytes() : 0; }
     void OnReadMessage(const ByteBuffer& buffer);
     bool IsConnected() const;
     std::int32_t GetSocketError() const;
@@ -83,6 +90,7 @@ private:
     void OnConnectSuccessed();
     void OnConnectFailed();
     bool IsSingleInstance() const;
+    void NoteUnsent(std::size_t bytes, const char* why);
     // What the transport does on a server close: raise the single instance's request.
     TSocket::DisconnectHook SingleClientDisconnectHook() const;
 
@@ -95,6 +103,7 @@ private:
     std::string mAccount;
     double mConnectTimeout = TNetConfig::DEFAULT_SOCKET_CONNECT_OVERTIME_MILLSEC / 1000.0;
     Clock::time_point mConnectDeadline;
+    std::size_t mUnsentBytes = 0;
     bool disConnect = false;
     // Set from a completion thread by a transport's server close; shared with the transports whose
     // closes this client carries out, so that a late completion never outlives what it sets.

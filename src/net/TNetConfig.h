@@ -21,6 +21,9 @@ public:
     static constexpr std::int32_t DEFAULT_SOCKET_RECV_QUEUE_SIZE = 1;
     static constexpr std::int32_t DEFAULT_LOGIC_RECV_QUEUE_SIZE = 10;
     static constexpr std::int32_t DEFAULT_SOCKET_SEND_BUFFERSIZE = 8192;
+    // The most bytes a client holds for the server at once (queued by SendMessage and not yet
+    // written to the socket); a SendMessage past it is refused.
+    static constexpr std::int32_t MAX_QUEUED_SEND_BYTES = 16 << 20;
     // Initial capacity of a socket receive buffer and the exact size of every posted receive.
     static constexpr std::int32_t DEFAULT_SOCKET_RECV_BUFFERSIZE = 65536;
     static constexpr std::int32_t MAX_LENGTH_ACCOUNT_NAME = 30;

@@ -121,6 +121,7 @@ void TSocket::CreateSocket() {
     ++m_iSocketId;
     ++m_iSession;
     ForgetSendsLocked();
+    m_UnsentBytes.store(0);
     // A new socket is connected only once its own connect completes; a completed connect of the
     // socket it replaces no longer counts.
     SetSocketOpenLocked(false);
@@ -171,12 +172,14 @@ void TSocket::OnConnect(TSocket* token, std::uint64_t socketId, const std::error
 
 // ---- close ----
 
-void TSocket::Close() {
+std::size_t TSocket::Close() {
+    std::size_t dropped = 0;
     {
         std::lock_guard lock(m_LockerForSocket);
         // Sends and receives of this session that complete from now on are our close's leftovers.
         ++m_iSession;
         ForgetSendsLocked();
+        dropped = m_UnsentBytes.exchange(0);
         if (IsConnected()) {
             SetSocketOpenLocked(false);
             std::error_code ignored;
@@ -187,6 +190,7 @@ void TSocket::Close() {
     }
     m_bConnectedFlag.store(false);
     netStatus(NetStatus::SOCKET_TYEP_INIT);
+    return dropped;
 }
 
 void TSocket::CloseBroken(const std::string& reason) {
@@ -236,6 +240,7 @@ bool TSocket::Send(const std::shared_ptr<SocketSendBuf>& sendBuff, std::uint64_t
     std::lock_guard lock(m_LockerForSocket);
     // The connection this buffer was meant for is gone: its remaining bytes are dropped with it.
     if (session != m_iSession || !m_Socket) return true;
+    m_UnsentBytes += sendBuff->GetMemoryStream().Length() - static_cast<std::size_t>(sendBuff->GetTransferByteNum());
     if (m_bSendInFlight) {
         m_WaitingSends.push_back(sendBuff);
         return true;
@@ -283,7 +288,10 @@ void TSocket::OnSend(const std::shared_ptr<OnSendObj>& token, const std::error_c
         return;
     }
     SocketSendBuf& buffer = *token->m_SendBuffer;
-    if (bytes > 0) buffer.AddTransferByteNum(static_cast<std::int32_t>(bytes));
+    if (bytes > 0) {
+        buffer.AddTransferByteNum(static_cast<std::int32_t>(bytes));
+        self.m_UnsentBytes -= std::min(bytes, self.m_UnsentBytes.load());
+    }
     if (!buffer.IsFinished()) {
         // Only the bytes not yet transferred go out again, before anything that waits.
         if (!self.StartSendLocked(token->m_SendBuffer, token->m_iSession)) self.ForgetSendsLocked();

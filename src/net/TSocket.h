@@ -52,8 +52,9 @@ public:
     // closes and the outcome is a failure with the socket error "timed out" (ETIMEDOUT).
     bool Connect(const std::string& ip, std::int32_t port, std::int32_t retryCnt, std::int32_t overTimeMillSec);
     // Closes a connected socket; in every case back to SOCKET_TYEP_INIT. A connect still in
-    // progress is not cancelled. Idempotent.
-    void Close();
+    // progress is not cancelled. Idempotent. Returns how many bytes handed to sends it dropped
+    // unwritten (see UnsentBytes).
+    std::size_t Close();
     void DisConnect() { Close(); }
     // Gives up a connection whose byte stream can no longer be trusted (it cannot be framed):
     // logs "ex:=[reason]", closes the socket and raises the disconnect hook, as a dead connection
@@ -66,6 +67,9 @@ public:
     // receive has failed on it since (a reset or a dead peer). Lock-free and without a system call,
     // so that the frame's receive and flush may ask every frame.
     bool IsConnected() const;
+    // Bytes handed to sends of the current connection that the socket has not written yet (in
+    // flight, waiting behind a send, or left by a send that failed). Safe from any thread.
+    std::size_t UnsentBytes() const { return m_UnsentBytes.load(); }
     std::int32_t GetSocketError() const { return m_SocketError.load(); }
     asio::ip::tcp::socket* GetSocket() { return m_Socket.get(); }
     const asio::ip::tcp::endpoint& GetIPEndPoint() const { return m_IPAndPoint; }
@@ -119,6 +123,8 @@ private:
     // m_Socket exists and is open; written under m_LockerForSocket, read without it.
     std::atomic<bool> m_bSocketOpen{false};
     std::atomic<std::int32_t> m_SocketError{0};
+    // Written under m_LockerForSocket, read without it.
+    std::atomic<std::size_t> m_UnsentBytes{0};
     std::atomic<NetStatus> mSocketType{NetStatus::SOCKET_TYEP_INIT};
     std::unique_ptr<SendBufferQueue> m_SocketSendBufQueue;
     std::unique_ptr<SocketRecvBufQueue> m_SocketRecvBufQueue;

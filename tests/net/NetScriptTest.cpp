@@ -232,6 +232,56 @@ TEST_F(NetScriptTest, ARefusedConnectKeepsNeitherFunction) {
     EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:IsConnected()"), "true") << "the refused call left the connection alone";
 }
 
+// What the client holds for the server is bounded: past 16 MiB a SendMessage raises an error and
+// queues nothing. What waited for the connection goes out once it is up, whole, in order.
+TEST_F(NetScriptTest, TheSendQueueHoldsAtMost16MebibytesAndWhatWaitedGoesOut) {
+    run("big = ByteBuffer.New() big:WriteBytes(string.rep('\\7', 1048576)) queued = 0 "
+        "for i = 1, 20 do "
+        "  local ok, err = pcall(Singleton_ZeRedido_NetClient.Instance.SendMessage, Singleton_ZeRedido_NetClient.Instance, big) "
+        "  if not ok then failure = err break end "
+        "  queued = queued + 1 "
+        "end");
+    EXPECT_EQ(eval("queued"), "16");
+    EXPECT_EQ(eval("failure"), "SendMessage: the send queue is full (16777216 bytes wait, at most 16777216): "
+                               "this message of 1048576 bytes was not queued");
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance.queuedBytes"), "16777216");
+    LoopbackServer server;
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:ConnectService('127.0.0.1', " + std::to_string(server.port()) +
+                   ", function() events[#events + 1] = 'ok' end, nil)"),
+              "true");
+    ASSERT_TRUE(server.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the success function");
+    NetClient::GetInstance().Update(0);
+    const Bytes received = server.receive(16 << 20, 20s);
+    ASSERT_EQ(received.size(), 16u << 20) << "what waited";
+    EXPECT_EQ(std::count(received.begin(), received.end(), 7), 16 << 20);
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:Disconnect()"), "0");
+    EXPECT_EQ(server.receive(1, 5s).size(), 0u) << "and nothing more before the close";
+}
+
+// Bytes queued and then dropped by the end of the connection (a Disconnect in the same frame, a
+// connection that breaks first) are not lost in silence: Disconnect returns how many, unsentBytes
+// tells, and the log says so.
+TEST_F(NetScriptTest, BytesThatNeverLeftAreReported) {
+    LoopbackServer server;
+    EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
+    ASSERT_TRUE(server.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the success function");
+    NetClient::GetInstance().Update(0);
+    ASSERT_EQ(server.receive(6).size(), 6u);
+    // Until its completion the client cannot know that the socket took them.
+    pumpUntil([&] { return eval("Singleton_ZeRedido_NetClient.Instance.queuedBytes") == "0"; }, "the success packet to leave");
+    run("local c = Singleton_ZeRedido_NetClient.Instance "
+        "local b = ByteBuffer.New() b:WriteShort(6) b:WriteShort(9) b:WriteInt(1) "
+        "c:SendMessage(b) c:SendMessage(b) "
+        "dropped = c:Disconnect()");
+    EXPECT_EQ(eval("dropped"), "16");
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance.unsentBytes"), "16");
+    EXPECT_EQ(host.log.count("NetClient: 16 bytes queued for the server were not sent (the connection ended first)"), 1u);
+    EXPECT_EQ(server.receive(1, 5s).size(), 0u) << "nothing went out before the close";
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:Disconnect()"), "0") << "nothing was queued any more";
+}
+
 TEST_F(NetScriptTest, AFailingPacketHandlerDoesNotStopTheNextPacket) {
     LoopbackServer server;
     EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
