@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/desktop/FrontEnd.h"
+#include "platform/lua/Watchdog.h"
 #include "platform/ui/TemplateFactories.h"
 #include "ui/WidgetFactories.h"
 
@@ -79,6 +80,8 @@ int Runner::run() {
     config.appResourcesPath = options_.appResourcesDir;
     engine::Engine engine(config);
     StopSignals signals(engine.application());
+    // Before the first scene: the scripts' state is made in its start-up and must answer it.
+    if (options_.watchdog) lua::Watchdog::install(engine, *options_.watchdog);
     std::unique_ptr<desktop::FrontEnd> frontEnd = makeFrontEnd(engine, options_, std::move(input_));
     DesktopJava::start(options_.jvm);
     audio::SoundDeviceOptions soundOptions;

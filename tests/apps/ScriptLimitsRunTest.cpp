@@ -98,4 +98,37 @@ end
     EXPECT_NE(out.find("INFO resume after the limit: true\n"), std::string::npos) << out;
 }
 
+// With --watchdog, a frame whose script never ends is stopped by a Lua error after the limit, also
+// when the script catches errors in its loop; the frames after it run. Without it the compiler
+// is on as in a game.
+TEST(ScriptLimitsRunTest, TheWatchdogStopsAFrameThatNeverEnds) {
+    ScriptedGame game(ScriptedGame::Files{{"lua/Main.lua", R"(
+function Main()
+  print('compiler on: ' .. tostring(jit.status()))
+  UpdateBeat:Add(function()
+    local frame = Engine.Time.frameCount
+    if frame == 8 then print('looping') while true do end end
+    if frame == 9 then
+      print('looping and catching')
+      while true do pcall(function() while true do end end) end
+    end
+    if frame == 10 then print('frame 10 runs') Engine.Application.Quit() end
+  end)
+end
+)"}});
+    ChildProcess run(game.command({"--frames", "30", "--fixed-delta", "0.02", "--watchdog", "0.5"}));
+    ASSERT_EQ(run.waitForExit(30s), 1) << run.output();
+    const std::string& out = run.output();
+    EXPECT_NE(out.find("INFO compiler on: false\n"), std::string::npos) << out;
+    for (const char* line : {"INFO looping\n", "ERROR Main.lua:6: watchdog: a frame ran longer than 0.5 s; the script was stopped\n",
+                             "INFO looping and catching\n", "ERROR Main.lua:9: watchdog: a frame ran longer than 0.5 s; the script was stopped\n",
+                             "INFO frame 10 runs\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    }
+
+    ChildProcess plain(game.command({"--frames", "7", "--fixed-delta", "0.02"}));
+    ASSERT_EQ(plain.waitForExit(30s), 0) << plain.output();
+    EXPECT_NE(plain.output().find("INFO compiler on: true\n"), std::string::npos) << plain.output();
+}
+
 } // namespace

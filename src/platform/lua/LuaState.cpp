@@ -14,6 +14,7 @@
 #include "platform/lua/Handle.h"
 #include "platform/lua/ScriptWaits.h"
 #include "platform/lua/StackGuard.h"
+#include "platform/lua/Watchdog.h"
 
 namespace lua {
 
@@ -107,6 +108,10 @@ LuaState::LuaState() : L_(luaL_newstate()) {
     clearPackagePaths();
     installCore();
     installSearcher();
+    if ((watchdog_ = Watchdog::find())) {
+        watchdog_->watch(L_);
+        runtime_->watchdog = watchdog_.get();
+    }
 }
 
 // Lua's library takes its first paths from LUA_PATH and LUA_CPATH, or from built-in defaults

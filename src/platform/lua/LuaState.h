@@ -23,6 +23,7 @@ class ScriptComponent;
 namespace lua {
 
 class CoroutineWaitQueue;
+class Watchdog;
 
 // Where scripts come from. `read` gives a script's bytes by name ("Main.lua", "net/proto/Login")
 // or nothing; `errorText` gives the places looked at, appended to the "cannot open" message.
@@ -228,6 +229,7 @@ private:
     bool started_ = false;
     mutable std::array<KeptName, KeptNames> keptNames_;
     std::shared_ptr<CoroutineWaitQueue> waitQueue_;  // once wait functions are registered
+    std::shared_ptr<Watchdog> watchdog_;             // the engine's, when it has one
 };
 
 } // namespace lua

@@ -21,6 +21,7 @@ namespace lua {
 
 class RefSlot;
 class Runtime;
+class Watchdog;
 class DelegateKind;
 class LuaState;
 
@@ -141,6 +142,7 @@ public:
     int gcRef = -1, eqRef = -1, tostringRef = -1;
     int frameWaitsRef = -1;    // the bootstrap script's private table of frame waits (CoroutineWaitQueue)
     int errorHandlerRef = -1;  // ErrorReport::handler, the message handler of C++'s protected calls
+    const Watchdog* watchdog = nullptr;  // the engine's watchdog when the state answers one
 
     // Pushes the message handler for a protected call from C++ (lua_pcall's errfunc).
     void pushErrorHandler(lua_State* L) const;
