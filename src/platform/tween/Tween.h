@@ -106,6 +106,8 @@ public:
     // An endless tween ends at the end of its current loop.
     void complete();
     // Stops the tween for good (first completing it when asked). A nested tween ignores this.
+    // Asked from inside the tween's own completion (a setter or callback that complete() runs),
+    // kill(true) lets that completion finish first and then kills; complete() does nothing then.
     void kill(bool complete = false);
     // Puts the playhead at `position` (delay included) without firing callbacks.
     void goTo(double position, bool andPlay = false);
@@ -258,6 +260,7 @@ private:
         kSteadyBackward = 1 << 12, // that loop plays backward
         kNested = 1 << 13,
         kBound = 1 << 14,          // the target is what the getter and setter act on
+        kCompleting = 1 << 15,     // complete() is moving it to its end; a kill(true) waits for that
     };
     bool has(Flag flag) const { return (flags_ & flag) != 0; }
     void set(Flag flag, bool on) { flags_ = static_cast<std::uint16_t>(on ? flags_ | flag : flags_ & ~flag); }
@@ -279,6 +282,7 @@ private:
     double length_ = -1;  // a fixed length, or -1 when variableLength() gives it
     long long completedLoops_ = 0;
     Sequence* parent_ = nullptr;
+    bool killWhenCompleted_ = false;  // a kill(true) came while complete() ran
 
     std::weak_ptr<TweenRunner> runner_;
     double resumedAt_ = 0;  // on the tween's clock, when it was last played
