@@ -38,8 +38,8 @@ bool plays(const audio::SoundSource* source) { return source && source->playing(
 std::string nameOf(const audio::SoundSource& source) { return source.gameObject()->name(); }
 
 // The first asset of a sound's own bundle, when it is a template; otherwise nullptr and why not.
-std::shared_ptr<bundle::ObjectTemplate> soundTemplate(const std::shared_ptr<BatchAsset>& batch, const std::string& bundleName,
-                                                      std::string& why) {
+std::shared_ptr<bundle::ObjectTemplate> soundTemplate(const std::shared_ptr<BatchAsset>& batch,
+                                                      const std::string& bundleName, std::string& why) {
     const auto first = batch->GetAsset(0);
     const auto bundle = first ? first->AssetBundle() : nullptr;
     if (!bundle) {

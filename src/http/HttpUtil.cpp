@@ -66,7 +66,9 @@ void HttpUtil::setStallTimeout(double seconds) { timeoutsToChange().stall = chec
 double HttpUtil::timeout() { return currentTimeouts().total; }
 
 void HttpUtil::setTimeout(double seconds) {
-    if (!web::WebTimeouts::isUsableTotal(seconds)) throw std::invalid_argument("HttpUtil.timeout must be a positive number of seconds");
+    if (!web::WebTimeouts::isUsableTotal(seconds)) {
+        throw std::invalid_argument("HttpUtil.timeout must be a positive number of seconds");
+    }
     timeoutsToChange().total = seconds;
 }
 

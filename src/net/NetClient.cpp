@@ -25,7 +25,8 @@ void NetClient::SetLuaFuncCaller(LuaFuncCaller callLuaFunc) {
 // ---- connecting ----
 
 bool NetClient::ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed) {
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mConnectTimeout));
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mConnectTimeout));
     if (StartConnect(hostName, port, std::move(successed), std::move(failed), deadline)) return true;
     // Only a connect under way reports to the stored functions; otherwise they would wait unused
     // for the state's end.
@@ -45,9 +46,10 @@ bool NetClient::StartConnect(const std::string& hostName, std::int32_t port, Lua
     OnSuccessedCallBack = std::move(successed);
     OnFailedCallBack = std::move(failed);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto overTimeMillSec = static_cast<std::int32_t>(std::max<decltype(left)>(1, left));
     try {
         mNetManager->SetDisconnectHook(SingleClientDisconnectHook());
-        if (!mNetManager->Connect(hostName, port, static_cast<std::int32_t>(std::max<decltype(left)>(1, left)))) return false;
+        if (!mNetManager->Connect(hostName, port, overTimeMillSec)) return false;
         mConnectDeadline = deadline;
         NoteUnsent(mNetManager->DroppedAtConnect(), "queued for an earlier connection");
         return true;
@@ -109,7 +111,8 @@ std::size_t NetClient::Disconnect() {
 void NetClient::NoteUnsent(std::size_t bytes, const char* why) {
     mUnsentBytes = bytes;
     if (bytes > 0) {
-        DebugUtil::LogWarning("NetClient: " + std::to_string(bytes) + " bytes queued for the server were not sent (" + why + ")");
+        DebugUtil::LogWarning("NetClient: " + std::to_string(bytes) + " bytes queued for the server were not sent (" +
+                              why + ")");
     }
 }
 

@@ -83,9 +83,9 @@ void NetManager::Send(const ByteBuffer& buffer) {
     const std::size_t queued = QueuedBytes();
     constexpr auto limit = static_cast<std::size_t>(TNetConfig::MAX_QUEUED_SEND_BYTES);
     if (!bytes.empty() && queued + bytes.size() > limit) {
-        throw std::runtime_error("SendMessage: the send queue is full (" + std::to_string(queued) + " bytes wait, at most " +
-                                 std::to_string(limit) + "): this message of " + std::to_string(bytes.size()) +
-                                 " bytes was not queued");
+        throw std::runtime_error("SendMessage: the send queue is full (" + std::to_string(queued) +
+                                 " bytes wait, at most " + std::to_string(limit) + "): this message of " +
+                                 std::to_string(bytes.size()) + " bytes was not queued");
     }
     m_LogicSendHandler->Append(bytes);
     if (IsConnected()) m_bQueuedForAConnection = true;

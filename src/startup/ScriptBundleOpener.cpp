@@ -83,7 +83,8 @@ std::shared_ptr<bundle::AssetBundle> ScriptBundleOpener::openFile(const std::str
     return bundle;
 }
 
-std::shared_ptr<bundle::AssetBundle> ScriptBundleOpener::openPersistentCopy(const std::string& relativeName, bool isManifest) {
+std::shared_ptr<bundle::AssetBundle> ScriptBundleOpener::openPersistentCopy(const std::string& relativeName,
+                                                                            bool isManifest) {
     const std::string path = persistentPath(relativeName);
     // Read once: what is checked below is what is opened, whatever happens to the file meanwhile.
     auto bytes = engine::FileSystem::tryReadFile(path);

@@ -53,10 +53,12 @@ end
     for (const auto& c : clips) {
         files[std::string(c.name) + "/" + c.file] = c.bytes;
         const std::string stem = std::string(c.file).substr(0, std::string(c.file).find('.'));
-        files[std::string(c.name) + "/" + c.name + ".template"] = soundTemplate(c.name, stem, std::string(c.name) == "long_half");
+        const bool loop = std::string(c.name) == "long_half";
+        files[std::string(c.name) + "/" + c.name + ".template"] = soundTemplate(c.name, stem, loop);
     }
     ScriptedGame game(files);
-    ChildProcess run(game.command({"--frames", "700", "--fixed-delta", "0.016666", "--audio-out", game.dir().file("out.wav")}));
+    ChildProcess run(
+        game.command({"--frames", "700", "--fixed-delta", "0.016666", "--audio-out", game.dir().file("out.wav")}));
     const auto status = run.waitForExit(60s);
     ASSERT_TRUE(status.has_value()) << "the run hung or crashed:\n" << run.output();
     EXPECT_NE(run.output().find("INFO frames went on: "), std::string::npos) << run.output();
@@ -64,8 +66,9 @@ end
 
 TEST(DamagedContentRunTest, AHundredThousandWindowsAllStartShowAndGo) {
     ScriptedGame game(ScriptedGame::Files{
-        {"tippanel/TipPanel.template", R"({"name": "TipPanel", "transform": {"type": "UiTransform", "sizeDelta": [200, 100]},
-                                         "components": [{"type": "Image"}]})"},
+        {"tippanel/TipPanel.template",
+         R"({"name": "TipPanel", "transform": {"type": "UiTransform", "sizeDelta": [200, 100]},
+             "components": [{"type": "Image"}]})"},
         {"lua/Main.lua", R"(
 local count = {}
 function uiFuncCall(event) count[event] = (count[event] or 0) + 1 end
@@ -90,10 +93,11 @@ end
 )"}});
     ChildProcess run(game.command({"--frames", "200", "--fixed-delta", "0.016666"}));
     ASSERT_EQ(run.waitForExit(120s), 0) << run.output();
-    EXPECT_NE(run.output().find("INFO all up: 100000 started, 100000 shown, 0 destroyed, 33333 in layer1\n"), std::string::npos)
-        << run.output();
-    EXPECT_NE(run.output().find("INFO all gone: 100000 started, 100000 shown, 100000 destroyed, 0 in layer1\n"), std::string::npos)
-        << run.output();
+    const std::string& out = run.output();
+    for (const char* line : {"INFO all up: 100000 started, 100000 shown, 0 destroyed, 33333 in layer1\n",
+                             "INFO all gone: 100000 started, 100000 shown, 100000 destroyed, 0 in layer1\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    }
 }
 
 } // namespace

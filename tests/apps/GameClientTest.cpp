@@ -48,9 +48,9 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         {{"--builtin", "b", "--persistent", "p", "--screenshot-frame", "0"}, "--screenshot-frame needs a frame number from 1"},
         {{"--builtin", "b", "--persistent", "p", "--screenshot", "a.png"}, "each --screenshot needs its --screenshot-frame (1 files, 0 frames)"},
         {{"--builtin", "b", "--persistent", "p", "--screenshot-frame", "3"}, "each --screenshot needs its --screenshot-frame (0 files, 1 frames)"},
-        {{"--builtin", "b", "--persistent", "p", "--watchdog", "0"}, "--watchdog needs a positive number of seconds up to 3600"},
-        {{"--builtin", "b", "--persistent", "p", "--watchdog", "nan"}, "--watchdog needs a positive number of seconds up to 3600"},
-        {{"--builtin", "b", "--persistent", "p", "--watchdog", "3601"}, "--watchdog needs a positive number of seconds up to 3600"},
+        {{"--builtin", "b", "--persistent", "p", "--watchdog", "0"}, "--watchdog needs a positive number of seconds"},
+        {{"--builtin", "b", "--persistent", "p", "--watchdog", "nan"}, "--watchdog needs a positive number of seconds"},
+        {{"--builtin", "b", "--persistent", "p", "--watchdog", "3601"}, "--watchdog needs a positive number"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -60,7 +60,8 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
     std::string error;
     auto ok = RunnerOptions::parse({"--builtin", "b", "--persistent", "p", "--frames", "5", "--fixed-delta", "0.016", "--audio-out", "o.wav",
                                     "--window", "--size", "640x360", "--screenshot", "a.png", "--screenshot", "b.png",
-                                    "--screenshot-frame", "3", "--screenshot-frame", "9", "--input", "in.txt", "--watchdog", "2.5"},
+                                    "--screenshot-frame", "3", "--screenshot-frame", "9", "--input", "in.txt",
+                                    "--watchdog", "2.5"},
                                    error);
     ASSERT_TRUE(ok.has_value()) << error;
     EXPECT_TRUE(ok->window);

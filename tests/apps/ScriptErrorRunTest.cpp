@@ -39,9 +39,11 @@ end
     ChildProcess run(game.command({"--frames", "30", "--fixed-delta", "0.02"}));
     ASSERT_EQ(run.waitForExit(30s), 1) << run.output();
     const std::string& out = run.output();
-    for (const char* line : {"ERROR Main.lua:1: error object is a table: a table error\n", "ERROR Main.lua:1: error object is nil\n",
+    for (const char* line : {"ERROR Main.lua:1: error object is a table: a table error\n",
+                             "ERROR Main.lua:1: error object is nil\n",
                              "ERROR Main.lua:1: error object is a table (its __tostring failed: Main.lua:3: no text)\n",
-                             "ERROR Main.lua:7: with a\\0NUL inside\n", "ERROR Main.lua:1: error object is a table: table: 0x"}) {
+                             "ERROR Main.lua:7: with a\\0NUL inside\n",
+                             "ERROR Main.lua:1: error object is a table: table: 0x"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out.substr(0, 4000);
     }
     // Each error is followed by the traceback of where it was raised.
@@ -53,14 +55,16 @@ end
         EXPECT_EQ(lines[i - 1].rfind("ERROR Main.lua:", 0), 0u) << lines[i - 1].substr(0, 200);
     }
     EXPECT_EQ(tracebacks, 6) << out.substr(0, 4000);
-    EXPECT_NE(out.find("\tMain.lua:1: in function 'boom'\n\tMain.lua:10: in function <Main.lua:4>"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("\tMain.lua:1: in function 'boom'\n\tMain.lua:10: in function <Main.lua:4>"), std::string::npos)
+        << out.substr(0, 4000);
     // The long text: its start, then how much was left out; nothing of it twice.
     const auto cut = out.find("ERROR Main.lua:8: xxxx");
     ASSERT_NE(cut, std::string::npos);
     const auto end = out.find('\n', cut);
     EXPECT_LT(end - cut, 70000u);
-    EXPECT_NE(out.substr(cut, end - cut).find("x… (934"), std::string::npos) << out.substr(end - 100, 100);
-    EXPECT_NE(out.substr(cut, end - cut).find(" more bytes not shown)"), std::string::npos) << out.substr(end - 100, 100);
+    const std::string line = out.substr(cut, end - cut);
+    EXPECT_NE(line.find("x… (934"), std::string::npos) << line.substr(line.size() - 100);
+    EXPECT_NE(line.find(" more bytes not shown)"), std::string::npos) << line.substr(line.size() - 100);
     EXPECT_LT(out.size(), 200000u) << "the long text was written more than once";
 }
 

@@ -23,7 +23,8 @@ using engine::FileSystem;
 // The scripts of one release: Main.lua (bundle lua) and a module in bundle lua_words, each naming it.
 std::map<std::string, std::string> release(const std::string& version) {
     return {{"lua/Main.lua", "local words = require 'words.Release'\n"
-                         "function Main() print('main of " + version + ", words of ' .. words) Engine.Application.Quit() end\n"},
+                             "function Main() print('main of " +
+                                 version + ", words of ' .. words) Engine.Application.Quit() end\n"},
             {"lua/words/Release.lua", "return '" + version + "'\n"}};
 }
 
@@ -38,7 +39,9 @@ protected:
         ASSERT_EQ(p.waitForExit(30s), 0) << p.output();
     }
     std::string keys() {
-        if (!fs::exists(game.dir().file("private.pem"))) run(BUNDLETOOL_EXE, {"keygen", game.dir().file("private.pem"), game.dir().file("public.pem")});
+        if (!fs::exists(game.dir().file("private.pem"))) {
+            run(BUNDLETOOL_EXE, {"keygen", game.dir().file("private.pem"), game.dir().file("public.pem")});
+        }
         return game.dir().file("public.pem");
     }
     void sign(const std::string& out) { run(BUNDLETOOL_EXE, {"sign", out, "--key", game.dir().file("private.pem")}); }
@@ -82,8 +85,10 @@ TEST_F(ScriptUpdateRunTest, ADamagedPersistentScriptFileGivesWayToTheBuiltInCopy
         {"lua/lua.bundle", Key::None, "(it cannot be opened: ", "main of 2.0.0, words of 2.1.0"},
         {"lua/lua_words.bundle", Key::None, "(it cannot be opened: ", "main of 2.1.0, words of 2.0.0"},
         {"Android", Key::None, "(it cannot be opened: ", "main of 2.1.0, words of 2.1.0"},
-        {"lua/lua.bundle", Key::SignedBeforeTheDamage, "(its digest is not in the signed list)", "main of 2.0.0, words of 2.1.0"},
-        {"Android", Key::SignedBeforeTheDamage, "(its digest is not in the signed list)", "main of 2.1.0, words of 2.1.0"},
+        {"lua/lua.bundle", Key::SignedBeforeTheDamage, "(its digest is not in the signed list)",
+         "main of 2.0.0, words of 2.1.0"},
+        {"Android", Key::SignedBeforeTheDamage, "(its digest is not in the signed list)",
+         "main of 2.1.0, words of 2.1.0"},
         // A release whose bundle was damaged before it was signed (bundletool refuses a damaged manifest).
         {"lua/lua.bundle", Key::SignedAfterTheDamage, "(it cannot be opened: ", "main of 2.0.0, words of 2.1.0"},
         {"lua/lua_words.bundle", Key::SignedAfterTheDamage, "(it cannot be opened: ", "main of 2.1.0, words of 2.0.0"},
@@ -107,8 +112,8 @@ TEST_F(ScriptUpdateRunTest, ADamagedPersistentScriptFileGivesWayToTheBuiltInCopy
         fs::copy(out + "/Android", game.persistent() + "/Android", fs::copy_options::recursive);
         fs::copy_file(out + "/version.txt", game.persistent() + "/version.txt");
         const std::string output = play(c.key != Key::None);
-        EXPECT_NE(output.find("WARN persistent script file " + persistentFile(c.file) + " not used " + c.reason), std::string::npos)
-            << output;
+        const std::string warning = "WARN persistent script file " + persistentFile(c.file) + " not used " + c.reason;
+        EXPECT_NE(output.find(warning), std::string::npos) << output;
         EXPECT_NE(output.find("; using the built-in copy\n"), std::string::npos) << output;
         EXPECT_NE(output.find("INFO " + std::string(c.heard) + "\n"), std::string::npos) << output;
         fs::remove_all(out);
@@ -118,7 +123,8 @@ TEST_F(ScriptUpdateRunTest, ADamagedPersistentScriptFileGivesWayToTheBuiltInCopy
 TEST_F(ScriptUpdateRunTest, AnOlderSignedReleaseIsNotUsedOverANewerBuiltInOne) {
     keys();
     sign(game.builtin());
-    const std::string refused = "WARN persistent scripts of release 1.0.0 are older than the built-in release 2.0.0: using the built-in scripts\n";
+    const std::string refused = "WARN persistent scripts of release 1.0.0 are older than the built-in release 2.0.0: "
+                                "using the built-in scripts\n";
     install("1.0.0", true);
     std::string output = play(true);
     EXPECT_NE(output.find(refused), std::string::npos) << output;
@@ -142,7 +148,8 @@ TEST_F(ScriptUpdateRunTest, AnOlderSignedReleaseIsNotUsedOverANewerBuiltInOne) {
             install(version, withKey);
             output = play(withKey);
             EXPECT_EQ(output.find("are older than the built-in release"), std::string::npos) << version << output;
-            EXPECT_NE(output.find("INFO main of " + std::string(version) + ", words of " + version + "\n"), std::string::npos) << output;
+            const std::string heard = "INFO main of " + std::string(version) + ", words of " + version + "\n";
+            EXPECT_NE(output.find(heard), std::string::npos) << output;
         }
     }
 }
@@ -160,8 +167,8 @@ TEST_F(ScriptUpdateRunTest, ASignedListWithoutARelease) {
     FileSystem::writeFileAtomic(persistentFile("signed_files.sig"), bundle::Ed25519::sign(privatePem, list));
     const std::string output = play(true);
     EXPECT_NE(output.find("WARN persistent script file " + persistentFile("lua/lua.bundle") +
-                          " not used (the signed list is not valid: signed file list: it names no release (signed by an "
-                          "older bundletool): sign the release again); using the built-in copy\n"),
+                          " not used (the signed list is not valid: signed file list: it names no release "
+                          "(signed by an older bundletool): sign the release again); using the built-in copy\n"),
               std::string::npos)
         << output;
     EXPECT_NE(output.find("INFO main of 2.0.0, words of 2.0.0\n"), std::string::npos) << output;

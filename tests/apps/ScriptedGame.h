@@ -23,7 +23,8 @@ public:
     std::vector<std::string> command(const std::vector<std::string>& extra) const;
     // Builds more source files into the folder `name` (under the game's folder) with bundletool, as
     // a release of `version`; returns that folder.
-    std::string build(const std::string& name, const std::map<std::string, std::string>& files, const std::string& version) const;
+    std::string build(const std::string& name, const std::map<std::string, std::string>& files,
+                      const std::string& version) const;
 
 private:
     testsupport::TempDir dir_;

@@ -27,8 +27,9 @@ using apptest::ScriptedGame;
 class TrickleServer {
 public:
     TrickleServer() {
-        http.server().Get("/slow", [this](const httplib::Request&, httplib::Response& res) { http.trickle(res, 100ms); });
-        http.server().Post("/slow", [this](const httplib::Request&, httplib::Response& res) { http.trickle(res, 100ms); });
+        const auto slow = [this](const httplib::Request&, httplib::Response& res) { http.trickle(res, 100ms); };
+        http.server().Get("/slow", slow);
+        http.server().Post("/slow", slow);
         http.start();
     }
     std::string url() const { return http.url("/slow"); }
@@ -114,7 +115,8 @@ end
         ChildProcess run(game.command({"--frames", "36000"}));
         ASSERT_TRUE(run.waitForOutput("INFO posting\n", 20s)) << run.output();
         EXPECT_EQ(run.terminate(10s, signal), 0) << "signal " << signal << ":\n" << run.output();
-        EXPECT_NE(run.output().find("INFO post: transfer aborted: the application is stopping"), std::string::npos) << run.output();
+        EXPECT_NE(run.output().find("INFO post: transfer aborted: the application is stopping"), std::string::npos)
+            << run.output();
     }
 }
 
@@ -127,7 +129,8 @@ local function connect()
   tries = tries + 1
   local began = Engine.Time.realTime
   local started = client:ConnectService('127.0.0.1', PORT, function() print('connected?!') end, function()
-    print(string.format('try %d failed after %.1f s, socket error %d', tries, Engine.Time.realTime - began, client:GetSocketError()))
+    local took = Engine.Time.realTime - began
+    print(string.format('try %d failed after %.1f s, socket error %d', tries, took, client:GetSocketError()))
     if tries < 2 then connect() else Engine.Application.Quit() end
   end)
   print('try ' .. tries .. ' started: ' .. tostring(started))

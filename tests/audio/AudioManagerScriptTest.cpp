@@ -226,7 +226,8 @@ TEST_F(AudioManagerScriptTest, ASoundThatDoesNotLoadIsLoggedWithTheReason) {
     } cases[] = {
         {"sound_late", "AudioManager: sound_late cannot be loaded: its bundle sound_late did not load ("},
         {"sound_mute", "AudioManager: sound_mute cannot be loaded: its template sound_mute carries no SoundSource"},
-        {"music_common", "AudioManager: music_common cannot be loaded: the first asset of its bundle music_common, b.wav, is no template"},
+        {"music_common", "AudioManager: music_common cannot be loaded: "
+                         "the first asset of its bundle music_common, b.wav, is no template"},
     };
     for (const auto& c : cases) {
         fx.run(std::string("am:PlayAudio('") + c.name + "')");

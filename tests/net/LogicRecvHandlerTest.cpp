@@ -135,7 +135,8 @@ TEST(LogicRecvHandlerTest, AChunkWithAFramingErrorGoesBackToThePool) {
         r.arrive({0x00, 0x00});
         r.frame();
     }
-    EXPECT_EQ(r.handler.GetLogicRecvBufQueue()->GetBuffNum(), 10) << "bad and dropped chunks must not pile up in the pool";
+    EXPECT_EQ(r.handler.GetLogicRecvBufQueue()->GetBuffNum(), 10)
+        << "bad and dropped chunks must not pile up in the pool";
     EXPECT_EQ(r.recorder.count("onServerMessage"), 1u) << "the chunks after the first framing error are dropped unread";
     r.handler.Clear();
     r.arrive({0x02, 0x00, 0x07, 0x00});

@@ -229,7 +229,8 @@ TEST_F(NetScriptTest, ARefusedConnectKeepsNeitherFunction) {
         run("collectgarbage() collectgarbage()");
         EXPECT_EQ(LuaClient::GetMainState()->runtime().liveReferences(), connected) << call << " kept its functions";
     }
-    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:IsConnected()"), "true") << "the refused call left the connection alone";
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:IsConnected()"), "true")
+        << "the refused call left the connection alone";
 }
 
 // What the client holds for the server is bounded: past 16 MiB a SendMessage raises an error and
@@ -237,7 +238,8 @@ TEST_F(NetScriptTest, ARefusedConnectKeepsNeitherFunction) {
 TEST_F(NetScriptTest, TheSendQueueHoldsAtMost16MebibytesAndWhatWaitedGoesOut) {
     run("big = ByteBuffer.New() big:WriteBytes(string.rep('\\7', 1048576)) queued = 0 "
         "for i = 1, 20 do "
-        "  local ok, err = pcall(Singleton_ZeRedido_NetClient.Instance.SendMessage, Singleton_ZeRedido_NetClient.Instance, big) "
+        "  local client = Singleton_ZeRedido_NetClient.Instance "
+        "  local ok, err = pcall(client.SendMessage, client, big) "
         "  if not ok then failure = err break end "
         "  queued = queued + 1 "
         "end");
@@ -246,7 +248,8 @@ TEST_F(NetScriptTest, TheSendQueueHoldsAtMost16MebibytesAndWhatWaitedGoesOut) {
                                "this message of 1048576 bytes was not queued");
     EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance.queuedBytes"), "16777216");
     LoopbackServer server;
-    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:ConnectService('127.0.0.1', " + std::to_string(server.port()) +
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:ConnectService('127.0.0.1', " +
+                   std::to_string(server.port()) +
                    ", function() events[#events + 1] = 'ok' end, nil)"),
               "true");
     ASSERT_TRUE(server.accept());
@@ -270,14 +273,16 @@ TEST_F(NetScriptTest, BytesThatNeverLeftAreReported) {
     NetClient::GetInstance().Update(0);
     ASSERT_EQ(server.receive(6).size(), 6u);
     // Until its completion the client cannot know that the socket took them.
-    pumpUntil([&] { return eval("Singleton_ZeRedido_NetClient.Instance.queuedBytes") == "0"; }, "the success packet to leave");
+    pumpUntil([&] { return eval("Singleton_ZeRedido_NetClient.Instance.queuedBytes") == "0"; },
+              "the success packet to leave");
     run("local c = Singleton_ZeRedido_NetClient.Instance "
         "local b = ByteBuffer.New() b:WriteShort(6) b:WriteShort(9) b:WriteInt(1) "
         "c:SendMessage(b) c:SendMessage(b) "
         "dropped = c:Disconnect()");
     EXPECT_EQ(eval("dropped"), "16");
     EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance.unsentBytes"), "16");
-    EXPECT_EQ(host.log.count("NetClient: 16 bytes queued for the server were not sent (the connection ended first)"), 1u);
+    EXPECT_EQ(host.log.count("NetClient: 16 bytes queued for the server were not sent (the connection ended first)"),
+              1u);
     EXPECT_EQ(server.receive(1, 5s).size(), 0u) << "nothing went out before the close";
     EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:Disconnect()"), "0") << "nothing was queued any more";
 }

@@ -60,9 +60,12 @@ TEST_F(TweenScriptTest, ATweenKilledOrCompletedInsideItsOwnCallbacksEndsAsAskedO
         const char* tween;
         const char* log;
     } cases[] = {
-        {"local c; c = T.To(get, function(x) v = x if x > 0 then c:Kill(true) end end, 10, 0.5) watch(c)", "set 10,c,k"},
-        {"local c; c = T.To(get, function(x) v = x if x > 0 then c:Complete() end end, 10, 0.5) watch(c)", "set 10,c,k"},
-        {"local c; c = T.To(get, set, 10, 0.5) c:WhenUpdated(function() note('u') c:Kill(true) end) watch(c)", "u,u,c,k"},
+        {"local c; c = T.To(get, function(x) v = x if x > 0 then c:Kill(true) end end, 10, 0.5) watch(c)",
+         "set 10,c,k"},
+        {"local c; c = T.To(get, function(x) v = x if x > 0 then c:Complete() end end, 10, 0.5) watch(c)",
+         "set 10,c,k"},
+        {"local c; c = T.To(get, set, 10, 0.5) c:WhenUpdated(function() note('u') c:Kill(true) end) watch(c)",
+         "u,u,c,k"},
         {"local s; s = T.Sequence():AppendCallback(function() note('cb1') s:Kill(true) end):AppendInterval(0.1)"
          ":AppendCallback(function() note('cb2') s:Kill(true) end) watch(s)",
          "cb1,cb2,c,k"},
@@ -70,7 +73,8 @@ TEST_F(TweenScriptTest, ATweenKilledOrCompletedInsideItsOwnCallbacksEndsAsAskedO
          ":AppendCallback(function() note('cb2') end):AppendCallback(function() note('cb3') end) watch(s)",
          "cb1,cb2,cb3,c,k"},
         {"local s; s = T.Sequence():AppendCallback(function() note('cb1') end):AppendInterval(0.1)"
-         ":AppendCallback(function() note('cb2') error('cb2 fails') end):AppendCallback(function() note('cb3') end) watch(s) "
+         ":AppendCallback(function() note('cb2') error('cb2 fails') end)"
+         ":AppendCallback(function() note('cb3') end) watch(s) "
          "T.To(get, function(x) if x > 0 then T.KillAll(true) end end, 10, 0.5)",
          "cb1,cb2,k"},
     };

@@ -106,7 +106,8 @@ TEST_F(ViewTest, AWindowGoneOrHiddenOnStartHearsNothingMore) {
         const char* events;
     } cases[] = {
         {"Engine.Object.DestroyImmediate(v)", "Start:TipPanel (GameObject) OnClose:TipPanel OnDestroy:TipPanel"},
-        {"Engine.Object.DestroyImmediate(v:GetComponent('UILuaBehaviour'))", "Start:TipPanel (GameObject) OnClose:TipPanel OnDestroy:TipPanel"},
+        {"Engine.Object.DestroyImmediate(v:GetComponent('UILuaBehaviour'))",
+         "Start:TipPanel (GameObject) OnClose:TipPanel OnDestroy:TipPanel"},
         {"v.active = false", "Start:TipPanel (GameObject) OnClose:TipPanel"},
         {"Engine.Object.Destroy(v)", "Start:TipPanel (GameObject) OnShow:TipPanel OnClose:TipPanel OnDestroy:TipPanel"},
     };
@@ -120,7 +121,8 @@ TEST_F(ViewTest, AWindowGoneOrHiddenOnStartHearsNothingMore) {
         game.openWindow("TipPanel");
         game.fx.frames(5);
         EXPECT_EQ(game.events(), c.events) << c.onStart;
-        game.run("local w = Engine.GameObject.Find('Canvas/layer2/TipPanel') if w then Engine.Object.DestroyImmediate(w) end");
+        game.run("local w = Engine.GameObject.Find('Canvas/layer2/TipPanel') "
+                 "if w then Engine.Object.DestroyImmediate(w) end");
     }
 }
 

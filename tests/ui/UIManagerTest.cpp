@@ -186,7 +186,8 @@ TEST(UIManagerTest, WrongArgumentsFromScriptsRaiseTheBindingsErrors) {
         {"m:CreateWindow('TipPanel', 0/0)", "bad argument #3 to 'CreateWindow' (whole number expected, got nan)"},
         {"m:CreateWindow('TipPanel', -1/0)", "bad argument #3 to 'CreateWindow' (whole number expected, got -inf)"},
         {"m:CreateWindow('TipPanel', 1.5)", "bad argument #3 to 'CreateWindow' (whole number expected, got 1.5)"},
-        {"m:CreateWindow('TipPanel', 2^31)", "bad argument #3 to 'CreateWindow' (whole number expected, got 2147483648)"},
+        {"m:CreateWindow('TipPanel', 2^31)",
+         "bad argument #3 to 'CreateWindow' (whole number expected, got 2147483648)"},
         {"m:pass(1)", "no overload for method takes '2' arguments"},
     };
     for (const auto& c : cases) {

@@ -41,7 +41,8 @@ std::string releaseOf(const fs::path& output) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     static const std::regex version("[0-9]+\\.[0-9]+\\.[0-9]+");
     if (!std::regex_match(text, version)) {
-        throw BuildError((output / "version.txt").string() + " holds no version X.Y.Z to sign the scripts for: '" + text + "'");
+        throw BuildError((output / "version.txt").string() + " holds no version X.Y.Z to sign the scripts for: '" +
+                         text + "'");
     }
     return text;
 }

@@ -25,12 +25,16 @@ bool isHexDigest(std::string_view s) {
 }
 
 bool isRelease(std::string_view s) {
-    return !s.empty() && std::none_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
+    return !s.empty() &&
+           std::none_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
 }
 } // namespace
 
-std::string SignedFileList::makeList(const std::vector<std::pair<std::string, std::string>>& files, const std::string& release) {
-    if (!isRelease(release)) throw std::invalid_argument("a signed list needs a release without white space, not '" + release + "'");
+std::string SignedFileList::makeList(const std::vector<std::pair<std::string, std::string>>& files,
+                                     const std::string& release) {
+    if (!isRelease(release)) {
+        throw std::invalid_argument("a signed list needs a release without white space, not '" + release + "'");
+    }
     std::map<std::string, std::string> sorted;
     for (const auto& [name, content] : files) sorted[name] = Digest::sha256Hex(content);
     std::string list(header);

@@ -24,7 +24,8 @@ public:
 
     // The list text for these (name, content) pairs of that release ("1.4.12"; no white space).
     // Throws std::invalid_argument for an empty release or one with white space.
-    static std::string makeList(const std::vector<std::pair<std::string, std::string>>& files, const std::string& release);
+    static std::string makeList(const std::vector<std::pair<std::string, std::string>>& files,
+                                const std::string& release);
 
     // The list when the signature over it verifies with the key; nothing, with the reason in
     // `error`, for a bad signature, a malformed list or a key that is no Ed25519 public key.

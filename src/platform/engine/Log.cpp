@@ -109,7 +109,9 @@ std::string Log::shown(std::string_view message) {
             text.push_back(c);
         }
     }
-    if (keep < message.size()) text += "\xE2\x80\xA6 (" + std::to_string(message.size() - keep) + " more bytes not shown)";
+    if (keep < message.size()) {
+        text += "\xE2\x80\xA6 (" + std::to_string(message.size() - keep) + " more bytes not shown)";
+    }
     return text;
 }
 

@@ -29,7 +29,7 @@ std::vector<std::uint8_t> bytesOf(const WebFetch& fetch) {
 void WebBindings::Register(Binder& binder) {
     ClassBinder<WebFetch>(binder, "WebFetch")
         .constructor([](const NulFreeString& url) { return WebFetch::start(url); },
-                     [](const NulFreeString& url, double timeoutSeconds) { return WebFetch::start(url, timeoutSeconds); })
+                     [](const NulFreeString& url, double seconds) { return WebFetch::start(url, seconds); })
         .property("url", &WebFetch::url)
         .property("isDone", &WebFetch::isDone)
         .property("error", &errorOf)

@@ -29,7 +29,9 @@ namespace {
 // libcurl counts its limits in milliseconds in a long; longer limits are as good as none.
 constexpr double kLongestLimitSeconds = 30.0 * 24 * 3600;
 
-long millisecondsOf(double seconds) { return std::max(1L, static_cast<long>(std::min(seconds, kLongestLimitSeconds) * 1000)); }
+long millisecondsOf(double seconds) {
+    return std::max(1L, static_cast<long>(std::min(seconds, kLongestLimitSeconds) * 1000));
+}
 
 bool applicationInterrupted() {
     const engine::Engine* engine = engine::Engine::currentOrNull();
@@ -108,12 +110,16 @@ void Transfer::configure() {
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList_.get());
 
     const WebTimeouts& limits = request_.timeouts;
-    const double total = WebTimeouts::isUsableTotal(limits.totalSeconds) ? limits.totalSeconds : WebTimeouts::defaultTotalSeconds;
+    const double total =
+        WebTimeouts::isUsableTotal(limits.totalSeconds) ? limits.totalSeconds : WebTimeouts::defaultTotalSeconds;
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, millisecondsOf(total));
-    if (limits.connectSeconds > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millisecondsOf(limits.connectSeconds));
+    if (limits.connectSeconds > 0) {
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millisecondsOf(limits.connectSeconds));
+    }
     if (limits.stallSeconds > 0) {
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::min(limits.stallSeconds, kLongestLimitSeconds))));
+        const double stall = std::min(limits.stallSeconds, kLongestLimitSeconds);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(stall)));
     }
 }
 

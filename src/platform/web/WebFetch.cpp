@@ -46,14 +46,16 @@ std::shared_ptr<WebFetch> WebFetch::start(const std::string& url, double timeout
 
 std::shared_ptr<WebFetch> WebFetch::start(engine::Engine& engine, const std::string& url, double timeoutSeconds) {
     if (!WebTimeouts::isUsableTotal(timeoutSeconds)) {
-        throw std::invalid_argument("a fetch's time-out must be a positive number of seconds, not " + std::to_string(timeoutSeconds));
+        throw std::invalid_argument("a fetch's time-out must be a positive number of seconds, not " +
+                                    std::to_string(timeoutSeconds));
     }
     auto fetch = std::make_shared<WebFetch>(Key{}, url, timeoutSeconds);
     fetch->begin(engine);
     return fetch;
 }
 
-WebFetch::WebFetch(Key, std::string url, double timeoutSeconds) : url_(std::move(url)), timeoutSeconds_(timeoutSeconds) {}
+WebFetch::WebFetch(Key, std::string url, double timeoutSeconds)
+    : url_(std::move(url)), timeoutSeconds_(timeoutSeconds) {}
 
 WebFetch::~WebFetch() = default;
 

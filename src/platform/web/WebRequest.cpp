@@ -42,7 +42,8 @@ void WebRequest::setRequestHeader(std::string name, std::string value) {
 
 void WebRequest::setTimeout(double seconds) {
     if (!WebTimeouts::isUsableTotal(seconds)) {
-        throw std::invalid_argument("a request's time-out must be a positive number of seconds, not " + std::to_string(seconds));
+        throw std::invalid_argument("a request's time-out must be a positive number of seconds, not " +
+                                    std::to_string(seconds));
     }
     request_.timeouts.totalSeconds = seconds;
 }

@@ -38,14 +38,16 @@ TEST_F(SignedFileListTest, TheListNamesItsReleaseAndOnlyWellFormedListsAreTaken)
         std::string list;
         const char* expected;
     } cases[] = {
-        {"the first format", "gc-signed-files 1\n" + digests, "it names no release (signed by an older bundletool): sign the release again"},
+        {"the first format", "gc-signed-files 1\n" + digests,
+         "it names no release (signed by an older bundletool): sign the release again"},
         {"no release line", "gc-signed-files 2\n" + digests, "no release line after the first line"},
         {"an empty release", "gc-signed-files 2\nrelease \n" + digests, "no release line after the first line"},
         {"another format", "gc-signed-files 3\nrelease 1.0.0\n" + digests, "unknown format"},
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(SignedFileList::verify(c.list, Ed25519::sign(keys.privatePem, c.list), keys.publicPem, &error)) << c.label;
+        const std::string signedOver = Ed25519::sign(keys.privatePem, c.list);
+        EXPECT_FALSE(SignedFileList::verify(c.list, signedOver, keys.publicPem, &error)) << c.label;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.label << ": " << error;
     }
     EXPECT_THROW(SignedFileList::makeList({}, ""), std::invalid_argument);
