@@ -13,26 +13,32 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/desktop/FrontEnd.h"
+#include "platform/lua/Watchdog.h"
 #include "startup/EngineSetup.h"
 #include "startup/LuaConst.h"
 
 namespace {
 
-// Set by SIGINT/SIGTERM; the frame loop ends at the next frame.
-volatile std::sig_atomic_t gStopRequested = 0;
+// The application that SIGINT/SIGTERM interrupt: the frame loop ends at the next frame, and a
+// blocking transfer running inside the frame gives up.
+std::atomic<engine::Application*> gInterrupted{nullptr};
 
-void onStopSignal(int) { gStopRequested = 1; }
+void onStopSignal(int) {
+    if (engine::Application* application = gInterrupted.load()) application->interrupt();
+}
 
 class StopSignals {
 public:
-    StopSignals() {
-        gStopRequested = 0;
+    explicit StopSignals(engine::Application& application) {
+        static_assert(std::atomic<engine::Application*>::is_always_lock_free);
+        gInterrupted.store(&application);
         previousInt_ = std::signal(SIGINT, onStopSignal);
         previousTerm_ = std::signal(SIGTERM, onStopSignal);
     }
     ~StopSignals() {
         std::signal(SIGINT, previousInt_);
         std::signal(SIGTERM, previousTerm_);
+        gInterrupted.store(nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
@@ -91,7 +97,7 @@ int Runner::run() {
     config.appResourcesPath = options_.appResourcesDir;
     ErrorLines errors;
     engine::Engine engine(config);
-    StopSignals signals;
+    StopSignals signals(engine.application());
     audio::SoundDeviceOptions soundOptions;
     // A window has a player who listens; a headless run (or one that writes the sound to a file)
     // renders in step with the frames.
@@ -107,6 +113,8 @@ int Runner::run() {
     if (audioOut_) {
         sound.addRenderListener([out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
     }
+    // Before the first scene: the scripts' state is made in its start-up and must answer it.
+    if (options_.watchdog) lua::Watchdog::install(engine, *options_.watchdog);
     std::unique_ptr<desktop::FrontEnd> frontEnd = makeFrontEnd(engine, options_, std::move(input_));
     DesktopJava::start(options_.jvm);
 
@@ -129,7 +137,7 @@ int Runner::run() {
     };
     long frame = 0;  // frames run so far; the next one is frame + 1
     while (!options_.frames || frame < *options_.frames) {
-        if (gStopRequested || engine.application().quitRequested()) break;
+        if (engine.application().interrupted() || engine.application().quitRequested()) break;
         // Closing the window ends the run the way SIGINT does.
         if (frontEnd && frontEnd->closeRequested()) break;
         ++frame;

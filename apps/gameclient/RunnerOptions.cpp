@@ -58,6 +58,18 @@ std::string setSize(RunnerOptions& o, const std::string& v) {
     return {};
 }
 
+// The same bound as the watchdog's own (lua::Watchdog::longestLimit).
+constexpr double kLongestWatchdog = 3600;
+
+std::string setWatchdog(RunnerOptions& o, const std::string& v) {
+    double d = 0;
+    if (!parseDouble(v, d) || d <= 0 || d > kLongestWatchdog) {
+        return "--watchdog needs a positive number of seconds up to 3600, not '" + v + "'";
+    }
+    o.watchdog = d;
+    return {};
+}
+
 std::string addScreenshotFrame(RunnerOptions& o, const std::string& v) {
     long n = 0;
     if (!parseLong(v, n) || n < 1) return "--screenshot-frame needs a frame number from 1, not '" + v + "'";
@@ -99,6 +111,9 @@ const Table& options() {
          addScreenshotFrame},
         {"--input", "FILE", "replay the timed pointer actions of FILE (docs/running.md gives the format)",
          Table::text(&RunnerOptions::inputFile)},
+        {"--watchdog", "SECONDS", "stop the script of a frame that runs longer than SECONDS with a Lua error "
+                                  "(for tests; scripts then run without LuaJIT's compiler)",
+         setWatchdog},
         {"--help", nullptr, "print this help and exit", Table::flag(&RunnerOptions::help)},
         {"--version", nullptr, "print the version and exit", Table::flag(&RunnerOptions::version)},
     });

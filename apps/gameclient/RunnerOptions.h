@@ -22,6 +22,7 @@ struct RunnerOptions {
     std::vector<std::string> screenshotFiles;  // paired in order with screenshotFrames
     std::vector<long> screenshotFrames;
     std::string inputFile;      // timed pointer actions to replay
+    std::optional<double> watchdog;  // --watchdog SECONDS: a frame longer than that stops its script
     bool help = false;          // --help / -h: print the usage and exit 0
     bool version = false;       // --version: print the version and exit 0
 

@@ -65,10 +65,20 @@ void HttpUtil::setStallTimeout(engine::Engine& engine, double seconds) {
     limitsOf(engine).stall = checkedSeconds(seconds, "stallTimeout");
 }
 
+double HttpUtil::timeout(engine::Engine& engine) { return limitsOf(engine).total; }
+
+void HttpUtil::setTimeout(engine::Engine& engine, double seconds) {
+    if (!web::WebTimeouts::isUsableTotal(seconds)) {
+        throw std::invalid_argument("HttpUtil.timeout must be a positive number of seconds");
+    }
+    limitsOf(engine).total = seconds;
+}
+
 void HttpUtil::applyTimeouts(web::WebRequest& request) const {
     const RequestLimits& limits = limitsOf(gameObject()->engine());
     request.setConnectTimeout(limits.connect);
     request.setStallTimeout(limits.stall);
+    request.setTimeout(limits.total);
 }
 
 // ---- blocking POST ----
@@ -77,7 +87,8 @@ std::string HttpUtil::SendPost(engine::Engine& engine, const std::string& url, c
     // The body is sent as the bytes it is, so its content length is its UTF-8 byte count.
     const RequestLimits& limits = limitsOf(engine);
     return withoutByteOrderMark(
-        web::WebRequest::postBlocking(url, "application/json", content, {limits.connect, limits.stall}));
+        web::WebRequest::postBlocking(url, "application/json", content, {limits.connect, limits.stall, limits.total},
+                                     &engine.application()));
 }
 
 // ---- non-blocking requests ----

@@ -20,8 +20,9 @@ namespace http {
 // (sendRequest) and GET (sendGet) whose answers reach a callback on the main thread a few frames
 // later. Network failures of the non-blocking forms are only logged ("http 请求错误:" + error).
 //
-// Every request gives up when it cannot connect within connectTimeout() seconds or when no byte
-// moves for stallTimeout() seconds; that counts as a network error. HTTPS always verifies the
+// Every request gives up when it cannot connect within connectTimeout() seconds, when no byte
+// moves for stallTimeout() seconds, or when it has not ended timeout() seconds after it began
+// (however the server paces its bytes); that counts as a network error. HTTPS always verifies the
 // server's certificate and host name.
 class HttpUtil : public engine::ScriptComponent {
 public:
@@ -31,19 +32,23 @@ public:
 
     static constexpr double defaultConnectTimeout = RequestLimits::defaultConnect;
     static constexpr double defaultStallTimeout = RequestLimits::defaultStall;
+    static constexpr double defaultTimeout = RequestLimits::defaultTotal;
 
     // The engine's component made at start-up; scripts read it and may replace it. Empty once
     // destroyed.
     static HttpUtil* GetInstance(engine::Engine& engine);
     static void SetInstance(engine::Engine& engine, HttpUtil* instance);
 
-    // Time limits in seconds for every request of the engine from now on; 0 turns a limit off.
-    // They start at the defaults with each engine. A negative or non-finite value raises
-    // std::invalid_argument.
+    // Time limits in seconds for every request of the engine from now on, each request taking the
+    // values of its start; 0 turns the connect or the stall limit off, while the total limit is
+    // always on. They start at the defaults with each engine. A negative or non-finite value (for
+    // the total also 0) raises std::invalid_argument.
     static double connectTimeout(engine::Engine& engine);
     static void setConnectTimeout(engine::Engine& engine, double seconds);
     static double stallTimeout(engine::Engine& engine);
     static void setStallTimeout(engine::Engine& engine, double seconds);
+    static double timeout(engine::Engine& engine);
+    static void setTimeout(engine::Engine& engine, double seconds);
 
     // POSTs content (UTF-8, content type "application/json") and waits, blocking the main thread
     // and with it the game, for the answer's text, within the engine's time limits. A network

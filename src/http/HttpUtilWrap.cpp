@@ -47,7 +47,8 @@ void HttpUtilWrap::Register(lua::Binder& binder) {
                   })
         .staticProperty("Instance", &HttpUtil::GetInstance, &HttpUtil::SetInstance)
         .staticProperty("connectTimeout", &HttpUtil::connectTimeout, &HttpUtil::setConnectTimeout)
-        .staticProperty("stallTimeout", &HttpUtil::stallTimeout, &HttpUtil::setStallTimeout);
+        .staticProperty("stallTimeout", &HttpUtil::stallTimeout, &HttpUtil::setStallTimeout)
+        .staticProperty("timeout", &HttpUtil::timeout, &HttpUtil::setTimeout);
 }
 
 } // namespace http

@@ -6,10 +6,12 @@ class Engine;
 
 namespace http {
 
-// The time limits in seconds of one engine's HTTP requests (an engine service); 0 turns a limit off.
+// The time limits in seconds of one engine's HTTP requests (an engine service); 0 turns the connect
+// or the stall limit off.
 struct RequestLimits {
     static constexpr double defaultConnect = 15;
     static constexpr double defaultStall = 30;
+    static constexpr double defaultTotal = 60;
 
     static RequestLimits& install(engine::Engine& engine);
     // The engine's limits; throws engine::ServiceMissing before install.
@@ -17,6 +19,7 @@ struct RequestLimits {
 
     double connect = defaultConnect;
     double stall = defaultStall;
+    double total = defaultTotal;  // always on
 };
 
 } // namespace http

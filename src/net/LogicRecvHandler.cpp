@@ -47,6 +47,7 @@ void LogicRecvHandler::Clear() {
     }
     if (old) old->Clear();
     m_LogicRemainingBuf = MemoryStream();
+    m_bStreamLost = false;
     ++m_iClearCount;
 }
 
@@ -57,6 +58,10 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
     if (!pool) return false;
     std::shared_ptr<LogicRecvBuffer> chunkBuffer = pool->GetUsedBuf();
     if (!chunkBuffer) return true;
+    if (m_bStreamLost) {
+        chunkBuffer->SetUsedFlag(false);
+        return true;
+    }
     MemoryStream& chunk = chunkBuffer->GetMemoryStream();
     if (m_LogicRemainingBuf.Length() > 0) PrependTail(chunk);
 
@@ -74,6 +79,7 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
             // The rest of the chunk cannot be framed any more and is dropped. The buffer goes back
             // to the pool at once rather than staying taken until the next disconnect.
             chunkBuffer->SetUsedFlag(false);
+            GiveUpStream(length);
             if (m_CallLuaFunc) m_CallLuaFunc(kOnServerMessage, {core::ScriptValue(FRAMING_ERROR)});
             return true;
         }
@@ -92,6 +98,17 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
     }
     chunkBuffer->SetUsedFlag(false);
     return true;
+}
+
+// Done before the script hears of the error, so that a handler which disconnects or connects again
+// starts from a closed connection.
+void LogicRecvHandler::GiveUpStream(std::int64_t badLength) {
+    m_bStreamLost = true;
+    m_LogicRemainingBuf = MemoryStream();
+    if (m_Socket) {
+        m_Socket->CloseBroken("packet length " + std::to_string(badLength) +
+                              " is below 2: the stream cannot be cut into packets any more");
+    }
 }
 
 void LogicRecvHandler::PrependTail(MemoryStream& chunk) {
@@ -135,19 +152,20 @@ bool LogicRecvHandler::DeliverPacket(const Route& route, std::int16_t messageId,
         }
     } catch (const std::exception& e) {
         // One faulty handler must not cost the packets after it. The error goes to standard output,
-        // and to the engine's log at error level, where every other script error is found.
-        std::cout << e.what() << std::endl;
-        ReportScriptError(e.what());
+        // and to the engine's log at error level, where every other script error is found; both
+        // show it as the log does, a huge text cut.
+        std::cout << engine::Log::shown(e.what()) << std::endl;
+        ReportScriptError(e);
     }
     return m_iClearCount == clearsBefore;
 }
 
-void LogicRecvHandler::ReportScriptError(const std::string& message) const {
-    const std::string text = kOnServerMessage + ": " + message;
+void LogicRecvHandler::ReportScriptError(const std::exception& error) const {
+    const std::string context = kOnServerMessage + ": ";
     if (const auto* viaHost = m_CallLuaFunc.target<HostCaller>()) {
-        viaHost->engine().reportError(text);
+        viaHost->engine().reportError(error, context);
     } else {
-        engine::Log::error(text);
+        engine::Log::exception(error, context);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,8 +18,10 @@ class TSocket;
 // follow: message id and body, 2 to 32767), a signed 16-bit little-endian message id, then the
 // body. Each frame it takes at most one received chunk, puts the incomplete tail of the previous
 // chunk in front of it, and hands every complete packet to Lua's onServerMessage(id, body);
-// a length below 2 is a framing error, reported as onServerMessage(-9999). Main thread only; the
-// only data it shares with the completion threads is the logic pool.
+// a length below 2 is a framing error, reported as onServerMessage(-9999). A stream that could not
+// be framed once can never be again (TCP keeps no packet bounds to start over at), so after a
+// framing error the connection is closed as a dead one and nothing more is taken from it until
+// Clear. Main thread only; the only data it shares with the completion threads is the logic pool.
 class LogicRecvHandler {
 public:
     static constexpr std::int32_t FRAMING_ERROR = -9999;
@@ -36,7 +39,7 @@ public:
     bool ProcessPacket(std::uint8_t& serverMsgIndex);
     // The current pool; safe from any thread (a completion thread fills it).
     std::shared_ptr<LogicRecvBufQueue> GetLogicRecvBufQueue() const;
-    // Discards received chunks and any tail, with a fresh pool.
+    // Discards received chunks and any tail, with a fresh pool, ready for a new connection.
     void Clear();
 
     void SetLuaFuncCaller(LuaFuncCaller callLuaFunc) { m_CallLuaFunc = std::move(callLuaFunc); }
@@ -50,10 +53,11 @@ private:
     };
     Route RouteForChunk() const;
     void PrependTail(MemoryStream& chunk);
+    void GiveUpStream(std::int64_t badLength);
     // Returns false when the handler cleared this reassembler (a disconnect): the chunk's bytes
     // belong to a connection that is gone.
     bool DeliverPacket(const Route& route, std::int16_t messageId, const std::uint8_t* body, std::size_t bodySize);
-    void ReportScriptError(const std::string& message) const;
+    void ReportScriptError(const std::exception& error) const;
 
     TSocket* m_Socket;
     LuaFuncCaller m_CallLuaFunc;
@@ -61,6 +65,8 @@ private:
     mutable std::mutex m_LockerForQueue;  // guards the pool pointer only; held for the copy
     // Advanced by Clear: a Lua handler that disconnects ends the walk of the chunk it came from.
     std::uint64_t m_iClearCount = 0;
+    // Set by a framing error: what still arrives from that connection is dropped unread.
+    bool m_bStreamLost = false;
     MemoryStream m_LogicRemainingBuf;
     std::vector<core::ScriptValue> m_PacketArgs{core::ScriptValue(std::int32_t{0}), core::ScriptValue(core::ScriptBytes{})};
 };

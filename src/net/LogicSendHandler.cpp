@@ -13,10 +13,14 @@ LogicSendHandler::~LogicSendHandler() { ClearUp(); }
 
 std::int32_t LogicSendHandler::WritePacket(const ByteBuffer& buffer) {
     const std::vector<std::uint8_t> bytes = buffer.ToBytes();
+    Append(bytes);
+    return static_cast<std::int32_t>(bytes.size());
+}
+
+void LogicSendHandler::Append(std::span<const std::uint8_t> bytes) {
     // Writing always appends, whatever was flushed before.
     m_LogicSendBuf.Seek(m_LogicSendBuf.Length());
     m_LogicSendBuf.Write(bytes);
-    return static_cast<std::int32_t>(bytes.size());
 }
 
 bool LogicSendHandler::Flush() { return m_Socket ? m_Socket->SendToSocketBuf(this) : false; }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "net/MemoryStream.h"
 
@@ -24,6 +25,8 @@ public:
     // Appends the buffer's whole content; returns the number of bytes appended. A reading buffer
     // cannot be sent: its ToBytes failure passes to the caller.
     std::int32_t WritePacket(const ByteBuffer& buffer);
+    // Appends these bytes, as WritePacket does a buffer's.
+    void Append(std::span<const std::uint8_t> bytes);
     // Hands the pending bytes to the transport, which takes them only while the connection is up.
     bool Flush();
     std::int32_t SendBufSize() const { return static_cast<std::int32_t>(m_LogicSendBuf.Length()); }

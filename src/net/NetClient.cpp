@@ -1,6 +1,8 @@
 #include "net/NetClient.h"
 
+#include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "core/DebugUtil.h"
 #include "net/ByteBuffer.h"
@@ -27,19 +29,46 @@ void NetClient::SetLuaFuncCaller(LuaFuncCaller callLuaFunc) {
 // ---- connecting ----
 
 bool NetClient::ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed) {
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mConnectTimeout));
+    if (StartConnect(hostName, port, std::move(successed), std::move(failed), deadline)) return true;
+    // Only a connect under way reports to the stored functions; otherwise they would wait unused
+    // for the state's end.
+    const TSocket* socket = mNetManager ? mNetManager->getTSocket() : nullptr;
+    if (!socket || socket->netStatus() != NetStatus::SOCKET_TYEP_CONNECTING) {
+        OnSuccessedCallBack = nullptr;
+        OnFailedCallBack = nullptr;
+    }
+    return false;
+}
+
+bool NetClient::StartConnect(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed,
+                             Clock::time_point deadline) {
     core::DebugUtil::LogWarning("开始链接服务器");
     mStrHostName = hostName;
     mPortID = port;
     OnSuccessedCallBack = std::move(successed);
     OnFailedCallBack = std::move(failed);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto overTimeMillSec = static_cast<std::int32_t>(std::max<decltype(left)>(1, left));
     try {
         mNetManager->SetDisconnectHook(SingleClientDisconnectHook());
-        return mNetManager->Connect(hostName, port);
+        if (!mNetManager->Connect(hostName, port, overTimeMillSec)) return false;
+        mConnectDeadline = deadline;
+        NoteUnsent(mNetManager->DroppedAtConnect(), "queued for an earlier connection");
+        return true;
     } catch (const std::exception& e) {
         // The address in this text is fixed, whatever was asked for; log readers search for it.
         core::DebugUtil::LogWarning("[Connect 127.0.0.1:10000 is failed!] Reason:=[" + std::string(e.what()) + "]");
         return false;
     }
+}
+
+void NetClient::connectTimeout(double seconds) {
+    if (!(seconds > 0 && seconds <= maxConnectTimeout)) {
+        throw std::invalid_argument("NetClient.connectTimeout must be above 0 and at most 86400 seconds");
+    }
+    mConnectTimeout = seconds;
 }
 
 void NetClient::OnConnectSuccessed() {
@@ -54,8 +83,9 @@ void NetClient::OnConnectFailed() {
     const std::int32_t previous = m_iTryCnt++;
     // A retry that cannot even start ends the run of attempts like the last failed one: a connect
     // that was started always ends in one of its two functions.
-    if (previous <= TNetConfig::DEFAULT_SOCKET_CONNECT_RETRY_CNT &&
-        ConnectService(mStrHostName, mPortID, OnSuccessedCallBack, OnFailedCallBack)) {
+    // A connect that ran out of time is not tried again: the time was for all attempts together.
+    if (previous <= TNetConfig::DEFAULT_SOCKET_CONNECT_RETRY_CNT && Clock::now() < mConnectDeadline &&
+        StartConnect(mStrHostName, mPortID, OnSuccessedCallBack, OnFailedCallBack, mConnectDeadline)) {
         return;
     }
     m_iTryCnt = 0;
@@ -75,9 +105,19 @@ void NetClient::Update(float) {
     }
 }
 
-void NetClient::Disconnect() {
+std::size_t NetClient::Disconnect() {
     disConnect = true;
-    if (mNetManager) mNetManager->Disconnect();
+    NoteUnsent(mNetManager ? mNetManager->Disconnect() : 0, "the connection ended first");
+    return mUnsentBytes;
+}
+
+// Bytes that never left are a loss the script must be able to learn of, not one that passes unseen.
+void NetClient::NoteUnsent(std::size_t bytes, const char* why) {
+    mUnsentBytes = bytes;
+    if (bytes > 0) {
+        core::DebugUtil::LogWarning("NetClient: " + std::to_string(bytes) + " bytes queued for the server were not sent (" +
+                              why + ")");
+    }
 }
 
 bool NetClient::IsSingleInstance() const {

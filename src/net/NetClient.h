@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "core/Singleton.h"
 #include "net/LuaFuncCaller.h"
 #include "net/NetManager.h"
+#include "net/TNetConfig.h"
 
 namespace net {
 class ByteBuffer;
@@ -41,20 +43,36 @@ public:
 
     // Starts a connection; true when the connect was started. `successed` is called once when it
     // succeeds; a failed connect is retried (see m_iTryCnt) before `failed` is called once. Either
-    // way both are dropped then. A false result calls neither, and the stored host, port and
-    // functions are replaced all the same.
+    // way both are dropped then. The attempts together get connectTimeout() seconds (wall-clock):
+    // a connect not done by then fails with the socket error ETIMEDOUT and is not retried. A false
+    // result calls neither, and the stored host, port and functions are replaced all the same:
+    // while a connect is under way it reports to the new functions; otherwise nothing will ever
+    // call them, and they are dropped at once.
     bool ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed);
     // Closes the connection and discards what is pending; Lua's disconnectFromServer follows on
-    // the next Update. Harmless without a connection.
-    void Disconnect();
+    // the next Update. Harmless without a connection. Returns how many bytes queued for the server
+    // were dropped unsent (also kept in unsentBytes(), and logged when not 0).
+    std::size_t Disconnect();
     // One frame of the connection: connect outcome, receive, flush, at most one received chunk,
     // then disconnectFromServer when a disconnect happened. Harmless without a connection.
     void Update(float deltaTime);
-    // Queues the buffer's bytes for the next frame's flush.
+    // Queues the buffer's bytes for the next frame's flush. Past TNetConfig::MAX_QUEUED_SEND_BYTES
+    // held for the server it throws std::runtime_error and queues nothing.
     void SendMessage(const ByteBuffer& buffer);
+    // Bytes queued for the server that the last end of a connection (Disconnect, also the one a
+    // server close brings) or the last connect that started dropped unsent; 0 otherwise.
+    std::size_t unsentBytes() const { return mUnsentBytes; }
+    // Bytes held for the server now: queued and not yet written to the socket.
+    std::size_t queuedBytes() const { return mNetManager ? mNetManager->QueuedBytes() : 0; }
     void OnReadMessage(const ByteBuffer& buffer);
     bool IsConnected() const;
     std::int32_t GetSocketError() const;
+
+    // Seconds a ConnectService has, from the call to its outcome; above 0, at most
+    // maxConnectTimeout (std::invalid_argument otherwise).
+    double connectTimeout() const { return mConnectTimeout; }
+    void connectTimeout(double seconds);
+    static constexpr double maxConnectTimeout = 86400;
 
     const std::string& account() const { return mAccount; }
     // No value (a script's nil) keeps the stored account.
@@ -70,9 +88,15 @@ public:
     static inline std::int32_t m_iTryCnt = 0;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // Starts one attempt of the run of attempts that ends at mConnectDeadline.
+    bool StartConnect(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed,
+                      Clock::time_point deadline);
     void OnConnectSuccessed();
     void OnConnectFailed();
     bool IsSingleInstance() const;
+    void NoteUnsent(std::size_t bytes, const char* why);
     // What the transport does on a server close: raise the single instance's request.
     TSocket::DisconnectHook SingleClientDisconnectHook() const;
 
@@ -85,6 +109,9 @@ private:
     engine::Engine* mEngine = nullptr;
     std::unique_ptr<NetManager> mNetManager;
     std::string mAccount;
+    double mConnectTimeout = TNetConfig::DEFAULT_SOCKET_CONNECT_OVERTIME_MILLSEC / 1000.0;
+    Clock::time_point mConnectDeadline;
+    std::size_t mUnsentBytes = 0;
     bool disConnect = false;
     // Set from a completion thread by a transport's server close; shared with the transports whose
     // closes this client carries out, so that a late completion never outlives what it sets.

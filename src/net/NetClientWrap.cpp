@@ -56,10 +56,14 @@ void NetClientWrap::Register(lua::Binder& binder) {
         .function("IsConnected", &NetClient::IsConnected)
         .function("GetSocketError", &NetClient::GetSocketError)
         .function("ConnectService", connectService)
-        .function("Disconnect", &NetClient::Disconnect)
+        .function("Disconnect", [](NetClient& client) { return static_cast<double>(client.Disconnect()); })
         .function("Update", [](NetClient& client, float deltaTime) { client.Update(deltaTime); })
         .function("SendMessage", sendMessage)
         .function("OnReadMessage", onReadMessage)
+        .property("unsentBytes", [](NetClient& client) { return static_cast<double>(client.unsentBytes()); })
+        .property("queuedBytes", [](NetClient& client) { return static_cast<double>(client.queuedBytes()); })
+        .property("connectTimeout", [](NetClient& client) { return client.connectTimeout(); },
+                  [](NetClient& client, double seconds) { client.connectTimeout(seconds); })
         .property("account", [](NetClient& client) { return client.account(); },
                   [](NetClient& client, std::optional<std::string> value) { client.account(std::move(value)); });
 }

@@ -1,5 +1,7 @@
 #include "net/TSocket.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -31,6 +33,7 @@ TSocket::~TSocket() {
         std::lock_guard lock(m_LockerForSocket);
         ++m_iSession;
         ++m_iSocketId;
+        m_ConnectTimer.cancel();
         if (m_Socket) {
             SetSocketOpenLocked(false);
             std::error_code ignored;
@@ -52,7 +55,7 @@ bool TSocket::Connect(const std::string& ip, std::int32_t port) {
     }
 }
 
-bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t retryCnt, std::int32_t) {
+bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t retryCnt, std::int32_t overTimeMillSec) {
     const NetStatus state = netStatus();
     if (state == NetStatus::SOCKET_TYEP_CONNECTING || state == NetStatus::SOCKET_TYEP_GAMING) return false;
     netStatus(NetStatus::SOCKET_TYEP_CONNECTING);
@@ -78,7 +81,7 @@ bool TSocket::Connect(const std::string& ip, std::int32_t port, std::int32_t ret
     for (std::int32_t attempt = 0;;) {
         Reset();
         try {
-            BeginConnect();
+            BeginConnect(overTimeMillSec);
             return true;
         } catch (const std::exception& e) {
             if (++attempt >= retryCnt) throw std::runtime_error(e.what());
@@ -118,6 +121,7 @@ void TSocket::CreateSocket() {
     ++m_iSocketId;
     ++m_iSession;
     ForgetSendsLocked();
+    m_UnsentBytes.store(0);
     // A new socket is connected only once its own connect completes; a completed connect of the
     // socket it replaces no longer counts.
     SetSocketOpenLocked(false);
@@ -127,12 +131,32 @@ void TSocket::CreateSocket() {
     SetSocketOpenLocked(true);
 }
 
-void TSocket::BeginConnect() {
+void TSocket::BeginConnect(std::int32_t overTimeMillSec) {
     std::lock_guard lock(m_LockerForSocket);
     // The platform always completes on a completion thread, never inside this call.
     m_Socket->async_connect(m_IPAndPoint, [this, socketId = m_iSocketId](const std::error_code& error) {
         OnConnect(this, socketId, error);
     });
+    // Without a limit of our own a peer that never answers holds the connect for the kernel's
+    // retries, minutes long, and every connect meanwhile is refused as one under way.
+    m_ConnectTimer.expires_after(std::chrono::milliseconds(std::max<std::int32_t>(1, overTimeMillSec)));
+    m_ConnectTimer.async_wait([this, socketId = m_iSocketId](const std::error_code& error) {
+        OnConnectTimeOut(this, socketId, error);
+    });
+}
+
+void TSocket::OnConnectTimeOut(TSocket* token, std::uint64_t socketId, const std::error_code& error) {
+    if (!token || error) return;  // cancelled: the connect completed or the socket went
+    std::lock_guard lock(token->m_LockerForSocket);
+    if (socketId != token->m_iSocketId || !token->m_Socket) return;
+    // The socket's identity goes with it, so the aborted connect's own completion counts for nothing.
+    ++token->m_iSocketId;
+    token->SetSocketOpenLocked(false);
+    std::error_code ignored;
+    token->m_Socket->close(ignored);
+    token->m_bConnectedFlag.store(false);
+    token->SetSocketError(asio::error::timed_out);
+    token->netStatus(NetStatus::SOCKET_TYEP_CONNECT_FAILED);
 }
 
 void TSocket::OnConnect(TSocket* token, std::uint64_t socketId, const std::error_code& error) {
@@ -140,6 +164,7 @@ void TSocket::OnConnect(TSocket* token, std::uint64_t socketId, const std::error
     std::lock_guard lock(token->m_LockerForSocket);
     // A socket replaced by a later connect reports its abort here; that is not this connect's outcome.
     if (socketId != token->m_iSocketId) return;
+    token->m_ConnectTimer.cancel();
     token->m_bConnectedFlag.store(!error);
     token->netStatus(error ? NetStatus::SOCKET_TYEP_CONNECT_FAILED : NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED);
     token->SetSocketError(error.value());
@@ -147,12 +172,14 @@ void TSocket::OnConnect(TSocket* token, std::uint64_t socketId, const std::error
 
 // ---- close ----
 
-void TSocket::Close() {
+std::size_t TSocket::Close() {
+    std::size_t dropped = 0;
     {
         std::lock_guard lock(m_LockerForSocket);
         // Sends and receives of this session that complete from now on are our close's leftovers.
         ++m_iSession;
         ForgetSendsLocked();
+        dropped = m_UnsentBytes.exchange(0);
         if (IsConnected()) {
             SetSocketOpenLocked(false);
             std::error_code ignored;
@@ -163,6 +190,14 @@ void TSocket::Close() {
     }
     m_bConnectedFlag.store(false);
     netStatus(NetStatus::SOCKET_TYEP_INIT);
+    return dropped;
+}
+
+void TSocket::CloseBroken(const std::string& reason) {
+    LogFailure(reason);
+    Close();
+    std::lock_guard lock(m_LockerForSocket);
+    if (m_DisconnectHook) m_DisconnectHook();
 }
 
 void TSocket::Reset() {
@@ -205,6 +240,7 @@ bool TSocket::Send(const std::shared_ptr<SocketSendBuf>& sendBuff, std::uint64_t
     std::lock_guard lock(m_LockerForSocket);
     // The connection this buffer was meant for is gone: its remaining bytes are dropped with it.
     if (session != m_iSession || !m_Socket) return true;
+    m_UnsentBytes += sendBuff->GetMemoryStream().Length() - static_cast<std::size_t>(sendBuff->GetTransferByteNum());
     if (m_bSendInFlight) {
         m_WaitingSends.push_back(sendBuff);
         return true;
@@ -252,7 +288,10 @@ void TSocket::OnSend(const std::shared_ptr<OnSendObj>& token, const std::error_c
         return;
     }
     SocketSendBuf& buffer = *token->m_SendBuffer;
-    if (bytes > 0) buffer.AddTransferByteNum(static_cast<std::int32_t>(bytes));
+    if (bytes > 0) {
+        buffer.AddTransferByteNum(static_cast<std::int32_t>(bytes));
+        self.m_UnsentBytes -= std::min(bytes, self.m_UnsentBytes.load());
+    }
     if (!buffer.IsFinished()) {
         // Only the bytes not yet transferred go out again, before anything that waits.
         if (!self.StartSendLocked(token->m_SendBuffer, token->m_iSession)) self.ForgetSendsLocked();

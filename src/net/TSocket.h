@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
 
 #include "net/CompletionThreadPool.h"
 #include "net/NetStatus.h"
@@ -41,17 +42,24 @@ public:
     TSocket(const TSocket&) = delete;
     TSocket& operator=(const TSocket&) = delete;
 
-    // Connect with DEFAULT_SOCKET_CONNECT_RETRY_CNT attempts; a failure raised inside is raised
-    // again carrying its text.
+    // Connect with DEFAULT_SOCKET_CONNECT_RETRY_CNT attempts to start it and a time-out of
+    // DEFAULT_SOCKET_CONNECT_OVERTIME_MILLSEC; a failure raised inside is raised again carrying its
+    // text.
     bool Connect(const std::string& ip, std::int32_t port);
     // Starts a connect; false while connecting or connected, or when the address or socket cannot be
-    // made (logged). The outcome is recorded in netStatus() by the connect completion.
-    // overTimeMillSec has no effect: no time-out is applied to a connect.
+    // made (logged). The outcome is recorded in netStatus() by the connect completion. A connect
+    // that has not completed overTimeMillSec after it began (at least 1 ms) is given up: the socket
+    // closes and the outcome is a failure with the socket error "timed out" (ETIMEDOUT).
     bool Connect(const std::string& ip, std::int32_t port, std::int32_t retryCnt, std::int32_t overTimeMillSec);
     // Closes a connected socket; in every case back to SOCKET_TYEP_INIT. A connect still in
-    // progress is not cancelled. Idempotent.
-    void Close();
+    // progress is not cancelled. Idempotent. Returns how many bytes handed to sends it dropped
+    // unwritten (see UnsentBytes).
+    std::size_t Close();
     void DisConnect() { Close(); }
+    // Gives up a connection whose byte stream can no longer be trusted (it cannot be framed):
+    // logs "ex:=[reason]", closes the socket and raises the disconnect hook, as a dead connection
+    // does. Main thread.
+    void CloseBroken(const std::string& reason);
     // Close, but only while connected.
     void Reset();
 
@@ -59,6 +67,9 @@ public:
     // receive has failed on it since (a reset or a dead peer). Lock-free and without a system call,
     // so that the frame's receive and flush may ask every frame.
     bool IsConnected() const;
+    // Bytes handed to sends of the current connection that the socket has not written yet (in
+    // flight, waiting behind a send, or left by a send that failed). Safe from any thread.
+    std::size_t UnsentBytes() const { return m_UnsentBytes.load(); }
     std::int32_t GetSocketError() const { return m_SocketError.load(); }
     // Sets the kernel's send buffer of the open socket (under the socket's lock); false when
     // there is no open socket. Tests use a small one to force partial sends.
@@ -81,6 +92,7 @@ public:
 
     // ---- completion handlers (completion threads) ----
     static void OnConnect(TSocket* token, std::uint64_t socketId, const std::error_code& error);
+    static void OnConnectTimeOut(TSocket* token, std::uint64_t socketId, const std::error_code& error);
     static void OnSend(const std::shared_ptr<OnSendObj>& token, const std::error_code& error, std::size_t bytes);
     static void OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::error_code& error, std::size_t bytes);
 
@@ -91,7 +103,7 @@ private:
     asio::ip::address ResolveAddress(const std::string& ip);
     void DisposeOldSocket();
     void CreateSocket();
-    void BeginConnect();
+    void BeginConnect(std::int32_t overTimeMillSec);
     bool Send(const std::shared_ptr<SocketSendBuf>& sendBuff, std::uint64_t session);
     // Starts the asynchronous send of the buffer's untransferred bytes; the caller holds
     // m_LockerForSocket and no other send is in flight.
@@ -100,8 +112,11 @@ private:
     void ForgetSendsLocked();
     void HandOverReceived(const OnRecvObj& token, std::size_t bytes);
 
-    // Declared first so that it goes last: the socket must be gone before its I/O context.
+    // Declared first so that it goes last: the socket and the timer must be gone before their I/O
+    // context.
     CompletionThreadPool m_Threads;
+    // Ends a connect that takes too long; used under m_LockerForSocket only.
+    asio::steady_timer m_ConnectTimer{m_Threads.context()};
 
     asio::ip::tcp::endpoint m_IPAndPoint;
     std::unique_ptr<asio::ip::tcp::socket> m_Socket;
@@ -110,6 +125,8 @@ private:
     // m_Socket exists and is open; written under m_LockerForSocket, read without it.
     std::atomic<bool> m_bSocketOpen{false};
     std::atomic<std::int32_t> m_SocketError{0};
+    // Written under m_LockerForSocket, read without it.
+    std::atomic<std::size_t> m_UnsentBytes{0};
     std::atomic<NetStatus> mSocketType{NetStatus::SOCKET_TYEP_INIT};
     std::unique_ptr<SendBufferQueue> m_SocketSendBufQueue;
     std::unique_ptr<SocketRecvBufQueue> m_SocketRecvBufQueue;

@@ -177,7 +177,9 @@ void AssetManager::startLoad(const std::shared_ptr<KaAsset>& asset) { startTask(
 int AssetManager::checkLocalPath() {
     // Scripts learn whether files were copied, so they know when a restart must load them.
     return static_cast<int>(
-        LocalResourceCheck(AssetPath::GetInstance(gameObject()->engine()), [](const std::string& url) { return web::WebFetch::readAll(url); }).run());
+        LocalResourceCheck(AssetPath::GetInstance(gameObject()->engine()), [this](const std::string& url) {
+            return web::WebFetch::readAll(url, &gameObject()->engine().application());
+        }).run());
 }
 
 void AssetManager::WriteFile(const std::string& path, std::string_view bytes) { ResourceFiles::writeFile(path, bytes); }

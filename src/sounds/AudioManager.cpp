@@ -40,14 +40,28 @@ bool plays(const audio::SoundSource* source) { return source && source->playing(
 
 std::string nameOf(const audio::SoundSource& source) { return source.gameObject()->name(); }
 
-// The first asset of a sound's own bundle, when it is a template.
-std::shared_ptr<bundle::ObjectTemplate> soundTemplate(const std::shared_ptr<resources::BatchAsset>& batch) {
+// The first asset of a sound's own bundle, when it is a template; otherwise nullptr and why not.
+std::shared_ptr<bundle::ObjectTemplate> soundTemplate(const std::shared_ptr<resources::BatchAsset>& batch,
+                                                      const std::string& bundleName, std::string& why) {
     const auto first = batch->GetAsset(0);
     const auto bundle = first ? first->AssetBundle() : nullptr;
-    if (!bundle) return nullptr;
+    if (!bundle) {
+        const std::string error = first ? first->Error() : std::string();
+        why = "its bundle " + bundleName + " did not load (" + (error.empty() ? "no bundle" : error) + ")";
+        return nullptr;
+    }
     const auto names = bundle->assetNames();
-    if (names.empty()) return nullptr;
-    return std::dynamic_pointer_cast<bundle::ObjectTemplate>(bundle->loadAsset(names.front()));
+    if (names.empty()) {
+        why = "its bundle " + bundleName + " holds no asset";
+        return nullptr;
+    }
+    auto found = std::dynamic_pointer_cast<bundle::ObjectTemplate>(bundle->loadAsset(names.front()));
+    if (!found) why = "the first asset of its bundle " + bundleName + ", " + names.front() + ", is no template";
+    return found;
+}
+
+void logUnloadable(const std::string& audioName, const std::string& why) {
+    engine::Log::error("AudioManager: " + audioName + " cannot be loaded: " + why);
 }
 
 } // namespace
@@ -187,16 +201,20 @@ engine::Task AudioManager::loadTask(engine::Ref<AudioManager> self, std::string 
                                         resources::AssetPathType::Type_RunAssets, {}, resources::AssetType::Default);
     } catch (const std::exception& e) {
         erase(self->mLoadingAudio, audioName);
-        engine::Log::error("AudioManager: " + audioName + " cannot be loaded: " + e.what());
+        logUnloadable(audioName, e.what());
         co_return;
     }
     co_await batch->Wating();
     if (!self) co_return;
 
     batch->LoadAll();
-    const auto tmpl = soundTemplate(batch);
+    std::string why;
+    const auto tmpl = soundTemplate(batch, lowerCase(audioName), why);
     erase(self->mLoadingAudio, audioName);
-    if (!tmpl) co_return;
+    if (!tmpl) {
+        logUnloadable(audioName, why);
+        co_return;
+    }
     engine::GameObject* copy = nullptr;
     try {
         copy = tmpl->spawn(eng);
@@ -206,6 +224,7 @@ engine::Task AudioManager::loadTask(engine::Ref<AudioManager> self, std::string 
     }
     auto* source = copy->getComponent<audio::SoundSource>();
     if (!source) {
+        logUnloadable(audioName, "its template " + copy->name() + " carries no SoundSource");
         copy->engine().destroy(copy);
         co_return;
     }

@@ -68,7 +68,7 @@ void callQuit(lua::LuaState& lua) {
     try {
         if (lua::LuaFunction quit = lua.getFunction("OnApplicationQuit", false)) quit.call();
     } catch (const std::exception& e) {
-        engine::Log::error(e.what());
+        engine::Log::exception(e);
     }
 }
 } // namespace

@@ -7,7 +7,6 @@ namespace bundle {
 class AssetBundle;
 class SignedFileList;
 }
-
 namespace engine {
 class Engine;
 }
@@ -22,7 +21,14 @@ class ScriptLoader;
 // Persistent script files are downloaded code. With a public key set (ScriptSignature), a
 // persistent file is used only when the signed list beside the persistent manifest holds its
 // digest; otherwise the built-in copy is used and a warning says which file failed and why. With
-// no key, persistent files are used as they are, and one warning per opening says so.
+// no key, persistent files are used as they are, and one warning per opening says so. Either way
+// a persistent file is read once: the bytes checked are the bytes opened, and a copy that does not
+// open (cut short, damaged) gives way to the built-in one with a warning naming it.
+//
+// A persistent script set older than the built-in release is not used at all (one warning): its
+// release is the one its signed list was signed for, or without a key the persistent version.txt.
+// So an old signed release replayed over a newer application is refused, and stale scripts of an
+// earlier update never run over the scripts an application update brought.
 class ScriptBundleOpener {
 public:
     ScriptBundleOpener(engine::Engine& engine, ScriptLoader& loader);
@@ -33,10 +39,19 @@ public:
     std::shared_ptr<bundle::AssetBundle> open();
 
 private:
-    // "Android/<name>" under the base chosen for this one file.
-    std::string chooseFile(const std::string& relativeName);
-    bool persistentCopyMayBeUsed(const std::string& relativeName, const std::string& path);
+    // "Android/<name>": the persistent copy when it may be used and opens, else the built-in one;
+    // nullptr, with the reason in `error`, when the built-in one does not open either.
+    std::shared_ptr<bundle::AssetBundle> openFile(const std::string& relativeName, bool isManifest, std::string* error);
+    std::shared_ptr<bundle::AssetBundle> openPersistentCopy(const std::string& relativeName, bool isManifest);
+    // Why these bytes of a persistent file may not be used; empty when they may.
+    std::string refusalOf(const std::string& relativeName, const std::string& bytes);
+    // Whether the persistent scripts are not older than the built-in ones (decided once, warned once).
+    bool persistentSetIsCurrent();
+    // The persistent set's release as text, or nothing when it names none that can be compared.
+    std::optional<std::string> persistentRelease();
     void loadSignedList();
+    std::string persistentPath(const std::string& relativeName) const;
+    std::string builtinPath(const std::string& relativeName) const;
 
     engine::Engine& engine_;
     ScriptLoader& loader_;
@@ -44,6 +59,7 @@ private:
     std::unique_ptr<bundle::SignedFileList> signedList_;
     std::string signedListError_;
     bool signedListLoaded_ = false;
+    std::optional<bool> persistentSetIsCurrent_;
 };
 
 } // namespace startup

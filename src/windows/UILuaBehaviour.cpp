@@ -66,8 +66,9 @@ void UILuaBehaviour::onActivate() {
 void UILuaBehaviour::start() {
     send("Start", engine::Ref<engine::Object>(gameObject()));
     isInit = true;
-    // The script may have switched the view off while handling "Start".
-    if (enabled()) send("OnShow", gameObject()->name());
+    // The script may have switched the view off, hidden its window or destroyed either while
+    // handling "Start": a view that has closed, or is gone, hears nothing more.
+    if (alive() && gameObject()->alive() && enabledAndActive()) send("OnShow", gameObject()->name());
 }
 
 // Without an isInit test: a view switched off before its first frame closes before it started.

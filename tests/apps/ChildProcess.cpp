@@ -90,8 +90,8 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) 
     }
 }
 
-std::optional<int> ChildProcess::terminate(std::chrono::milliseconds timeout) {
-    if (!status_) ::kill(pid_, SIGTERM);
+std::optional<int> ChildProcess::terminate(std::chrono::milliseconds timeout, int signal) {
+    if (!status_) ::kill(pid_, signal);
     return waitForExit(timeout);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <sys/types.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -26,8 +28,8 @@ public:
     // Reads to the end of the output and waits for the exit; the exit status, or nothing when the
     // program is still running at the deadline (or was ended by a signal).
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5000ms);
-    // Sends SIGTERM, then waits as waitForExit does.
-    std::optional<int> terminate(std::chrono::milliseconds timeout = 5000ms);
+    // Sends `signal` (SIGTERM unless given), then waits as waitForExit does.
+    std::optional<int> terminate(std::chrono::milliseconds timeout = 5000ms, int signal = SIGTERM);
 
 private:
     // Reads what is there within `timeout`; false at the end of the output.

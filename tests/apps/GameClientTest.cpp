@@ -50,6 +50,9 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         {{"--builtin", "b", "--persistent", "p", "--screenshot-frame", "0"}, "--screenshot-frame needs a frame number from 1"},
         {{"--builtin", "b", "--persistent", "p", "--screenshot", "a.png"}, "each --screenshot needs its --screenshot-frame (1 files, 0 frames)"},
         {{"--builtin", "b", "--persistent", "p", "--screenshot-frame", "3"}, "each --screenshot needs its --screenshot-frame (0 files, 1 frames)"},
+        {{"--builtin", "b", "--persistent", "p", "--watchdog", "0"}, "--watchdog needs a positive number of seconds"},
+        {{"--builtin", "b", "--persistent", "p", "--watchdog", "nan"}, "--watchdog needs a positive number of seconds"},
+        {{"--builtin", "b", "--persistent", "p", "--watchdog", "3601"}, "--watchdog needs a positive number"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -59,7 +62,8 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
     std::string error;
     auto ok = RunnerOptions::parse({"--builtin", "b", "--persistent", "p", "--frames", "5", "--fixed-delta", "0.016", "--audio-out", "o.wav",
                                     "--window", "--size", "640x360", "--screenshot", "a.png", "--screenshot", "b.png",
-                                    "--screenshot-frame", "3", "--screenshot-frame", "9", "--input", "in.txt"},
+                                    "--screenshot-frame", "3", "--screenshot-frame", "9", "--input", "in.txt",
+                                    "--watchdog", "2.5"},
                                    error);
     ASSERT_TRUE(ok.has_value()) << error;
     EXPECT_TRUE(ok->window);
@@ -70,6 +74,7 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
     EXPECT_EQ(*ok->frames, 5);
     EXPECT_DOUBLE_EQ(*ok->fixedDelta, 0.016);
     EXPECT_EQ(ok->audioOutFile, "o.wav");
+    EXPECT_DOUBLE_EQ(*ok->watchdog, 2.5);
 }
 
 TEST(GameClientTest, HelpAndVersionAnswerWithoutOtherOptions) {

@@ -279,6 +279,30 @@ TEST_F(OnlineExampleTest, AnUpdateCutShortWhileWritingIsRepeatedBeforeAnythingEl
     expectASession(t, "1.1.0", "Welcome back, tester");
 }
 
+// What a kill -9 leaves after any of the update's writes (each file is replaced whole, in the
+// order the example writes them) on a fresh installation: the runner never starts scripts older
+// than the built-in release, and the next start finishes the update and plays the new release.
+TEST_F(OnlineExampleTest, AnUpdateKilledAfterAnyOfItsWritesIsFinishedByTheNextStart) {
+    const std::vector<std::string> order = {"Android/lua/lua.bundle",   "Android/lua/lua_online.bundle",
+                                            "Android/signed_files.sig", "Android/signed_files.txt",
+                                            "data/texts",               "files.txt"};
+    auto server = serve(out("update"));
+    for (std::size_t written = 0; written <= order.size(); ++written) {
+        SCOPED_TRACE("killed after " + std::to_string(written) + " writes");
+        const std::string player = "player" + std::to_string(written);
+        const std::string persistent = dir.file(player);
+        fs::create_directories(persistent);
+        for (std::size_t k = 0; k < written; ++k) dir.write(player + "/" + order[k], read(out("update/") + order[k]));
+        const std::string output = play(*server, persistent);
+        const auto t = transcriptOf(output);
+        expectASession(t, "1.1.0", "Welcome back, tester");
+        EXPECT_EQ(output.find("are older than the built-in release"), std::string::npos) << output;
+        EXPECT_EQ(read(persistent + "/version.txt"), "1.1.0\n");
+        const std::string bundle = "/Android/lua/lua_online.bundle";
+        EXPECT_EQ(read(persistent + bundle), read(out("update") + bundle));
+    }
+}
+
 // Docs quote the example's Lua: every block after a "<!-- quoted from PATH -->" line must be in
 // that file word for word, so what the docs show is what the tests above run.
 TEST(DocsQuoteTest, QuotedLuaBlocksAreInTheFilesTheyNameWordForWord) {

@@ -62,16 +62,22 @@ TEST_F(HttpUtilTest, InstanceIsSetWhenTheComponentIsCreatedAndClearedWhenDestroy
 TEST_F(HttpUtilTest, TimeoutsTakeZeroOrMoreSeconds) {
     HttpUtil::setConnectTimeout(fx.engine(), 0);
     HttpUtil::setStallTimeout(fx.engine(), 2.5);
+    HttpUtil::setTimeout(fx.engine(), 0.5);
     EXPECT_EQ(HttpUtil::connectTimeout(fx.engine()), 0);
     EXPECT_EQ(HttpUtil::stallTimeout(fx.engine()), 2.5);
+    EXPECT_EQ(HttpUtil::timeout(fx.engine()), 0.5);
     for (double bad : {-1.0, std::nan(""), HUGE_VAL}) {
         EXPECT_THROW(HttpUtil::setConnectTimeout(fx.engine(), bad), std::invalid_argument);
         EXPECT_THROW(HttpUtil::setStallTimeout(fx.engine(), bad), std::invalid_argument);
+        EXPECT_THROW(HttpUtil::setTimeout(fx.engine(), bad), std::invalid_argument);
     }
+    EXPECT_THROW(HttpUtil::setTimeout(fx.engine(), 0), std::invalid_argument) << "the total limit cannot be turned off";
     EXPECT_EQ(HttpUtil::stallTimeout(fx.engine()), 2.5);
+    EXPECT_EQ(HttpUtil::timeout(fx.engine()), 0.5);
     fx.restartEngine();
     EXPECT_EQ(HttpUtil::connectTimeout(fx.engine()), HttpUtil::defaultConnectTimeout) << "a new engine starts at the defaults";
     EXPECT_EQ(HttpUtil::stallTimeout(fx.engine()), HttpUtil::defaultStallTimeout);
+    EXPECT_EQ(HttpUtil::timeout(fx.engine()), HttpUtil::defaultTimeout);
 }
 
 // ---- sendRequest ----

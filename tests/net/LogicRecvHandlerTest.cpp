@@ -56,9 +56,11 @@ const FramingCase kFramingCases[] = {
     {"length 1 is a framing error", {{0x01, 0x00, 0x41, 0x02, 0x00, 0x09, 0x00}}, {{{kFramingError, std::nullopt}}}},
     {"length 0 is a framing error", {{0x00, 0x00, 0x02, 0x00, 0x09, 0x00}}, {{{kFramingError, std::nullopt}}}},
     {"length 0x8000 is a framing error", {{0x00, 0x80, 0x02, 0x00, 0x09, 0x00}}, {{{kFramingError, std::nullopt}}}},
-    {"framing error drops the rest, next chunk starts fresh",
-     {{0x01, 0x00, 0x41, 0x04}, {0x02, 0x00, 0x03, 0x00}},
-     {{{kFramingError, std::nullopt}}, {{3, ""}}}},
+    // TCP keeps no packet bounds: a later chunk may begin inside a body, so nothing after a framing
+    // error is a packet any more.
+    {"framing error drops the rest and every later chunk",
+     {{0x01, 0x00, 0x41, 0x04}, {0x02, 0x00, 0x03, 0x00}, {0x06, 0x00, 0x9A, 0x02, 'e', 'v', 'i', 'l'}},
+     {{{kFramingError, std::nullopt}}, {}, {}}},
     {"bad length shorter than it claims waits as a tail", {{0x01, 0x00}, {0x41}}, {{}, {{kFramingError, std::nullopt}}}},
     {"packet after a tail-completed one", {{0x03, 0x00, 0x01}, {0x00, 0x41, 0x02, 0x00, 0x02, 0x00}}, {{}, {{1, "A"}, {2, ""}}}},
 };
@@ -135,8 +137,12 @@ TEST(LogicRecvHandlerTest, AChunkWithAFramingErrorGoesBackToThePool) {
         r.arrive({0x00, 0x00});
         r.frame();
     }
-    EXPECT_EQ(r.handler.GetLogicRecvBufQueue()->GetBuffNum(), 10) << "bad chunks must not pile up in the pool";
-    EXPECT_EQ(r.recorder.count("onServerMessage"), 30u);
+    EXPECT_EQ(r.handler.GetLogicRecvBufQueue()->GetBuffNum(), 10)
+        << "bad and dropped chunks must not pile up in the pool";
+    EXPECT_EQ(r.recorder.count("onServerMessage"), 1u) << "the chunks after the first framing error are dropped unread";
+    r.handler.Clear();
+    r.arrive({0x02, 0x00, 0x07, 0x00});
+    EXPECT_EQ(r.frame(), (std::vector<Message>{{7, ""}})) << "a new connection is framed afresh";
 }
 
 } // namespace net

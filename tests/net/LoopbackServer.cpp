@@ -143,6 +143,15 @@ std::vector<std::uint8_t> LoopbackServer::receiveFor(std::chrono::milliseconds w
 
 // ---- closing ----
 
+bool LoopbackServer::clientClosed() {
+    std::uint8_t chunk[4096];
+    for (;;) {
+        const ssize_t n = ::recv(client_, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (n > 0) continue;
+        return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+}
+
 void LoopbackServer::closeClient() {
     if (client_ < 0) return;
     ::close(client_);

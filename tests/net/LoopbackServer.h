@@ -38,6 +38,9 @@ public:
     // Everything that arrives within `window` (used only to show that nothing more comes).
     std::vector<std::uint8_t> receiveFor(std::chrono::milliseconds window);
 
+    // Whether the client has closed its side (what it sent before is read and dropped); does not wait.
+    bool clientClosed();
+
     // Closes the client connection in order (FIN).
     void closeClient();
     // Drops the client connection with a reset (RST).

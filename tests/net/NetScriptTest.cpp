@@ -177,6 +177,26 @@ TEST_F(NetScriptTest, ScriptsConnectSendAndReceive) {
     pumpUntil([&] { return events() == "ok,5:ABCD,-1:,-9999:nil,disconnect"; }, "disconnectFromServer");
 }
 
+// After a framing error the stream cannot be cut into packets any more: TCP does not keep the
+// packets' bounds, so a later chunk may start inside a packet's body. The client reports -9999,
+// closes the connection as a dead one and takes nothing more of it, however the bytes look.
+TEST_F(NetScriptTest, AFramingErrorClosesTheConnectionAndNothingLaterIsAPacket) {
+    LoopbackServer server;
+    EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
+    ASSERT_TRUE(server.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the success function");
+    // A good packet, then a length of 1 and a byte.
+    ASSERT_TRUE(server.send({0x06, 0x00, 0x05, 0x00, 'A', 'B', 'C', 'D', 0x01, 0x00, 0x0A}));
+    pumpUntil([&] { return events() == "ok,5:ABCD,-9999:nil"; }, "the framing error");
+    // What the server meant as the rest of a body, which read from its start is packet 666 "evil".
+    server.send({0x06, 0x00, 0x9A, 0x02, 'e', 'v', 'i', 'l'});
+    pumpUntil([&] { return server.clientClosed(); }, "the client's close");
+    pumpUntil([&] { return events() == "ok,5:ABCD,-9999:nil,disconnect"; }, "disconnectFromServer");
+    for (int i = 0; i < 10; ++i) NetClient::GetInstance(host.fx.engine()).Update(0);
+    EXPECT_EQ(events(), "ok,5:ABCD,-9999:nil,disconnect");
+    EXPECT_EQ(host.log.count("ex:=[packet length 1 is below 2: the stream cannot be cut into packets any more]"), 1u);
+}
+
 // A connect that has ended, either way, leaves the client holding none of the script's
 // functions: the state is disposed at quit with no reference still held.
 TEST_F(NetScriptTest, AnEndedConnectKeepsNeitherFunction) {
@@ -195,6 +215,83 @@ TEST_F(NetScriptTest, AnEndedConnectKeepsNeitherFunction) {
     }, "the failure function");
     host.fx.engine().shutdown();
     EXPECT_EQ(host.log.countContaining("references still held"), 0u) << "the client kept a function";
+}
+
+// A refused ConnectService that no connect under way reports to (a bad address, or a client that is
+// connected already) lets its two functions go at once, instead of holding them until the state ends.
+TEST_F(NetScriptTest, ARefusedConnectKeepsNeitherFunction) {
+    LoopbackServer server;
+    EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
+    ASSERT_TRUE(server.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the success function");
+    const char* refused[] = {
+        "Singleton_ZeRedido_NetClient.Instance:ConnectService('127.0.0.1', 1, function() end, function() end)",
+        "keep(ZeRedido.NetClient.New()):ConnectService('127.0.0.1', 70000, function() end, function() end)",
+        "keep(ZeRedido.NetClient.New()):ConnectService('no such host.invalid', 1, function() end, function() end)",
+    };
+    run("kept = {} function keep(client) kept[#kept + 1] = client return client end");
+    const std::size_t connected = startup::LuaClient::GetMainState(host.fx.engine())->runtime().liveReferences();
+    for (const char* call : refused) {
+        EXPECT_EQ(eval(call), "false") << call;
+        run("collectgarbage() collectgarbage()");
+        EXPECT_EQ(startup::LuaClient::GetMainState(host.fx.engine())->runtime().liveReferences(), connected) << call << " kept its functions";
+    }
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:IsConnected()"), "true")
+        << "the refused call left the connection alone";
+}
+
+// What the client holds for the server is bounded: past 16 MiB a SendMessage raises an error and
+// queues nothing. What waited for the connection goes out once it is up, whole, in order.
+TEST_F(NetScriptTest, TheSendQueueHoldsAtMost16MebibytesAndWhatWaitedGoesOut) {
+    run("big = ByteBuffer.New() big:WriteBytes(string.rep('\\7', 1048576)) queued = 0 "
+        "for i = 1, 20 do "
+        "  local client = Singleton_ZeRedido_NetClient.Instance "
+        "  local ok, err = pcall(client.SendMessage, client, big) "
+        "  if not ok then failure = err break end "
+        "  queued = queued + 1 "
+        "end");
+    EXPECT_EQ(eval("queued"), "16");
+    EXPECT_EQ(eval("failure"), "SendMessage: the send queue is full (16777216 bytes wait, at most 16777216): "
+                               "this message of 1048576 bytes was not queued");
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance.queuedBytes"), "16777216");
+    LoopbackServer server;
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:ConnectService('127.0.0.1', " +
+                   std::to_string(server.port()) +
+                   ", function() events[#events + 1] = 'ok' end, nil)"),
+              "true");
+    ASSERT_TRUE(server.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the success function");
+    NetClient::GetInstance(host.fx.engine()).Update(0);
+    const Bytes received = server.receive(16 << 20, 20s);
+    ASSERT_EQ(received.size(), 16u << 20) << "what waited";
+    EXPECT_EQ(std::count(received.begin(), received.end(), 7), 16 << 20);
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:Disconnect()"), "0");
+    EXPECT_EQ(server.receive(1, 5s).size(), 0u) << "and nothing more before the close";
+}
+
+// Bytes queued and then dropped by the end of the connection (a Disconnect in the same frame, a
+// connection that breaks first) are not lost in silence: Disconnect returns how many, unsentBytes
+// tells, and the log says so.
+TEST_F(NetScriptTest, BytesThatNeverLeftAreReported) {
+    LoopbackServer server;
+    EXPECT_EQ(eval("connect(" + std::to_string(server.port()) + ")"), "true");
+    ASSERT_TRUE(server.accept());
+    pumpUntil([&] { return events() == "ok"; }, "the success function");
+    NetClient::GetInstance(host.fx.engine()).Update(0);
+    ASSERT_EQ(server.receive(6).size(), 6u);
+    // Until its completion the client cannot know that the socket took them.
+    pumpUntil([&] { return eval("Singleton_ZeRedido_NetClient.Instance.queuedBytes") == "0"; },
+              "the success packet to leave");
+    run("local c = Singleton_ZeRedido_NetClient.Instance "
+        "local b = ByteBuffer.New() b:WriteShort(6) b:WriteShort(9) b:WriteInt(1) "
+        "c:SendMessage(b) c:SendMessage(b) "
+        "dropped = c:Disconnect()");
+    EXPECT_EQ(eval("dropped"), "16");
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance.unsentBytes"), "16");
+    EXPECT_EQ(host.log.count("NetClient: 16 bytes queued for the server were not sent (the connection ended first)"),
+              1u);
+    EXPECT_EQ(server.receive(1, 5s).size(), 0u) << "nothing went out before the close";
+    EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:Disconnect()"), "0") << "nothing was queued any more";
 }
 
 TEST_F(NetScriptTest, AFailingPacketHandlerDoesNotStopTheNextPacket) {

@@ -2,6 +2,8 @@
 // through the real script host, frames of game time, and what the rendered output holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SoundGameFixture.h"
 
 namespace sounds {
@@ -212,6 +214,34 @@ TEST_F(AudioManagerScriptTest, ASoundWithoutASourcePlaysNothingAndIsTriedAgain) 
     fx.host.fx.frames(30);
     EXPECT_TRUE(fx.sound.silent(0, fx.now()));
     EXPECT_EQ(children(), "0") << "the copies without a source were destroyed";
+    EXPECT_EQ(fx.host.fx.engine().errorCount(), 0u);
+}
+
+// A sound that does not load is one error line that says why, each time it is asked for, and
+// nothing plays; no error reaches the engine.
+TEST_F(AudioManagerScriptTest, ASoundThatDoesNotLoadIsLoggedWithTheReason) {
+    fx.hideBundle("sound_late");
+    startManager();
+    const struct {
+        const char* name;
+        const char* logged;
+    } cases[] = {
+        {"sound_late", "AudioManager: sound_late cannot be loaded: its bundle sound_late did not load ("},
+        {"sound_mute", "AudioManager: sound_mute cannot be loaded: its template sound_mute carries no SoundSource"},
+        {"music_common", "AudioManager: music_common cannot be loaded: "
+                         "the first asset of its bundle music_common, b.wav, is no template"},
+    };
+    for (const auto& c : cases) {
+        fx.run(std::string("am:PlayAudio('") + c.name + "')");
+        fx.host.fx.frames(30);
+        EXPECT_EQ(fx.host.log.countContaining(c.logged), 1u) << c.name;
+        const auto entries = fx.host.log.entries();
+        const bool asError = std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
+            return e.level == engine::LogLevel::Error && e.message.find(c.logged) == 0;
+        });
+        EXPECT_TRUE(asError) << c.name << " is logged at error level";
+    }
+    EXPECT_TRUE(fx.sound.silent(0, fx.now()));
     EXPECT_EQ(fx.host.fx.engine().errorCount(), 0u);
 }
 

@@ -176,7 +176,7 @@ protected:
     void signPersistent(const std::string& privatePem, const std::vector<std::string>& names) {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& n : names) files.emplace_back(n, *engine::FileSystem::tryReadFile(dir() + "/" + n));
-        const std::string list = bundle::SignedFileList::makeList(files);
+        const std::string list = bundle::SignedFileList::makeList(files, "1.0.0");
         engine::FileSystem::writeFileAtomic(dir() + "/" + bundle::SignedFileList::listFileName, list);
         engine::FileSystem::writeFileAtomic(dir() + "/" + bundle::SignedFileList::signatureFileName,
                                             bundle::Ed25519::sign(privatePem, list));

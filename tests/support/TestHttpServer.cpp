@@ -64,4 +64,12 @@ void TestHttpServer::holdUntilClosing() {
     closing_.wait_for(lock, kHoldLimit, [this] { return closed_; });
 }
 
+void TestHttpServer::trickle(httplib::Response& response, std::chrono::milliseconds every) {
+    response.set_chunked_content_provider("text/plain", [this, every](std::size_t, httplib::DataSink& sink) {
+        if (!sink.write(".", 1)) return false;
+        std::unique_lock lock(mutex_);
+        return !closing_.wait_for(lock, every, [this] { return closed_; });
+    });
+}
+
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -41,6 +42,9 @@ public:
     // For routes that never answer: holds the server's thread until the server goes away (bounded,
     // so that a client that never gives up cannot keep the test process alive).
     void holdUntilClosing();
+    // For routes of a peer that never finishes: the answer's body comes one byte per `every`,
+    // without end, until the client goes or the server does.
+    void trickle(httplib::Response& response, std::chrono::milliseconds every);
 
 private:
     httplib::Server server_;

@@ -481,6 +481,24 @@ TEST_F(BundleToolTest, SignedScriptsVerifyAndTamperingShows) {
     EXPECT_NE(files.find("Android/signed_files.txt|"), std::string::npos) << "the signed list travels with updates";
     EXPECT_NE(files.find("Android/signed_files.sig|"), std::string::npos);
     EXPECT_EQ(runTool({"sign", out(), "--key", pub}, output, errors), 1) << "a public key cannot sign";
+    EXPECT_EQ(list->release(), "1.0.0") << "the list is bound to the release the folder was built for";
+}
+
+TEST_F(BundleToolTest, SigningNeedsTheReleaseOfTheBuild) {
+    std::string output, errors;
+    const std::string priv = outDir.file("key.pem"), pub = outDir.file("key.pub.pem");
+    ASSERT_EQ(runTool({"keygen", priv, pub}, output, errors), 0) << errors;
+    ASSERT_EQ(runTool({"build", sampleTree, out(), "--version", "3.2.10"}, output, errors), 0) << errors;
+    ASSERT_EQ(runTool({"sign", out(), "--key", priv}, output, errors), 0) << errors;
+    EXPECT_EQ(read(out() + "/Android/signed_files.txt").rfind("gc-signed-files 2\nrelease 3.2.10\n", 0), 0u);
+    for (const char* version : {"", "3.2", "3.2.1 beta", "../x"}) {
+        outDir.write("res/version.txt", std::string(version) + "\n");
+        EXPECT_EQ(runTool({"sign", out(), "--key", priv}, output, errors), 1) << version;
+        EXPECT_NE(errors.find("holds no version X.Y.Z to sign the scripts for"), std::string::npos) << errors;
+    }
+    fs::remove(out() + "/version.txt");
+    EXPECT_EQ(runTool({"sign", out(), "--key", priv}, output, errors), 1);
+    EXPECT_NE(errors.find("version file " + out() + "/version.txt cannot be read"), std::string::npos) << errors;
 }
 
 } // namespace

@@ -54,6 +54,49 @@ TEST_F(TweenScriptTest, ALuaGetterAndSetterTweenAValueOfTheKindTheyOrTheEndValue
     }
 }
 
+// A tween that its own setter or callback kills or completes: what lies ahead still happens once,
+// in order, the completion included when it was asked for; nothing runs twice, and a callback
+// that fails while its tween is being completed ends that tween too.
+TEST_F(TweenScriptTest, ATweenKilledOrCompletedInsideItsOwnCallbacksEndsAsAskedOnce) {
+    const struct {
+        const char* tween;
+        const char* log;
+    } cases[] = {
+        {"local c; c = T.To(get, function(x) v = x if x > 0 then c:Kill(true) end end, 10, 0.5) watch(c)",
+         "set 10,c,k"},
+        {"local c; c = T.To(get, function(x) v = x if x > 0 then c:Complete() end end, 10, 0.5) watch(c)",
+         "set 10,c,k"},
+        {"local c; c = T.To(get, set, 10, 0.5) c:WhenUpdated(function() note('u') c:Kill(true) end) watch(c)",
+         "u,u,c,k"},
+        {"local s; s = T.Sequence():AppendCallback(function() note('cb1') s:Kill(true) end):AppendInterval(0.1)"
+         ":AppendCallback(function() note('cb2') s:Kill(true) end) watch(s)",
+         "cb1,cb2,c,k"},
+        {"local s; s = T.Sequence():AppendCallback(function() note('cb1') s:Complete() end):AppendInterval(0.1)"
+         ":AppendCallback(function() note('cb2') end):AppendCallback(function() note('cb3') end) watch(s)",
+         "cb1,cb2,cb3,c,k"},
+        {"local s; s = T.Sequence():AppendCallback(function() note('cb1') end):AppendInterval(0.1)"
+         ":AppendCallback(function() note('cb2') error('cb2 fails') end)"
+         ":AppendCallback(function() note('cb3') end) watch(s) "
+         "T.To(get, function(x) if x > 0 then T.KillAll(true) end end, 10, 0.5)",
+         "cb1,cb2,k"},
+    };
+    for (const auto& c : cases) {
+        ui.run(std::string(R"(
+            T = Tween.Tweens
+            log, v = {}, 0
+            function note(what) log[#log + 1] = what end
+            function get() return v end
+            function set(x) v = x end
+            function watch(t) t:WhenCompleted(function() note('c') end):WhenKilled(function() note('k') end) end
+        )") + c.tween);
+        play(1);
+        std::string log = ui.eval("table.concat(log, ',')");
+        if (std::string(c.log).rfind("set 10", 0) == 0) log = "set " + ui.eval("v") + "," + log;
+        EXPECT_EQ(log, c.log) << c.tween;
+        EXPECT_EQ(ui.eval("T.activeCount"), "0") << c.tween << ": no tween is left half done";
+    }
+}
+
 TEST_F(TweenScriptTest, SettingsChainAndCallbacksRunAsTheTweenGoes) {
     ui.run(R"(
         T = Tween.Tweens

@@ -100,6 +100,34 @@ TEST_F(ViewTest, AViewSwitchedOffOnStartSendsNoOnShow) {
     EXPECT_EQ(game.events(), "Start:TipPanel (GameObject) OnClose:TipPanel");
 }
 
+// A window that its script takes away while it handles "Start" hears nothing after that: no
+// "OnShow" after its "OnDestroy", and no "OnShow" for a window hidden on "Start" either.
+TEST_F(ViewTest, AWindowGoneOrHiddenOnStartHearsNothingMore) {
+    const struct {
+        const char* onStart;
+        const char* events;
+    } cases[] = {
+        {"Engine.Object.DestroyImmediate(v)", "Start:TipPanel (GameObject) OnClose:TipPanel OnDestroy:TipPanel"},
+        {"Engine.Object.DestroyImmediate(v:GetComponent('UILuaBehaviour'))",
+         "Start:TipPanel (GameObject) OnClose:TipPanel OnDestroy:TipPanel"},
+        {"v.active = false", "Start:TipPanel (GameObject) OnClose:TipPanel"},
+        {"Engine.Object.Destroy(v)", "Start:TipPanel (GameObject) OnShow:TipPanel OnClose:TipPanel OnDestroy:TipPanel"},
+    };
+    for (const auto& c : cases) {
+        game.run(std::string("local record = uiFuncCall "
+                             "function uiFuncCall(event, v) record(event, v) "
+                             "  if event == 'Start' and v.name == 'TipPanel' then uiFuncCall = record ") +
+                 c.onStart + " end end");
+        game.run("views.TipPanel = nil windows.TipPanel = nil");
+        game.clearEvents();
+        game.openWindow("TipPanel");
+        game.fx.frames(5);
+        EXPECT_EQ(game.events(), c.events) << c.onStart;
+        game.run("local w = Engine.GameObject.Find('Canvas/layer2/TipPanel') "
+                 "if w then Engine.Object.DestroyImmediate(w) end");
+    }
+}
+
 // A view switched off before its first frame closes before it ever started; it starts on the first
 // frame it is active, and its activation before that is silent.
 TEST_F(ViewTest, AViewSwitchedOffBeforeItsFirstFrameClosesFirstAndStartsLater) {

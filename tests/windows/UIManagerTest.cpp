@@ -184,6 +184,13 @@ TEST(UIManagerTest, WrongArgumentsFromScriptsRaiseTheBindingsErrors) {
         {"UIManager.CreateWindow('TipPanel', 1)", "bad argument #1 to 'CreateWindow' (UIManager expected, got string)"},
         {"m:CreateWindow('TipPanel', 'two')", "bad argument #3 to 'CreateWindow' (number expected, got string)"},
         {"m:CreateWindow({}, 1)", "bad argument #2 to 'CreateWindow' (string expected, got table)"},
+        // A layer that is no whole number is refused, not cut to fit (1e300 would become 2147483647).
+        {"m:CreateWindow('TipPanel', 1e300)", "bad argument #3 to 'CreateWindow' (whole number expected, got 1e+300)"},
+        {"m:CreateWindow('TipPanel', 0/0)", "bad argument #3 to 'CreateWindow' (whole number expected, got nan)"},
+        {"m:CreateWindow('TipPanel', -1/0)", "bad argument #3 to 'CreateWindow' (whole number expected, got -inf)"},
+        {"m:CreateWindow('TipPanel', 1.5)", "bad argument #3 to 'CreateWindow' (whole number expected, got 1.5)"},
+        {"m:CreateWindow('TipPanel', 2^31)",
+         "bad argument #3 to 'CreateWindow' (whole number expected, got 2147483648)"},
         {"m:pass(1)", "no overload for method takes '2' arguments"},
     };
     for (const auto& c : cases) {

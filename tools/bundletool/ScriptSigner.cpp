@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <regex>
 
 #include "BuildError.h"
 #include "ResourceIndex.h"
@@ -34,6 +35,18 @@ void writeNewFile(const fs::path& file, const std::string& bytes, mode_t mode) {
     if (written != static_cast<ssize_t>(bytes.size()) || !closed) throw BuildError(file.string() + " cannot be written");
 }
 
+// The release the folder was built for, from the version.txt that `build --version` wrote.
+std::string releaseOf(const fs::path& output) {
+    std::string text = readOrFail(output / "version.txt", "version file");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    static const std::regex version("[0-9]+\\.[0-9]+\\.[0-9]+");
+    if (!std::regex_match(text, version)) {
+        throw BuildError((output / "version.txt").string() + " holds no version X.Y.Z to sign the scripts for: '" +
+                         text + "'");
+    }
+    return text;
+}
+
 } // namespace
 
 void ScriptSigner::sign(const fs::path& output, const fs::path& privateKey) {
@@ -47,7 +60,7 @@ void ScriptSigner::sign(const fs::path& output, const fs::path& privateKey) {
 
     std::vector<std::pair<std::string, std::string>> files{{"Android", manifestBytes}};
     for (const auto& name : manifest->bundleNames()) files.emplace_back(name, readOrFail(platform / name, "script bundle"));
-    const std::string list = bundle::SignedFileList::makeList(files);
+    const std::string list = bundle::SignedFileList::makeList(files, releaseOf(output));
     std::string signature;
     try {
         signature = bundle::Ed25519::sign(readOrFail(privateKey, "private key"), list);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/bundle/Digest.h"
 #include "platform/bundle/Ed25519.h"
@@ -10,7 +11,9 @@
 namespace bundle {
 
 namespace {
-constexpr std::string_view header = "gc-signed-files 1";
+constexpr std::string_view header = "gc-signed-files 2";
+constexpr std::string_view firstHeader = "gc-signed-files 1";
+constexpr std::string_view releasePrefix = "release ";
 
 bool fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
@@ -20,13 +23,23 @@ bool fail(std::string* error, std::string why) {
 bool isHexDigest(std::string_view s) {
     return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
+
+bool isRelease(std::string_view s) {
+    return !s.empty() &&
+           std::none_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
+}
 } // namespace
 
-std::string SignedFileList::makeList(const std::vector<std::pair<std::string, std::string>>& files) {
+std::string SignedFileList::makeList(const std::vector<std::pair<std::string, std::string>>& files,
+                                     const std::string& release) {
+    if (!isRelease(release)) {
+        throw std::invalid_argument("a signed list needs a release without white space, not '" + release + "'");
+    }
     std::map<std::string, std::string> sorted;
     for (const auto& [name, content] : files) sorted[name] = Digest::sha256Hex(content);
     std::string list(header);
     list += '\n';
+    list += std::string(releasePrefix) + release + '\n';
     for (const auto& [name, digest] : sorted) list += digest + " " + name + "\n";
     return list;
 }
@@ -45,10 +58,19 @@ std::optional<SignedFileList> SignedFileList::verify(const std::string& listByte
     SignedFileList list;
     std::istringstream in(listBytes);
     std::string line;
-    if (!std::getline(in, line) || line != header) {
+    if (std::getline(in, line) && line == firstHeader) {
+        fail(error, "signed file list: it names no release (signed by an older bundletool): sign the release again");
+        return std::nullopt;
+    }
+    if (line != header) {
         fail(error, "signed file list: unknown format");
         return std::nullopt;
     }
+    if (!std::getline(in, line) || !line.starts_with(releasePrefix) || !isRelease(line.substr(releasePrefix.size()))) {
+        fail(error, "signed file list: no release line after the first line");
+        return std::nullopt;
+    }
+    list.release_ = line.substr(releasePrefix.size());
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         const auto space = line.find(' ');

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 
 namespace engine {
@@ -24,6 +25,10 @@ public:
     // Asks the runner to end the application after the current frame.
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Asks the application to end now, from a signal handler or another thread: the runner ends
+    // after the current frame, and a long call inside the frame (a blocking transfer) gives up.
+    void interrupt() noexcept { interrupted_.store(true, std::memory_order_relaxed); }
+    bool interrupted() const noexcept { return interrupted_.load(std::memory_order_relaxed); }
     bool isPlaying() const { return true; }
     std::string platform() const { return "Android"; }
 
@@ -33,6 +38,9 @@ private:
     std::string appResourcesPath_;
     int targetFps_ = 60;
     bool quitRequested_ = false;
+    // A signal handler may only touch an atomic that never takes a lock.
+    static_assert(std::atomic<bool>::is_always_lock_free);
+    std::atomic<bool> interrupted_{false};
 };
 
 } // namespace engine

@@ -14,7 +14,7 @@ Engine::Engine(EngineConfig config)
     : application_(config.persistentDir, config.streamingAssetsPath, config.appResourcesPath),
       settings_(config.persistentDir + "/" + config.settingsFileName),
       resources_(config.appResourcesPath),
-      tasks_([this](const std::string& message) { reportError(message); }) {
+      tasks_([this](const std::exception& error) { reportError(error); }) {
 }
 
 Engine::~Engine() {
@@ -342,9 +342,15 @@ void Engine::removeFrameHook(std::size_t id) { hooks_.erase(id); }
 
 // ---- errors and hooks ----
 
-void Engine::reportError(const std::string& message) {
+void Engine::reportError(const std::string& message, const std::string& traceback) {
     ++errorCount_;
     Log::error(message);
+    if (!traceback.empty()) Log::error(traceback);
+}
+
+void Engine::reportError(const std::exception& error, const std::string& context) {
+    ++errorCount_;
+    Log::exception(error, context);
 }
 
 void Engine::componentAdded(Component& component) {

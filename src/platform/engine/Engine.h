@@ -80,6 +80,7 @@ public:
     const Time& time() const { return time_; }
     TaskScheduler& tasks() { return tasks_; }
     Application& application() { return application_; }
+    const Application& application() const { return application_; }
     Screen& screen() { return screen_; }
     Settings& settings() { return settings_; }
     Resources& resources() { return resources_; }
@@ -106,15 +107,18 @@ public:
     void removeFramePump(std::size_t id) { removeFrameHook(id); }
 
     // ---- errors ----
-    // An error that reached the engine: logged at error level and counted.
-    void reportError(const std::string& message);
+    // An error that reached the engine: logged at error level and counted; a script error's
+    // traceback follows as an entry of its own.
+    void reportError(const std::string& message, const std::string& traceback = {});
+    // The same for a caught exception, its text after `context` (a script error with its traceback).
+    void reportError(const std::exception& error, const std::string& context = {});
     std::size_t errorCount() const { return errorCount_; }
     template <class F>
     void guard(F&& work) {
         try {
             work();
         } catch (const std::exception& e) {
-            reportError(e.what());
+            reportError(e);
         } catch (...) {
             reportError("unknown error");
         }

@@ -1,5 +1,7 @@
 #include "platform/engine/Log.h"
 
+#include "platform/engine/ScriptError.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -83,12 +85,40 @@ const char* Log::prefix(LogLevel level) {
 }
 
 void Log::info(std::string_view message) { write(LogLevel::Info, message); }
+
+void Log::exception(const std::exception& error, std::string_view context) {
+    write(LogLevel::Error, std::string(context) + error.what());
+    const auto* script = dynamic_cast<const ScriptError*>(&error);
+    if (script && !script->traceback().empty()) write(LogLevel::Error, script->traceback());
+}
 void Log::warning(std::string_view message) { write(LogLevel::Warning, message); }
 void Log::error(std::string_view message) { write(LogLevel::Error, message); }
 
+std::string Log::shown(std::string_view message) {
+    std::size_t keep = std::min(message.size(), maxMessageBytes);
+    // A cut never splits a UTF-8 character: it backs up to the start of the one it would split.
+    if (keep < message.size()) {
+        while (keep > 0 && (static_cast<unsigned char>(message[keep]) & 0xC0) == 0x80) --keep;
+    }
+    std::string text;
+    text.reserve(keep + 48);
+    for (const char c : message.substr(0, keep)) {
+        if (c == '\0') {
+            text += "\\0";
+        } else {
+            text.push_back(c);
+        }
+    }
+    if (keep < message.size()) {
+        text += "\xE2\x80\xA6 (" + std::to_string(message.size() - keep) + " more bytes not shown)";
+    }
+    return text;
+}
+
 void Log::write(LogLevel level, std::string_view message) {
+    const std::string text = shown(message);
     std::string line = prefix(level);
-    line.append(message);
+    line.append(text);
     line.push_back('\n');
     std::vector<std::shared_ptr<ListenerSlot>> listeners;
     {
@@ -105,7 +135,6 @@ void Log::write(LogLevel level, std::string_view message) {
     }
     // Listeners run outside the log's lock so that one may log again without deadlock; a listener
     // removed in the meantime is skipped.
-    const std::string text(message);
     for (const auto& slot : listeners) slot->call(level, text);
 }
 

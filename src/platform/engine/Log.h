@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,14 +11,23 @@ enum class LogLevel { Info, Warning, Error };
 
 // The engine's log: one line per entry, "INFO <message>", "WARN <message>" or "ERROR <message>",
 // to standard error and, when set, to a file. Safe to call from any thread.
+//
+// Every message is written as shown(message): NUL bytes appear as "\0", and a message longer
+// than maxMessageBytes is cut there, with a note of how many bytes were left out. Listeners get
+// the same text.
 class Log {
 public:
+    static constexpr std::size_t maxMessageBytes = 65536;
+
     using Listener = std::function<void(LogLevel, const std::string&)>;
 
     static void info(std::string_view message);
     static void warning(std::string_view message);
     static void error(std::string_view message);
     static void write(LogLevel level, std::string_view message);
+    // A caught exception at error level, its text after `context`; a script error's traceback
+    // (engine::ScriptError) follows as an entry of its own.
+    static void exception(const std::exception& error, std::string_view context = {});
 
     // Also append every entry to this file (empty path: stop). Returns false when it cannot be opened.
     static bool setFile(const std::string& path);
@@ -32,6 +42,8 @@ public:
     static void removeListener(std::size_t id);
 
     static const char* prefix(LogLevel level);
+    // The message as the log writes it (see above); also for other places that print script text.
+    static std::string shown(std::string_view message);
 };
 
 } // namespace engine

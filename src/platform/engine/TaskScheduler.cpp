@@ -57,9 +57,9 @@ void TaskScheduler::settle(TaskChain& chain) {
             } catch (const CallbackGone&) {
                 // The task was driven by a callback that is gone: it ends, and that is no error.
             } catch (const std::exception& e) {
-                onError_(e.what());
+                onError_(e);
             } catch (...) {
-                onError_("unknown error in a task");
+                onError_(std::runtime_error("unknown error in a task"));
             }
         }
         return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +14,8 @@ namespace engine {
 // component starts tasks through ScriptComponent::startTask and they end with it.
 class TaskScheduler {
 public:
-    using ErrorHandler = std::function<void(const std::string&)>;
+    // Gets what a task that failed threw.
+    using ErrorHandler = std::function<void(const std::exception&)>;
 
     explicit TaskScheduler(ErrorHandler onError);
     ~TaskScheduler();

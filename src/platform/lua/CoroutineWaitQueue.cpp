@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/lua/ErrorReport.h"
 #include "platform/lua/Runtime.h"
 
 namespace lua {
@@ -191,12 +192,13 @@ void CoroutineWaitQueue::resume(const Entry& entry, engine::Engine& engine) {
     resumingSlot_ = entry.slot;
     bool failed = false;
     std::string error;
+    std::string traceback;
     if (lua_status(co) == LUA_YIELD) {
         const int status = lua_resume(co, 0);
         if (status != 0 && status != LUA_YIELD) {
             failed = true;
-            const char* message = lua_tostring(co, -1);
-            error = message ? message : "error in a Lua coroutine";
+            error = ErrorReport::messageOf(co, -1);
+            traceback = ErrorReport::tracebackOf(L_, co);
         }
         if (!L_) return;
         // Waiting again in the queue it yielded nothing; otherwise what it yielded or returned goes.
@@ -205,7 +207,7 @@ void CoroutineWaitQueue::resume(const Entry& entry, engine::Engine& engine) {
     // Not waiting again: the slot lets the coroutine go.
     if (resumingThread_ == co) releaseSlot(entry.slot);
     resumingThread_ = nullptr;
-    if (failed) engine.reportError(error);
+    if (failed) engine.reportError(error, traceback);
 }
 
 int CoroutineWaitQueue::takeSlot() {

@@ -2,15 +2,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/ScriptError.h"
+
 struct lua_State;
 
 namespace lua {
 
-// An error raised by Lua (its message as Lua gave it) or by the runtime on the way to or from Lua.
-// Bound functions turn it back into a Lua error carrying the same message.
-class Error : public std::runtime_error {
+// An error raised by Lua (its message as Lua gave it, with the traceback of where it was raised
+// when a call from C++ caught it) or by the runtime on the way to or from Lua. Bound functions
+// turn it back into a Lua error carrying the same message.
+class Error : public engine::ScriptError {
 public:
-    using std::runtime_error::runtime_error;
+    using engine::ScriptError::ScriptError;
 };
 
 // A value of the wrong kind passed to a bound function: "{expected} expected, got {got}". The

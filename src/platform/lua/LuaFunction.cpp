@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "platform/lua/ErrorReport.h"
 #include "platform/lua/LuaError.h"
 #include "platform/lua/StackGuard.h"
 
@@ -17,14 +18,13 @@ void LuaFunction::Frame::refuse(const LuaFunction& function) {
 void LuaFunction::Frame::overflow() { throw Error("stack overflow"); }
 
 void LuaFunction::Frame::fail() {
-    const char* message = lua_tostring(L_, -1);
-    std::string text = message ? message : "error object is not a string";
+    std::string text = ErrorReport::messageOf(L_, -1);
     lua_settop(L_, top_);
-    throw Error(text);
+    throw Error(text, ErrorReport::takeTraceback(L_));
 }
 
 void LuaFunction::Frame::argumentsSlipped(int argCount) const {
-    stackSlip("pushing the arguments of a call into Lua", lua_gettop(L_), top_ + 1 + argCount);
+    stackSlip("pushing the arguments of a call into Lua", lua_gettop(L_), top_ + 2 + argCount);
 }
 
 void LuaFunction::Frame::resultsSlipped() const {

@@ -48,9 +48,9 @@ public:
     // What a call of a function of a discarded state raises (engine::CallbackGone).
     static constexpr const char* DiscardedMessage = "the Lua state of this function was discarded";
 
-    // One protected call in flight: makes room, pushes the function; the arguments follow (a
-    // function whose state was discarded raises engine::CallbackGone here). At the
-    // end the stack is back where it was: the results read are dropped. Where stack checks are on,
+    // One protected call in flight: makes room, pushes the message handler and the function; the
+    // arguments follow (a function whose state was discarded raises engine::CallbackGone here). At
+    // the end the stack is back where it was: the results read are dropped. Where stack checks are on,
     // arguments pushed other than announced and values left above the results are slips.
     // Every call goes through here: its few steps are inline, the failures out of line.
     class Frame {
@@ -59,7 +59,9 @@ public:
             L_ = function.slot_ ? function.slot_->thread() : nullptr;
             if (!L_) refuse(function);
             top_ = lua_gettop(L_);
-            if (!lua_checkstack(L_, argCount + CallHeadroom)) overflow();
+            if (!lua_checkstack(L_, argCount + CallHeadroom + 1)) overflow();
+            // The message handler sits below the function, to note where an error was raised.
+            lua_rawgeti(L_, LUA_REGISTRYINDEX, function.slot_->runtime()->errorHandlerRef);
             lua_rawgeti(L_, LUA_REGISTRYINDEX, function.slot_->ref());
         }
         ~Frame() {
@@ -75,9 +77,10 @@ public:
         // Calls the function pushed with its `argCount` arguments; throws lua::Error on a Lua error.
         void run(int argCount, int resultCount) {
             if constexpr (StackChecks) {
-                if (lua_gettop(L_) != top_ + 1 + argCount) argumentsSlipped(argCount);
+                if (lua_gettop(L_) != top_ + 2 + argCount) argumentsSlipped(argCount);
             }
-            if (lua_pcall(L_, argCount, resultCount, 0) != 0) fail();
+            if (lua_pcall(L_, argCount, resultCount, top_ + 1) != 0) fail();
+            lua_remove(L_, top_ + 1);
             resultsTop_ = top_ + resultCount;
         }
 

@@ -9,10 +9,12 @@
 #include "platform/lua/ByteArray.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/CoroutineWaitQueue.h"
+#include "platform/lua/ErrorReport.h"
 #include "platform/lua/GuardedEntry.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/ScriptWaits.h"
 #include "platform/lua/StackGuard.h"
+#include "platform/lua/Watchdog.h"
 
 namespace lua {
 
@@ -106,6 +108,10 @@ LuaState::LuaState(engine::Engine& engine) : L_(luaL_newstate()) {
     clearPackagePaths();
     installCore();
     installSearcher();
+    if ((watchdog_ = Watchdog::of(engine))) {
+        watchdog_->watch(L_);
+        runtime_->watchdog = watchdog_.get();
+    }
 }
 
 // Lua's library takes its first paths from LUA_PATH and LUA_CPATH, or from built-in defaults
@@ -275,13 +281,23 @@ void LuaState::doString(std::string_view source, const std::string& chunkName) {
 
 void LuaState::pcallOn(lua_State* L, int argCount, int resultCount) {
     const int base = lua_gettop(L) - argCount - 1;
-    if (lua_pcall(L, argCount, resultCount, 0) != 0) failCall(L, base, nullptr);
+    const Runtime* runtime = Runtime::find(L);
+    if (!runtime) {
+        if (lua_pcall(L, argCount, resultCount, 0) != 0) failCall(L, base, nullptr);
+        return;
+    }
+    // The message handler goes below the function, to note where an error was raised.
+    runtime->pushErrorHandler(L);
+    lua_insert(L, base + 1);
+    if (lua_pcall(L, argCount, resultCount, base + 1) != 0) failCall(L, base, nullptr);
+    lua_remove(L, base + 1);
 }
 
 void LuaState::failCall(lua_State* L, int base, const char* message) {
-    std::string text = message ? message : messageAtTop(L);
+    std::string text = message ? message : ErrorReport::messageOf(L, -1);
+    std::string traceback = message ? std::string() : ErrorReport::takeTraceback(L);
     lua_settop(L, base);
-    throw Error(text);
+    throw Error(text, std::move(traceback));
 }
 
 // ---- lookups ----

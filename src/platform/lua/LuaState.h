@@ -24,6 +24,7 @@ class ScriptComponent;
 namespace lua {
 
 class CoroutineWaitQueue;
+class Watchdog;
 
 // Where scripts come from. `read` gives a script's bytes by name ("Main.lua", "net/proto/Login")
 // or nothing; `errorText` gives the places looked at, appended to the "cannot open" message.
@@ -112,8 +113,13 @@ public:
     template <class Push>
     bool callPushing(const std::string& name, int argCount, const Push& push) {
         lua_State* L = runtime_->callThread();
-        if (!pushFunction(L, name, true)) return false;
-        const int base = lua_gettop(L) - 1;
+        // The message handler sits below the function, to note where an error was raised.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, runtime_->errorHandlerRef);
+        if (!pushFunction(L, name, true)) {
+            lua_pop(L, 1);
+            return false;
+        }
+        const int base = lua_gettop(L) - 2;
         if (!lua_checkstack(L, argCount + LuaFunction::CallHeadroom)) failCall(L, base, "stack overflow");
         try {
             push(L);
@@ -122,9 +128,10 @@ public:
             throw;
         }
         if constexpr (StackChecks) {
-            if (lua_gettop(L) != base + 1 + argCount) stackSlip(name, lua_gettop(L), base + 1 + argCount);
+            if (lua_gettop(L) != base + 2 + argCount) stackSlip(name, lua_gettop(L), base + 2 + argCount);
         }
-        if (lua_pcall(L, argCount, 0, 0) != 0) failCall(L, base, nullptr);
+        if (lua_pcall(L, argCount, 0, base + 1) != 0) failCall(L, base, nullptr);
+        lua_pop(L, 1);
         if constexpr (StackChecks) {
             if (lua_gettop(L) != base) stackSlip(name, lua_gettop(L), base);
         }
@@ -225,6 +232,7 @@ private:
     bool started_ = false;
     mutable std::array<KeptName, KeptNames> keptNames_;
     std::shared_ptr<CoroutineWaitQueue> waitQueue_;  // once wait functions are registered
+    std::shared_ptr<Watchdog> watchdog_;             // the engine's, when it has one
 };
 
 } // namespace lua

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/lua/DelegateKind.h"
+#include "platform/lua/ErrorReport.h"
 #include "platform/lua/LuaError.h"
 
 namespace lua {
@@ -17,11 +18,18 @@ const char runtimeKey = 0;
 int absolute(lua_State* L, int index) { return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1; }
 } // namespace
 
-Runtime::Runtime(lua_State* L, engine::Engine& engine) : L_(L), engine_(engine), link_(std::make_shared<RuntimeLink>(RuntimeLink{this, this, L})) {
+void Runtime::ActiveThread::refuseDeeperCall() { throw Error(DeepBoundCallMessage); }
+
+Runtime::Runtime(lua_State* L, engine::Engine& engine)
+    : L_(L), engine_(engine), link_(std::make_shared<RuntimeLink>(RuntimeLink{this, this, L})) {
     lua_pushlightuserdata(L, const_cast<char*>(&runtimeKey));
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, &ErrorReport::handler);
+    errorHandlerRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
+
+void Runtime::pushErrorHandler(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, errorHandlerRef); }
 
 Runtime::~Runtime() {
     link_->open = nullptr;

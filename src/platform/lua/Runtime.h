@@ -6,6 +6,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/lua/ClassInfo.h"
@@ -21,6 +22,7 @@ namespace lua {
 
 class RefSlot;
 class Runtime;
+class Watchdog;
 class DelegateKind;
 class LuaState;
 
@@ -57,15 +59,32 @@ public:
     // Whether a bound function called from this state's Lua code is running: Lua code of the state
     // is then on the stack, and the state must not be closed before it returns.
     bool inBoundCall() const { return active_ != nullptr; }
-    // Marks `L` as the thread of the bound call in progress for the scope.
+    // How many bound calls may be in progress at once. Each is Lua that called the framework that
+    // called Lua again (a handler that sends itself a message, a completion that loads again), and
+    // each level costs C stack: without a bound a loop of them ends the process, not the script.
+    // Lua 5.1 draws its own C-call line at the same 200.
+    static constexpr int maxBoundCallDepth = 200;
+    static constexpr const char* DeepBoundCallMessage = "calls from Lua into the framework nested more than 200 deep";
+
+    // Marks `L` as the thread of the bound call in progress for the scope. Throws lua::Error
+    // (DeepBoundCallMessage) when maxBoundCallDepth bound calls are in progress already.
     class ActiveThread {
     public:
-        ActiveThread(Runtime& runtime, lua_State* L) : runtime_(runtime), previous_(runtime.active_) { runtime.setActive(L); }
-        ~ActiveThread() { runtime_.setActive(previous_); }
+        ActiveThread(Runtime& runtime, lua_State* L) : runtime_(runtime), previous_(runtime.active_) {
+            if (runtime.boundCallDepth_ >= maxBoundCallDepth) refuseDeeperCall();
+            ++runtime.boundCallDepth_;
+            runtime.setActive(L);
+        }
+        ~ActiveThread() {
+            --runtime_.boundCallDepth_;
+            runtime_.setActive(previous_);
+        }
         ActiveThread(const ActiveThread&) = delete;
         ActiveThread& operator=(const ActiveThread&) = delete;
 
     private:
+        [[noreturn, gnu::cold]] static void refuseDeeperCall();
+
         Runtime& runtime_;
         lua_State* previous_;
     };
@@ -125,6 +144,14 @@ public:
     int int64KindRef = -1;
     int gcRef = -1, eqRef = -1, tostringRef = -1;
     int frameWaitsRef = -1;    // the bootstrap script's private table of frame waits (CoroutineWaitQueue)
+    int errorHandlerRef = -1;  // ErrorReport::handler, the message handler of C++'s protected calls
+    const Watchdog* watchdog = nullptr;  // the engine's watchdog when the state answers one
+
+    // Pushes the message handler for a protected call from C++ (lua_pcall's errfunc).
+    void pushErrorHandler(lua_State* L) const;
+    // Where the last error that reached the handler was raised, until a caller takes it.
+    void noteTraceback(std::string traceback) { traceback_ = std::move(traceback); }
+    std::string takeTraceback() { return std::exchange(traceback_, std::string()); }
 
 private:
     void setActive(lua_State* L) {
@@ -135,6 +162,8 @@ private:
     lua_State* L_;
     engine::Engine& engine_;
     lua_State* active_ = nullptr;
+    int boundCallDepth_ = 0;
+    std::string traceback_;
     bool closing_ = false;
     std::shared_ptr<RuntimeLink> link_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;

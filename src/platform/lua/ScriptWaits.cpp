@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/lua/ClassBinder.h"
+#include "platform/lua/ErrorReport.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/ScriptTask.h"
@@ -121,10 +122,10 @@ void ScriptWaits::resume(const LuaRef& thread) {
         lua_settop(co, 0);
         return;
     }
-    const char* message = lua_tostring(co, -1);
-    std::string text = message ? message : "error in a Lua coroutine";
+    std::string text = ErrorReport::messageOf(co, -1);
+    std::string traceback = ErrorReport::tracebackOf(L, co);
     lua_settop(co, 0);
-    throw Error(text);
+    throw Error(text, std::move(traceback));
 }
 
 std::shared_ptr<Wait> ScriptWaits::start(Enumerator& enumerator, engine::ScriptComponent& runner) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/Log.h"
 #include "platform/tween/TweenRunner.h"
@@ -167,7 +168,7 @@ void Tween::rewind() {
 }
 
 void Tween::complete() {
-    if (has(kKilled) || has(kNested) || has(kComplete)) return;
+    if (has(kKilled) || has(kNested) || has(kComplete) || has(kCompleting)) return;
     if (loops_ < 0) {
         // An endless tween ends with the loop it is in (at a loop's end, with the loop that ended).
         const double a = std::max(position_ - delay_, 0.0);
@@ -176,11 +177,25 @@ void Tween::complete() {
                                    : completedLoops_;
         loops_ = static_cast<int>(std::clamp<long long>(done + 1, 1, std::numeric_limits<int>::max()));
     }
-    travelTo(fullDuration(), true);
+    set(kCompleting, true);
+    try {
+        travelTo(fullDuration(), true);
+    } catch (...) {
+        // A setter or callback that fails on the way leaves the tween half way: it ends here.
+        set(kCompleting, false);
+        killNow();
+        throw;
+    }
+    set(kCompleting, false);
+    if (std::exchange(killWhenCompleted_, false)) killNow();
 }
 
 void Tween::kill(bool complete) {
     if (has(kKilled) || has(kNested)) return;
+    if (complete && has(kCompleting)) {
+        killWhenCompleted_ = true;
+        return;
+    }
     if (complete) this->complete();
     if (!has(kKilled)) killNow();
 }
@@ -409,11 +424,12 @@ void Tween::travelZeroLength(double a, double aPrev, int loops, bool events) {
     if (run > 0 || forwardCross) {
         run = std::min(run, kMaxLoopsPerMove);
         for (long long i = 0; i < run; ++i) {
-            const long long loop = completedLoops_;
+            // Counted before it happens: a callback that moves its own sequence on (a complete())
+            // finds this loop done and does not run it again.
+            const long long loop = completedLoops_++;
             if (loop > 0) beginLoop(loop, true);
             renderSegment(loop, 0, 0, events);
             if (has(kKilled) || has(kLost)) return;
-            ++completedLoops_;
             fire(callback(&Callbacks::loopDone), events);
             if (has(kKilled) || has(kLost)) return;
         }

@@ -106,6 +106,8 @@ public:
     // An endless tween ends at the end of its current loop.
     void complete();
     // Stops the tween for good (first completing it when asked). A nested tween ignores this.
+    // Asked from inside the tween's own completion (a setter or callback that complete() runs),
+    // kill(true) lets that completion finish first and then kills; complete() does nothing then.
     void kill(bool complete = false);
     // Puts the playhead at `position` (delay included) without firing callbacks.
     void goTo(double position, bool andPlay = false);
@@ -198,7 +200,7 @@ protected:
     // Moves the playhead to `position` (delay included) and renders what lies on the way.
     [[gnu::always_inline]] void travelTo(double position, bool events) {
         // Most frames move a value tween on inside the loop it is in: nothing starts or ends.
-        constexpr std::uint16_t kNotSteady = kStarted | kRecapture | kKilled | kLost | kAtLoopEnd;
+        constexpr std::uint32_t kNotSteady = kStarted | kRecapture | kKilled | kLost | kAtLoopEnd;
         if (length_ > 0 && position > position_ && (flags_ & kNotSteady) == kStarted) {
             const double aPrev = position_ - delay_, a = position - delay_;
             const double loopStart = static_cast<double>(completedLoops_) * length_;
@@ -253,7 +255,7 @@ private:
     long long completedAt(LoopPlace place) const { return place.loop + (place.at >= duration() ? 1 : 0); }
 
     // State bits in one word, so that the frame's checks of several of them are one test.
-    enum Flag : std::uint16_t {
+    enum Flag : std::uint32_t {
         kKilled = 1 << 0,
         kPlaying = 1 << 1,
         kStarted = 1 << 2,
@@ -270,14 +272,15 @@ private:
         kNested = 1 << 13,
         kBound = 1 << 14,          // the target is what the getter and setter act on
         kAtLoopEnd = 1 << 15,      // rests at the end of a loop that ended, the next not yet begun
+        kCompleting = 1 << 16,     // complete() is moving it to its end; a kill(true) waits for that
     };
     bool has(Flag flag) const { return (flags_ & flag) != 0; }
-    void set(Flag flag, bool on) { flags_ = static_cast<std::uint16_t>(on ? flags_ | flag : flags_ & ~flag); }
+    void set(Flag flag, bool on) { flags_ = on ? flags_ | flag : flags_ & ~flag; }
 
     // What every frame reads comes first, in as few cache lines as will hold it.
     double position_ = kBeforeStart;
     double speed_ = 1;
-    std::uint16_t flags_ = 0;
+    std::uint32_t flags_ = 0;
     LoopType loopType_;
     Ease ease_;
     int loops_ = 1;
@@ -291,6 +294,7 @@ private:
     double length_ = -1;  // a fixed length, or -1 when variableLength() gives it
     long long completedLoops_ = 0;
     std::weak_ptr<Sequence> parent_;
+    bool killWhenCompleted_ = false;  // a kill(true) came while complete() ran
 
     std::weak_ptr<TweenRunner> runner_;
     double resumedAt_ = 0;  // on the tween's clock, when it was last played

@@ -1,6 +1,7 @@
 #include "platform/tween/TweenRunner.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 #include "platform/engine/Component.h"
@@ -83,7 +84,7 @@ void TweenRunner::update() {
         } catch (const engine::CallbackGone&) {
             t->killNow();  // what it drove is gone: it ends, without an error
         } catch (const std::exception& e) {
-            engine_.reportError(std::string("tween: ") + e.what());
+            engine_.reportError(e, "tween: ");
             t->killNow();
         } catch (...) {
             engine_.reportError("tween: unknown error");
@@ -115,17 +116,28 @@ std::vector<std::shared_ptr<Tween>> TweenRunner::topLevel(const engine::Object* 
     return list;
 }
 
-std::size_t TweenRunner::killAll(bool complete) {
-    const auto list = topLevel(nullptr, true);
-    for (const auto& t : list) t->kill(complete);
+namespace {
+// Every tween of the list is killed, also when completing one of them fails; the first failure is
+// raised once all are done.
+std::size_t killEach(const std::vector<std::shared_ptr<Tween>>& list, bool complete) {
+    std::exception_ptr failure;
+    for (const auto& t : list) {
+        try {
+            t->kill(complete);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
     return list.size();
 }
+} // namespace
+
+std::size_t TweenRunner::killAll(bool complete) { return killEach(topLevel(nullptr, true), complete); }
 
 std::size_t TweenRunner::killTweensOf(const engine::Object* target, bool complete) {
     if (!target) return 0;
-    const auto list = topLevel(target, false);
-    for (const auto& t : list) t->kill(complete);
-    return list.size();
+    return killEach(topLevel(target, false), complete);
 }
 
 std::size_t TweenRunner::pauseAll() {

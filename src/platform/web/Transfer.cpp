@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <type_traits>
 
+#include "platform/engine/Application.h"
 #include "platform/web/HttpStatus.h"
 #include "platform/web/TransferDriver.h"
 
@@ -19,7 +22,16 @@ void Transfer::ensureCurlReady() {
     });
 }
 
+bool WebTimeouts::isUsableTotal(double seconds) { return std::isfinite(seconds) && seconds > 0; }
+
 namespace {
+
+// libcurl counts its limits in milliseconds in a long; longer limits are as good as none.
+constexpr double kLongestLimitSeconds = 30.0 * 24 * 3600;
+
+long millisecondsOf(double seconds) {
+    return std::max(1L, static_cast<long>(std::min(seconds, kLongestLimitSeconds) * 1000));
+}
 
 CURL* newEasy() {
     Transfer::ensureCurlReady();
@@ -62,6 +74,11 @@ void Transfer::configure() {
     curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+    // libcurl asks about once a second, also while no byte moves: the soonest a blocking transfer
+    // can hear that the application must end.
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
 
     const std::string& method = request_.method;
     if (method == "GET" && !request_.hasBody) {
@@ -87,12 +104,17 @@ void Transfer::configure() {
     headerList_.reset(list);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList_.get());
 
-    if (request_.timeouts.connectSeconds > 0) {
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.timeouts.connectSeconds * 1000));
+    const WebTimeouts& limits = request_.timeouts;
+    const double total =
+        WebTimeouts::isUsableTotal(limits.totalSeconds) ? limits.totalSeconds : WebTimeouts::defaultTotalSeconds;
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, millisecondsOf(total));
+    if (limits.connectSeconds > 0) {
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millisecondsOf(limits.connectSeconds));
     }
-    if (request_.timeouts.stallSeconds > 0) {
+    if (limits.stallSeconds > 0) {
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request_.timeouts.stallSeconds)));
+        const double stall = std::min(limits.stallSeconds, kLongestLimitSeconds);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(stall)));
     }
 }
 
@@ -128,13 +150,25 @@ std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, 
     return n;
 }
 
+static_assert(std::is_same_v<curl_off_t, std::int64_t>, "the progress callback's declaration matches libcurl's");
+
+int Transfer::onProgress(void* self, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+    auto* transfer = static_cast<Transfer*>(self);
+    const engine::Application* application = transfer->request_.application;
+    if (!application || !application->interrupted()) return 0;
+    transfer->interrupted_ = true;
+    return 1;  // ends the transfer as aborted
+}
+
 void Transfer::finish(int curlCode) {
     done_ = true;
     if (curlCode == CURLE_OK) {
         curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &responseCode_);
         return;
     }
-    if (tooLarge_) {
+    if (interrupted_) {
+        networkError_ = "transfer aborted: the application is stopping";
+    } else if (tooLarge_) {
         networkError_ = "response larger than " + std::to_string(maxResponseBytes) + " bytes";
     } else if (!errorBuffer_.empty() && errorBuffer_[0] != '\0') {
         networkError_ = errorBuffer_.c_str();

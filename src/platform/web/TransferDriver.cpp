@@ -39,6 +39,7 @@ TransferDriver::~TransferDriver() {
 }
 
 void TransferDriver::add(Transfer& transfer, std::function<void()> done) {
+    if (!transfer.request_.application) transfer.request_.application = &engine_.application();
     transfer.configure();
     transfer.onDone_ = std::move(done);
     transfer.driver_ = weak_from_this();

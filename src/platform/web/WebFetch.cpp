@@ -24,9 +24,10 @@ std::string readLocalFile(const std::string& path) {
     }
 }
 
-Transfer::Request getRequest(const std::string& url) {
+Transfer::Request getRequest(const std::string& url, double timeoutSeconds) {
     Transfer::Request request;
     request.url = url;
+    request.timeouts.totalSeconds = timeoutSeconds;
     return request;
 }
 
@@ -40,13 +41,18 @@ std::string lastComponent(const std::string& url) {
 
 // ---- starting ----
 
-std::shared_ptr<WebFetch> WebFetch::start(engine::Engine& engine, const std::string& url) {
-    auto fetch = std::make_shared<WebFetch>(Key{}, url);
+std::shared_ptr<WebFetch> WebFetch::start(engine::Engine& engine, const std::string& url, double timeoutSeconds) {
+    if (!WebTimeouts::isUsableTotal(timeoutSeconds)) {
+        throw std::invalid_argument("a fetch's time-out must be a positive number of seconds, not " +
+                                    std::to_string(timeoutSeconds));
+    }
+    auto fetch = std::make_shared<WebFetch>(Key{}, url, timeoutSeconds);
     fetch->begin(engine);
     return fetch;
 }
 
-WebFetch::WebFetch(Key, std::string url) : url_(std::move(url)) {}
+WebFetch::WebFetch(Key, std::string url, double timeoutSeconds)
+    : url_(std::move(url)), timeoutSeconds_(timeoutSeconds) {}
 
 WebFetch::~WebFetch() = default;
 
@@ -54,7 +60,7 @@ void WebFetch::begin(engine::Engine& engine) {
     auto driver = TransferDriver::of(engine);
     registry_ = engine.services().share<bundle::BundleRegistry>();
     if (WebUrl::isHttp(url_)) {
-        transfer_ = std::make_unique<Transfer>(getRequest(url_));
+        transfer_ = std::make_unique<Transfer>(getRequest(url_, timeoutSeconds_));
         // The transfer dies with this fetch and leaves the driver then, so `this` stays valid.
         driver->add(*transfer_, [this] { completeFromTransfer(); });
         return;
@@ -102,10 +108,12 @@ void WebFetch::fail(std::string error) {
 // A failed fetch is a result for its caller, but it must never pass unnoticed.
 void WebFetch::logFailure() const { engine::Log::warning("fetch of " + url_ + " failed: " + error_); }
 
-std::string WebFetch::readAll(const std::string& url) {
+std::string WebFetch::readAll(const std::string& url, const engine::Application* application) {
     if (auto path = WebUrl::localPath(url)) return readLocalFile(*path);
     if (!WebUrl::isHttp(url)) throw std::runtime_error(url.empty() ? "empty URL" : "unsupported URL: " + url);
-    Transfer transfer(getRequest(url));
+    Transfer::Request request = getRequest(url, defaultTimeout);
+    request.application = application;
+    Transfer transfer(std::move(request));
     transfer.performBlocking();
     if (std::string error = transfer.errorText(); !error.empty()) throw std::runtime_error(error);
     return transfer.responseBody();

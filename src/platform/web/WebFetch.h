@@ -3,8 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/web/Transfer.h"
+
 namespace engine {
 class Engine;
+class Application;
 }
 namespace bundle {
 class AssetBundle;
@@ -13,29 +16,33 @@ class BundleRegistry;
 
 namespace web {
 
-class Transfer;
-
 // A fetch of a whole URL, as engines call WWW: "file://" URLs and plain absolute paths (read on
 // the next frame's pump), "http://" and "https://" (driven once per frame). A task waits for it
 // with `co_await fetch;`.
 //
 // Errors: empty on success; the reason of a failed read or transfer; for an HTTP status of 400 or
-// more the status text ("404 Not Found"), with the answer's body still in bytes().
+// more the status text ("404 Not Found"), with the answer's body still in bytes(). An HTTP fetch
+// gives up after its time-out (WebTimeouts::defaultTotalSeconds unless given), whatever the
+// server does meanwhile.
 class WebFetch : public std::enable_shared_from_this<WebFetch> {
 public:
+    static constexpr double defaultTimeout = WebTimeouts::defaultTotalSeconds;
+
     struct Key {
     private:
         friend class WebFetch;
         Key() = default;
     };
 
-    // Begins the fetch on the current engine (throws std::logic_error when none runs).
-    static std::shared_ptr<WebFetch> start(engine::Engine& engine, const std::string& url);
+    // Begins the fetch on `engine`'s transfer driver. A time-out that is not above 0 and finite
+    // raises std::invalid_argument.
+    static std::shared_ptr<WebFetch> start(engine::Engine& engine, const std::string& url,
+                                           double timeoutSeconds = defaultTimeout);
     // Reads the whole content at once, without waiting a frame; throws std::runtime_error with the
-    // error text on failure.
-    static std::string readAll(const std::string& url);
+    // error text on failure. When `application` is given, its interruption ends the wait.
+    static std::string readAll(const std::string& url, const engine::Application* application = nullptr);
 
-    WebFetch(Key, std::string url);
+    WebFetch(Key, std::string url, double timeoutSeconds);
     ~WebFetch();
     WebFetch(const WebFetch&) = delete;
     WebFetch& operator=(const WebFetch&) = delete;
@@ -63,6 +70,7 @@ private:
     void logFailure() const;
 
     std::string url_;
+    double timeoutSeconds_;
     std::unique_ptr<Transfer> transfer_;
     std::string bytes_;
     std::string error_;

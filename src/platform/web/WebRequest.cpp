@@ -40,6 +40,14 @@ void WebRequest::setRequestHeader(std::string name, std::string value) {
     request_.headers.emplace_back(std::move(name), std::move(value));
 }
 
+void WebRequest::setTimeout(double seconds) {
+    if (!WebTimeouts::isUsableTotal(seconds)) {
+        throw std::invalid_argument("a request's time-out must be a positive number of seconds, not " +
+                                    std::to_string(seconds));
+    }
+    request_.timeouts.totalSeconds = seconds;
+}
+
 void WebRequest::send(engine::Engine& engine) {
     if (transfer_) return;
     request_.keepBody = keepDownload_;
@@ -65,7 +73,7 @@ std::string_view WebRequest::downloadText() const {
 }
 
 std::string WebRequest::postBlocking(const std::string& url, const std::string& contentType, const std::string& body,
-                                     WebTimeouts timeouts) {
+                                     WebTimeouts timeouts, const engine::Application* application) {
     Transfer::Request request;
     request.url = url;
     request.method = "POST";
@@ -73,6 +81,7 @@ std::string WebRequest::postBlocking(const std::string& url, const std::string& 
     request.hasBody = true;
     request.headers.emplace_back("Content-Type", contentType);
     request.timeouts = timeouts;
+    request.application = application;
     Transfer transfer(std::move(request));
     transfer.performBlocking();
     if (std::string error = transfer.errorText(); !error.empty()) throw std::runtime_error(error);

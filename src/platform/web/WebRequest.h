@@ -9,6 +9,7 @@
 
 namespace engine {
 class Engine;
+class Application;
 }
 
 namespace web {
@@ -36,6 +37,9 @@ public:
     void setConnectTimeout(double seconds) { request_.timeouts.connectSeconds = seconds; }
     // Gives up when no byte moves for this long.
     void setStallTimeout(double seconds) { request_.timeouts.stallSeconds = seconds; }
+    // Gives up this long after send(), whatever the server does (WebTimeouts::defaultTotalSeconds
+    // unless set). A value not above 0 and finite raises std::invalid_argument.
+    void setTimeout(double seconds);
 
     // Starts the request; a second call does nothing. Throws std::logic_error when no engine runs.
     void send(engine::Engine& engine);
@@ -50,13 +54,16 @@ public:
     std::string_view downloadText() const;
     const std::string& downloadBytes() const;
 
-    // What a blocking POST allows unless told otherwise: 30 s to connect, 60 s without a byte.
+    // What a blocking POST allows unless told otherwise: 30 s to connect, 60 s without a byte, and
+    // the default total.
     static constexpr WebTimeouts blockingTimeouts{30, 60};
 
     // A blocking POST of `body` with this content type; returns the answer's text. Throws
-    // std::runtime_error with the error text on a network error or an error status.
+    // std::runtime_error with the error text on a network error or an error status. When
+    // `application` is given, its interruption ends the wait.
     static std::string postBlocking(const std::string& url, const std::string& contentType, const std::string& body,
-                                    WebTimeouts timeouts = blockingTimeouts);
+                                    WebTimeouts timeouts = blockingTimeouts,
+                                    const engine::Application* application = nullptr);
 
 private:
     Transfer::Request request_;

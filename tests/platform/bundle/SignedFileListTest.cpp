@@ -15,7 +15,7 @@ protected:
     Ed25519::KeyPair keys = Ed25519::generate();
     std::string lua = "lua bundle bytes";
     std::string manifest = "manifest bytes";
-    std::string list = SignedFileList::makeList({{"lua/lua.bundle", lua}, {"Android", manifest}});
+    std::string list = SignedFileList::makeList({{"lua/lua.bundle", lua}, {"Android", manifest}}, "1.4.12");
     std::string signature = Ed25519::sign(keys.privatePem, list);
 };
 
@@ -26,6 +26,32 @@ TEST_F(SignedFileListTest, ValidListHoldsEveryFileWithItsDigest) {
     EXPECT_TRUE(signedList->holds("lua/lua.bundle", lua));
     EXPECT_TRUE(signedList->holds("Android", manifest));
     EXPECT_EQ(signedList->digests().size(), 2u);
+}
+
+TEST_F(SignedFileListTest, TheListNamesItsReleaseAndOnlyWellFormedListsAreTaken) {
+    auto signedList = SignedFileList::verify(list, signature, keys.publicPem);
+    ASSERT_TRUE(signedList);
+    EXPECT_EQ(signedList->release(), "1.4.12");
+    const std::string digests = list.substr(list.find('\n', list.find('\n') + 1) + 1);
+    const struct {
+        const char* label;
+        std::string list;
+        const char* expected;
+    } cases[] = {
+        {"the first format", "gc-signed-files 1\n" + digests,
+         "it names no release (signed by an older bundletool): sign the release again"},
+        {"no release line", "gc-signed-files 2\n" + digests, "no release line after the first line"},
+        {"an empty release", "gc-signed-files 2\nrelease \n" + digests, "no release line after the first line"},
+        {"another format", "gc-signed-files 3\nrelease 1.0.0\n" + digests, "unknown format"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::string signedOver = Ed25519::sign(keys.privatePem, c.list);
+        EXPECT_FALSE(SignedFileList::verify(c.list, signedOver, keys.publicPem, &error)) << c.label;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.label << ": " << error;
+    }
+    EXPECT_THROW(SignedFileList::makeList({}, ""), std::invalid_argument);
+    EXPECT_THROW(SignedFileList::makeList({}, "1.0 beta"), std::invalid_argument);
 }
 
 TEST_F(SignedFileListTest, TamperedOrUnlistedFilesAreNotHeld) {
@@ -87,7 +113,7 @@ TEST_F(SignedFileListTest, MalformedLinesRefuseTheWholeList) {
         const std::string error = refusal(list + c.body);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.label << ": " << error;
     }
-    const std::string error = refusal("gc-signed-files 2\n" + list.substr(list.find('\n') + 1));
+    const std::string error = refusal("gc-signed-files 3\n" + list.substr(list.find('\n') + 1));
     EXPECT_NE(error.find("unknown format"), std::string::npos) << error;
 }
 

@@ -50,6 +50,16 @@ protected:
     std::string root;
 };
 
+TEST_F(WebBindingsTest, AFetchTimeOutIsAPositiveNumberOfSeconds) {
+    for (const char* bad : {"0", "-1", "0/0", "1/0"}) {
+        const std::string error = t.errorOf(std::string("Engine.WebFetch.New('http://127.0.0.1:1/', ") + bad + ")");
+        EXPECT_NE(error.find("a fetch's time-out must be a positive number of seconds"), std::string::npos)
+            << bad << ": " << error;
+    }
+    t.run("www = Engine.WebFetch.New('file://" + root + "/version.txt', 2.5)");
+    EXPECT_EQ(text("www.url"), "file://" + root + "/version.txt");
+}
+
 TEST_F(WebBindingsTest, CoroutineWaitsForAFileFetch) {
     fetchInCoroutine("file://" + root + "/version.txt");
     EXPECT_GE(t.eval<int>("waitedFrames"), 1) << "a file is read on a later frame, not at once";

@@ -186,6 +186,40 @@ UpdateBeat = event("Update")
 LateUpdateBeat = event("LateUpdate")
 FixedUpdateBeat = event("FixedUpdate")
 
+-- ---- how deep coroutines nest ----
+-- A coroutine resumed from inside another runs on top of it on the C stack, so a chain of them
+-- without end would end the process (LuaJIT gives out near 100,000 deep), not the script. The
+-- chain stops at 200, where Lua 5.1 draws its own line for C calls, with a Lua error at the resume
+-- that would go deeper. Coroutines resumed one after another count nothing against each other.
+do
+  local resume, create = coroutine.resume, coroutine.create
+  local depth = 0
+  local function enter()
+    if depth >= 200 then error("coroutine resumes nested more than 200 deep", 3) end
+    depth = depth + 1
+  end
+  local function left(...)
+    depth = depth - 1
+    return ...
+  end
+  local function passOn(ok, ...)
+    if ok then return ... end
+    error((...), 0)
+  end
+  function coroutine.resume(co, ...)
+    if type(co) ~= "thread" then error("bad argument #1 to 'resume' (coroutine expected)", 2) end
+    enter()
+    return left(resume(co, ...))
+  end
+  function coroutine.wrap(f)
+    local co = create(f)
+    return function(...)
+      enter()
+      return passOn(left(resume(co, ...)))
+    end
+  end
+end
+
 -- ---- coroutines run by the framework's per-frame tasks ----
 
 local create, running, resume, yield, status = coroutine.create, coroutine.running, coroutine.resume, coroutine.yield, coroutine.status

@@ -1,0 +1,71 @@
+// Script errors as the log of the real runner shows them, whatever the scripts raise: the text of
+// any error value (guarded against a __tostring that fails), where it was raised, the traceback,
+// every byte of a text with NULs, and no more of a huge text than a log line holds.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/ChildProcess.h"
+#include "apps/ScriptedGame.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using apptest::ChildProcess;
+using apptest::ScriptedGame;
+
+std::vector<std::string> linesOf(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(ScriptErrorRunTest, EveryErrorValueIsLoggedWithItsTextPlaceAndTraceback) {
+    ScriptedGame game(ScriptedGame::Files{{"lua/Main.lua", R"(local function boom(v) error(v) end
+local named = setmetatable({}, {__tostring = function() return "a table error" end})
+local faulty = setmetatable({}, {__tostring = function() error("no text") end})
+function Main()
+  UpdateBeat:Add(function() UpdateBeat:Clear() boom(nil) end)
+  coroutine.start(function() coroutine.step(2) boom(faulty) end)
+  coroutine.start(function() coroutine.step(3) error("with a\0NUL inside") end)
+  coroutine.start(function() coroutine.step(4) error(string.rep("x", 1000000)) end)
+  coroutine.start(function() coroutine.step(5) WaitForSeconds(0.01, coroutine.create(function() boom({}) end)) end)
+  boom(named)
+end
+)"}});
+    ChildProcess run(game.command({"--frames", "30", "--fixed-delta", "0.02"}));
+    ASSERT_EQ(run.waitForExit(30s), 1) << run.output();
+    const std::string& out = run.output();
+    for (const char* line : {"ERROR Main.lua:1: error object is a table: a table error\n",
+                             "ERROR Main.lua:1: error object is nil\n",
+                             "ERROR Main.lua:1: error object is a table (its __tostring failed: Main.lua:3: no text)\n",
+                             "ERROR Main.lua:7: with a\\0NUL inside\n",
+                             "ERROR Main.lua:1: error object is a table: table: 0x"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out.substr(0, 4000);
+    }
+    // Each error is followed by the traceback of where it was raised.
+    const auto lines = linesOf(out);
+    int tracebacks = 0;
+    for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+        if (lines[i] != "ERROR stack traceback:") continue;
+        ++tracebacks;
+        EXPECT_EQ(lines[i - 1].rfind("ERROR Main.lua:", 0), 0u) << lines[i - 1].substr(0, 200);
+    }
+    EXPECT_EQ(tracebacks, 6) << out.substr(0, 4000);
+    EXPECT_NE(out.find("\tMain.lua:1: in function 'boom'\n\tMain.lua:10: in function <Main.lua:4>"), std::string::npos)
+        << out.substr(0, 4000);
+    // The long text: its start, then how much was left out; nothing of it twice.
+    const auto cut = out.find("ERROR Main.lua:8: xxxx");
+    ASSERT_NE(cut, std::string::npos);
+    const auto end = out.find('\n', cut);
+    EXPECT_LT(end - cut, 70000u);
+    const std::string line = out.substr(cut, end - cut);
+    EXPECT_NE(line.find("x… (934"), std::string::npos) << line.substr(line.size() - 100);
+    EXPECT_NE(line.find(" more bytes not shown)"), std::string::npos) << line.substr(line.size() - 100);
+    EXPECT_LT(out.size(), 200000u) << "the long text was written more than once";
+}
+
+} // namespace
