@@ -55,7 +55,7 @@ using Clock = std::chrono::steady_clock;
 class ErrorLines {
 public:
     ErrorLines()
-        : listener_(engine::Log::addListener([this](engine::LogLevel level, const std::string&) {
+        : listener_(engine::Log::addListener([this](engine::LogLevel level, const std::string&, const std::string&) {
               if (level == engine::LogLevel::Error) count_.fetch_add(1);
           })) {}
     ~ErrorLines() { engine::Log::removeListener(listener_); }

@@ -39,26 +39,29 @@ end
     ChildProcess run(game.command({"--frames", "30", "--fixed-delta", "0.02"}));
     ASSERT_EQ(run.waitForExit(30s), 1) << run.output();
     const std::string& out = run.output();
-    for (const char* line : {"ERROR Main.lua:1: error object is a table: a table error\n",
-                             "ERROR Main.lua:1: error object is nil\n",
-                             "ERROR Main.lua:1: error object is a table (its __tostring failed: Main.lua:3: no text)\n",
-                             "ERROR Main.lua:7: with a\\0NUL inside\n",
-                             "ERROR Main.lua:1: error object is a table: table: 0x"}) {
+    // Each says what the failing code ran for: Main itself, a beat's listener, a coroutine.
+    for (const char* line :
+         {"ERROR lua/Main.lua:1: error object is a table: a table error\n",
+          "ERROR UpdateBeat listener: lua/Main.lua:1: error object is nil\n",
+          "ERROR coroutine: lua/Main.lua:1: error object is a table (its __tostring failed: lua/Main.lua:3: no text)\n",
+          "ERROR coroutine: lua/Main.lua:7: with a\\0NUL inside\n",
+          "ERROR coroutine: lua/Main.lua:1: error object is a table: table: 0x"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out.substr(0, 4000);
     }
     // Each error is followed by the traceback of where it was raised.
     const auto lines = linesOf(out);
     int tracebacks = 0;
     for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
-        if (lines[i] != "ERROR stack traceback:") continue;
+        if (lines[i] != "stack traceback:") continue;
         ++tracebacks;
-        EXPECT_EQ(lines[i - 1].rfind("ERROR Main.lua:", 0), 0u) << lines[i - 1].substr(0, 200);
+        EXPECT_EQ(lines[i - 1].rfind("ERROR ", 0), 0u) << lines[i - 1].substr(0, 200);
+        EXPECT_NE(lines[i - 1].find("lua/Main.lua:"), std::string::npos) << lines[i - 1].substr(0, 200);
     }
     EXPECT_EQ(tracebacks, 6) << out.substr(0, 4000);
-    EXPECT_NE(out.find("\tMain.lua:1: in function 'boom'\n\tMain.lua:10: in function <Main.lua:4>"), std::string::npos)
+    EXPECT_NE(out.find("\tlua/Main.lua:1: in function 'boom'\n\tlua/Main.lua:10: in function <lua/Main.lua:4>"), std::string::npos)
         << out.substr(0, 4000);
     // The long text: its start, then how much was left out; nothing of it twice.
-    const auto cut = out.find("ERROR Main.lua:8: xxxx");
+    const auto cut = out.find("ERROR coroutine: lua/Main.lua:8: xxxx");
     ASSERT_NE(cut, std::string::npos);
     const auto end = out.find('\n', cut);
     EXPECT_LT(end - cut, 70000u);

@@ -50,7 +50,7 @@ TEST_F(ClientProxyTest, StartsTheServicesInOrderOnceBothTextsAreStored) {
     bool httpSetDuringMain = false;
     bool bridgeMissingDuringMain = false;
     // "Main ran" is logged from inside Main, while the host is being created.
-    const auto listener = engine::Log::addListener([&](engine::LogLevel, const std::string& message) {
+    const auto listener = engine::Log::addListener([&](engine::LogLevel, const std::string& message, const std::string&) {
         if (message != "Main ran") return;
         httpSetDuringMain = http::HttpUtil::GetInstance(host.fx.engine()) != nullptr;
         bridgeMissingDuringMain = host.hostObject->getComponent<native::ExternalInterface>() == nullptr;

@@ -6,9 +6,9 @@ namespace testsupport {
 
 LogCapture::LogCapture() {
     engine::Log::setConsole(false);
-    listener_ = engine::Log::addListener([this](engine::LogLevel level, const std::string& message) {
+    listener_ = engine::Log::addListener([this](engine::LogLevel level, const std::string& message, const std::string& trace) {
         std::lock_guard lock(mutex_);
-        entries_.push_back({level, message});
+        entries_.push_back({level, message, trace});
     });
 }
 

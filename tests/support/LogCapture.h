@@ -14,6 +14,7 @@ public:
     struct Entry {
         engine::LogLevel level;
         std::string message;
+        std::string trace;  // a script error's traceback, or empty
     };
 
     LogCapture();

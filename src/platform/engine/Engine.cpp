@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ScriptError.h"
 #include "platform/engine/ScriptComponent.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ Engine::~Engine() {
     compact();
     // Services go while the engine they may unhook from is still whole.
     services_.clear();
+    logRepeatedErrors(true);
 }
 
 // ---- scene objects ----
@@ -206,6 +208,7 @@ void Engine::step(double deltaSeconds) {
     processDestroyQueue();
     processSceneLoad();
     compact();
+    logRepeatedErrors(false);
 }
 
 void Engine::runQueuedWork() {
@@ -344,13 +347,18 @@ void Engine::removeFrameHook(std::size_t id) { hooks_.erase(id); }
 
 void Engine::reportError(const std::string& message, const std::string& traceback) {
     ++errorCount_;
-    Log::error(message);
-    if (!traceback.empty()) Log::error(traceback);
+    if (repeatedErrors_.note(message, time_.unscaledTime_)) Log::write(LogLevel::Error, message, traceback);
 }
 
 void Engine::reportError(const std::exception& error, const std::string& context) {
-    ++errorCount_;
-    Log::exception(error, context);
+    const auto* script = dynamic_cast<const ScriptError*>(&error);
+    reportError(context + error.what(), script ? script->traceback() : std::string());
+}
+
+void Engine::logRepeatedErrors(bool all) {
+    for (const std::string& line : all ? repeatedErrors_.flush() : repeatedErrors_.due(time_.unscaledTime_)) {
+        Log::error(line);
+    }
 }
 
 void Engine::componentAdded(Component& component) {

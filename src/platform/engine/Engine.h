@@ -12,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/RepeatedErrors.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Services.h"
 #include "platform/engine/Settings.h"
@@ -107,20 +108,26 @@ public:
     void removeFramePump(std::size_t id) { removeFrameHook(id); }
 
     // ---- errors ----
-    // An error that reached the engine: logged at error level and counted; a script error's
-    // traceback follows as an entry of its own.
+    // An error that reached the engine: counted, and logged at error level with a script error's
+    // traceback as the entry's trace. The same text again within a few seconds is only counted,
+    // and summarised now and then ("… repeated N times"; see RepeatedErrors).
     void reportError(const std::string& message, const std::string& traceback = {});
-    // The same for a caught exception, its text after `context` (a script error with its traceback).
+    // The same for a caught exception, its text after `context` ("click of Menu/Start: "), which
+    // says what the failing code was called for.
     void reportError(const std::exception& error, const std::string& context = {});
     std::size_t errorCount() const { return errorCount_; }
     template <class F>
     void guard(F&& work) {
+        guard(std::string_view(), std::forward<F>(work));
+    }
+    template <class F>
+    void guard(std::string_view context, F&& work) {
         try {
             work();
         } catch (const std::exception& e) {
-            reportError(e);
+            reportError(e, std::string(context));
         } catch (...) {
-            reportError("unknown error");
+            reportError(std::string(context) + "unknown error");
         }
     }
 
@@ -143,6 +150,8 @@ private:
 
     void runQueuedWork();
     void runFrameHooks(FrameStage stage);
+    // The summaries of repeated errors that are due (or, at the end, all that are owed).
+    void logRepeatedErrors(bool all);
     void runStartHandlers();
     void runFixedSteps();
     template <class F>
@@ -182,6 +191,7 @@ private:
     std::vector<std::function<void()>> queued_;
 
     std::size_t errorCount_ = 0;
+    RepeatedErrors repeatedErrors_;
     bool shutDown_ = false;
     Services services_;
 };

@@ -23,7 +23,7 @@ class ListenerSlot {
 public:
     explicit ListenerSlot(Log::Listener listener) : listener_(std::move(listener)) {}
 
-    void call(LogLevel level, const std::string& text) {
+    void call(LogLevel level, const std::string& text, const std::string& trace) {
         {
             std::lock_guard lock(mutex_);
             if (removed_) return;
@@ -33,7 +33,7 @@ public:
             ListenerSlot& slot;
             ~Leave() { slot.leave(); }
         } leave{*this};
-        listener_(level, text);
+        listener_(level, text, trace);
     }
 
     // From now on no call enters; returns once the calls of other threads have left (a listener
@@ -87,9 +87,8 @@ const char* Log::prefix(LogLevel level) {
 void Log::info(std::string_view message) { write(LogLevel::Info, message); }
 
 void Log::exception(const std::exception& error, std::string_view context) {
-    write(LogLevel::Error, std::string(context) + error.what());
     const auto* script = dynamic_cast<const ScriptError*>(&error);
-    if (script && !script->traceback().empty()) write(LogLevel::Error, script->traceback());
+    write(LogLevel::Error, std::string(context) + error.what(), script ? std::string_view(script->traceback()) : "");
 }
 void Log::warning(std::string_view message) { write(LogLevel::Warning, message); }
 void Log::error(std::string_view message) { write(LogLevel::Error, message); }
@@ -115,11 +114,16 @@ std::string Log::shown(std::string_view message) {
     return text;
 }
 
-void Log::write(LogLevel level, std::string_view message) {
+void Log::write(LogLevel level, std::string_view message, std::string_view trace) {
     const std::string text = shown(message);
+    const std::string traceText = shown(trace);
     std::string line = prefix(level);
     line.append(text);
     line.push_back('\n');
+    if (!traceText.empty()) {
+        line.append(traceText);
+        if (traceText.back() != '\n') line.push_back('\n');
+    }
     std::vector<std::shared_ptr<ListenerSlot>> listeners;
     {
         LogSink& s = sink();
@@ -135,7 +139,7 @@ void Log::write(LogLevel level, std::string_view message) {
     }
     // Listeners run outside the log's lock so that one may log again without deadlock; a listener
     // removed in the meantime is skipped.
-    for (const auto& slot : listeners) slot->call(level, text);
+    for (const auto& slot : listeners) slot->call(level, text, traceText);
 }
 
 bool Log::setFile(const std::string& path) {

@@ -15,7 +15,8 @@ namespace lua {
 
 namespace {
 
-// Forwards engine log entries to the script callback Application.logHandler. Entries
+// Forwards engine log entries to the script callback Application.logHandler, as (message, trace,
+// type): the trace is a script error's traceback, empty for other entries. Entries
 // written on other threads are handed to the main thread; an entry written while the callback
 // runs is not forwarded again.
 class LogForwarder : public std::enable_shared_from_this<LogForwarder> {
@@ -28,8 +29,9 @@ public:
         callback_ = std::move(callback);
         if (callback_ && listener_ == 0) {
             std::weak_ptr<LogForwarder> self = weak_from_this();
-            listener_ = engine::Log::addListener([self](engine::LogLevel level, const std::string& message) {
-                if (auto forwarder = self.lock()) forwarder->entry(level, message);
+            listener_ = engine::Log::addListener([self](engine::LogLevel level, const std::string& message,
+                                                                 const std::string& trace) {
+                if (auto forwarder = self.lock()) forwarder->entry(level, message, trace);
             });
         } else if (!callback_) {
             detach();
@@ -47,18 +49,18 @@ private:
         }
         return InformationEntry;
     }
-    void entry(engine::LogLevel level, const std::string& message) {
+    void entry(engine::LogLevel level, const std::string& message, const std::string& trace) {
         if (std::this_thread::get_id() != mainThread_) {
             std::weak_ptr<LogForwarder> self = weak_from_this();
-            engine_.post([self, level, message] {
-                if (auto forwarder = self.lock()) forwarder->entry(level, message);
+            engine_.post([self, level, message, trace] {
+                if (auto forwarder = self.lock()) forwarder->entry(level, message, trace);
             });
             return;
         }
         if (forwarding_ || !callback_) return;
         forwarding_ = true;
         try {
-            callback_(message, std::string(), typeOf(level));
+            callback_(message, trace, typeOf(level));
         } catch (const std::exception& e) {
             engine::Log::error(std::string("log callback failed: ") + e.what());
         }

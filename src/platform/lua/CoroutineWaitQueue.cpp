@@ -207,7 +207,7 @@ void CoroutineWaitQueue::resume(const Entry& entry, engine::Engine& engine) {
     // Not waiting again: the slot lets the coroutine go.
     if (resumingThread_ == co) releaseSlot(entry.slot);
     resumingThread_ = nullptr;
-    if (failed) engine.reportError(error, traceback);
+    if (failed) engine.reportError("coroutine: " + error, traceback);
 }
 
 int CoroutineWaitQueue::takeSlot() {

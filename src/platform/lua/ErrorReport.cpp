@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/engine/Engine.h"
 #include "platform/lua/Runtime.h"
 
 namespace lua {
@@ -79,6 +80,30 @@ int ErrorReport::handler(lua_State* L) {
         lua_pushlstring(L, message.data(), message.size());
     } catch (const std::exception&) {
         lua_settop(L, 1);  // no memory for the text: the value goes on as it is
+    }
+    return 1;
+}
+
+int ErrorReport::reporterFor(lua_State* L) {
+    luaL_checkstring(L, 1);
+    lua_settop(L, 1);
+    lua_pushcclosure(L, &ErrorReport::report, 1);
+    return 1;
+}
+
+int ErrorReport::report(lua_State* L) {
+    try {
+        const Runtime* runtime = Runtime::find(L);
+        std::string message = messageOf(L, 1);
+        if (runtime && lua_checkstack(L, 2)) {
+            luaL_traceback(L, L, nullptr, 1);
+            const std::string traceback = textAt(L, -1);
+            lua_pop(L, 1);
+            runtime->engine().reportError(textAt(L, lua_upvalueindex(1)) + message, traceback);
+        }
+        lua_pushlstring(L, message.data(), message.size());
+    } catch (const std::exception&) {
+        lua_settop(L, 1);  // no memory for the report: the value goes on as it is
     }
     return 1;
 }

@@ -18,6 +18,10 @@ public:
     // replaces the error value by messageOf's text and notes where it was raised for
     // takeTraceback(). Never raises.
     static int handler(lua_State* L);
+    // reporterFor(context): a message handler for xpcall that reports the error to the engine
+    // right where it is raised (context in front of messageOf's text, the traceback as its
+    // trace), so that no Lua code runs before the report. Returns the text.
+    static int reporterFor(lua_State* L);
     // The traceback the handler noted last in L's state, taken (empty when none was noted).
     static std::string takeTraceback(lua_State* L);
     // The traceback of a coroutine that died of an error (its frames are still there), pushed
@@ -25,6 +29,7 @@ public:
     static std::string tracebackOf(lua_State* L, lua_State* co);
 
 private:
+    static int report(lua_State* L);
     static std::string describeValue(lua_State* L, int index);
     static std::string where(lua_State* L);
 };

@@ -9,6 +9,7 @@
 #include "platform/lua/ByteArray.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/CoroutineWaitQueue.h"
+#include "platform/engine/Engine.h"
 #include "platform/lua/ErrorReport.h"
 #include "platform/lua/GuardedEntry.h"
 #include "platform/lua/Handle.h"
@@ -87,7 +88,7 @@ int search(lua_State* L, const char* moduleName) {
         lua_pushlstring(L, failure.data(), failure.size());
         return 1;
     }
-    const std::string chunkName = "@" + name;
+    const std::string chunkName = "@" + LuaState::sourcePath(name);
     if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName.c_str()) != 0) throw Error(messageAtTop(L));
     return 1;
 }
@@ -254,7 +255,8 @@ void LuaState::start() {
     if (luaL_loadbuffer(L_, source, std::strlen(source), "@bootstrap.lua") != 0) throw Error(messageAtTop(L_));
     // Its coroutine helpers wait through this table once a runner is there (CoroutineWaitQueue).
     lua_rawgeti(L_, LUA_REGISTRYINDEX, frameWaitsTable());
-    pcall(1, 1);
+    pushErrorReporting();
+    pcall(2, 1);
     const int classes = lua_gettop(L_);
     lua_pushnil(L_);
     while (lua_next(L_, classes) != 0) {
@@ -265,12 +267,19 @@ void LuaState::start() {
     started_ = true;
 }
 
+// What the bootstrap script's events report a failing listener through.
+void LuaState::pushErrorReporting() { lua_pushcfunction(L_, &ErrorReport::reporterFor); }
+
 void LuaState::doFile(const std::string& name) {
     std::optional<std::string> bytes = loader_.read ? loader_.read(name) : std::nullopt;
     if (!bytes) {
         throw Error("cannot open " + name + ": No such file or directory" + (loader_.errorText ? loader_.errorText(name) : ""));
     }
-    doString(*bytes, "@" + name);
+    doString(*bytes, "@" + sourcePath(name));
+}
+
+std::string LuaState::sourcePath(const std::string& name) {
+    return "lua/" + name + (name.ends_with(".lua") ? "" : ".lua");
 }
 
 void LuaState::doString(std::string_view source, const std::string& chunkName) {

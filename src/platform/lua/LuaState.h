@@ -84,9 +84,13 @@ public:
     // helpers, IsNull) and remembers its value classes for conversions.
     void start();
     bool started() const { return started_; }
-    // Runs the script `name` read through the loader (chunk name "@" + name). A missing script
-    // raises "cannot open {name}: No such file or directory" followed by the loader's error text.
+    // Runs the script `name` read through the loader (chunk name "@" + sourcePath(name)). A
+    // missing script raises "cannot open {name}: No such file or directory" followed by the
+    // loader's error text.
     void doFile(const std::string& name);
+    // Where the script `name` ("Main.lua", or a required "tap/Game") sits in the game's source
+    // tree ("lua/Main.lua", "lua/tap/Game.lua"): the name its errors and tracebacks show.
+    static std::string sourcePath(const std::string& name);
     // Runs Lua source; results dropped. Throws lua::Error with the Lua message.
     void doString(std::string_view source, const std::string& chunkName = "=chunk");
     // Runs Lua source and converts its first result.
@@ -185,6 +189,8 @@ public:
     void registerWaitFunctions(engine::ScriptComponent& runner);
 
 private:
+    void pushErrorReporting();
+
     struct KeptName {
         std::string text;
         int ref = LUA_NOREF;

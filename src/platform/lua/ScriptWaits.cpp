@@ -122,7 +122,7 @@ void ScriptWaits::resume(const LuaRef& thread) {
         lua_settop(co, 0);
         return;
     }
-    std::string text = ErrorReport::messageOf(co, -1);
+    std::string text = "coroutine: " + ErrorReport::messageOf(co, -1);
     std::string traceback = ErrorReport::tracebackOf(L, co);
     lua_settop(co, 0);
     throw Error(text, std::move(traceback));

@@ -146,11 +146,35 @@ TEST_F(EngineLifecycleTest, CreationErrorReachesWhoAddedTheComponent) {
     EXPECT_TRUE(calls.empty()) << "a component whose creation failed is not enabled or started";
 }
 
-TEST_F(EngineLifecycleTest, ErrorInHandlerIsLoggedAndCounted) {
-    fx.engine().createObject("t")->addComponent<Thrower>();
+// An error that comes every frame is logged once, counted always, and summarised every few
+// seconds of frame time; at the engine's end what is still owed is said too, so that the log
+// accounts for every error.
+TEST_F(EngineLifecycleTest, ErrorInHandlerIsLoggedOnceThenCounted) {
+    GameObject* thrower = fx.engine().createObject("t");
+    thrower->addComponent<Thrower>();
     fx.frames(2);
     EXPECT_EQ(fx.engine().errorCount(), 2u);
-    EXPECT_EQ(log.count("boom in update"), 2u);
+    EXPECT_EQ(log.count("boom in update"), 1u);
+    const auto repeatsLogged = [&] {
+        std::size_t sum = 0;
+        for (const std::string& m : log.messages()) {
+            const std::string start = "boom in update \xE2\x80\xA6 repeated ";
+            if (m.rfind(start, 0) == 0) sum += std::stoul(m.substr(start.size()));
+        }
+        return sum;
+    };
+    fx.frames(245);  // 4.94 s at 50 frames a second
+    EXPECT_EQ(log.countContaining("repeated"), 0u);
+    fx.frames(10);
+    EXPECT_EQ(log.countContaining("repeated"), 1u) << "about 5 s after it was logged";
+    const std::size_t summarisedBefore = repeatsLogged();
+    fx.frames(10);
+    EXPECT_EQ(repeatsLogged(), summarisedBefore) << "the next summary waits another 5 s";
+    const std::size_t errors = fx.engine().errorCount();
+    fx.engine().destroyImmediate(thrower);
+    fx.restartEngine();
+    EXPECT_EQ(1 + repeatsLogged(), errors) << "the owed repeats were said at the end";
+    EXPECT_EQ(log.count("boom in update"), 1u);
 }
 
 TEST(EngineFixedStepTest, FixedStepsFollowAccumulatedTime) {

@@ -76,12 +76,12 @@ TEST_F(LogListenerTest, AListenerRemovedWhileAnEntryIsBeingHandedOutIsNotCalledF
     auto released = go.get_future().share();
     std::atomic<int> laterCalls{0};
     bool first = true;
-    const std::size_t blocker = Log::addListener([&](LogLevel, const std::string&) {
+    const std::size_t blocker = Log::addListener([&](LogLevel, const std::string&, const std::string&) {
         if (!std::exchange(first, false)) return;
         inside.set_value();
         released.wait();
     });
-    const std::size_t later = Log::addListener([&](LogLevel, const std::string&) { ++laterCalls; });
+    const std::size_t later = Log::addListener([&](LogLevel, const std::string&, const std::string&) { ++laterCalls; });
     std::thread writer([] { Log::info("handed out to both"); });
     ASSERT_EQ(inside.get_future().wait_for(10s), std::future_status::ready);
     Log::removeListener(later);  // the writer holds both listeners, and is inside the first
@@ -96,7 +96,7 @@ TEST_F(LogListenerTest, RemovalWaitsForACallUnderWayOnAnotherThread) {
     auto released = go.get_future().share();
     std::atomic<bool> callFinished{false};
     std::atomic<int> calls{0};
-    const std::size_t id = Log::addListener([&](LogLevel, const std::string&) {
+    const std::size_t id = Log::addListener([&](LogLevel, const std::string&, const std::string&) {
         if (calls++ > 0) return;
         inside.set_value();
         released.wait();
@@ -120,7 +120,7 @@ TEST_F(LogListenerTest, RemovalWaitsForACallUnderWayOnAnotherThread) {
 TEST_F(LogListenerTest, AListenerMayRemoveItselfAndLogInsideItsCall) {
     std::size_t id = 0;
     int calls = 0;
-    id = Log::addListener([&](LogLevel, const std::string& message) {
+    id = Log::addListener([&](LogLevel, const std::string& message, const std::string&) {
         ++calls;
         if (message != "remove yourself") return;
         Log::info("logged from inside");  // reaches this listener again, on the same thread

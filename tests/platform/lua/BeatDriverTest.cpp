@@ -40,19 +40,37 @@ TEST(BeatDriverTest, MissingBeatTableIsAnErrorAndTheDriverRemovesItself) {
     EXPECT_EQ(object->getComponent<lua::BeatDriver>(), nullptr);
 }
 
-TEST(BeatDriverTest, ErrorInABeatReachesTheEngine) {
+// Each listener runs on its own: one that fails reaches the engine as an error of its event's
+// listener, with its traceback, and the listeners after it still run, every frame.
+TEST(BeatDriverTest, AFailingListenerIsReportedAndTheOthersStillRun) {
     LuaTestState t;
-    t.run("UpdateBeat:Add(function() error('beat failed', 0) end)");
+    t.run(R"(
+        ran = 0
+        UpdateBeat:Add(function() error('beat failed', 0) end)
+        UpdateBeat:Add(function() ran = ran + 1 end)
+        local mine = event('mine')
+        mine:Add(function() local x = nil; x.field = 1 end)
+        mine:Add(function() ran = ran + 100 end)
+        mine()
+    )");
+    EXPECT_EQ(t.eval<int>("ran"), 100);
+    EXPECT_EQ(t.log().countContaining("mine listener: test:6: attempt to index local 'x' (a nil value)"), 1u) << t.log().messages().back();
     t.engine().createObject("host")->addComponent<lua::BeatDriver>()->setState(&t.state());
     const auto before = t.engine().errorCount();
-    t.fixture().frame();
-    EXPECT_EQ(t.engine().errorCount(), before + 1);
-    EXPECT_TRUE(t.log().contains("beat failed"));
+    t.fixture().frames(2);
+    EXPECT_EQ(t.eval<int>("ran"), 102);
+    EXPECT_EQ(t.engine().errorCount(), before + 2);
+    const auto entries = t.log().entries();
+    const auto failed = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
+        return e.message == "UpdateBeat listener: beat failed";
+    });
+    ASSERT_NE(failed, entries.end());
+    EXPECT_NE(failed->trace.find("stack traceback:"), std::string::npos) << failed->trace;
 }
 
 // A listener may add and remove listeners while its event runs: that run goes through the list as
 // it was when the run began, the next run through the list as changed; also for a run inside a
-// run, and after a run that a listener's error ended.
+// run.
 TEST(BeatDriverTest, ListenersChangedWhileAnEventRunsCountFromItsNextRun) {
     LuaTestState t;
     t.run(R"(
@@ -88,18 +106,8 @@ TEST(BeatDriverTest, ListenersChangedWhileAnEventRunsCountFromItsNextRun) {
         end)
         e()
         e()
-        local failing = event('failing')
-        local failed = false
-        failing:Add(function() if not failed then failed = true error('listener failed', 0) end end)
-        ok, err = pcall(failing)
-        count = 0
-        failing:Add(function() count = count + 1 end)
-        failing:Add(function() count = count + 10 end)
-        failing()
     )");
     EXPECT_EQ(t.eval<std::string>("table.concat(own, ',')"), "A,A,B,A,B,C");
-    EXPECT_EQ(t.eval<std::string>("tostring(ok) .. ' ' .. err"), "false listener failed");
-    EXPECT_EQ(t.eval<int>("count"), 11);
 }
 
 } // namespace

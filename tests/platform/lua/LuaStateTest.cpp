@@ -22,7 +22,7 @@ TEST(LuaStateTest, DoFileReadsThroughTheLoaderWithItsChunkName) {
     LuaTestState t;
     t.scripts["Main.lua"] = "function where() return debug.getinfo(1, 'S').source end";
     t.state().doFile("Main.lua");
-    EXPECT_EQ(t.eval<std::string>("where()"), "@Main.lua");
+    EXPECT_EQ(t.eval<std::string>("where()"), "@lua/Main.lua") << "the path in the game's source tree";
 }
 
 TEST(LuaStateTest, MissingScriptNamesItAndWhereTheLoaderLooked) {

@@ -1,6 +1,10 @@
 -- Run when the scripts start: value classes, beat events, coroutine helpers; returns the classes.
--- Its argument is the table through which the coroutine helpers wait once a runner is there.
-local frameWaits = ... or {}
+-- Its arguments: the table through which the coroutine helpers wait once a runner is there, and
+-- `reporter(context)`, which makes a message handler that reports an error to the engine, with
+-- its traceback and `context` in front, where it is raised.
+local frameWaits, reporter = ...
+frameWaits = frameWaits or {}
+reporter = reporter or function(context) return function(m) print(context .. tostring(m)) end end
 local setmetatable, rawget, type, tostring, error, select = setmetatable, rawget, type, tostring, error, select
 local sqrt, abs, sin, cos, asin, atan2, rad, deg, floor =
       math.sqrt, math.abs, math.sin, math.cos, math.asin, math.atan2, math.rad, math.deg, math.floor
@@ -140,8 +144,9 @@ Q.Dot = function(a, b) return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w end
 
 local Event = {}
 Event.__index = Event
--- A listener may add or remove listeners while the event runs: the run goes through the list as it
--- was when the run began. The list a run goes through is marked (`running`); a change made to it
+-- Each listener runs on its own: one that fails is reported, with what it was called for, and the
+-- others still run. A listener may add or remove listeners while the event runs: the run goes
+-- through the list as it was when the run began. The list a run goes through is marked (`running`); a change made to it
 -- copies it first, other changes are made in place.
 local function changeable(self)
   local list = self.list
@@ -166,25 +171,27 @@ function Event:Remove(func, obj)
 end
 function Event:Count() return #self.list end
 function Event:Clear() self.list = {} end
+local xpcall = xpcall
 Event.__call = function(self, ...)
   local list = self.list
-  -- A run inside a run of the same list leaves the mark to the outer one. A run that a listener's
-  -- error ends leaves the mark behind: the next change copies once more, nothing else.
+  -- A run inside a run of the same list leaves the mark to the outer one. A run that ends in an
+  -- error all the same (the watchdog's) leaves the mark behind: the next change copies once more.
   local outermost = self.running ~= list
   self.running = list
   for i = 1, #list do
     local l = list[i]
-    if l.obj ~= nil then l.func(l.obj, ...) else l.func(...) end
+    if l.obj ~= nil then xpcall(l.func, self.report, l.obj, ...) else xpcall(l.func, self.report, ...) end
   end
   if outermost and self.running == list then self.running = nil end
 end
 function event(name)
-  return setmetatable({name = name, list = {}}, Event)
+  -- The error is reported as it is raised: no script runs between the error and its report.
+  return setmetatable({name = name, list = {}, report = reporter(tostring(name) .. " listener: ")}, Event)
 end
 
-UpdateBeat = event("Update")
-LateUpdateBeat = event("LateUpdate")
-FixedUpdateBeat = event("FixedUpdate")
+UpdateBeat = event("UpdateBeat")
+LateUpdateBeat = event("LateUpdateBeat")
+FixedUpdateBeat = event("FixedUpdateBeat")
 
 -- ---- how deep coroutines nest ----
 -- A coroutine resumed from inside another runs on top of it on the C stack, so a chain of them
