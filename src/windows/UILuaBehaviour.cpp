@@ -24,9 +24,14 @@ constexpr const char* scriptEntry = "uiFuncCall";
 UILuaBehaviour::ObjectKey keyOf(const engine::GameObject* go) { return go->lifeToken(); }
 
 // A widget's listener calls its script function guarded: an error there, the refusal of a released
-// reference among them, is reported to the engine, and the widget's other listeners still run.
-void callScript(const lua::LuaFunction& func, engine::GameObject& go) {
-    go.engine().guard([&] { func.call(&go); });
+// reference among them, is reported to the engine with the event and the widget ("click of
+// Canvas/Menu/Start: ..."), and the widget's other listeners still run.
+void callScript(const lua::LuaFunction& func, engine::GameObject& go, const char* event) {
+    try {
+        func.call(&go);
+    } catch (const std::exception& e) {
+        go.engine().reportError(e, std::string(event) + " of " + go.path() + ": ");
+    }
 }
 
 template <class Map>
@@ -50,10 +55,16 @@ void releaseOne(Map& map, const engine::GameObject* go) {
 
 // ---- view events ----
 
+// An error of the script is reported with the event and the view ("Start of Canvas/Menu: ...").
 bool UILuaBehaviour::send(const char* event, core::ScriptValue argument) const {
     core::ScriptCaller* caller = core::ScriptHostLink::callerOf(gameObject()->engine());
-    if (!caller) return false;
-    caller->CallLuaFunc(scriptEntry, {core::ScriptValue(std::string(event)), std::move(argument)});
+    if (!caller) return true;
+    try {
+        caller->CallLuaFunc(scriptEntry, {core::ScriptValue(std::string(event)), std::move(argument)});
+    } catch (const std::exception& e) {
+        gameObject()->engine().reportError(e, std::string(scriptEntry) + " " + event + " of " + gameObject()->path() + ": ");
+        return false;
+    }
     return true;
 }
 
@@ -64,7 +75,8 @@ void UILuaBehaviour::onActivate() {
 }
 
 void UILuaBehaviour::start() {
-    send("Start", engine::Ref<engine::Object>(gameObject()));
+    // A view whose Start failed is not shown: it never hears OnShow.
+    if (!send("Start", engine::Ref<engine::Object>(gameObject()))) return;
     isInit = true;
     // The script may have switched the view off, hidden its window or destroyed either while
     // handling "Start": a view that has closed, or is gone, hears nothing more.
@@ -110,7 +122,7 @@ void UILuaBehaviour::onClick(const ButtonBinding& binding) {
     auto press = tween::TweenRunner::of(*go).sequence();
     engine::Transform* rect = go->transform();
     press->append(tween::scaleTo(rect, pressedScale, pressSeconds)).append(tween::scaleTo(rect, 1.0f, pressSeconds));
-    callScript(binding.func, *go);
+    callScript(binding.func, *go, "click");
 }
 
 void UILuaBehaviour::RemoveClick(engine::GameObject* go) { releaseOne(buttons, go); }
@@ -128,7 +140,7 @@ void UILuaBehaviour::AddToggleValueChanged(engine::GameObject* go, lua::LuaFunct
     if (!toggle) throw std::runtime_error("AddToggleValueChanged: " + go->name() + " has no Toggle");
     // The new value is not passed on: scripts read the toggle.
     toggle->valueChanged().add(ui::UiToggleAction([binding](bool) {
-        if (engine::GameObject* target = binding->go.get()) callScript(binding->func, *target);
+        if (engine::GameObject* target = binding->go.get()) callScript(binding->func, *target, "value change");
     }));
 }
 

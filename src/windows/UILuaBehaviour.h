@@ -94,7 +94,8 @@ public:
     void onDestroy() override;
 
 private:
-    // Calls uiFuncCall(event, argument) when there is a script host; false when there is none.
+    // Calls uiFuncCall(event, argument) when there is a script host; false when the script
+    // failed (the error is reported).
     bool send(const char* event, core::ScriptValue argument) const;
     static void onClick(const ButtonBinding& binding);
 };

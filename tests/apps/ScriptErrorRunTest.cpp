@@ -72,3 +72,55 @@ end
 }
 
 } // namespace
+
+// An error in a click handler, as a player meets it: the log names the event and the button, the
+// place in the game's source tree, and the traceback; the log handler gets the same, trace
+// included; the button's other listener still runs. A beat listener failing every frame keeps
+// the others running and is logged once, then counted.
+TEST(ScriptErrorRunTest, ErrorsSayWhatTheyCameFromAndWhereTheyAreInTheSource) {
+    ScriptedGame game(ScriptedGame::Files{
+        {"lua/tap/Game.lua", "local Game = {}\nfunction Game.hit(target) target:hitt() end\nreturn Game\n"},
+        {"lua/Main.lua", R"(local Game = require "tap.Game"
+function Main()
+  Engine.Application.logHandler = function(text, trace, kind)
+    if text:find('hitt', 1, true) then print('handler got: ' .. text .. ' | ' .. trace:gsub('\n', ' | ')) end
+  end
+  local layer1 = Engine.GameObject.Find("Canvas").transform:Find("layer1")
+  local target = Engine.GameObject.NewWithTransform("Target", "UiTransform", {sizeDelta = Vector2.New(200, 200)})
+  target.transform:SetParent(layer1, false)
+  target:AddComponent("Image", {})
+  local button = target:AddComponent("Button", {})
+  button:AddClickListener(function() Game.hit({}) end)
+  button:AddClickListener(function() print('second listener ran') end)
+  local counted = 0
+  UpdateBeat:Add(function() error('broken every frame') end)
+  UpdateBeat:Add(function() counted = counted + 1 end)
+  coroutine.start(function()
+    coroutine.step(20)
+    print('the other listener ran ' .. counted .. ' times')
+    Engine.Application.Quit()
+  end)
+end
+)"}});
+    game.dir().write("input.txt", "15 press 480 270\n15 release 480 270\n");
+    ChildProcess run(game.command({"--frames", "60", "--fixed-delta", "0.02", "--size", "960x540", "--input",
+                                   game.dir().file("input.txt")}));
+    ASSERT_EQ(run.waitForExit(30s), 1) << run.output();
+    const std::string& out = run.output();
+    const std::string clickError =
+        "click of Canvas/layer1/Target: lua/tap/Game.lua:2: attempt to call method 'hitt' (a nil value)";
+    EXPECT_NE(out.find("ERROR " + clickError + "\nstack traceback:\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\tlua/tap/Game.lua:2: in function 'hit'\n\tlua/Main.lua:11: in function <lua/Main.lua:11>"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("INFO second listener ran\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("INFO handler got: " + clickError + " | stack traceback: | "), std::string::npos) << out;
+    EXPECT_NE(out.find("lua/tap/Game.lua:2: in function 'hit' | "), std::string::npos) << out;
+
+    const std::string beatError = "ERROR UpdateBeat listener: lua/Main.lua:14: broken every frame";
+    std::size_t logged = 0;
+    for (const std::string& line : linesOf(out)) logged += line == beatError;
+    EXPECT_EQ(logged, 1u) << out;
+    EXPECT_NE(out.find(beatError + " \xE2\x80\xA6 repeated "), std::string::npos) << out;
+    EXPECT_NE(out.find("INFO the other listener ran 20 times\n"), std::string::npos) << out;
+}

@@ -121,16 +121,16 @@ public:
         }
     }
     R invoke(Args... args) const { return (*this)(std::forward<Args>(args)...); }
+    // Calls one part of a callback of this kind.
+    static R call(const Part& part, Args&... args) {
+        return reinterpret_cast<R (*)(void*, Args...)>(part.invoke)(part.callable.get(), args...);
+    }
 
 private:
     template <class F>
     static R callAs(void* callable, Args... args) {
         return (*static_cast<F*>(callable))(std::forward<Args>(args)...);
     }
-    static R call(const Part& part, Args&... args) {
-        return reinterpret_cast<R (*)(void*, Args...)>(part.invoke)(part.callable.get(), args...);
-    }
-
     DelegateParts parts_;
 };
 

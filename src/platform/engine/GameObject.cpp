@@ -8,6 +8,14 @@
 
 namespace engine {
 
+std::string GameObject::path() const {
+    std::string path = name_;
+    for (const Transform* above = transform_ ? transform_->parent() : nullptr; above; above = above->parent()) {
+        path = above->gameObject()->name() + "/" + path;
+    }
+    return path;
+}
+
 GameObject::GameObject(Key, Engine& engine, std::string name, std::unique_ptr<Transform> transform)
     : engine_(&engine), name_(std::move(name)) {
     if (!transform) transform = std::make_unique<Transform>();

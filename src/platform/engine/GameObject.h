@@ -25,6 +25,9 @@ public:
     std::string name() const override { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     std::string typeName() const override { return "GameObject"; }
+    // The names from the scene's root down to this object, "/" between them ("Canvas/Menu/Start"):
+    // how messages name an object.
+    std::string path() const;
 
     Engine& engine() const { return *engine_; }
     Transform* transform() const { return transform_; }

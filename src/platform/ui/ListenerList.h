@@ -3,15 +3,24 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine/Vector2.h"
+#include <exception>
+#include <vector>
 
 #include "platform/engine/Delegate.h"
+#include "platform/engine/Vector2.h"
+
+namespace engine {
+class Component;
+}
 
 namespace ui {
 
 // The listeners of a widget's event (a button's click, a toggle's change), called in the order
 // they were added. A listener made with a target (as the script bindings make them from a Lua
 // function) can be removed by a listener with the same target; removeAll drops every one.
+// Reports a widget listener's error to the owner's engine, naming the event and the widget.
+void reportListenerError(const engine::Component& owner, const char* event, const std::exception& error);
+
 template <class Listener>
 class ListenerList {
 public:
@@ -20,11 +29,20 @@ public:
     void removeAll() { listeners_.clear(); }
     std::size_t count() const { return listeners_.size(); }
 
-    // Calls every listener; a listener may add or remove listeners while it runs (they take effect
-    // from the next call).
+    // Calls every listener of the `event` ("click") of `owner`'s widget, each on its own: one that
+    // fails is reported to the engine as "click of Canvas/Menu/Start: <error>", and the others
+    // still run. A listener may add or remove listeners while it runs (they take effect from the
+    // next call).
     template <class... Args>
-    void invoke(Args&&... args) const {
-        listeners_(std::forward<Args>(args)...);
+    void invoke(const engine::Component& owner, const char* event, Args... args) const {
+        const std::vector<typename Listener::Part> parts = listeners_.parts();
+        for (const auto& part : parts) {
+            try {
+                Listener::call(part, args...);
+            } catch (const std::exception& e) {
+                reportListenerError(owner, event, e);
+            }
+        }
     }
 
 private:

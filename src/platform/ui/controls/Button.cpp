@@ -3,7 +3,7 @@
 namespace ui {
 
 void Button::click() {
-    if (acceptsInput()) clicked_.invoke();
+    if (acceptsInput()) clicked_.invoke(*this, "click");
 }
 
 } // namespace ui

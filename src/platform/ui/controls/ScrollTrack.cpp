@@ -17,7 +17,7 @@ void ScrollTrack::set(float p, bool notify) {
     const bool changed = next != position_;
     position_ = next;
     showPosition();
-    if (changed && notify) changed_.invoke(position_);
+    if (changed && notify) changed_.invoke(*this, "value change", position_);
 }
 
 void ScrollTrack::setThumbSize(float size) {

@@ -184,7 +184,7 @@ void ScrollView::showPosition() {
     }
     if (at == shownPosition_) return;
     shownPosition_ = at;
-    scrolled_.invoke(at);
+    scrolled_.invoke(*this, "scroll", at);
 }
 
 // ---- moving by itself ----

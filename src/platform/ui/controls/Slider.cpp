@@ -29,7 +29,7 @@ void Slider::set(float v, bool notify) {
     const bool changed = next != value_;
     value_ = next;
     showValue();
-    if (changed && notify) changed_.invoke(value_);
+    if (changed && notify) changed_.invoke(*this, "value change", value_);
 }
 
 void Slider::setRange(float minimum, float maximum) {

@@ -33,7 +33,7 @@ void Toggle::set(bool value, bool notify) {
     on_ = value;
     if (RadioGroup* g = group_.get(); g && value) g->turnOthersOff(this, notify);
     showOnGraphic();
-    if (notify) valueChanged_.invoke(on_);
+    if (notify) valueChanged_.invoke(*this, "value change", on_);
 }
 
 void Toggle::showOnGraphic() {

@@ -81,7 +81,7 @@ void TextInput::edited(bool changed) {
 void TextInput::textChanged(bool notify) {
     restartBlink();
     refreshView();
-    if (notify) changed_.invoke(text());
+    if (notify) changed_.invoke(*this, "text change", text());
 }
 
 void TextInput::cursorMoved() {
@@ -147,7 +147,7 @@ void TextInput::finishEditing() {
     model_.endEdit();
     cursorShown_ = false;
     refreshView();
-    editEnded_.invoke(text());
+    editEnded_.invoke(*this, "end of edit", text());
 }
 
 void TextInput::select(int anchor, int cursor) {

@@ -9,6 +9,8 @@
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/controls/RadioGroup.h"
 #include "platform/ui/controls/Toggle.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using engine::Vector2;
 using State = ui::Control::State;
@@ -161,6 +163,8 @@ TEST_F(ControlTest, TogglesFlipOnClickAndRadioGroupsKeepOneOn) {
 }
 
 TEST(ListenerListTest, ListenersWithATargetCanBeRemovedOneByOne) {
+    testsupport::EngineFixture fx;
+    const engine::Component& owner = *fx.engine().createObject("Start")->transform();
     ui::ListenerList<ui::UiAction> list;
     std::vector<int> calls;
     const auto targetOne = std::make_shared<int>(1);
@@ -168,13 +172,31 @@ TEST(ListenerListTest, ListenersWithATargetCanBeRemovedOneByOne) {
     list.add(ui::UiAction([&] { calls.push_back(1); }, targetOne));
     list.add(ui::UiAction([&] { calls.push_back(2); }, targetTwo));
     list.add(ui::UiAction([&] { calls.push_back(3); }));
-    list.invoke();
+    list.invoke(owner, "click");
     list.remove(ui::UiAction([] {}, targetOne));
-    list.invoke();
+    list.invoke(owner, "click");
     list.removeAll();
-    list.invoke();
+    list.invoke(owner, "click");
     EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 2, 3}));
     EXPECT_EQ(list.count(), 0u);
+}
+
+// Each listener runs on its own: a failing one is reported naming the event and the widget's
+// place in the tree, and those after it still run.
+TEST(ListenerListTest, AFailingListenerIsReportedAndTheOthersRun) {
+    testsupport::LogCapture log;
+    testsupport::EngineFixture fx;
+    engine::GameObject* menu = fx.engine().createObject("Menu");
+    engine::GameObject* start = fx.engine().createObject("Start");
+    start->transform()->setParent(menu->transform());
+    ui::ListenerList<ui::UiToggleAction> list;
+    std::vector<bool> calls;
+    list.add(ui::UiToggleAction([](bool) { throw std::runtime_error("boom"); }));
+    list.add(ui::UiToggleAction([&](bool on) { calls.push_back(on); }));
+    list.invoke(*start->transform(), "value change", true);
+    EXPECT_EQ(calls, std::vector<bool>{true});
+    EXPECT_EQ(log.count("value change of Menu/Start: boom"), 1u);
+    EXPECT_EQ(fx.engine().errorCount(), 1u);
 }
 
 } // namespace
