@@ -185,6 +185,20 @@ void PointerRouter::release(Vector2 screen) {
     hover(pointer_.hit);
 }
 
+void PointerRouter::cancel() {
+    if (!pointer_.pressed) return;
+    pointer_.clickable = false;
+    send<ReleaseReceiver>(engine_, releaseObject_.get(), [&](ReleaseReceiver& r) { r.handleRelease(pointer_); });
+    if (pointer_.dragging) {
+        send<DragEndReceiver>(engine_, pointer_.dragObject.get(), [&](DragEndReceiver& r) { r.handleDragEnd(pointer_); });
+    }
+    reset();
+}
+
+bool PointerRouter::dragsAt(Vector2 screen) const {
+    return nearest<DragReadyReceiver, DragStartReceiver, DragMoveReceiver, DragEndReceiver>(hitTest(screen).object.get()) != nullptr;
+}
+
 void PointerRouter::leave() {
     hover({});
 }
