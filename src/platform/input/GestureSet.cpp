@@ -44,6 +44,11 @@ void GestureSet::clearListeners(engine::GameObject* on) {
     std::erase_if(listeners_, [&](const Entry& e) { return e.global == (on == nullptr) && e.object.get() == on; });
 }
 
+void GestureSet::removeTarget(const void* target) {
+    for (Entry& e : listeners_) e.listener.removeTarget(target);
+    std::erase_if(listeners_, [](const Entry& e) { return e.listener.empty(); });
+}
+
 std::size_t GestureSet::listenerCount(engine::GameObject* on) const {
     return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) {
         return e.global == (on == nullptr) && e.object.get() == on;

@@ -70,6 +70,8 @@ public:
     void removeListener(GestureKind kind, const GestureListener& listener, engine::GameObject* on);
     // Every listener on `on`, or every global one.
     void clearListeners(engine::GameObject* on);
+    // Every listener part with this target, wherever it listens.
+    void removeTarget(const void* target);
     std::size_t listenerCount(engine::GameObject* on) const;
 
     GestureSettings& settings() { return settings_; }

@@ -258,6 +258,18 @@ void InputService::loseFocus() {
     }
 }
 
+void InputService::forgetTarget(const void* target) {
+    keyDown_.removeTarget(target);
+    keyUp_.removeTarget(target);
+    padConnect_.removeTarget(target);
+    padDisconnect_.removeTarget(target);
+    focusListeners_.removeTarget(target);
+    pauseListeners_.removeTarget(target);
+    gestures_.removeTarget(target);
+    BackHandler handler = back_.handler();
+    if (handler.removeTarget(target) > 0) back_.setHandler(std::move(handler));
+}
+
 // ---- what the gestures ask ----
 
 engine::GameObject* InputService::objectAt(engine::Vector2 screen) { return ui_ ? ui_->objectAt(screen) : nullptr; }

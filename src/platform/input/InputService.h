@@ -72,6 +72,9 @@ public:
     AppStateListener& pauseListeners() { return pauseListeners_; }
     GestureSet& gestures() { return gestures_; }
     BackChain& backChain() { return back_; }
+    // Removes every listener part with this target, of every kind, and the back handler if it has
+    // it (the script state whose functions they call is closing).
+    void forgetTarget(const void* target);
     // Escape counts as the back key (true on the desktop, where there is no back key).
     bool escapeIsBack() const { return escapeIsBack_; }
     void setEscapeIsBack(bool on) { escapeIsBack_ = on; }

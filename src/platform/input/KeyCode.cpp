@@ -60,6 +60,20 @@ const KeyList& all() {
     return keys;
 }
 
+// Whether each number below kKeyLimit names a key: scripts poll keys by number every frame.
+std::array<bool, kKeyLimit> makeNumbered() {
+    std::array<bool, kKeyLimit> numbered{};
+    for (Key key : all()) numbered[static_cast<std::size_t>(key)] = true;
+    return numbered;
+}
+
+// The names of the named keys, sorted, for the same by name.
+std::array<Named, kNamed.size()> makeByName() {
+    std::array<Named, kNamed.size()> byName = kNamed;
+    std::sort(byName.begin(), byName.end(), [](const Named& a, const Named& b) { return a.name < b.name; });
+    return byName;
+}
+
 } // namespace
 
 std::span<const Key> allKeys() { return all(); }
@@ -67,17 +81,16 @@ std::span<const Key> allKeys() { return all(); }
 std::optional<Key> keyFromName(std::string_view name) {
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return static_cast<Key>(name[0]);
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return static_cast<Key>(name[0]);
-    for (const Named& named : kNamed) {
-        if (named.name == name) return named.key;
-    }
-    return std::nullopt;
+    static const std::array<Named, kNamed.size()> byName = makeByName();
+    const auto it = std::lower_bound(byName.begin(), byName.end(), name, [](const Named& n, std::string_view w) { return n.name < w; });
+    if (it == byName.end() || it->name != name) return std::nullopt;
+    return it->key;
 }
 
 std::optional<Key> keyFromNumber(int number) {
-    const auto& keys = all();
-    const auto it = std::lower_bound(keys.begin(), keys.end(), static_cast<Key>(number));
-    if (it == keys.end() || static_cast<int>(*it) != number) return std::nullopt;
-    return *it;
+    static const std::array<bool, kKeyLimit> numbered = makeNumbered();
+    if (number <= 0 || number >= kKeyLimit || !numbered[static_cast<std::size_t>(number)]) return std::nullopt;
+    return static_cast<Key>(number);
 }
 
 std::string keyName(Key key) {
