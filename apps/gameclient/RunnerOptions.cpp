@@ -94,7 +94,7 @@ const Table& options() {
          }},
         {"--screenshot-frame", "N", "the frame the matching --screenshot shows (the Nth --screenshot pairs with the Nth of these)",
          addScreenshotFrame},
-        {"--input", "FILE", "replay the timed pointer actions of FILE (docs/running.md gives the format)",
+        {"--input", "FILE", "replay the timed input of FILE: pointer, keys, fingers, pads (docs/running.md gives the format)",
          Table::text(&RunnerOptions::inputFile)},
         {"--help", nullptr, "print this help and exit", Table::flag(&RunnerOptions::help)},
         {"--version", nullptr, "print the version and exit", Table::flag(&RunnerOptions::version)},
