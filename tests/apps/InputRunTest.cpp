@@ -181,7 +181,8 @@ end
         << r.output;
 }
 
-// A name that is not in its table stops the script with the word and the line that wrote it.
+// A name that is not in its table stops the script with the word and the line that wrote it; so
+// does a gesture threshold that would recognise every touch or none.
 TEST_F(InputRunTest, AnUnknownNameInAScriptIsAnErrorNamingTheWordAndTheLine) {
     struct Case {
         const char* call;
@@ -195,6 +196,8 @@ TEST_F(InputRunTest, AnUnknownNameInAScriptIsAnErrorNamingTheWordAndTheLine) {
         {"Engine.Gamepads.Axis(0, 'leftz')", "Main.lua:3: bad argument #2 to 'Axis' (unknown pad axis 'leftz')"},
         {"Engine.Gamepads.Held(0, 'triangle')", "Main.lua:3: bad argument #2 to 'Held' (unknown pad button 'triangle')"},
         {"Engine.Gestures.AddListener('swipe', print)", "Main.lua:3: bad argument #1 to 'AddListener' (unknown gesture 'swipe')"},
+        {"Engine.Gestures.slop = 0", "Gestures.slop must be above 0"},
+        {"Engine.Gestures.longPressSeconds = -1", "Gestures.longPressSeconds must be above 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);

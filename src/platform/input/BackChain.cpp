@@ -14,7 +14,8 @@ void BackChain::removeAsker(std::size_t id) { askers_.erase(id); }
 
 bool BackChain::press(engine::Engine& engine) {
     const auto askers = askers_;  // an asker may add or remove askers
-    for (const auto& [id, asker] : askers) {
+    for (const auto& entry : askers) {
+        const Asker& asker = entry.second;
         bool taken = true;
         engine.guard([&] { taken = asker(); });
         if (taken) return true;

@@ -23,8 +23,9 @@ struct GesturesClass {};
 
 // A threshold above 0: anything else would recognise every touch, or none.
 template <class T>
-void checkAbove0(T value, const char* name) {
+T checkedAbove0(T value, const char* name) {
     if (!(value > 0)) throw std::invalid_argument(std::string("Gestures.") + name + " must be above 0");
+    return value;
 }
 
 } // namespace
@@ -66,15 +67,15 @@ void bindGestures(lua::Binder& binder, ScriptListeners& listeners) {
         .staticFunction("ListenerCount", [](E& e) { return static_cast<int>(gestures(e).listenerCount(nullptr)); },
                         [](E& e, Object on) { return on ? static_cast<int>(gestures(e).listenerCount(on)) : 0; })
         .staticProperty("slop", [](E& e) { return gestures(e).settings().slop; },
-                        [](E& e, float v) { checkAbove0(v, "slop"), gestures(e).settings().slop = v; })
+                        [](E& e, float v) { gestures(e).settings().slop = checkedAbove0(v, "slop"); })
         .staticProperty("longPressSeconds", [](E& e) { return gestures(e).settings().longPressSeconds; },
-                        [](E& e, double v) { checkAbove0(v, "longPressSeconds"), gestures(e).settings().longPressSeconds = v; })
+                        [](E& e, double v) { gestures(e).settings().longPressSeconds = checkedAbove0(v, "longPressSeconds"); })
         .staticProperty("doubleTapSeconds", [](E& e) { return gestures(e).settings().doubleTapSeconds; },
-                        [](E& e, double v) { checkAbove0(v, "doubleTapSeconds"), gestures(e).settings().doubleTapSeconds = v; })
+                        [](E& e, double v) { gestures(e).settings().doubleTapSeconds = checkedAbove0(v, "doubleTapSeconds"); })
         .staticProperty("doubleTapDistance", [](E& e) { return gestures(e).settings().doubleTapDistance; },
-                        [](E& e, float v) { checkAbove0(v, "doubleTapDistance"), gestures(e).settings().doubleTapDistance = v; })
+                        [](E& e, float v) { gestures(e).settings().doubleTapDistance = checkedAbove0(v, "doubleTapDistance"); })
         .staticProperty("rotateDegrees", [](E& e) { return gestures(e).settings().rotateDegrees; },
-                        [](E& e, float v) { checkAbove0(v, "rotateDegrees"), gestures(e).settings().rotateDegrees = v; });
+                        [](E& e, float v) { gestures(e).settings().rotateDegrees = checkedAbove0(v, "rotateDegrees"); });
 }
 
 } // namespace input

@@ -38,7 +38,7 @@ using AppStateListener = engine::Delegate<void(bool), struct AppStateListenerTag
 // the engine's own focus and pause handlers); last the gestures are recognised over the frame's
 // fingers. Losing the focus lets go of every key and button and cancels every finger. Main
 // thread only; an engine service, added after the binding runtime's and before the toolkit.
-class InputService : private GestureHost {
+class InputService final : private GestureHost {
 public:
     static InputService& install(engine::Engine& engine);
     // The engine's input; throws engine::ServiceMissing before install.

@@ -20,7 +20,8 @@ class SdlPadsTest : public ::testing::Test {
 protected:
     // Without a window nothing has the focus: the pad's events must come all the same.
     SdlPadsTest() { SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"); }
-    ~SdlPadsTest() override { SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS); }
+    // SDL_Quit takes the hint back, and frees what SDL keeps of it.
+    ~SdlPadsTest() override { SDL_Quit(); }
     input::InputService& input() { return input::InputService::of(fx.engine()); }
     // Hands SDL's events to the pads, a frame each round, until the condition holds (two seconds at most).
     bool pumpUntil(desktop::SdlPads& pads, const std::function<bool()>& condition) {

@@ -11,7 +11,7 @@ namespace ui {
 // mouse button, the first finger) goes to the pointer router, keys and text to the keyboard
 // router, and the gestures ask the router's hit test what lies under a finger. Made by the
 // toolkit, which registers it with the input service for as long as it lives.
-class InputLink : public input::UiFeed {
+class InputLink final : public input::UiFeed {
 public:
     explicit InputLink(engine::Engine& engine) : engine_(engine) {}
 
