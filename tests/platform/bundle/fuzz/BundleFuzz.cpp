@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/AssetResolver.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/bundle/ObjectTemplate.h"
@@ -24,6 +25,7 @@ public:
 struct FuzzWorld {
     FuzzWorld() : engine(engine::EngineConfig{"/nonexistent/gc-fuzz/persistent", "/nonexistent/gc-fuzz/builtin", "/nonexistent/gc-fuzz/res"}) {
         engine::Log::setConsole(false);
+        bundle::BundleRegistry::install(engine);
         for (const char* type : {"Image", "Text", "SoundSource"}) {
             registry.addComponent(type, [](engine::GameObject& go, const nlohmann::json& settings, const bundle::AssetResolver& r) {
                 auto* w = go.addComponent<Widget>();
@@ -46,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzWorld world;
     auto bundle = bundle::AssetBundle::loadFromMemory(std::string(reinterpret_cast<const char*>(data), size), nullptr, "fuzz");
     if (!bundle) return 0;
+    bundle::BundleRegistry::of(world.engine)->add(bundle);  // its templates find their own assets
     for (const auto& name : bundle->assetNames()) {
         auto asset = bundle->loadAsset(name);
         auto tmpl = std::dynamic_pointer_cast<bundle::ObjectTemplate>(asset);
