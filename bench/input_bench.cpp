@@ -30,10 +30,12 @@ public:
             input::InputBindings::Register(binder);
             binder.endModule();
         }
-        state_->doString("codes = Engine.KeyTable.Names() for i, name in ipairs(codes) do codes[i] = Engine.KeyTable[name] end "
-                         "plain = {} for _, code in ipairs(codes) do plain[code] = false end",
-                         "=bench");
-        for (int f = 0; f < kFingers; ++f) service().feed(InputEvent::touch(InputEvent::Kind::TouchDown, f, {10.0f * f, 10}));
+        state_->doString(
+            "codes = Engine.KeyTable.Names() for i, name in ipairs(codes) do codes[i] = Engine.KeyTable[name] end "
+            "plain = {} for _, code in ipairs(codes) do plain[code] = false end",
+            "=bench");
+        for (int f = 0; f < kFingers; ++f)
+            service().feed(InputEvent::touch(InputEvent::Kind::TouchDown, f, {10.0f * f, 10}));
         engine_.step(1.0 / 60);
     }
     input::InputService& service() { return input::InputService::of(engine_); }
@@ -60,9 +62,11 @@ private:
     std::unique_ptr<lua::LuaState> state_;
 };
 
-const char* const kPlainReads = "local t, codes, n = plain, codes, 0 for i = 1, #codes do if t[codes[i]] then n = n + 1 end end";
+const char* const kPlainReads =
+    "local t, codes, n = plain, codes, 0 for i = 1, #codes do if t[codes[i]] then n = n + 1 end end";
 const char* const kKeyPolls =
-    "local held, codes, n = Engine.Keyboard.Held, codes, 0 for i = 1, #codes do if held(codes[i]) then n = n + 1 end end";
+    "local held, codes, n = Engine.Keyboard.Held, codes, 0 for i = 1, #codes do if held(codes[i]) then n = n + 1 end "
+    "end";
 
 void BM_PlainLuaTableReads(benchmark::State& s) {
     Bed bed;
@@ -88,7 +92,8 @@ void BM_InputFrameOfTenFingersAndEveryKeyPolled(benchmark::State& s) {
     float x = 0;
     for (auto _ : s) {
         x = x > 100 ? 0 : x + 1;
-        for (int f = 0; f < kFingers; ++f) bed.service().feed(InputEvent::touch(InputEvent::Kind::TouchMove, f, {x + 10.0f * f, 10}));
+        for (int f = 0; f < kFingers; ++f)
+            bed.service().feed(InputEvent::touch(InputEvent::Kind::TouchMove, f, {x + 10.0f * f, 10}));
         bed.engine().step(1.0 / 60);
         bed.call(polls);
     }

@@ -89,11 +89,14 @@ void UIManager::Init() {
         layers[static_cast<std::size_t>(i)] = layer;
     }
     engine::Ref<UIManager> self(this);
-    backAsker_ = input::InputService::of(gameObject()->engine()).backChain().addAsker([self] { return self && self->offerBack(); });
+    input::BackChain& back = input::InputService::of(gameObject()->engine()).backChain();
+    backAsker_ = back.addAsker([self] { return self && self->offerBack(); });
 }
 
 void UIManager::onDestroy() {
-    if (auto* input = gameObject()->engine().services().find<input::InputService>()) input->backChain().removeAsker(backAsker_);
+    // The service goes after the scene's objects; a manager destroyed at the engine's end finds it.
+    auto* input = gameObject()->engine().services().find<input::InputService>();
+    if (input) input->backChain().removeAsker(backAsker_);
 }
 
 bool UIManager::offerBack() {

@@ -16,23 +16,32 @@ Result run(const std::string& command) { return testsupport::runShellCommand(com
 
 // A rectangle of the 1280 × 720 design with its top-left corner at (x, top), y down.
 std::string rect(int x, int top, int w, int h) {
-    return R"("transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +
-           std::to_string(x) + ", " + std::to_string(720 - top - h) + R"(], "sizeDelta": [)" + std::to_string(w) + ", " + std::to_string(h) +
-           "]}";
+    return R"("transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], )"
+           R"("anchoredPosition": [)" +
+           std::to_string(x) + ", " + std::to_string(720 - top - h) + R"(], "sizeDelta": [)" + std::to_string(w) +
+           ", " + std::to_string(h) + "]}";
 }
 
 class InputRunTest : public ::testing::Test {
 protected:
     // Builds a game of `main` (Main.lua) and the given source files, and runs it with `input`.
-    Result play(const std::string& main, const std::string& input, int frames, const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    Result play(const std::string& main, const std::string& input, int frames,
+                const std::vector<std::pair<std::string, std::string>>& files = {}) {
         dir.write("src/lua/Main.lua", main);
         for (const auto& [path, text] : files) dir.write("src/" + path, text);
         const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
         EXPECT_EQ(built.status, 0) << built.output;
         dir.write("input.txt", input);
-        return run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") +
-                   " --persistent " + dir.file("p") + " --jvm none --fixed-delta 0.02 --frames " + std::to_string(frames) +
-                   " --input " + dir.file("input.txt"));
+        return run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(GAMECLIENT_EXE) + " --builtin " +
+                   dir.file("builtin") + " --persistent " + dir.file("p") + " --jvm none --fixed-delta 0.02 --frames " +
+                   std::to_string(frames) + " --input " + dir.file("input.txt"));
+    }
+    // Whether an ERROR line of the output holds `text`.
+    static bool errorSays(const std::string& output, const std::string& text) {
+        for (std::size_t at = output.find("ERROR "); at != std::string::npos; at = output.find("ERROR ", at + 1)) {
+            if (output.substr(at, output.find('\n', at) - at).find(text) != std::string::npos) return true;
+        }
+        return false;
     }
     static std::vector<std::string> printed(const std::string& output) {
         std::vector<std::string> lines;
@@ -68,8 +77,8 @@ end
 TEST_F(InputRunTest, HeldArrowKeysMoveAnObjectAKnownDistanceAndFrameNSeesFrameNsActions) {
     const Result r = play(shipMain, "10 keydown right\n20 keyup right\n25 keydown left\n27 keyup left\n", 31);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(printed(r.output), (std::vector<std::string>{"right pressed in frame 10", "up right 259", "right released in frame 20",
-                                                          "up left 258", "ship at 40"}))
+    EXPECT_EQ(printed(r.output), (std::vector<std::string>{"right pressed in frame 10", "up right 259",
+                                                           "right released in frame 20", "up left 258", "ship at 40"}))
         << r.output;
 }
 
@@ -77,15 +86,18 @@ TEST_F(InputRunTest, LosingTheFocusLetsGoOfAHeldKey) {
     const Result r = play(shipMain, "10 keydown right\n15 focus lost\n16 focus gained\n", 31);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(printed(r.output), (std::vector<std::string>{"right pressed in frame 10", "up right 259", "focus false",
-                                                          "right released in frame 15", "focus true", "ship at 25"}))
-        << "held in frames 10 to 14 only; the listeners hear it as frame 15 starts, before its beat\n" << r.output;
+                                                           "right released in frame 15", "focus true", "ship at 25"}))
+        << "held in frames 10 to 14 only; the listeners hear it as frame 15 starts, before its beat\n"
+        << r.output;
     EXPECT_NE(r.output.find("INFO OnApplicationFocus False"), std::string::npos) << "the script host hears it too";
 }
 
 // Two windows that ask for the back key, Front over Rear: the first back closes Front; the second
 // reaches Rear, which passes it on, and then the game's handler; Escape is the back key here.
 TEST_F(InputRunTest, TheBackKeyClosesTheTopWindowThenReachesTheGlobalHandler) {
-    const std::string window = R"({"name": "W", "transform": {"type": "UiTransform", "sizeDelta": [200, 100]}, "components": [{"type": "Image"}]})";
+    const std::string window =
+        R"({"name": "W", "transform": {"type": "UiTransform", "sizeDelta": [200, 100]},
+            "components": [{"type": "Image"}]})";
     const char* const main = R"(
 function Main()
     UIManager.instance:CreateWindow("Rear", 0)
@@ -102,12 +114,14 @@ function uiFuncCall(event, view)
     end)
 end
 )";
-    const Result r = play(main, "30 key back\n32 key escape\n", 40, {{"rear/Rear.template", window}, {"front/Front.template", window}});
+    const Result r = play(main, "30 key back\n32 key escape\n", 40,
+                          {{"rear/Rear.template", window}, {"front/Front.template", window}});
     ASSERT_EQ(r.status, 0) << r.output;
     const auto lines = printed(r.output);
     ASSERT_EQ(lines.size(), 5u) << r.output;
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
-              (std::vector<std::string>{"back closes Front", "Rear passes the back key on", "back reached the game in frame 32"}))
+              (std::vector<std::string>{"back closes Front", "Rear passes the back key on",
+                                        "back reached the game in frame 32"}))
         << r.output;
 }
 
@@ -115,19 +129,27 @@ end
 // and a scrolling List (800, 120, 200 × 400, its content 1000 high); a global pan and pinch
 // listener besides.
 TEST_F(InputRunTest, GesturesOnAnObjectAndGlobalOnesAndAPanOnAScrollViewScrollsItOnly) {
-    const std::string board = R"({"name": "Board", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-      "children": [{"name": "Card", )" + rect(100, 100, 200, 200) + R"(, "components": [{"type": "Image"}]},
-        {"name": "List", )" + rect(800, 120, 200, 400) + R"(, "components": [{"type": "Image"}, {"type": "ClipArea"},
+    const std::string board =
+        R"({"name": "Board",
+      "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      "children": [{"name": "Card", )" +
+        rect(100, 100, 200, 200) + R"(, "components": [{"type": "Image"}]},
+        {"name": "List", )" +
+        rect(800, 120, 200, 400) + R"(, "components": [{"type": "Image"}, {"type": "ClipArea"},
           {"type": "ScrollView", "content": "Content", "flings": false}],
-         "children": [{"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+         "children": [{"name": "Content",
+           "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
            "sizeDelta": [0, 1000]}, "components": [{"type": "Image"}]}]}]})";
     const char* const main = R"(
 function Main()
     local layer1 = Engine.GameObject.Find("Canvas").transform:Find("layer1")
-    local board = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. "/data/board"):LoadAsset("Board.template"):Spawn(layer1)
+    local bundle = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. "/data/board")
+    local board = bundle:LoadAsset("Board.template"):Spawn(layer1)
     local card = board.transform:Find("Card").gameObject
     local G = Engine.Gestures
-    G.AddListener(card, "longpress", function(g) print("game: long press on " .. g.object.name .. " in frame " .. Engine.Time.frameCount) end)
+    G.AddListener(card, "longpress", function(g)
+        print("game: long press on " .. g.object.name .. " in frame " .. Engine.Time.frameCount)
+    end)
     G.AddListener(card, "pan", function(g)
         print(string.format("game: pan %s on %s by %d, %d", g.phase, g.object.name, g.translation.x, g.translation.y))
     end)
@@ -137,25 +159,28 @@ function Main()
     list:AddScrollListener(function(at) if not scrolled then print("game: the list scrolls") end scrolled = true end)
 end
 )";
-    const Result r = play(main,
-                          "# held 0.5 s on the Card: a long press\n"
-                          "10 touchdown 0 200 200\n50 touchup 0 200 200\n"
-                          "# a pan on the Card\n"
-                          "60 touchdown 0 150 150\n61 touchmove 0 170 150\n62 touchmove 0 200 160\n63 touchup 0 200 160\n"
-                          "# a pan that starts on the List\n"
-                          "70 touchdown 0 900 400\n71 touchmove 0 900 350\n72 touchmove 0 900 300\n73 touchup 0 900 300\n"
-                          "# two fingers apart, over nothing\n"
-                          "80 touchdown 0 500 600\n80 touchdown 1 600 600\n"
-                          "81 touchmove 0 450 600\n81 touchmove 1 650 600\n"
-                          "82 touchmove 0 400 600\n82 touchmove 1 700 600\n"
-                          "83 touchup 0 400 600\n83 touchup 1 700 600\n",
-                          90, {{"board/Board.template", board}});
+    const Result r =
+        play(main,
+             "# held 0.5 s on the Card: a long press\n"
+             "10 touchdown 0 200 200\n50 touchup 0 200 200\n"
+             "# a pan on the Card\n"
+             "60 touchdown 0 150 150\n61 touchmove 0 170 150\n62 touchmove 0 200 160\n63 touchup 0 200 160\n"
+             "# a pan that starts on the List\n"
+             "70 touchdown 0 900 400\n71 touchmove 0 900 350\n72 touchmove 0 900 300\n73 touchup 0 900 300\n"
+             "# two fingers apart, over nothing\n"
+             "80 touchdown 0 500 600\n80 touchdown 1 600 600\n"
+             "81 touchmove 0 450 600\n81 touchmove 1 650 600\n"
+             "82 touchmove 0 400 600\n82 touchmove 1 700 600\n"
+             "83 touchup 0 400 600\n83 touchup 1 700 600\n",
+             90, {{"board/Board.template", board}});
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(printed(r.output),
-              (std::vector<std::string>{"long press on Card in frame 35", "pan began on Card by 20, 0", "pan changed on Card by 50, -10",
-                                        "pan ended on Card by 50, -10", "the list scrolls", "pinch began, scale 2.00",
-                                        "pinch changed, scale 3.00", "pinch ended, scale 3.00"}))
-        << "no global pan: the Card took its pan and the List its drag\n" << r.output;
+    EXPECT_EQ(
+        printed(r.output),
+        (std::vector<std::string>{"long press on Card in frame 35", "pan began on Card by 20, 0",
+                                  "pan changed on Card by 50, -10", "pan ended on Card by 50, -10", "the list scrolls",
+                                  "pinch began, scale 2.00", "pinch changed, scale 3.00", "pinch ended, scale 3.00"}))
+        << "no global pan: the Card took its pan and the List its drag\n"
+        << r.output;
 }
 
 TEST_F(InputRunTest, AScriptReadsAGamepadsAxisAndAnAbsentPadReadsAsNone) {
@@ -166,18 +191,26 @@ function Main()
     local last = 0
     UpdateBeat:Add(function()
         local x = Engine.Gamepads.Axis(0, "leftx")
-        if x ~= last then print(string.format("game: left stick x %.2f in frame %d", x, Engine.Time.frameCount)) last = x end
+        if x ~= last then
+            print(string.format("game: left stick x %.2f in frame %d", x, Engine.Time.frameCount))
+            last = x
+        end
         if Engine.Gamepads.Pressed(0, "a") then print("game: a pressed, pads: " .. Engine.Gamepads.count) end
     end)
-    print("game: absent pad: " .. tostring(Engine.Gamepads.Held(3, "a")) .. " " .. Engine.Gamepads.Axis(3, "righttrigger") ..
-          " " .. tostring(Engine.Gamepads.Name(3)))
+    local pads = Engine.Gamepads
+    print("game: absent pad: " .. tostring(pads.Held(3, "a")) .. " " .. pads.Axis(3, "righttrigger") ..
+          " " .. tostring(pads.Name(3)))
 end
 )";
-    const Result r = play(main, "10 padconnect 0 \"Test Pad\"\n12 padaxis 0 leftx 0.5\n14 paddown 0 a\n15 padaxis 0 leftx -1\n20 paddisconnect 0\n", 25);
+    const Result r = play(main,
+                          "10 padconnect 0 \"Test Pad\"\n12 padaxis 0 leftx 0.5\n14 paddown 0 a\n15 padaxis 0 leftx "
+                          "-1\n20 paddisconnect 0\n",
+                          25);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(printed(r.output), (std::vector<std::string>{"absent pad: false 0 nil", "pad 0 connected: Test Pad", "left stick x 0.50 in frame 12",
-                                                          "a pressed, pads: 1", "left stick x -1.00 in frame 15", "pad 0 gone",
-                                                          "left stick x 0.00 in frame 20"}))
+    EXPECT_EQ(printed(r.output), (std::vector<std::string>{"absent pad: false 0 nil", "pad 0 connected: Test Pad",
+                                                           "left stick x 0.50 in frame 12", "a pressed, pads: 1",
+                                                           "left stick x -1.00 in frame 15", "pad 0 gone",
+                                                           "left stick x 0.00 in frame 20"}))
         << r.output;
 }
 
@@ -194,8 +227,10 @@ TEST_F(InputRunTest, AnUnknownNameInAScriptIsAnErrorNamingTheWordAndTheLine) {
         {"Engine.Keyboard.Held(true)", "bad argument #1 to 'Held' (key name expected, got boolean)"},
         {"Engine.Mouse.Held('side')", "Main.lua:3: bad argument #1 to 'Held' (unknown mouse button 'side')"},
         {"Engine.Gamepads.Axis(0, 'leftz')", "Main.lua:3: bad argument #2 to 'Axis' (unknown pad axis 'leftz')"},
-        {"Engine.Gamepads.Held(0, 'triangle')", "Main.lua:3: bad argument #2 to 'Held' (unknown pad button 'triangle')"},
-        {"Engine.Gestures.AddListener('swipe', print)", "Main.lua:3: bad argument #1 to 'AddListener' (unknown gesture 'swipe')"},
+        {"Engine.Gamepads.Held(0, 'triangle')",
+         "Main.lua:3: bad argument #2 to 'Held' (unknown pad button 'triangle')"},
+        {"Engine.Gestures.AddListener('swipe', print)",
+         "Main.lua:3: bad argument #1 to 'AddListener' (unknown gesture 'swipe')"},
         {"Engine.Gestures.slop = 0", "Gestures.slop must be above 0"},
         {"Engine.Gestures.longPressSeconds = -1", "Gestures.longPressSeconds must be above 0"},
     };
@@ -203,7 +238,7 @@ TEST_F(InputRunTest, AnUnknownNameInAScriptIsAnErrorNamingTheWordAndTheLine) {
         SCOPED_TRACE(c.call);
         const Result r = play(std::string("function Main()\n    local x = 1\n    ") + c.call + "\nend\n", "", 8);
         EXPECT_EQ(r.status, 1) << r.output;
-        EXPECT_NE(r.output.find(std::string("ERROR ") + c.message), std::string::npos) << r.output;
+        EXPECT_TRUE(errorSays(r.output, c.message)) << r.output;
     }
 }
 
@@ -223,7 +258,8 @@ TEST_F(InputRunTest, AnUnknownNameInAnInputFileKeepsTheRunFromStarting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const Result r = play("function Main() print('game: started') end\n", std::string("1 padconnect 0\n") + c.line + "\n", 8);
+        const Result r =
+            play("function Main() print('game: started') end\n", std::string("1 padconnect 0\n") + c.line + "\n", 8);
         EXPECT_EQ(r.status, 2) << r.output;
         EXPECT_NE(r.output.find(dir.file("input.txt") + " " + c.message), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("game: started"), std::string::npos) << "nothing ran";

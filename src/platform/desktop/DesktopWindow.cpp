@@ -106,7 +106,9 @@ std::optional<input::Key> keyOf(SDL_Keycode code) {
     // SDL's codes of the keys that type an ASCII character are that character, as ours are.
     if (code > 0 && code < 128) return input::keyFromNumber(code);
     if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
-    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return static_cast<Key>(static_cast<int>(Key::Keypad1) + (code - SDLK_KP_1));
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
+        return static_cast<Key>(static_cast<int>(Key::Keypad1) + (code - SDLK_KP_1));
+    }
     switch (code) {
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
@@ -185,7 +187,8 @@ void DesktopWindow::handleFinger(const SDL_TouchFingerEvent& e, int height, inpu
     using Kind = input::InputEvent::Kind;
     // Finger positions run from 0 to 1 across the window.
     const SDL_Point drawing = drawingSize();
-    const engine::Vector2 at{e.x * static_cast<float>(drawing.x), static_cast<float>(height) - e.y * static_cast<float>(drawing.y)};
+    const engine::Vector2 at{e.x * static_cast<float>(drawing.x),
+                             static_cast<float>(height) - e.y * static_cast<float>(drawing.y)};
     if (e.type == SDL_FINGERDOWN) {
         if (fingers_.contains(e.fingerId)) return;
         int id = 0;
@@ -219,12 +222,15 @@ void DesktopWindow::handle(const SDL_Event& e, engine::Engine& engine, input::In
         const auto button = buttonOf(e.button.button);
         if (e.button.which == SDL_TOUCH_MOUSEID || !button) break;
         const engine::Vector2 at = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y), height);
-        input.feed(e.type == SDL_MOUSEBUTTONDOWN ? input::InputEvent::buttonDown(*button, at) : input::InputEvent::buttonUp(*button, at));
+        input.feed(e.type == SDL_MOUSEBUTTONDOWN ? input::InputEvent::buttonDown(*button, at)
+                                                 : input::InputEvent::buttonUp(*button, at));
         break;
     }
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) {
-            input.feed(input::InputEvent::pointerMove(fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), height)));
+            const float x = static_cast<float>(e.motion.x);
+            const float y = static_cast<float>(e.motion.y);
+            input.feed(input::InputEvent::pointerMove(fromWindow(x, y, height)));
         }
         break;
     case SDL_MOUSEWHEEL:

@@ -11,7 +11,8 @@ void InputReplay::play(long frame, input::InputService& input, int screenHeight)
         input::InputEvent e = actions[next_].event;
         if (e.placed()) e.position.y = static_cast<float>(screenHeight) - e.position.y;
         // A composition without a cursor has it at its end.
-        if (e.kind == input::InputEvent::Kind::Compose && e.cursor < 0) e.cursor = static_cast<int>(ui::Utf8::decode(e.text).size());
+        if (e.kind == input::InputEvent::Kind::Compose && e.cursor < 0)
+            e.cursor = static_cast<int>(ui::Utf8::decode(e.text).size());
         input.feed(std::move(e));
     }
 }

@@ -34,7 +34,8 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& why
         }
         Token t;
         if (c != '"') {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') t.text += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+                t.text += line[i++];
             out.push_back(std::move(t));
             continue;
         }
@@ -53,9 +54,12 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& why
             }
             if (i >= line.size()) break;
             const char e = line[i++];
-            if (e == 'n') t.text += '\n';
-            else if (e == 't') t.text += '\t';
-            else if (e == '"' || e == '\\') t.text += e;
+            if (e == 'n')
+                t.text += '\n';
+            else if (e == 't')
+                t.text += '\t';
+            else if (e == '"' || e == '\\')
+                t.text += e;
             else {
                 why = std::string("unknown escape \\") + e + " in a text (\\\" \\\\ \\n \\t)";
                 return false;
@@ -74,7 +78,7 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& why
 struct Held {
     std::set<int> fingers;
     std::set<int> pads;
-    std::map<input::Key, int> keys;  // the line of each held key's keydown
+    std::map<input::Key, int> keys; // the line of each held key's keydown
 };
 
 struct ActionSyntax;
@@ -113,7 +117,7 @@ struct ActionSyntax {
     std::string_view word;
     std::size_t minArgs;
     std::size_t maxArgs;
-    std::string_view usage;  // how the line must go on, for the error
+    std::string_view usage; // how the line must go on, for the error
     Read read;
 };
 
@@ -144,7 +148,8 @@ int Line::whole(std::size_t i, const char* what) const {
     int v = 0;
     const auto* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || p != end || v < 0) throw fail(std::string(what) + " must be a whole number from 0, not '" + text + "'");
+    if (ec != std::errc() || p != end || v < 0)
+        throw fail(std::string(what) + " must be a whole number from 0, not '" + text + "'");
     return v;
 }
 
@@ -200,7 +205,8 @@ void readWheel(Line& l, std::vector<InputEvent>& out) {
 void readKey(Line& l, std::vector<InputEvent>& out) {
     const input::KeyEvent key = keyAt(l, 0);
     if (const auto held = l.held().keys.find(key.key); held != l.held().keys.end()) {
-        throw l.fail("'" + l.word(0) + "' is held since line " + std::to_string(held->second) + ": key presses a key that is up");
+        throw l.fail("'" + l.word(0) + "' is held since line " + std::to_string(held->second) +
+                     ": key presses a key that is up");
     }
     out.push_back(InputEvent::keyDown(key));
     out.push_back(InputEvent::keyUp(key.key));
@@ -272,7 +278,8 @@ void readTouchCancel(Line& l, std::vector<InputEvent>& out) {
 int padAt(Line& l, bool mustBeConnected) {
     const int id = l.whole(0, "a pad's ID");
     const bool connected = l.held().pads.contains(id);
-    if (mustBeConnected && !connected) throw l.fail("pad " + std::to_string(id) + " is not connected (padconnect it first)");
+    if (mustBeConnected && !connected)
+        throw l.fail("pad " + std::to_string(id) + " is not connected (padconnect it first)");
     if (!mustBeConnected && connected) throw l.fail("pad " + std::to_string(id) + " is connected already");
     return id;
 }
@@ -313,7 +320,8 @@ void readPadAxis(Line& l, std::vector<InputEvent>& out) {
     const float value = l.number(2, "an axis's VALUE must be a number from -1 to 1");
     const bool trigger = *axis == input::PadAxis::LeftTrigger || *axis == input::PadAxis::RightTrigger;
     if (value > 1 || value < (trigger ? 0 : -1)) {
-        throw l.fail(std::string(trigger ? "a trigger goes from 0 to 1" : "a stick's axis goes from -1 to 1") + ", not " + l.word(2));
+        throw l.fail(std::string(trigger ? "a trigger goes from 0 to 1" : "a stick's axis goes from -1 to 1") +
+                     ", not " + l.word(2));
     }
     out.push_back(InputEvent::padAxisMove(id, *axis, value));
 }
@@ -387,9 +395,11 @@ InputScript InputScript::parse(std::string_view text, const std::string& name) {
         if (!tokenize(line, w, why)) throw fail(why);
         if (w.empty()) continue;
         long frame = 0;
-        if (w[0].quoted || !parseFrame(w[0].text, frame)) throw fail("'" + w[0].text + "' is no frame number (1 or more)");
+        if (w[0].quoted || !parseFrame(w[0].text, frame))
+            throw fail("'" + w[0].text + "' is no frame number (1 or more)");
         if (frame < lastFrame) {
-            throw fail("frame " + w[0].text + " comes before frame " + std::to_string(lastFrame) + " of an earlier line");
+            throw fail("frame " + w[0].text + " comes before frame " + std::to_string(lastFrame) +
+                       " of an earlier line");
         }
         if (w.size() < 2) throw fail("an action is missing after the frame (" + actionWords() + ")");
         const ActionSyntax* syntax = w[1].quoted ? nullptr : findAction(w[1].text);

@@ -16,8 +16,8 @@ public:
 
 // One timed event of an input file.
 struct InputAction {
-    long frame = 0;  // the frame at whose start it is handled (frames count from 1)
-    int line = 0;    // where it stands in the file
+    long frame = 0; // the frame at whose start it is handled (frames count from 1)
+    int line = 0;   // where it stands in the file
     // Its positions are pixels from the screen's top-left corner, y down, as in a screenshot: the
     // replay turns them upward with the screen's height at that frame.
     input::InputEvent event;

@@ -102,7 +102,8 @@ void SdlPads::handle(const SDL_Event& e, input::InputService& input) {
     case SDL_CONTROLLERBUTTONUP: {
         const int id = idOf(e.cbutton.which);
         const auto button = buttonOf(e.cbutton.button);
-        if (id >= 0 && button) input.feed(input::InputEvent::padButtonChange(id, *button, e.type == SDL_CONTROLLERBUTTONDOWN));
+        if (id >= 0 && button)
+            input.feed(input::InputEvent::padButtonChange(id, *button, e.type == SDL_CONTROLLERBUTTONDOWN));
         return;
     }
     case SDL_CONTROLLERAXISMOTION: {

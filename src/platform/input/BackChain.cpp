@@ -13,7 +13,7 @@ std::size_t BackChain::addAsker(Asker asker) {
 void BackChain::removeAsker(std::size_t id) { askers_.erase(id); }
 
 bool BackChain::press(engine::Engine& engine) {
-    const auto askers = askers_;  // an asker may add or remove askers
+    const auto askers = askers_; // an asker may add or remove askers
     for (const auto& entry : askers) {
         const Asker& asker = entry.second;
         bool taken = true;

@@ -5,7 +5,8 @@
 namespace input {
 
 namespace {
-constexpr std::array<std::string_view, kGestureKindCount> kKinds{"tap", "doubletap", "longpress", "pan", "pinch", "rotate"};
+constexpr std::array<std::string_view, kGestureKindCount> kKinds{"tap", "doubletap", "longpress",
+                                                                 "pan", "pinch",     "rotate"};
 constexpr std::array<std::string_view, 4> kPhases{"began", "changed", "ended", "cancelled"};
 } // namespace
 

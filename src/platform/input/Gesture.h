@@ -20,14 +20,14 @@ enum class GesturePhase { Began, Changed, Ended, Cancelled };
 struct Gesture {
     GestureKind kind = GestureKind::Tap;
     GesturePhase phase = GesturePhase::Ended;
-    engine::Vector2 position;     // where it is now: the finger, or the middle of two
-    engine::Vector2 start;        // where it started
-    engine::Vector2 delta;        // moved since its last event
-    engine::Vector2 translation;  // moved since it started
-    float scale = 1;              // a pinch: the fingers' distance over their distance at the start
-    float angle = 0;              // a rotate: degrees turned since the start, counter-clockwise
-    int taps = 0;                 // 1 for a tap, 2 for a double tap
-    engine::Ref<engine::GameObject> object;  // the object whose listener took it (none: a global one)
+    engine::Vector2 position;               // where it is now: the finger, or the middle of two
+    engine::Vector2 start;                  // where it started
+    engine::Vector2 delta;                  // moved since its last event
+    engine::Vector2 translation;            // moved since it started
+    float scale = 1;                        // a pinch: the fingers' distance over their distance at the start
+    float angle = 0;                        // a rotate: degrees turned since the start, counter-clockwise
+    int taps = 0;                           // 1 for a tap, 2 for a double tap
+    engine::Ref<engine::GameObject> object; // the object whose listener took it (none: a global one)
 };
 
 // "tap", "doubletap", "longpress", "pan", "pinch", "rotate"; phases "began", "changed", "ended",

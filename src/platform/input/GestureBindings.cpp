@@ -48,34 +48,45 @@ void bindGestures(lua::Binder& binder, ScriptListeners& listeners) {
     };
     const auto same = [](const LuaFunction& f) { return ScriptListeners::same<GestureListener>(f); };
     lua::ClassBinder<GesturesClass>(binder, "Gestures")
-        .staticFunction("AddListener",
-                        [listener](E& e, GestureKindArg kind, LuaFunction f) {
-                            if (f) gestures(e).addListener(kind.value, listener(f), nullptr);
-                        },
-                        [listener](E& e, Object on, GestureKindArg kind, LuaFunction f) {
-                            if (on && f) gestures(e).addListener(kind.value, listener(f), on);
-                        })
-        .staticFunction("RemoveListener",
-                        [same](E& e, GestureKindArg kind, LuaFunction f) { gestures(e).removeListener(kind.value, same(f), nullptr); },
-                        [same](E& e, Object on, GestureKindArg kind, LuaFunction f) {
-                            if (on) gestures(e).removeListener(kind.value, same(f), on);
-                        })
-        .staticFunction("ClearListeners", [](E& e) { gestures(e).clearListeners(nullptr); },
-                        [](E& e, Object on) {
-                            if (on) gestures(e).clearListeners(on);
-                        })
-        .staticFunction("ListenerCount", [](E& e) { return static_cast<int>(gestures(e).listenerCount(nullptr)); },
-                        [](E& e, Object on) { return on ? static_cast<int>(gestures(e).listenerCount(on)) : 0; })
-        .staticProperty("slop", [](E& e) { return gestures(e).settings().slop; },
-                        [](E& e, float v) { gestures(e).settings().slop = checkedAbove0(v, "slop"); })
-        .staticProperty("longPressSeconds", [](E& e) { return gestures(e).settings().longPressSeconds; },
-                        [](E& e, double v) { gestures(e).settings().longPressSeconds = checkedAbove0(v, "longPressSeconds"); })
-        .staticProperty("doubleTapSeconds", [](E& e) { return gestures(e).settings().doubleTapSeconds; },
-                        [](E& e, double v) { gestures(e).settings().doubleTapSeconds = checkedAbove0(v, "doubleTapSeconds"); })
-        .staticProperty("doubleTapDistance", [](E& e) { return gestures(e).settings().doubleTapDistance; },
-                        [](E& e, float v) { gestures(e).settings().doubleTapDistance = checkedAbove0(v, "doubleTapDistance"); })
-        .staticProperty("rotateDegrees", [](E& e) { return gestures(e).settings().rotateDegrees; },
-                        [](E& e, float v) { gestures(e).settings().rotateDegrees = checkedAbove0(v, "rotateDegrees"); });
+        .staticFunction(
+            "AddListener",
+            [listener](E& e, GestureKindArg kind, LuaFunction f) {
+                if (f) gestures(e).addListener(kind.value, listener(f), nullptr);
+            },
+            [listener](E& e, Object on, GestureKindArg kind, LuaFunction f) {
+                if (on && f) gestures(e).addListener(kind.value, listener(f), on);
+            })
+        .staticFunction(
+            "RemoveListener",
+            [same](E& e, GestureKindArg kind, LuaFunction f) {
+                gestures(e).removeListener(kind.value, same(f), nullptr);
+            },
+            [same](E& e, Object on, GestureKindArg kind, LuaFunction f) {
+                if (on) gestures(e).removeListener(kind.value, same(f), on);
+            })
+        .staticFunction(
+            "ClearListeners", [](E& e) { gestures(e).clearListeners(nullptr); },
+            [](E& e, Object on) {
+                if (on) gestures(e).clearListeners(on);
+            })
+        .staticFunction(
+            "ListenerCount", [](E& e) { return static_cast<int>(gestures(e).listenerCount(nullptr)); },
+            [](E& e, Object on) { return on ? static_cast<int>(gestures(e).listenerCount(on)) : 0; })
+        .staticProperty(
+            "slop", [](E& e) { return gestures(e).settings().slop; },
+            [](E& e, float v) { gestures(e).settings().slop = checkedAbove0(v, "slop"); })
+        .staticProperty(
+            "longPressSeconds", [](E& e) { return gestures(e).settings().longPressSeconds; },
+            [](E& e, double v) { gestures(e).settings().longPressSeconds = checkedAbove0(v, "longPressSeconds"); })
+        .staticProperty(
+            "doubleTapSeconds", [](E& e) { return gestures(e).settings().doubleTapSeconds; },
+            [](E& e, double v) { gestures(e).settings().doubleTapSeconds = checkedAbove0(v, "doubleTapSeconds"); })
+        .staticProperty(
+            "doubleTapDistance", [](E& e) { return gestures(e).settings().doubleTapDistance; },
+            [](E& e, float v) { gestures(e).settings().doubleTapDistance = checkedAbove0(v, "doubleTapDistance"); })
+        .staticProperty(
+            "rotateDegrees", [](E& e) { return gestures(e).settings().rotateDegrees; },
+            [](E& e, float v) { gestures(e).settings().rotateDegrees = checkedAbove0(v, "rotateDegrees"); });
 }
 
 } // namespace input

@@ -66,17 +66,19 @@ GestureSet::Target GestureSet::targetFor(GestureKind kind, Vector2 at) {
     for (engine::Transform* t = under ? under->transform() : nullptr; t; t = t->parent()) {
         if (listens(t->gameObject())) return {engine::Ref<engine::GameObject>(t->gameObject()), false};
     }
-    const bool global = std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.kind == kind && e.global; });
+    const bool global =
+        std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.kind == kind && e.global; });
     return {nullptr, global};
 }
 
 void GestureSet::send(const Target& target, Gesture gesture) {
-    if (!target.global && !target.object) return;  // the object went while its gesture ran
+    if (!target.global && !target.object) return; // the object went while its gesture ran
     gesture.object = target.object;
     // Copied first: a listener may add or remove listeners.
     std::vector<GestureListener> called;
     for (const Entry& e : listeners_) {
-        if (e.kind == gesture.kind && e.global == target.global && e.object == target.object) called.push_back(e.listener);
+        if (e.kind == gesture.kind && e.global == target.global && e.object == target.object)
+            called.push_back(e.listener);
     }
     for (const GestureListener& l : called) host_.deliver(l, gesture);
 }
@@ -125,7 +127,8 @@ void GestureSet::update(const std::vector<Contact>& contacts, double now, float 
 void GestureSet::follow(const std::vector<Contact>& contacts) {
     for (Track& t : tracks_) {
         // A contact the frame no longer has ended without a word: as cancelled.
-        const bool present = std::any_of(contacts.begin(), contacts.end(), [&](const Contact& c) { return c.id == t.id; });
+        const bool present =
+            std::any_of(contacts.begin(), contacts.end(), [&](const Contact& c) { return c.id == t.id; });
         if (!present) t.cancelled = true;
     }
     for (const Contact& c : contacts) {

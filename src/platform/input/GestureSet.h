@@ -16,11 +16,11 @@ using GestureListener = engine::Delegate<void(const Gesture&), struct GestureLis
 // A finger (or the left mouse button) as the gestures see it in one frame.
 struct Contact {
     int id = 0;
-    engine::Vector2 start;     // where it went down
-    engine::Vector2 position;  // where it is now
-    double downAt = 0;         // unscaled seconds
-    bool lifted = false;       // it came up this frame
-    bool cancelled = false;    // the system took it away this frame
+    engine::Vector2 start;    // where it went down
+    engine::Vector2 position; // where it is now
+    double downAt = 0;        // unscaled seconds
+    bool lifted = false;      // it came up this frame
+    bool cancelled = false;   // the system took it away this frame
 };
 
 // What the gestures ask of the engine around them: the toolkit's hit test and drag receivers, the
@@ -43,11 +43,11 @@ protected:
 // Thresholds. Distances are in screen units, 1/720 of the screen's shorter side, so that a
 // gesture needs the same share of the screen on every display.
 struct GestureSettings {
-    float slop = 16;                // a tap or a long press moves less; a pan, pinch moves more
-    double longPressSeconds = 0.5;  // a tap is shorter; a long press is held this long
-    double doubleTapSeconds = 0.3;  // from the first tap's lift to the second's press
-    float doubleTapDistance = 40;   // between the two taps' presses
-    float rotateDegrees = 10;       // two fingers turn this far before a rotate begins
+    float slop = 16;               // a tap or a long press moves less; a pan, pinch moves more
+    double longPressSeconds = 0.5; // a tap is shorter; a long press is held this long
+    double doubleTapSeconds = 0.3; // from the first tap's lift to the second's press
+    float doubleTapDistance = 40;  // between the two taps' presses
+    float rotateDegrees = 10;      // two fingers turn this far before a rotate begins
 };
 
 // The gesture recognisers: small state machines over the contacts of each frame, recognising a
@@ -82,10 +82,10 @@ private:
         engine::Vector2 start;
         engine::Vector2 position;
         double downAt = 0;
-        float travel = 0;        // the farthest it got from its start, in pixels
-        bool onDrag = false;     // it went down over a drag receiver
-        bool shared = false;     // another contact was down in its life
-        bool held = false;       // a long press took it
+        float travel = 0;    // the farthest it got from its start, in pixels
+        bool onDrag = false; // it went down over a drag receiver
+        bool shared = false; // another contact was down in its life
+        bool held = false;   // a long press took it
         bool holdTried = false;
         bool lifted = false;
         bool cancelled = false;
@@ -98,7 +98,7 @@ private:
     };
     struct Entry {
         GestureKind kind;
-        engine::Ref<engine::GameObject> object;  // empty for a global listener
+        engine::Ref<engine::GameObject> object; // empty for a global listener
         bool global;
         GestureListener listener;
     };
@@ -108,7 +108,7 @@ private:
         Target target;
         engine::Vector2 start;
         engine::Vector2 last;
-        float value = 0;  // the last scale or angle
+        float value = 0; // the last scale or angle
     };
 
     void follow(const std::vector<Contact>& contacts);

@@ -34,10 +34,12 @@ struct AppEventsClass {};
 void bindKeys(lua::Binder& binder, ScriptListeners& listeners) {
     ClassBinder<KeyTableClass> table(binder, "KeyTable");
     for (Key key : allKeys()) table.constant(keyName(key), static_cast<int>(key));
-    table.staticFunction("NameOf", [](int number) -> std::optional<std::string> {
-             const auto key = keyFromNumber(number);
-             return key ? std::optional<std::string>(keyName(*key)) : std::nullopt;
-         })
+    table
+        .staticFunction("NameOf",
+                        [](int number) -> std::optional<std::string> {
+                            const auto key = keyFromNumber(number);
+                            return key ? std::optional<std::string>(keyName(*key)) : std::nullopt;
+                        })
         .staticFunction("Names", [] {
             std::vector<std::string> names;
             for (Key key : allKeys()) names.push_back(keyName(key));
@@ -45,7 +47,8 @@ void bindKeys(lua::Binder& binder, ScriptListeners& listeners) {
         });
 
     const auto keyListener = [&listeners](const LuaFunction& f) {
-        return listeners.make<KeyListener>(f, [](const LuaFunction& fn, Key k) { fn.call(keyName(k), static_cast<int>(k)); });
+        return listeners.make<KeyListener>(
+            f, [](const LuaFunction& fn, Key k) { fn.call(keyName(k), static_cast<int>(k)); });
     };
     ClassBinder<KeyboardClass>(binder, "Keyboard")
         .staticFunction("Held", [](E& e, KeyArg k) { return of(e).keyboard().held(k.value); })
@@ -54,10 +57,18 @@ void bindKeys(lua::Binder& binder, ScriptListeners& listeners) {
         .staticProperty("anyHeld", [](E& e) { return of(e).keyboard().anyHeld(); })
         .staticProperty("anyPressed", [](E& e) { return of(e).keyboard().anyPressed(); })
         .staticProperty("typed", [](E& e) { return of(e).keyboard().typed(); })
-        .staticFunction("AddDownListener", [keyListener](E& e, LuaFunction f) { if (f) of(e).keyDownListeners() += keyListener(f); })
-        .staticFunction("RemoveDownListener", [](E& e, LuaFunction f) { of(e).keyDownListeners() -= ScriptListeners::same<KeyListener>(f); })
-        .staticFunction("AddUpListener", [keyListener](E& e, LuaFunction f) { if (f) of(e).keyUpListeners() += keyListener(f); })
-        .staticFunction("RemoveUpListener", [](E& e, LuaFunction f) { of(e).keyUpListeners() -= ScriptListeners::same<KeyListener>(f); });
+        .staticFunction("AddDownListener",
+                        [keyListener](E& e, LuaFunction f) {
+                            if (f) of(e).keyDownListeners() += keyListener(f);
+                        })
+        .staticFunction("RemoveDownListener",
+                        [](E& e, LuaFunction f) { of(e).keyDownListeners() -= ScriptListeners::same<KeyListener>(f); })
+        .staticFunction("AddUpListener",
+                        [keyListener](E& e, LuaFunction f) {
+                            if (f) of(e).keyUpListeners() += keyListener(f);
+                        })
+        .staticFunction("RemoveUpListener",
+                        [](E& e, LuaFunction f) { of(e).keyUpListeners() -= ScriptListeners::same<KeyListener>(f); });
 }
 
 void bindPointer(lua::Binder& binder) {
@@ -88,17 +99,30 @@ void bindApplicationState(lua::Binder& binder, ScriptListeners& listeners) {
     ClassBinder<AppEventsClass>(binder, "AppEvents")
         .staticProperty("focused", [](E& e) { return of(e).focused(); })
         .staticProperty("paused", [](E& e) { return of(e).paused(); })
-        .staticFunction("AddFocusListener", [flagListener](E& e, LuaFunction f) { if (f) of(e).focusListeners() += flagListener(f); })
-        .staticFunction("RemoveFocusListener", [](E& e, LuaFunction f) { of(e).focusListeners() -= Same::same<AppStateListener>(f); })
-        .staticFunction("AddPauseListener", [flagListener](E& e, LuaFunction f) { if (f) of(e).pauseListeners() += flagListener(f); })
-        .staticFunction("RemovePauseListener", [](E& e, LuaFunction f) { of(e).pauseListeners() -= Same::same<AppStateListener>(f); });
+        .staticFunction("AddFocusListener",
+                        [flagListener](E& e, LuaFunction f) {
+                            if (f) of(e).focusListeners() += flagListener(f);
+                        })
+        .staticFunction("RemoveFocusListener",
+                        [](E& e, LuaFunction f) { of(e).focusListeners() -= Same::same<AppStateListener>(f); })
+        .staticFunction("AddPauseListener",
+                        [flagListener](E& e, LuaFunction f) {
+                            if (f) of(e).pauseListeners() += flagListener(f);
+                        })
+        .staticFunction("RemovePauseListener",
+                        [](E& e, LuaFunction f) { of(e).pauseListeners() -= Same::same<AppStateListener>(f); });
 
     ClassBinder<BackKeyClass>(binder, "BackKey")
-        .staticFunction("SetHandler", [&listeners](E& e, LuaFunction f) {
-            of(e).backChain().setHandler(f ? listeners.make<BackHandler>(f, [](const LuaFunction& fn) { fn.call(); }) : BackHandler{});
-        })
+        .staticFunction(
+            "SetHandler",
+            [&listeners](E& e, LuaFunction f) {
+                of(e).backChain().setHandler(
+                    f ? listeners.make<BackHandler>(f, [](const LuaFunction& fn) { fn.call(); }) : BackHandler{});
+            })
         .staticProperty("hasHandler", [](E& e) { return !of(e).backChain().handler().empty(); })
-        .staticProperty("escapeIsBack", [](E& e) { return of(e).escapeIsBack(); }, [](E& e, bool on) { of(e).setEscapeIsBack(on); });
+        .staticProperty(
+            "escapeIsBack", [](E& e) { return of(e).escapeIsBack(); },
+            [](E& e, bool on) { of(e).setEscapeIsBack(on); });
 }
 
 } // namespace

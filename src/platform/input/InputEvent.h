@@ -13,23 +13,40 @@ namespace input {
 // toolkit has them. Only the fields of its kind mean anything.
 struct InputEvent {
     enum class Kind {
-        KeyDown, KeyUp, Text, Compose,
-        PointerMove, ButtonDown, ButtonUp, PointerLeave, Wheel,
-        TouchDown, TouchMove, TouchUp, TouchCancel,
-        PadConnect, PadDisconnect, PadButtonDown, PadButtonUp, PadAxisMove,
-        FocusLost, FocusGained, Paused, Resumed,
+        KeyDown,
+        KeyUp,
+        Text,
+        Compose,
+        PointerMove,
+        ButtonDown,
+        ButtonUp,
+        PointerLeave,
+        Wheel,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        PadConnect,
+        PadDisconnect,
+        PadButtonDown,
+        PadButtonUp,
+        PadAxisMove,
+        FocusLost,
+        FocusGained,
+        Paused,
+        Resumed,
     };
     Kind kind = Kind::PointerMove;
     KeyEvent key;                           // KeyDown, KeyUp
-    MouseButton button = MouseButton::Left;  // ButtonDown, ButtonUp
+    MouseButton button = MouseButton::Left; // ButtonDown, ButtonUp
     engine::Vector2 position;               // pointer and touch kinds
     engine::Vector2 wheel;                  // notches: y above 0 away from the user, x to the right
     int id = 0;                             // a touch's or a pad's number
     PadButton padButton = PadButton::A;
     PadAxis axis = PadAxis::LeftX;
-    float value = 0;                        // an axis's new value
-    std::string text;                       // Text, Compose (UTF-8); PadConnect: the pad's name
-    int cursor = 0;                         // Compose: the cursor in code points
+    float value = 0;  // an axis's new value
+    std::string text; // Text, Compose (UTF-8); PadConnect: the pad's name
+    int cursor = 0;   // Compose: the cursor in code points
 
     static InputEvent keyDown(KeyEvent key);
     static InputEvent keyUp(Key key);

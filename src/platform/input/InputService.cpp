@@ -14,8 +14,8 @@ InputService& InputService::install(engine::Engine& engine) { return engine.serv
 InputService& InputService::of(engine::Engine& engine) { return engine.services().get<InputService>(); }
 
 InputService::InputService(engine::Engine& engine) : engine_(engine) {
-    // First of the frame's start: the queued work of other threads runs before, every handler,
-    // task and beat of the frame after.
+    // At the frame's start: after the work other threads queued, before every handler, task and
+    // beat of the frame.
     hook_ = engine_.addFrameHook(engine::FrameStage::Start, [this] { beginFrame(); });
 }
 
@@ -59,7 +59,8 @@ void InputService::beginFrame() {
 std::vector<Contact> InputService::contacts() const {
     std::vector<Contact> out;
     for (const Touch& t : touches_.touches()) {
-        out.push_back({t.id, t.start, t.position, t.downAt, t.phase == FingerPhase::Lifted, t.phase == FingerPhase::Cancelled});
+        out.push_back(
+            {t.id, t.start, t.position, t.downAt, t.phase == FingerPhase::Lifted, t.phase == FingerPhase::Cancelled});
     }
     if (mouse_.held(MouseButton::Left) || mouseLifted_ || mouseCancelled_) {
         out.push_back({kMouseContact, mouseStart_, mouse_.position(), mouseDownAt_, mouseLifted_, mouseCancelled_});
@@ -282,8 +283,6 @@ void InputService::claim(int contact) {
     if (ui_) engine_.guard([&] { ui_->pointerCancelled(); });
 }
 
-void InputService::deliver(const GestureListener& listener, const Gesture& gesture) {
-    tell(listener, gesture);
-}
+void InputService::deliver(const GestureListener& listener, const Gesture& gesture) { tell(listener, gesture); }
 
 } // namespace input

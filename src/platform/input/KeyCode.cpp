@@ -14,6 +14,7 @@ struct Named {
 };
 
 // The keys whose names are not a single letter or digit, in number order.
+// clang-format off
 constexpr std::array<Named, 66> kNamed{{
     {Key::Backspace, "backspace"}, {Key::Tab, "tab"}, {Key::Enter, "enter"}, {Key::Escape, "escape"},
     {Key::Space, "space"}, {Key::Quote, "quote"}, {Key::Comma, "comma"}, {Key::Minus, "minus"},
@@ -35,8 +36,10 @@ constexpr std::array<Named, 66> kNamed{{
     {Key::KeypadMinus, "keypadminus"}, {Key::KeypadPlus, "keypadplus"}, {Key::KeypadEnter, "keypadenter"},
     {Key::KeypadEquals, "keypadequals"}, {Key::Back, "back"}, {Key::Menu, "menu"},
 }};
+// clang-format on
 
-constexpr std::array<std::pair<KeyMods, std::string_view>, 3> kModNames{{{Shift, "shift"}, {Ctrl, "ctrl"}, {Alt, "alt"}}};
+constexpr std::array<std::pair<KeyMods, std::string_view>, 3> kModNames{
+    {{Shift, "shift"}, {Ctrl, "ctrl"}, {Alt, "alt"}}};
 
 bool isLetter(Key key) { return key >= Key::A && key <= Key::Z; }
 bool isDigit(Key key) { return key >= Key::Digit0 && key <= Key::Digit9; }
@@ -82,7 +85,8 @@ std::optional<Key> keyFromName(std::string_view name) {
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return static_cast<Key>(name[0]);
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return static_cast<Key>(name[0]);
     static const std::array<Named, kNamed.size()> byName = makeByName();
-    const auto it = std::lower_bound(byName.begin(), byName.end(), name, [](const Named& n, std::string_view w) { return n.name < w; });
+    const auto it = std::lower_bound(byName.begin(), byName.end(), name,
+                                     [](const Named& n, std::string_view w) { return n.name < w; });
     if (it == byName.end() || it->name != name) return std::nullopt;
     return it->key;
 }
@@ -107,7 +111,8 @@ std::optional<KeyEvent> keyEventFromName(std::string_view spelled) {
         const auto plus = spelled.find('+');
         if (plus == std::string_view::npos) break;
         const std::string_view mod = spelled.substr(0, plus);
-        const auto known = std::find_if(kModNames.begin(), kModNames.end(), [&](const auto& m) { return m.second == mod; });
+        const auto known =
+            std::find_if(kModNames.begin(), kModNames.end(), [&](const auto& m) { return m.second == mod; });
         if (known == kModNames.end()) return std::nullopt;
         event.mods |= known->first;
         spelled.remove_prefix(plus + 1);

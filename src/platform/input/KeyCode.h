@@ -10,6 +10,7 @@ namespace input {
 // scripts and input files write. Keys that type a character carry its ASCII code (letters as the
 // lower-case letter, so "a" is 97); the others are numbered from 256 in groups. The numbers are
 // part of what scripts see and do not change.
+// clang-format off
 enum class Key : int {
     Unknown = 0,
     Backspace = 8, Tab = 9, Enter = 13, Escape = 27, Space = 32,
@@ -28,6 +29,7 @@ enum class Key : int {
     Back = 330,  // a phone's back key; Escape counts as it on the desktop
     Menu = 331,
 };
+// clang-format on
 
 // One past the highest key number: the size of a table indexed by key.
 inline constexpr int kKeyLimit = 332;
@@ -38,7 +40,7 @@ enum KeyMods : unsigned { NoMods = 0, Shift = 1, Ctrl = 2, Alt = 4 };
 struct KeyEvent {
     Key key = Key::Unknown;
     unsigned mods = NoMods;
-    bool repeat = false;  // held down: the system repeats it
+    bool repeat = false; // held down: the system repeats it
 
     bool has(KeyMods m) const { return (mods & m) != 0; }
 };

@@ -7,11 +7,11 @@ namespace input {
 namespace {
 
 constexpr std::array<std::string_view, kPadButtonCount> kButtons{
-    "a", "b", "x", "y", "select", "home", "start", "leftstick", "rightstick", "leftbumper", "rightbumper",
-    "up", "down", "left", "right",
+    "a",          "b",          "x",           "y",  "select", "home", "start", "leftstick",
+    "rightstick", "leftbumper", "rightbumper", "up", "down",   "left", "right",
 };
-constexpr std::array<std::string_view, kPadAxisCount> kAxes{"leftx", "lefty", "rightx", "righty", "lefttrigger",
-                                                            "righttrigger"};
+constexpr std::array<std::string_view, kPadAxisCount> kAxes{"leftx",  "lefty",       "rightx",
+                                                            "righty", "lefttrigger", "righttrigger"};
 
 template <class E, std::size_t N>
 std::optional<E> find(const std::array<std::string_view, N>& names, std::string_view name) {

@@ -9,7 +9,21 @@ namespace input {
 // the bottom, b right, x left, y top), the three middle buttons, the sticks' clicks, the bumpers
 // and the four ways of the direction pad.
 enum class PadButton {
-    A, B, X, Y, Select, Home, Start, LeftStick, RightStick, LeftBumper, RightBumper, Up, Down, Left, Right,
+    A,
+    B,
+    X,
+    Y,
+    Select,
+    Home,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftBumper,
+    RightBumper,
+    Up,
+    Down,
+    Left,
+    Right,
 };
 inline constexpr int kPadButtonCount = 15;
 

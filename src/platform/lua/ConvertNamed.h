@@ -31,7 +31,9 @@ struct Named {
 };
 
 template <class Names>
-inline constexpr bool HasNumbers = requires(int n) { Names::fromNumber(n); };
+inline constexpr bool HasNumbers = requires(int n) {
+    Names::fromNumber(n);
+};
 
 template <class Names>
 struct Convert<Named<Names>> {

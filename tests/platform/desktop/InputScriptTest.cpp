@@ -51,7 +51,8 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndReason) {
         {"0 press 1 2", "line 1: '0' is no frame number (1 or more)"},
         {"5 press 1 2\n4 move 1 2", "line 2: frame 4 comes before frame 5"},
         {"5", "line 1: an action is missing after the frame"},
-        {"5 click 1 2", "line 1: unknown action 'click' (press, move, release, leave, key, text, compose, wheel, keydown,"},
+        {"5 click 1 2",
+         "line 1: unknown action 'click' (press, move, release, leave, key, text, compose, wheel, keydown,"},
         {"5 press 1", "line 1: press takes X and Y, and a button's name if not left"},
         {"5 move 1 2 3", "line 1: move takes X and Y"},
         {"5 leave 1 2", "line 1: leave takes nothing after it"},
@@ -157,7 +158,8 @@ TEST(InputScriptTest, HeldKeysButtonsFingersPadsFocusAndPauseAreRead) {
     const auto& a = script.actions();
     const Kind kinds[] = {Kind::KeyDown, Kind::KeyDown, Kind::KeyUp, Kind::ButtonDown, Kind::ButtonUp,
                           Kind::TouchDown, Kind::TouchMove, Kind::TouchUp, Kind::TouchDown, Kind::TouchCancel,
-                          Kind::PadConnect, Kind::PadButtonDown, Kind::PadAxisMove, Kind::PadButtonUp, Kind::PadDisconnect,
+                          Kind::PadConnect, Kind::PadButtonDown, Kind::PadAxisMove, Kind::PadButtonUp,
+                          Kind::PadDisconnect,
                           Kind::FocusLost, Kind::FocusGained, Kind::Paused, Kind::Resumed};
     ASSERT_EQ(a.size(), std::size(kinds));
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].event.kind, kinds[i]) << "line " << a[i].line;

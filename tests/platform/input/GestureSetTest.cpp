@@ -13,10 +13,10 @@
 
 namespace {
 
+using engine::Vector2;
 using input::Contact;
 using input::Gesture;
 using input::GestureKind;
-using engine::Vector2;
 
 // A screen with a Card (x below 100) inside a Table (x below 300), and a List that drags (x from
 // 500). Frames are 0.1 s; a unit is a pixel.
@@ -40,16 +40,20 @@ protected:
     void listen(GestureKind kind, engine::GameObject* on = nullptr) {
         gestures.addListener(kind, input::GestureListener([this](const Gesture& g) {
                                  heard.push_back(g);
-                                 said.push_back(input::gestureKindName(g.kind) + " " + input::gesturePhaseName(g.phase) + " @" +
+                                 said.push_back(input::gestureKindName(g.kind) + " " +
+                                                input::gesturePhaseName(g.phase) + " @" +
                                                 (g.object ? g.object->name() : "global"));
-                             }), on);
+                             }),
+                             on);
     }
     // One frame: the fingers as given, at time now; then the clock goes on 0.1 s.
     void frame(std::vector<Contact> contacts) {
         gestures.update(contacts, now, 1);
         now += 0.1;
     }
-    Contact finger(int id, Vector2 start, Vector2 at, bool lifted = false) { return {id, start, at, downAt[id], lifted, false}; }
+    Contact finger(int id, Vector2 start, Vector2 at, bool lifted = false) {
+        return {id, start, at, downAt[id], lifted, false};
+    }
     // A finger down at `start` now, moved along `path` one point a frame, then lifted.
     void stroke(int id, Vector2 start, const std::vector<Vector2>& path, bool lift = true) {
         downAt[id] = now;
@@ -105,7 +109,8 @@ TEST_F(GestureSetTest, ALongPressGoesToTheNearestObjectWithAListenerAndTakesTheT
     listen(GestureKind::LongPress, table);
     listen(GestureKind::Tap);
     stroke(7, {50, 50}, {{52, 50}, {52, 50}, {52, 50}, {52, 50}, {52, 50}});
-    EXPECT_EQ(said, (std::vector<std::string>{"longpress ended @Table"})) << "from the Card up to its Table; no tap after it";
+    EXPECT_EQ(said, (std::vector<std::string>{"longpress ended @Table"}))
+        << "from the Card up to its Table; no tap after it";
     EXPECT_EQ(claims, std::vector<int>{7});
     EXPECT_EQ(heard[0].start, (Vector2{50, 50}));
 }
@@ -132,7 +137,8 @@ TEST_F(GestureSetTest, APanNobodyTakesOrOneOnADragReceiverIsNotRecognised) {
     EXPECT_TRUE(said.empty());
     EXPECT_TRUE(claims.empty());
     stroke(3, {400, 50}, {{450, 50}});
-    EXPECT_EQ(said, (std::vector<std::string>{"pan began @global", "pan ended @global"})) << "over nothing: the global listener";
+    EXPECT_EQ(said, (std::vector<std::string>{"pan began @global", "pan ended @global"}))
+        << "over nothing: the global listener";
 }
 
 TEST_F(GestureSetTest, TwoFingersMovingApartPinchAndTurningRotate) {

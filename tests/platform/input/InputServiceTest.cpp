@@ -34,14 +34,17 @@ public:
         seen.push_back("key " + input::keyName(k.key) + "+" + std::to_string(k.mods) + (k.repeat ? " repeat" : ""));
     }
     void textTyped(std::string_view t) override { seen.push_back("text " + std::string(t)); }
-    void textComposed(std::string_view t, int c) override { seen.push_back("compose " + std::string(t) + " " + std::to_string(c)); }
+    void textComposed(std::string_view t, int c) override {
+        seen.push_back("compose " + std::string(t) + " " + std::to_string(c));
+    }
     bool takesText() const override { return text; }
     engine::GameObject* objectAt(Vector2) override { return nullptr; }
     bool dragsAt(Vector2) override { return false; }
 
 private:
     void note(const char* what, Vector2 p) {
-        seen.push_back(std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
+        seen.push_back(std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + "," +
+                       std::to_string(static_cast<int>(p.y)));
     }
 };
 
@@ -75,7 +78,7 @@ TEST_F(InputServiceTest, AKeyReadsHeldPressedAndReleasedByFrame) {
         {{}, false, false, false},
         {{down(Key::Left)}, true, true, false},
         {{}, true, false, false},
-        {{InputEvent::keyDown({Key::Left, 0, true})}, true, false, false},  // a repeat is no new press
+        {{InputEvent::keyDown({Key::Left, 0, true})}, true, false, false}, // a repeat is no new press
         {{up(Key::Left)}, false, false, true},
         {{}, false, false, false},
         {{down(Key::Left), up(Key::Left)}, false, true, true},
@@ -102,10 +105,11 @@ TEST_F(InputServiceTest, TheSnapshotIsTakenAtTheFrameStartAndStaysForTheFrame) {
     input().keyDownListeners() += input::KeyListener([&](Key k) {
         heard.push_back(input::keyName(k) + " frame " + std::to_string(fx.engine().time().frameCount()) +
                         (input().keyboard().held(Key::B) ? " b held" : ""));
-        input().feed(up(Key::A));  // fed while the frame runs: for the next one
+        input().feed(up(Key::A)); // fed while the frame runs: for the next one
     });
     frame({down(Key::B)});
-    EXPECT_EQ(heard, (std::vector<std::string>{"a frame 1 b held", "b frame 1 b held"})) << "the frame's count, the whole snapshot";
+    EXPECT_EQ(heard, (std::vector<std::string>{"a frame 1 b held", "b frame 1 b held"}))
+        << "the frame's count, the whole snapshot";
     EXPECT_TRUE(input().keyboard().held(Key::A));
     frame();
     EXPECT_FALSE(input().keyboard().held(Key::A));
@@ -115,15 +119,16 @@ TEST_F(InputServiceTest, TheSnapshotIsTakenAtTheFrameStartAndStaysForTheFrame) {
 TEST_F(InputServiceTest, KeysTextAndTheFirstPointerReachTheUiInOrderWithHeldModifiers) {
     frame({down(Key::LeftShift), down(Key::A), InputEvent::keyDown({Key::A, 0, true}), InputEvent::typed("A"),
            InputEvent::composed("ni", 1), down(Key::B, input::Alt)});
-    EXPECT_EQ(ui.seen, (std::vector<std::string>{"key leftshift+1", "key a+1", "key a+1 repeat", "text A", "compose ni 1",
-                                                 "key b+5"}));
+    EXPECT_EQ(ui.seen, (std::vector<std::string>{"key leftshift+1", "key a+1", "key a+1 repeat", "text A",
+                                                 "compose ni 1", "key b+5"}));
     EXPECT_EQ(input().keyboard().typed(), "A");
     EXPECT_EQ(input().keyboard().heldMods(), static_cast<unsigned>(input::Shift));
     ui.seen.clear();
     frame({InputEvent::pointerMove({1, 2}), InputEvent::buttonDown(input::MouseButton::Right, {1, 2}),
            InputEvent::buttonDown(input::MouseButton::Left, {3, 4}), InputEvent::wheelTurn({0, 1}),
            InputEvent::buttonUp(input::MouseButton::Left, {5, 6})});
-    EXPECT_EQ(ui.seen, (std::vector<std::string>{"move 1,2", "press 3,4", "wheel 0,1", "release 5,6"})) << "the right button is polled only";
+    EXPECT_EQ(ui.seen, (std::vector<std::string>{"move 1,2", "press 3,4", "wheel 0,1", "release 5,6"}))
+        << "the right button is polled only";
     EXPECT_TRUE(input().mouse().held(input::MouseButton::Right));
     EXPECT_TRUE(input().mouse().released(input::MouseButton::Left));
     EXPECT_EQ(input().mouse().position(), (Vector2{5, 6}));
@@ -136,7 +141,9 @@ TEST_F(InputServiceTest, KeysTextAndTheFirstPointerReachTheUiInOrderWithHeldModi
 // Each finger's phase frame by frame; only the first finger down drives the event system.
 TEST_F(InputServiceTest, FingersGoThroughTheirPhasesAndTheFirstIsThePointer) {
     using input::FingerPhase;
-    const auto phase = [&](int id) { return input().touches().find(id) ? input::fingerPhaseName(input().touches().find(id)->phase) : "gone"; };
+    const auto phase = [&](int id) {
+        return input().touches().find(id) ? input::fingerPhaseName(input().touches().find(id)->phase) : "gone";
+    };
     frame({touch(Kind::TouchDown, 1, 10, 10), touch(Kind::TouchMove, 1, 12, 10)});
     EXPECT_EQ(phase(1), "down") << "down wins over a move in its first frame";
     frame({touch(Kind::TouchDown, 2, 50, 50)});
@@ -153,7 +160,8 @@ TEST_F(InputServiceTest, FingersGoThroughTheirPhasesAndTheFirstIsThePointer) {
     frame();
     EXPECT_EQ(phase(1), "gone");
     EXPECT_TRUE(input().touches().touches().empty());
-    EXPECT_EQ(ui.seen, (std::vector<std::string>{"press 10,10", "move 12,10", "move 20,10", "move 25,10", "release 25,10", "leave"}))
+    EXPECT_EQ(ui.seen, (std::vector<std::string>{"press 10,10", "move 12,10", "move 20,10", "move 25,10",
+                                                 "release 25,10", "leave"}))
         << "the second finger never reaches the event system";
 }
 
@@ -163,7 +171,8 @@ TEST_F(InputServiceTest, LosingTheFocusLetsGoOfKeysButtonsAndFingers) {
     std::vector<std::string> heard;
     input().keyUpListeners() += input::KeyListener([&](Key k) { heard.push_back("up " + input::keyName(k)); });
     input().focusListeners() += input::AppStateListener([&](bool on) { heard.push_back(on ? "focus" : "no focus"); });
-    frame({down(Key::Right), InputEvent::buttonDown(input::MouseButton::Left, {5, 5}), touch(Kind::TouchDown, 3, 1, 1)});
+    frame(
+        {down(Key::Right), InputEvent::buttonDown(input::MouseButton::Left, {5, 5}), touch(Kind::TouchDown, 3, 1, 1)});
     ui.seen.clear();
     frame({InputEvent::of(Kind::FocusLost)});
     EXPECT_FALSE(input().focused());
@@ -195,8 +204,14 @@ TEST_F(InputServiceTest, PauseAndResumeAreHeardOnceEachAndKeepTheKeys) {
 TEST_F(InputServiceTest, TheBackKeyGoesDownTheChainUntilSomeoneTakesIt) {
     std::vector<std::string> heard;
     bool firstTakes = true;
-    input().backChain().addAsker([&] { heard.push_back("first"); return firstTakes; });
-    const std::size_t second = input().backChain().addAsker([&] { heard.push_back("second"); return false; });
+    input().backChain().addAsker([&] {
+        heard.push_back("first");
+        return firstTakes;
+    });
+    const std::size_t second = input().backChain().addAsker([&] {
+        heard.push_back("second");
+        return false;
+    });
     input().backChain().setHandler(input::BackHandler([&] { heard.push_back("handler"); }));
     frame({down(Key::Back), up(Key::Back)});
     EXPECT_EQ(heard, (std::vector<std::string>{"first"}));
@@ -226,8 +241,10 @@ TEST_F(InputServiceTest, APadThatIsNotConnectedReadsAsNone) {
     using input::PadAxis;
     using input::PadButton;
     std::vector<std::string> heard;
-    input().padConnectListeners() += input::PadConnectListener([&](int id, const std::string& name) { heard.push_back(name + std::to_string(id)); });
-    input().padDisconnectListeners() += input::PadDisconnectListener([&](int id) { heard.push_back("gone" + std::to_string(id)); });
+    input().padConnectListeners() +=
+        input::PadConnectListener([&](int id, const std::string& name) { heard.push_back(name + std::to_string(id)); });
+    input().padDisconnectListeners() +=
+        input::PadDisconnectListener([&](int id) { heard.push_back("gone" + std::to_string(id)); });
     frame({InputEvent::padButtonChange(4, PadButton::A, true), InputEvent::padAxisMove(4, PadAxis::LeftX, 1)});
     EXPECT_FALSE(input().pads().held(4, PadButton::A));
     EXPECT_EQ(input().pads().axis(4, PadAxis::LeftX), 0);

@@ -34,11 +34,12 @@ TEST(KeyCodeTest, EveryKeyRoundTripsByNameAndNumberAndNoneIsShared) {
 // The numbers scripts may have stored: characters by their ASCII code, the others in their groups.
 TEST(KeyCodeTest, NamesHaveTheirFixedNumbersAndTheOldSpellingsStillRead) {
     const std::pair<const char*, int> table[] = {
-        {"backspace", 8}, {"tab", 9},       {"enter", 13},     {"escape", 27},   {"space", 32},   {"0", 48},
-        {"9", 57},        {"a", 97},        {"z", 122},        {"delete", 127},  {"up", 256},     {"down", 257},
-        {"left", 258},    {"right", 259},   {"home", 261},     {"end", 262},     {"pageup", 263}, {"pagedown", 264},
-        {"f1", 270},      {"f12", 281},     {"leftshift", 290}, {"capslock", 298}, {"keypad0", 300}, {"keypad9", 309},
-        {"keypadenter", 315}, {"back", 330}, {"menu", 331},    {"slash", 47},    {"backquote", 96},
+        {"backspace", 8},   {"tab", 9},        {"enter", 13},     {"escape", 27},    {"space", 32},
+        {"0", 48},          {"9", 57},         {"a", 97},         {"z", 122},        {"delete", 127},
+        {"up", 256},        {"down", 257},     {"left", 258},     {"right", 259},    {"home", 261},
+        {"end", 262},       {"pageup", 263},   {"pagedown", 264}, {"f1", 270},       {"f12", 281},
+        {"leftshift", 290}, {"capslock", 298}, {"keypad0", 300},  {"keypad9", 309},  {"keypadenter", 315},
+        {"back", 330},      {"menu", 331},     {"slash", 47},     {"backquote", 96},
     };
     for (const auto& [name, number] : table) {
         SCOPED_TRACE(name);
@@ -52,7 +53,8 @@ TEST(KeyCodeTest, UnknownNamesAndNumbersNameNoKey) {
     for (const char* word : {"", "A", "Left", "f13", "keypad", "10", "ctrl", "shift+a", " a", "esc"}) {
         EXPECT_FALSE(input::keyFromName(word)) << word;
     }
-    for (int number : {-1, 0, 1, 12, 128, 255, 265, 282, 332, 1000}) EXPECT_FALSE(input::keyFromNumber(number)) << number;
+    for (int number : {-1, 0, 1, 12, 128, 255, 265, 282, 332, 1000})
+        EXPECT_FALSE(input::keyFromNumber(number)) << number;
 }
 
 TEST(KeyCodeTest, ModifiersAreSpelledInFrontJoinedByPlus) {
@@ -61,7 +63,8 @@ TEST(KeyCodeTest, ModifiersAreSpelledInFrontJoinedByPlus) {
     EXPECT_EQ(e->key, Key::Left);
     EXPECT_EQ(e->mods, static_cast<unsigned>(input::Ctrl | input::Shift));
     EXPECT_EQ(input::keyEventFromName("alt+f4")->mods, static_cast<unsigned>(input::Alt));
-    for (const char* bad : {"ctrl+", "hyper+a", "+a", "ctrl++a", "a+ctrl"}) EXPECT_FALSE(input::keyEventFromName(bad)) << bad;
+    for (const char* bad : {"ctrl+", "hyper+a", "+a", "ctrl++a", "a+ctrl"})
+        EXPECT_FALSE(input::keyEventFromName(bad)) << bad;
     EXPECT_EQ(input::modifierOf(Key::RightShift), input::Shift);
     EXPECT_EQ(input::modifierOf(Key::LeftMeta), input::Ctrl) << "Command is the shortcut key on a Mac";
     EXPECT_EQ(input::modifierOf(Key::A), input::NoMods);

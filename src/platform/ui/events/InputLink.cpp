@@ -23,7 +23,9 @@ void InputLink::keyDown(const input::KeyEvent& key) {
 void InputLink::textTyped(std::string_view utf8) { KeyboardRouter::of(engine_).text(utf8); }
 void InputLink::textComposed(std::string_view utf8, int cursor) { KeyboardRouter::of(engine_).compose(utf8, cursor); }
 bool InputLink::takesText() const { return KeyboardRouter::of(engine_).wantsText(); }
-engine::GameObject* InputLink::objectAt(engine::Vector2 screen) { return PointerRouter::of(engine_).hitTest(screen).object.get(); }
+engine::GameObject* InputLink::objectAt(engine::Vector2 screen) {
+    return PointerRouter::of(engine_).hitTest(screen).object.get();
+}
 bool InputLink::dragsAt(engine::Vector2 screen) { return PointerRouter::of(engine_).dragsAt(screen); }
 
 } // namespace ui

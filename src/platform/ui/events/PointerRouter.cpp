@@ -190,13 +190,15 @@ void PointerRouter::cancel() {
     pointer_.clickable = false;
     send<ReleaseReceiver>(engine_, releaseObject_.get(), [&](ReleaseReceiver& r) { r.handleRelease(pointer_); });
     if (pointer_.dragging) {
-        send<DragEndReceiver>(engine_, pointer_.dragObject.get(), [&](DragEndReceiver& r) { r.handleDragEnd(pointer_); });
+        send<DragEndReceiver>(engine_, pointer_.dragObject.get(),
+                              [&](DragEndReceiver& r) { r.handleDragEnd(pointer_); });
     }
     reset();
 }
 
 bool PointerRouter::dragsAt(Vector2 screen) const {
-    return nearest<DragReadyReceiver, DragStartReceiver, DragMoveReceiver, DragEndReceiver>(hitTest(screen).object.get()) != nullptr;
+    GameObject* under = hitTest(screen).object.get();
+    return nearest<DragReadyReceiver, DragStartReceiver, DragMoveReceiver, DragEndReceiver>(under) != nullptr;
 }
 
 void PointerRouter::leave() {
