@@ -89,8 +89,9 @@ void UIManager::Init() {
         layers[static_cast<std::size_t>(i)] = layer;
     }
     engine::Ref<UIManager> self(this);
-    input::BackChain& back = input::InputService::of(gameObject()->engine()).backChain();
-    backAsker_ = back.addAsker([self] { return self && self->offerBack(); });
+    if (auto* input = gameObject()->engine().services().find<input::InputService>()) {
+        backAsker_ = input->backChain().addAsker([self] { return self && self->offerBack(); });
+    }
 }
 
 void UIManager::onDestroy() {

@@ -24,7 +24,8 @@ Toolkit::Toolkit(engine::Engine& engine)
       keyboardRouter_(std::make_unique<KeyboardRouter>(engine)),
       engine_(engine),
       inputLink_(std::make_unique<InputLink>(engine)) {
-    input::InputService::of(engine_).setUiFeed(inputLink_.get());
+    // An engine that only makes templates (a content check) has no input to take.
+    if (auto* service = engine_.services().find<input::InputService>()) service->setUiFeed(inputLink_.get());
 }
 
 Toolkit::~Toolkit() {

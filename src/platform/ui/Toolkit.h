@@ -20,9 +20,10 @@ class TextMeasurer;
 
 // What the UI toolkit keeps per engine: the layout pass, the canvases in the order they were
 // made, the pointer and keyboard routers, the text measurer and the clipboard, and its link to
-// the engine's input, through which the input service feeds the routers. An engine service: the
-// application adds it while it sets the engine up (after the input service, the tween runner and
-// the bundle registries), and it goes, in the reverse order of its parts, after the scene objects.
+// the engine's input, through which the input service feeds the routers (when the engine has
+// one). An engine service: the application adds it while it sets the engine up (after the input
+// service, the tween runner and the bundle registries), and it goes, in the reverse order of its
+// parts, after the scene objects.
 class Toolkit {
 public:
     static Toolkit& install(engine::Engine& engine);
