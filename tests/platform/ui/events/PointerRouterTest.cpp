@@ -213,7 +213,8 @@ TEST_F(PointerRouterTest, ACancelledPressClicksNothingAndEndsItsDragWithoutADrop
     bed.router().cancel();
     bed.router().move(slotB);
     bed.router().release(slotB);
-    EXPECT_EQ(bed.events, (Events{"Source:press", "Source:dragStart", "Source:drag", "Source:release", "Source:dragEnd"}))
+    EXPECT_EQ(bed.events,
+              (Events{"Source:press", "Source:dragStart", "Source:drag", "Source:release", "Source:dragEnd"}))
         << "no drop on SlotB and no drag after the cancel";
     bed.router().cancel();  // with nothing pressed: nothing
     EXPECT_EQ(bed.events.size(), 5u);
