@@ -109,7 +109,8 @@ const Table& options() {
          }},
         {"--screenshot-frame", "N", "the frame the matching --screenshot shows (the Nth --screenshot pairs with the Nth of these)",
          addScreenshotFrame},
-        {"--input", "FILE", "replay the timed pointer actions of FILE (docs/running.md gives the format)",
+        {"--input", "FILE",
+         "replay the timed input of FILE: pointer, keys, fingers, pads (docs/running.md gives the format)",
          Table::text(&RunnerOptions::inputFile)},
         {"--watchdog", "SECONDS", "stop the script of a frame that runs longer than SECONDS with a Lua error "
                                   "(for tests; scripts then run without LuaJIT's compiler)",

@@ -6,6 +6,7 @@
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/TemplateFactories.h"
@@ -20,6 +21,7 @@ void EngineSetup::install(engine::Engine& engine, const audio::SoundDeviceOption
     bundle::BundleRegistry::install(engine);
     bundle::ComponentFactoryRegistry& templates = bundle::ComponentFactoryRegistry::install(engine);
     web::TransferDriver::install(engine);
+    input::InputService::install(engine);
     tween::TweenRunner::install(engine);
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);

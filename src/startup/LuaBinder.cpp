@@ -16,6 +16,7 @@
 #include "platform/lua/LuaState.h"
 #include "platform/audio/AudioBindings.h"
 #include "platform/bundle/BundleBindings.h"
+#include "platform/input/InputBindings.h"
 #include "platform/tween/TweenBindings.h"
 #include "platform/ui/UiBindings.h"
 #include "platform/ui/UiTweenBindings.h"
@@ -42,6 +43,7 @@ void LuaBinder::Bind(lua::LuaState& state) {
         binder.beginModule(lua::EngineBindings::ModuleName);
         lua::EngineBindings::Register(binder);
         bundle::BundleBindings::Register(binder);
+        input::InputBindings::Register(binder);
         audio::AudioBindings::Register(binder);
         ui::UiBindings::Register(binder);
         web::WebBindings::Register(binder);

@@ -1,5 +1,6 @@
 #include "windows/UILuaBehaviour.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "sounds/AudioManager.h"
@@ -91,7 +92,22 @@ void UILuaBehaviour::onDeactivate() {
 void UILuaBehaviour::onDestroy() {
     ClearClick();
     ClearToggle();
+    SetBackHandler({});
     if (gameObject()->alive()) send("OnDestroy", gameObject()->name());
+}
+
+// ---- the back key ----
+
+void UILuaBehaviour::SetBackHandler(lua::LuaFunction func) {
+    if (backHandler_.valid()) backHandler_.release();
+    backHandler_ = func.valid() ? std::move(func) : lua::LuaFunction{};
+}
+
+bool UILuaBehaviour::takeBack() {
+    if (!backHandler_.valid()) return false;
+    // Kept for the call: the handler may replace itself or destroy its window.
+    const lua::LuaFunction handler = backHandler_;
+    return handler.invoke<std::optional<bool>>(gameObject()) != false;
 }
 
 // ---- buttons ----

@@ -83,6 +83,16 @@ public:
     void AddNumberAnimation(lua::LuaFunction func, int oldValue, int newValue, float duration,
                             std::function<void()> callback = {});
 
+    // ---- the back key ----
+    // Makes `func` the view's back handler, released with the view or when replaced (an absent
+    // function: none). The window manager offers the back key to its windows, the top one first:
+    // func(window) takes it, unless it returns false, which passes it on to the windows below and
+    // then to the game's global handler.
+    void SetBackHandler(lua::LuaFunction func);
+    bool asksForBack() const { return backHandler_.valid(); }
+    // Calls the back handler; false when there is none or it passed the back key on.
+    bool takeBack();
+
     // ---- state (public, as in the scripts' view of the design) ----
     std::map<ObjectKey, std::shared_ptr<ButtonBinding>> buttons;
     std::map<ObjectKey, std::shared_ptr<ToggleBinding>> toggles;
@@ -94,6 +104,7 @@ public:
     void onDestroy() override;
 
 private:
+    lua::LuaFunction backHandler_;
     // Calls uiFuncCall(event, argument) when there is a script host; false when the script
     // failed (the error is reported).
     bool send(const char* event, core::ScriptValue argument) const;

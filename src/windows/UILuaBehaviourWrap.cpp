@@ -43,7 +43,8 @@ void UILuaBehaviourWrap::Register(lua::Binder& binder) {
         .function("AddToggleValueChanged", &View::AddToggleValueChanged)
         .function("RemoveToggleValueChanged", &View::RemoveToggleValueChanged)
         .function("ClearToggle", &View::ClearToggle)
-        .function("ClearClick", &View::ClearClick);
+        .function("ClearClick", &View::ClearClick)
+        .function("SetBackHandler", &View::SetBackHandler);
 }
 
 } // namespace windows

@@ -12,6 +12,7 @@
 #include "platform/bundle/ObjectTemplate.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/input/InputService.h"
 #include "resources/AssetManager.h"
 #include "resources/BatchAsset.h"
 #include "resources/KaAsset.h"
@@ -87,6 +88,29 @@ void UIManager::Init() {
         engine::Transform* layer = transform()->find("layer" + std::to_string(i + 1));
         layers[static_cast<std::size_t>(i)] = layer;
     }
+    engine::Ref<UIManager> self(this);
+    if (auto* input = gameObject()->engine().services().find<input::InputService>()) {
+        backAsker_ = input->backChain().addAsker([self] { return self && self->offerBack(); });
+    }
+}
+
+void UIManager::onDestroy() {
+    // The service goes after the scene's objects; a manager destroyed at the engine's end finds it.
+    auto* input = gameObject()->engine().services().find<input::InputService>();
+    if (input) input->backChain().removeAsker(backAsker_);
+}
+
+bool UIManager::offerBack() {
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+        if (!*layer || !(*layer)->gameObject()->activeInTree()) continue;
+        const auto windows = (*layer)->children();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            engine::GameObject* window = (*it)->gameObject();
+            auto* view = window->activeInTree() ? window->getComponent<UILuaBehaviour>() : nullptr;
+            if (view && view->enabledAndActive() && view->asksForBack() && view->takeBack()) return true;
+        }
+    }
+    return false;
 }
 
 // ---- windows ----

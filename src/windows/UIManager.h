@@ -21,8 +21,11 @@ namespace windows {
 // template: the bundle loads with its dependencies as one batch, the template is copied into the
 // chosen layer, and the copy gets a UILuaBehaviour, through which the scripts hear of it ("Start",
 // "OnShow"). A window whose bundle does not load or copy is reported to uiFuncCall as
-// "createError" with the window's name. Windows appear in the order their batches finish. Main
-// thread only.
+// "createError" with the window's name. Windows appear in the order their batches finish. The
+// manager asks its windows for the back key first (before the game's global handler): the top one
+// first (layer3, then layer2, then layer1; in a layer the last child, drawn on top, first), and
+// of those only windows active with a view that asked for it (UILuaBehaviour::SetBackHandler).
+// Main thread only.
 class UIManager : public engine::ScriptComponent {
 public:
     static constexpr int layerCount = 3;
@@ -32,6 +35,7 @@ public:
     static UIManager& instance(engine::Engine& engine);
 
     std::string typeName() const override { return "UIManager"; }
+    void onDestroy() override;
 
     // Does nothing: reading instance() to call it makes the window manager.
     void pass() {}
@@ -49,7 +53,11 @@ public:
 
 private:
     void Init();
+    // Offers the back key to the windows, the top one first; true when one took it.
+    bool offerBack();
     static engine::Task windowTask(engine::Ref<UIManager> self, std::string name, int layer);
+
+    std::size_t backAsker_ = 0;
 
 };
 

@@ -26,6 +26,7 @@ struct Example {
     const char* file;
     int frames;          // fixed steps of 0.02 s
     const char* prints;  // a line the run must print
+    const char* input = nullptr;  // an input file that plays the example (docs/running.md)
 };
 
 TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
@@ -53,6 +54,16 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
         {"textinput", 10, "list of 298"},
         {"jittools", 10, "example ok"},
         {"components", 10, "example ok"},
+        {"input", 20, "finger 0 down",
+         "6 keydown right\n8 keyup right\n9 key space\n10 press 100 100 right\n10 release 100 100 right\n"
+         "11 touchdown 0 10 10\n12 touchup 0 10 10\n13 focus lost\n14 focus gained\n"},
+        {"gestures", 90, "zoom 2.0",
+         "10 touchdown 0 640 400\n40 touchup 0 640 400\n"
+         "45 touchdown 0 640 400\n46 touchmove 0 660 400\n47 touchmove 0 700 400\n48 touchup 0 700 400\n"
+         "60 touchdown 0 600 400\n60 touchdown 1 680 400\n61 touchmove 0 560 400\n61 touchmove 1 720 400\n"
+         "62 touchup 0 560 400\n62 touchup 1 720 400\n"},
+        {"backkey", 40, "back: ask whether to quit", "30 key back\n32 key escape\n"},
+        {"gamepads", 20, "steer 0.5", "8 padconnect 0 \"Pad\"\n10 padaxis 0 leftx 0.5\n12 paddown 0 a\n"},
     };
     int covered = 0;
     for (const Example& e : examples) {
@@ -63,8 +74,13 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
         fs::copy_file(kExamples + "/" + e.file + ".lua", dir.file("content/lua/Example.lua"));
         const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("content") + " " + dir.file("out"));
         ASSERT_EQ(built.status, 0) << built.output;
+        std::string input;
+        if (e.input) {
+            dir.write("input.txt", e.input);
+            input = " --input " + dir.file("input.txt");
+        }
         const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("out") + " --persistent " + dir.file("p") +
-                             " --fixed-delta 0.02 --jvm none --frames " + std::to_string(e.frames));
+                             " --fixed-delta 0.02 --jvm none --frames " + std::to_string(e.frames) + input);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(e.prints), std::string::npos) << r.output;

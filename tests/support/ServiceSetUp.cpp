@@ -6,6 +6,7 @@
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/TemplateFactories.h"
@@ -19,6 +20,7 @@ void installPlatformServices(engine::Engine& engine) {
     bundle::BundleRegistry::install(engine);
     ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::install(engine));
     web::TransferDriver::install(engine);
+    input::InputService::install(engine);
     tween::TweenRunner::install(engine);
     ui::Toolkit::install(engine);
     lua::LuaProfiler::install(engine);

@@ -1,13 +1,15 @@
 #include "platform/desktop/DesktopWindow.h"
 
+#include <algorithm>
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/input/InputService.h"
 #include "platform/ui/events/KeyboardRouter.h"
-#include "platform/ui/events/Keys.h"
-#include "platform/ui/events/PointerRouter.h"
 
 namespace desktop {
 
@@ -70,12 +72,11 @@ engine::Vector2 DesktopWindow::fromWindow(float x, float y, int height) const {
 }
 
 void DesktopWindow::pumpEvents(engine::Engine& engine) {
-    ui::PointerRouter& router = ui::PointerRouter::of(engine);
-    ui::KeyboardRouter& keyboard = ui::KeyboardRouter::of(engine);
+    input::InputService& input = input::InputService::of(engine);
     followDrawingSize(engine);
     followTextInput(engine);
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, engine, router, keyboard);
+    while (SDL_PollEvent(&event)) handle(event, engine, input);
 }
 
 void DesktopWindow::followTextInput(engine::Engine& engine) {
@@ -100,36 +101,63 @@ void DesktopWindow::followTextInput(engine::Engine& engine) {
 
 namespace {
 
-std::optional<ui::Key> keyOf(SDL_Keycode code) {
-    using ui::Key;
-    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
-    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (code - SDLK_0));
+std::optional<input::Key> keyOf(SDL_Keycode code) {
+    using input::Key;
+    // SDL's codes of the keys that type an ASCII character are that character, as ours are.
+    if (code > 0 && code < 128) return input::keyFromNumber(code);
+    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
+        return static_cast<Key>(static_cast<int>(Key::Keypad1) + (code - SDLK_KP_1));
+    }
     switch (code) {
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_INSERT: return Key::Insert;
     case SDLK_HOME: return Key::Home;
     case SDLK_END: return Key::End;
     case SDLK_PAGEUP: return Key::PageUp;
     case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftCtrl;
+    case SDLK_RCTRL: return Key::RightCtrl;
+    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
+    case SDLK_LGUI: return Key::LeftMeta;
+    case SDLK_RGUI: return Key::RightMeta;
+    case SDLK_CAPSLOCK: return Key::CapsLock;
+    case SDLK_KP_0: return Key::Keypad0;
+    case SDLK_KP_PERIOD: return Key::KeypadPeriod;
+    case SDLK_KP_DIVIDE: return Key::KeypadDivide;
+    case SDLK_KP_MULTIPLY: return Key::KeypadMultiply;
+    case SDLK_KP_MINUS: return Key::KeypadMinus;
+    case SDLK_KP_PLUS: return Key::KeypadPlus;
+    case SDLK_KP_ENTER: return Key::KeypadEnter;
+    case SDLK_KP_EQUALS: return Key::KeypadEquals;
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return Key::Menu;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<input::MouseButton> buttonOf(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return input::MouseButton::Left;
+    case SDL_BUTTON_RIGHT: return input::MouseButton::Right;
+    case SDL_BUTTON_MIDDLE: return input::MouseButton::Middle;
     default: return std::nullopt;
     }
 }
 
 unsigned modsOf(Uint16 mod) {
-    unsigned mods = ui::NoMods;
-    if (mod & KMOD_SHIFT) mods |= ui::Shift;
+    unsigned mods = input::NoMods;
+    if (mod & KMOD_SHIFT) mods |= input::Shift;
     // The shortcut key is Ctrl here and Command on a Mac.
-    if (mod & (KMOD_CTRL | KMOD_GUI)) mods |= ui::Ctrl;
-    if (mod & KMOD_ALT) mods |= ui::Alt;
+    if (mod & (KMOD_CTRL | KMOD_GUI)) mods |= input::Ctrl;
+    if (mod & KMOD_ALT) mods |= input::Alt;
     return mods;
 }
 
@@ -140,76 +168,104 @@ void DesktopWindow::followDrawingSize(engine::Engine& engine) const {
     if (size.x > 0 && size.y > 0) engine.screen().setResolution(size.x, size.y);
 }
 
-void DesktopWindow::handle(const SDL_Event& e, engine::Engine& engine, ui::PointerRouter& router, ui::KeyboardRouter& keyboard) {
+void DesktopWindow::handleWindow(const SDL_WindowEvent& e, engine::Engine& engine, input::InputService& input) {
+    using Kind = input::InputEvent::Kind;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+    // Pointer positions after a resize are read against the new size.
+    case SDL_WINDOWEVENT_SIZE_CHANGED: followDrawingSize(engine); break;
+    case SDL_WINDOWEVENT_LEAVE: input.feed(input::InputEvent::pointerLeave()); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: input.feed(input::InputEvent::of(Kind::FocusLost)); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: input.feed(input::InputEvent::of(Kind::FocusGained)); break;
+    case SDL_WINDOWEVENT_MINIMIZED: input.feed(input::InputEvent::of(Kind::Paused)); break;
+    case SDL_WINDOWEVENT_RESTORED: input.feed(input::InputEvent::of(Kind::Resumed)); break;
+    default: break;
+    }
+}
+
+void DesktopWindow::handleFinger(const SDL_TouchFingerEvent& e, int height, input::InputService& input) {
+    using Kind = input::InputEvent::Kind;
+    // Finger positions run from 0 to 1 across the window.
+    const SDL_Point drawing = drawingSize();
+    const engine::Vector2 at{e.x * static_cast<float>(drawing.x),
+                             static_cast<float>(height) - e.y * static_cast<float>(drawing.y)};
+    if (e.type == SDL_FINGERDOWN) {
+        if (fingers_.contains(e.fingerId)) return;
+        int id = 0;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+        fingers_.emplace(e.fingerId, id);
+        input.feed(input::InputEvent::touch(Kind::TouchDown, id, at));
+        return;
+    }
+    const auto it = fingers_.find(e.fingerId);
+    if (it == fingers_.end()) return;
+    if (e.type == SDL_FINGERMOTION) {
+        input.feed(input::InputEvent::touch(Kind::TouchMove, it->second, at));
+        return;
+    }
+    input.feed(input::InputEvent::touch(Kind::TouchUp, it->second, at));
+    fingers_.erase(it);
+}
+
+void DesktopWindow::handle(const SDL_Event& e, engine::Engine& engine, input::InputService& input) {
     const int height = engine.screen().height();
     switch (e.type) {
     case SDL_QUIT:
         closeRequested_ = true;
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
-        // Pointer positions after a resize are read against the new size.
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) followDrawingSize(engine);
-        if (e.window.event == SDL_WINDOWEVENT_LEAVE && !finger_) router.leave();
+        handleWindow(e.window, engine, input);
         break;
     // Touches come as finger events; SDL's mouse copies of them are left out.
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            router.press(fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y), height));
-        }
+    case SDL_MOUSEBUTTONUP: {
+        const auto button = buttonOf(e.button.button);
+        if (e.button.which == SDL_TOUCH_MOUSEID || !button) break;
+        const engine::Vector2 at = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y), height);
+        input.feed(e.type == SDL_MOUSEBUTTONDOWN ? input::InputEvent::buttonDown(*button, at)
+                                                 : input::InputEvent::buttonUp(*button, at));
         break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            router.release(fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y), height));
-        }
-        break;
+    }
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) {
-            router.move(fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), height));
+            const float x = static_cast<float>(e.motion.x);
+            const float y = static_cast<float>(e.motion.y);
+            input.feed(input::InputEvent::pointerMove(fromWindow(x, y, height)));
         }
         break;
     case SDL_MOUSEWHEEL:
         if (e.wheel.which != SDL_TOUCH_MOUSEID) {
             const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            router.wheel({e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+            input.feed(input::InputEvent::wheelTurn({e.wheel.preciseX * flip, e.wheel.preciseY * flip}));
         }
         break;
     case SDL_KEYDOWN:
-        if (const auto key = keyOf(e.key.keysym.sym)) keyboard.keyDown({*key, modsOf(e.key.keysym.mod), e.key.repeat != 0});
+        if (const auto key = keyOf(e.key.keysym.sym)) {
+            input.feed(input::InputEvent::keyDown({*key, modsOf(e.key.keysym.mod), e.key.repeat != 0}));
+        }
+        break;
+    case SDL_KEYUP:
+        if (const auto key = keyOf(e.key.keysym.sym)) input.feed(input::InputEvent::keyUp(*key));
         break;
     case SDL_TEXTINPUT:
-        keyboard.text(e.text.text);
+        input.feed(input::InputEvent::typed(e.text.text));
         break;
     case SDL_TEXTEDITING:
-        keyboard.compose(e.edit.text, e.edit.start);
+        input.feed(input::InputEvent::composed(e.edit.text, e.edit.start));
         break;
     case SDL_TEXTEDITING_EXT:
         if (e.editExt.text) {
-            keyboard.compose(e.editExt.text, e.editExt.start);
+            input.feed(input::InputEvent::composed(e.editExt.text, e.editExt.start));
             SDL_free(e.editExt.text);
         }
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        // Finger positions run from 0 to 1 across the window.
-        const SDL_Point drawing = drawingSize();
-        const engine::Vector2 at{e.tfinger.x * static_cast<float>(drawing.x), static_cast<float>(height) - e.tfinger.y * static_cast<float>(drawing.y)};
-        if (e.type == SDL_FINGERDOWN && !finger_) {
-            finger_ = e.tfinger.fingerId;
-            router.press(at);
-        } else if (finger_ && *finger_ == e.tfinger.fingerId) {
-            if (e.type == SDL_FINGERMOTION) {
-                router.move(at);
-            } else if (e.type == SDL_FINGERUP) {
-                router.release(at);
-                router.leave();
-                finger_.reset();
-            }
-        }
+    case SDL_FINGERUP:
+        handleFinger(e.tfinger, height, input);
         break;
-    }
     default:
+        pads_.handle(e, input);
         break;
     }
 }

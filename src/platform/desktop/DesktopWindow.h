@@ -1,30 +1,32 @@
 #pragma once
 #include <SDL.h>
 
-#include <optional>
+#include <map>
 #include <string>
 
 #include "platform/desktop/Picture.h"
+#include "platform/desktop/SdlPads.h"
 #include "platform/desktop/SdlPointers.h"
 #include "platform/engine/Vector2.h"
 
 namespace engine {
 class Engine;
 }
-namespace ui {
-class KeyboardRouter;
-class PointerRouter;
+namespace input {
+class InputService;
 }
 
 namespace desktop {
 
 // A resizable window on SDL's video with SDL's renderer for it: hardware where there is one,
 // software otherwise. Its events move the engine: the drawing area's size is the engine's screen
-// size, the left mouse button and the first finger on a touch screen drive the pointer router, the
-// wheel scrolls what is under the pointer, keys, typed text and an input method's composition go
-// to the keyboard router, and closing the window is remembered as a request to quit. Text input
-// (and with it the input method and an on-screen keyboard) is on while the focus takes text, with
-// the input method's window at the text.
+// size; the mouse's buttons, motion and wheel, every finger on a touch screen (numbered from 0, the
+// lowest free number), keys going down and up, typed text, an input method's composition, the
+// focus coming and going, minimising (a pause) and restoring, and the gamepads are fed to the
+// engine's input (which gives the left button and the first finger to the event system); closing
+// the window is remembered as a request to quit. Text input (and with it the input method and an
+// on-screen keyboard) is on while the focus takes text, with the input method's window at the
+// text.
 class DesktopWindow {
 public:
     // Starts SDL's video and opens the window with a drawing area of this size; throws
@@ -49,7 +51,9 @@ public:
     void present();
 
 private:
-    void handle(const SDL_Event& event, engine::Engine& engine, ui::PointerRouter& router, ui::KeyboardRouter& keyboard);
+    void handle(const SDL_Event& event, engine::Engine& engine, input::InputService& input);
+    void handleWindow(const SDL_WindowEvent& event, engine::Engine& engine, input::InputService& input);
+    void handleFinger(const SDL_TouchFingerEvent& event, int height, input::InputService& input);
     void followDrawingSize(engine::Engine& engine) const;
     void followTextInput(engine::Engine& engine);
     engine::Vector2 fromWindow(float x, float y, int height) const;
@@ -64,11 +68,12 @@ private:
     };
 
     VideoSession video_;
+    SdlPads pads_;
     WindowPtr window_;
     RendererPtr renderer_;
     bool accelerated_ = false;
     bool closeRequested_ = false;
-    std::optional<SDL_FingerID> finger_;  // the finger that is the pointer while it is down
+    std::map<SDL_FingerID, int> fingers_;  // the fingers down, by their number for the engine
     bool textInput_ = false;
     SDL_Rect textArea_{0, 0, 0, 0};
 };

@@ -8,10 +8,9 @@
 #include "platform/desktop/SoftwareScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/input/InputService.h"
 #include "platform/ui/textinput/Clipboard.h"
 #include "platform/ui/drawing/DrawList.h"
-#include "platform/ui/events/KeyboardRouter.h"
-#include "platform/ui/events/PointerRouter.h"
 #include "platform/ui/drawing/TextMeasurer.h"
 
 namespace desktop {
@@ -51,7 +50,7 @@ bool FrontEnd::closeRequested() const { return window_ && window_->closeRequeste
 
 void FrontEnd::beginFrame(long frame) {
     if (window_) window_->pumpEvents(engine_);
-    if (replay_) replay_->play(frame, ui::PointerRouter::of(engine_), ui::KeyboardRouter::of(engine_), engine_.screen().height());
+    if (replay_) replay_->play(frame, input::InputService::of(engine_), engine_.screen().height());
 }
 
 void FrontEnd::endFrame(long frame) {

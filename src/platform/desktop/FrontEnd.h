@@ -34,9 +34,10 @@ struct FrontEndOptions {
 };
 
 // What a person sees of the engine and what they do to it, around each frame: before it, the
-// window's events and the input file's actions of that frame reach the event system; after it the
-// canvases are drawn into the window and the screenshots of that frame are written. Without a
-// window, screenshots come from SDL's software renderer in memory.
+// window's events and the input file's actions of that frame are fed to the engine's input, which
+// handles them as the frame starts; after it the canvases are drawn into the window and the
+// screenshots of that frame are written. Without a window, screenshots come from SDL's software
+// renderer in memory.
 class FrontEnd {
 public:
     // Sets the engine's screen size and opens the window when asked for; throws

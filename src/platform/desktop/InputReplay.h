@@ -3,21 +3,21 @@
 
 #include "platform/desktop/InputScript.h"
 
-namespace ui {
-class KeyboardRouter;
-class PointerRouter;
+namespace input {
+class InputService;
 }
 
 namespace desktop {
 
-// Plays an input file into the event system and the keyboard router, frame by frame.
+// Plays an input file into the engine's input, frame by frame.
 class InputReplay {
 public:
     explicit InputReplay(InputScript script) : script_(std::move(script)) {}
 
-    // Sends the actions of frames up to `frame` that have not been sent, turning their top-left
-    // positions into the router's screen positions (origin lower-left) on a screen this high.
-    void play(long frame, ui::PointerRouter& pointer, ui::KeyboardRouter& keyboard, int screenHeight);
+    // Feeds the actions of frames up to `frame` that have not been fed, turning their top-left
+    // positions into screen positions (origin lower-left) on a screen this high. The input
+    // service handles them when the next frame starts.
+    void play(long frame, input::InputService& input, int screenHeight);
     bool finished() const { return next_ >= script_.actions().size(); }
 
 private:

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/events/Keys.h"
+#include "platform/input/InputEvent.h"
 
 namespace desktop {
 
@@ -14,44 +14,49 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One timed action of an input file.
+// One timed event of an input file.
 struct InputAction {
-    enum class Kind { Press, Move, Release, Leave, Key, Text, Compose, Wheel };
-    long frame = 0;  // the frame before which it happens (frames count from 1)
-    Kind kind = Kind::Move;
-    float x = 0;     // pixels from the screen's left edge; a wheel's notches to the right
-    float y = 0;     // pixels from the screen's top edge (y down, as in a screenshot); a wheel's notches up
-    ui::KeyEvent key;      // a key's name and modifiers
-    std::string text;      // typed or composed text, UTF-8
-    int cursor = -1;       // a composition's cursor in code points (-1: at its end)
-    int line = 0;    // where it stands in the file
+    long frame = 0; // the frame at whose start it is handled (frames count from 1)
+    int line = 0;   // where it stands in the file
+    // Its positions are pixels from the screen's top-left corner, y down, as in a screenshot: the
+    // replay turns them upward with the screen's height at that frame.
+    input::InputEvent event;
 };
 
-// A replayable sequence of pointer and keyboard actions, one per line:
+// A replayable sequence of the player's actions, one per line:
 //
 //   # comment; blank lines are ignored
-//   FRAME press X Y          the pointer goes down at (X, Y)
-//   FRAME move X Y           it moves there (a drag while it is down)
-//   FRAME release X Y        it comes up there
-//   FRAME leave              it leaves the screen
-//   FRAME wheel DX DY        the wheel turns where the pointer is: DY notches up (away), DX right
-//   FRAME key NAME           a key is pressed, with modifiers in front: "enter", "ctrl+a", "shift+left"
-//   FRAME text "TEXT"        text is typed (committed), as from the keyboard or an input method
-//   FRAME compose "TEXT" [C] an input method composes TEXT, its cursor at code point C (default:
-//                            the end); compose "" ends the composition
+//   FRAME press X Y [BUTTON]   a mouse button (left unless named: left, right, middle) goes down at (X, Y)
+//   FRAME move X Y             the pointer moves there (a drag while the left button is down)
+//   FRAME release X Y [BUTTON] the button comes up there
+//   FRAME leave                the pointer leaves the screen
+//   FRAME wheel DX DY          the wheel turns where the pointer is: DY notches up (away), DX right
+//   FRAME key NAME             a key is pressed and let go, with modifiers in front: "enter", "ctrl+a"
+//   FRAME keydown NAME         a key goes down and stays held over the frames until its keyup
+//   FRAME keyup NAME
+//   FRAME text "TEXT"          text is typed (committed), as from the keyboard or an input method
+//   FRAME compose "TEXT" [C]   an input method composes TEXT, its cursor at code point C (default:
+//                              the end); compose "" ends the composition
+//   FRAME touchdown ID X Y     finger ID goes down; touchmove ID X Y, touchup ID X Y, touchcancel ID
+//   FRAME padconnect ID ["NAME"]  gamepad ID is plugged in; paddisconnect ID
+//   FRAME paddown ID BUTTON    a pad's button goes down; padup ID BUTTON; padaxis ID AXIS VALUE
+//   FRAME focus lost|gained    the window loses or regains the focus
+//   FRAME pause, FRAME resume  the application is paused (minimised) and resumed
 //
 // FRAME is a whole number from 1, never smaller than the line before; X and Y are pixels from the
 // top-left corner of the screen (the window's drawing area, or the screenshot), y down, and may
 // have fractions. TEXT is in double quotes, UTF-8, with \" \\ \n and \t for a quote, a backslash,
-// a line break and a tab; a # inside the quotes is part of the text. Every action word is one row
-// of a table, which later kinds of action join.
+// a line break and a tab; a # inside the quotes is part of the text. Names of keys, buttons and
+// axes are those of the input layer's tables. A finger, a key or a pad is used only while it is
+// down, held or connected. Every action word is one row of a table, which later kinds join.
 class InputScript {
 public:
     static InputScript parse(std::string_view text, const std::string& name);
     static InputScript load(const std::string& path);
 
     const std::vector<InputAction>& actions() const { return actions_; }
-    static std::string_view kindName(InputAction::Kind kind);
+    // The action words, as the file writes them, for messages.
+    static std::string actionWords();
 
 private:
     std::vector<InputAction> actions_;

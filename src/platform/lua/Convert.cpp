@@ -22,6 +22,19 @@ void throwArgError(lua_State* L, int index, const std::string& expected) {
     throw ArgError(index, expected, typeNameAt(L, index));
 }
 
+std::string scriptPlace(lua_State* L) {
+    lua_Debug ar;
+    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
+        if (!lua_getinfo(L, "Sl", &ar) || ar.currentline <= 0) continue;
+        return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ": ";
+    }
+    return {};
+}
+
+void throwUnknownName(lua_State* L, int index, const std::string& kind, const std::string& word) {
+    throw UnknownNameError(index, kind, word, scriptPlace(L));
+}
+
 // ---- strings and references ----
 
 std::string Convert<std::string>::check(lua_State* L, int i) {

@@ -12,7 +12,8 @@ std::string argumentCountMessage(int count) {
 }
 
 std::string argErrorMessage(const ArgError& error, const std::string& name) {
-    return "bad argument #" + std::to_string(error.index()) + " to '" + name + "' (" + error.what() + ")";
+    return error.where() + "bad argument #" + std::to_string(error.index()) + " to '" + name + "' (" + error.what() +
+           ")";
 }
 
 std::string failureMessage(const std::exception& error, const std::string& name) {

@@ -25,10 +25,32 @@ public:
     int index() const { return index_; }
     // The argument the value was part of (an element of a list argument).
     void setIndex(int index) { index_ = index; }
+    // The calling script's place ("Main.lua:12: "), which the message starts with; empty when
+    // the error does not name one.
+    const std::string& where() const { return where_; }
+
+protected:
+    struct Reason {};
+    ArgError(int index, const std::string& reason, std::string where, Reason)
+        : Error(reason), index_(index), where_(std::move(where)) {}
 
 private:
     int index_;
+    std::string where_;
 };
+
+// A word that names nothing of its kind, from a script: "Main.lua:12: bad argument #1 to 'Held'
+// (unknown key 'lefty')". The place is the nearest Lua function on the stack with a line.
+class UnknownNameError : public ArgError {
+public:
+    UnknownNameError(int index, const std::string& kind, const std::string& word, std::string where)
+        : ArgError(index, "unknown " + kind + " '" + word + "'", std::move(where), Reason{}) {}
+};
+
+// "chunk:line: " of the nearest Lua function on L's stack that is at a line, or "".
+std::string scriptPlace(lua_State* L);
+// Throws UnknownNameError for the word given at `index`, with the calling script's place.
+[[noreturn]] void throwUnknownName(lua_State* L, int index, const std::string& kind, const std::string& word);
 
 // The type name shown in "expected, got" messages: a bound class's name for a handle (prefixed
 // "destroyed " when its object is gone), otherwise Lua's own type name.

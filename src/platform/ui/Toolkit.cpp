@@ -1,8 +1,10 @@
 #include "platform/ui/Toolkit.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/input/InputService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/drawing/TextMeasurer.h"
+#include "platform/ui/events/InputLink.h"
 #include "platform/ui/events/KeyboardRouter.h"
 #include "platform/ui/events/PointerRouter.h"
 #include "platform/ui/layout/LayoutPass.h"
@@ -19,9 +21,17 @@ Toolkit::Toolkit(engine::Engine& engine)
       clipboard_(std::make_shared<Clipboard>()),
       layoutPass_(std::make_unique<LayoutPass>(engine)),
       pointerRouter_(std::make_unique<PointerRouter>(engine)),
-      keyboardRouter_(std::make_unique<KeyboardRouter>(engine)) {}
+      keyboardRouter_(std::make_unique<KeyboardRouter>(engine)),
+      engine_(engine),
+      inputLink_(std::make_unique<InputLink>(engine)) {
+    // An engine that only makes templates (a content check) has no input to take.
+    if (auto* service = engine_.services().find<input::InputService>()) service->setUiFeed(inputLink_.get());
+}
 
-Toolkit::~Toolkit() = default;
+Toolkit::~Toolkit() {
+    // The input service was added before the toolkit and goes after it.
+    if (auto* service = engine_.services().find<input::InputService>()) service->setUiFeed(nullptr);
+}
 
 void Toolkit::setMeasurer(std::shared_ptr<TextMeasurer> measurer) {
     measurer_ = measurer ? std::move(measurer) : std::make_shared<TextMeasurer>();

@@ -12,15 +12,18 @@ namespace ui {
 
 class Canvas;
 class Clipboard;
+class InputLink;
 class KeyboardRouter;
 class LayoutPass;
 class PointerRouter;
 class TextMeasurer;
 
 // What the UI toolkit keeps per engine: the layout pass, the canvases in the order they were
-// made, the pointer and keyboard routers, the text measurer and the clipboard. An engine service:
-// the application adds it while it sets the engine up (after the tween runner and the bundle
-// registries), and it goes, in the reverse order of its parts, after the scene objects.
+// made, the pointer and keyboard routers, the text measurer and the clipboard, and its link to
+// the engine's input, through which the input service feeds the routers (when the engine has
+// one). An engine service: the application adds it while it sets the engine up (after the input
+// service, the tween runner and the bundle registries), and it goes, in the reverse order of its
+// parts, after the scene objects.
 class Toolkit {
 public:
     static Toolkit& install(engine::Engine& engine);
@@ -53,6 +56,8 @@ private:
     std::vector<engine::Ref<Canvas>> canvases_;
     std::unique_ptr<PointerRouter> pointerRouter_;
     std::unique_ptr<KeyboardRouter> keyboardRouter_;
+    engine::Engine& engine_;
+    std::unique_ptr<InputLink> inputLink_;
 };
 
 } // namespace ui

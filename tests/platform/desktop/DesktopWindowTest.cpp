@@ -46,11 +46,13 @@ protected:
         quarter("TopLeft", {0, 0.5f}, {0.5f, 1}, {1, 0, 0, 1});
         quarter("BottomRight", {0.5f, 0}, {1, 0.5f}, {0, 0, 1, 1});
     }
-    // Pumps the window's events until the condition holds, for at most two seconds.
+    // Pumps the window's events, each time with a frame that handles them, until the condition
+    // holds, for at most two seconds.
     bool pumpUntil(desktop::DesktopWindow& window, const std::function<bool()>& condition) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < deadline) {
             window.pumpEvents(bed.engine());
+            bed.fx.frame();
             if (condition()) return true;
         }
         return false;

@@ -3,9 +3,13 @@
 
 #include "platform/engine/Rect.h"
 
+namespace input {
+struct KeyEvent;
+}
+
 namespace ui {
 
-struct KeyEvent;
+using input::KeyEvent;
 
 // The interfaces through which components receive the keyboard. The keyboard router sends to the
 // components of the focused object (the event system's selected object) that carry them.

@@ -185,6 +185,22 @@ void PointerRouter::release(Vector2 screen) {
     hover(pointer_.hit);
 }
 
+void PointerRouter::cancel() {
+    if (!pointer_.pressed) return;
+    pointer_.clickable = false;
+    send<ReleaseReceiver>(engine_, releaseObject_.get(), [&](ReleaseReceiver& r) { r.handleRelease(pointer_); });
+    if (pointer_.dragging) {
+        send<DragEndReceiver>(engine_, pointer_.dragObject.get(),
+                              [&](DragEndReceiver& r) { r.handleDragEnd(pointer_); });
+    }
+    reset();
+}
+
+bool PointerRouter::dragsAt(Vector2 screen) const {
+    GameObject* under = hitTest(screen).object.get();
+    return nearest<DragReadyReceiver, DragStartReceiver, DragMoveReceiver, DragEndReceiver>(under) != nullptr;
+}
+
 void PointerRouter::leave() {
     hover({});
 }

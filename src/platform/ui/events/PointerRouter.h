@@ -47,9 +47,15 @@ public:
     // The wheel turned with the pointer where it is now: the nearest wheel receiver above the object
     // under it gets the event.
     void wheel(engine::Vector2 delta);
+    // The press in progress ends where the pointer is, taken by something else (a gesture, the
+    // window losing the focus): its release receiver hears the release, a drag under way its end,
+    // but nothing is clicked or dropped.
+    void cancel();
 
     // What lies under a screen point, or an empty hit.
     UiHit hitTest(engine::Vector2 screen) const;
+    // Whether a press at a screen point would go to a drag receiver (a scroll view, a drag widget).
+    bool dragsAt(engine::Vector2 screen) const;
 
     // Pixels the pointer must move from the press before a drag begins (default 10).
     float dragThreshold() const { return dragThreshold_; }

@@ -7,7 +7,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/drawing/Drawable.h"
+#include "platform/ui/Toolkit.h"
 #include "platform/ui/UiGroup.h"
+#include "support/EngineFixture.h"
 
 using engine::Vector2;
 using Events = std::vector<std::string>;
@@ -189,6 +191,48 @@ TEST_F(PointerRouterTest, AnErrorInOneHandlerDoesNotStopTheOthers) {
     tap(source);
     EXPECT_EQ(bed.events, (Events{"Source:press", "Source:release", "Source:click"}));
     EXPECT_EQ(bed.engine().errorCount(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A press taken by something else (a gesture, a lost focus) ends without a click, a drop or more
+// of its drag; the pressed receiver hears the release, a drag under way its end.
+TEST_F(PointerRouterTest, ACancelledPressClicksNothingAndEndsItsDragWithoutADrop) {
+    countClicks();
+    const Vector2 ok{640, 110};
+    bed.router().press(ok);
+    bed.router().cancel();
+    bed.router().release(ok);
+    EXPECT_EQ(*clicks, 0);
+    EXPECT_FALSE(bed.router().pointer().pressed);
+
+    bed.router().press(source);
+    bed.router().move({source.x + 20, source.y});
+    bed.router().cancel();
+    bed.router().move(slotB);
+    bed.router().release(slotB);
+    EXPECT_EQ(bed.events,
+              (Events{"Source:press", "Source:dragStart", "Source:drag", "Source:release", "Source:dragEnd"}))
+        << "no drop on SlotB and no drag after the cancel";
+    bed.router().cancel();  // with nothing pressed: nothing
+    EXPECT_EQ(bed.events.size(), 5u);
+}
+
+TEST_F(PointerRouterTest, DragsAtTellsWhetherAPressThereWouldDrag) {
+    EXPECT_TRUE(bed.router().dragsAt(source)) << "a drag receiver";
+    EXPECT_TRUE(bed.router().dragsAt(slotA)) << "through the veil that lets the pointer by";
+    EXPECT_FALSE(bed.router().dragsAt({640, 110})) << "a button clicks, it does not drag";
+    EXPECT_FALSE(bed.router().dragsAt(empty));
+}
+
+// An engine that only makes templates (bundletool's content check) has a toolkit but no input.
+TEST(ToolkitWithoutInputTest, TheToolkitIsMadeAndGoesWithoutTheInputService) {
+    testsupport::EngineFixture fx{[](engine::Engine& e) { ui::Toolkit::install(e); }};
+    ui::PointerRouter::of(fx.engine()).press({1, 1});
+    fx.frame();
+    EXPECT_EQ(fx.engine().errorCount(), 0u);
 }
 
 } // namespace

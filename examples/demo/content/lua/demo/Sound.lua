@@ -28,9 +28,9 @@ function Sound.set(on)
     AudioManager.instance.enableAudio = on                 -- and for now
 end
 
--- Seconds of sound rendered before this moment. Sound is rendered at the end of every frame, as
--- long as the frame; pointer input comes before the frame runs, so a click that the pointer
+-- Seconds of sound rendered before this frame. Sound is rendered at the end of every frame, as
+-- long as the frame; pointer input is handled as the frame starts, so a click that the pointer
 -- makes starts at this time in a recording of the sound (gameclient --audio-out).
-function Sound.clock() return Engine.Time.unscaledTime end
+function Sound.clock() return Engine.Time.unscaledTime - Engine.Time.unscaledDeltaTime end
 
 return Sound
