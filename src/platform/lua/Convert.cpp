@@ -24,7 +24,9 @@ void throwArgError(lua_State* L, int index, const std::string& expected) {
 
 std::string scriptPlace(lua_State* L) {
     lua_Debug ar;
-    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
+    // Level 0 is the running function: a C function (never at a line) when a binding asks, the
+    // script's own when a hook does.
+    for (int level = 0; lua_getstack(L, level, &ar); ++level) {
         if (!lua_getinfo(L, "Sl", &ar) || ar.currentline <= 0) continue;
         return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ": ";
     }

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/engine/Engine.h"
+#include "platform/lua/LuaError.h"
 #include "platform/lua/Runtime.h"
 
 namespace lua {
@@ -29,7 +30,7 @@ std::string article(const char* typeName) {
 std::string ErrorReport::messageOf(lua_State* L, int index) {
     const int type = lua_type(L, index);
     if (type == LUA_TSTRING || type == LUA_TNUMBER) return textAt(L, index);
-    return where(L) + describeValue(L, index);
+    return scriptPlace(L) + describeValue(L, index);
 }
 
 // What tostring would give, without letting a faulty __tostring raise a second error.
@@ -58,16 +59,6 @@ std::string ErrorReport::describeValue(lua_State* L, int index) {
 }
 
 // "file:line: " of the innermost Lua function on L's stack, where error() was called.
-std::string ErrorReport::where(lua_State* L) {
-    lua_Debug frame;
-    for (int level = 0; lua_getstack(L, level, &frame); ++level) {
-        if (lua_getinfo(L, "Sl", &frame) && frame.currentline > 0) {
-            return std::string(frame.short_src) + ":" + std::to_string(frame.currentline) + ": ";
-        }
-    }
-    return {};
-}
-
 int ErrorReport::handler(lua_State* L) {
     try {
         Runtime* runtime = Runtime::find(L);

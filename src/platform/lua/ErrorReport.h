@@ -31,7 +31,6 @@ public:
 private:
     static int report(lua_State* L);
     static std::string describeValue(lua_State* L, int index);
-    static std::string where(lua_State* L);
 };
 
 } // namespace lua
