@@ -119,7 +119,7 @@ void bindGraphics(Binder& binder) {
                         [](engine::Engine& e) { return static_cast<double>(Graphics::of(e).drawn().frame); });
 
     ClassBinder<SortingLayers>(binder, "SortingLayers")
-        .staticFunction("Names", [](engine::Engine& e) { return Graphics::of(e).sortingLayers().names(); })
+        .staticProperty("names", [](engine::Engine& e) { return Graphics::of(e).sortingLayers().names(); })
         .staticFunction("Set", [](engine::Engine& e, std::vector<std::string> names) {
             Graphics::of(e).sortingLayers().set(std::move(names));
         });
