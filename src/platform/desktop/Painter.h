@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -84,7 +85,14 @@ private:
     void beginRun(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
     void flush();
     bool toClip(const engine::Rect& clip, SDL_Rect& out) const;
-    SDL_FPoint toRenderer(engine::Vector2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }
+    // The renderer's y-down pixels. Positions within a hair of a whole pixel (world units that
+    // are not exact in binary) go to it: the software renderer copies an upright quad by whole
+    // pixels, cutting its size down, where a GPU covers the pixels whose centres it holds.
+    SDL_FPoint toRenderer(engine::Vector2 p) const { return {snapped(p.x), snapped(static_cast<float>(height_) - p.y)}; }
+    static float snapped(float v) {
+        const float whole = std::round(v);
+        return std::fabs(v - whole) < 1.0f / 64 ? whole : v;
+    }
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
