@@ -33,6 +33,7 @@
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/drawing/Utf8.h"
+#include "platform/ui/events/PointerListener.h"
 
 namespace ui {
 
@@ -327,6 +328,7 @@ void registerTemplateFactories(bundle::ComponentFactoryRegistry& registry) {
     registry.addComponent("TileLayout", factory<TileLayout>(readTileLayout));
     registry.addComponent("FitToContent", factory<FitToContent>(readFitToContent));
     registry.addComponent("LayoutHints", factory<LayoutHints>(readLayoutHints));
+    registry.addComponent("PointerListener", factory<PointerListener>([](PointerListener&, Fields&) {}));
 }
 
 } // namespace ui
