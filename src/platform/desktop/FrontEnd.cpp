@@ -65,10 +65,13 @@ void FrontEnd::endFrame(long frame) {
     softwareDrawn_ = false;
     if (window_) {
         SDL_Renderer* r = window_->renderer();
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
         const SDL_Point size = window_->drawingSize();
-        windowPainter_->draw(render::Graphics::of(engine_).buildFrame(), size.x, size.y);
+        const render::Frame& shown = render::Graphics::of(engine_).buildFrame();
+        if (!shown.coversScreen(static_cast<float>(size.x), static_cast<float>(size.y))) {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+        }
+        windowPainter_->draw(shown, size.x, size.y);
         drawn(frame, *windowPainter_);
     } else if (stats_.is_open()) {
         engine_.guard([&] { drawSoftware(frame); });

@@ -12,7 +12,8 @@ namespace desktop {
 
 namespace {
 
-Uint8 toByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// Rounded half up, as lround rounds the numbers from 0 to 255, without a call into libm per channel.
+Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 SDL_Color toColor(const engine::Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
 
@@ -66,6 +67,7 @@ Painter::Painter(SDL_Renderer* renderer, FontLibrary& fonts)
 
 Painter::SavedState Painter::begin() {
     stats_ = {};
+    places_.fill({});
     SavedState saved;
     saved.target = SDL_GetRenderTarget(renderer_);
     SDL_RenderGetViewport(renderer_, &saved.viewport);
@@ -146,18 +148,14 @@ void Painter::clearViewport(const engine::Rect& viewport, const engine::Color& c
 void Painter::drawItems(const render::DrawList& list, std::size_t first, std::size_t last, int width, int height) {
     width_ = width;
     height_ = height;
+    lastClip_ = {-1, -1, -1, -1};
     SDL_RenderSetViewport(renderer_, nullptr);
     appliedClip_ = {-1, -1, -1, -1};
     runTexture_ = nullptr;
-    for (std::size_t i = first; i < last && i < list.items.size(); ++i) {
-        std::visit(
-            [this](const auto& it) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(it)>, render::QuadItem>)
-                    drawQuad(it);
-                else
-                    drawText(it);
-            },
-            list.items[i]);
+    last = std::min(last, list.items.size());
+    for (std::size_t i = first; i < last; ++i) {
+        if (const auto* quad = std::get_if<render::QuadItem>(&list.items[i])) drawQuad(*quad);
+        else drawText(std::get<render::TextItem>(list.items[i]));
     }
     flush();
 }
@@ -204,12 +202,17 @@ void Painter::drawQuad(const render::QuadItem& quad) {
     if (quad.color.a <= 0) return;
     // A pass cannot show what it draws into.
     if (quad.texture && quad.texture.get() == drawingInto_) return;
-    SDL_Rect clip;
-    if (!toClip(quad.clip, clip)) return;
+    // Quads of one camera or canvas share their clip: it is converted once for a run of them.
+    if (!(quad.clip == lastClip_)) {
+        lastClip_ = quad.clip;
+        lastClipShown_ = toClip(quad.clip, lastSdlClip_);
+    }
+    if (!lastClipShown_) return;
+    const SDL_Rect& clip = lastSdlClip_;
     const bool premultiplied = quad.blend == render::BlendMode::Premultiplied;
     SpriteAtlas::Place place;
     if (quad.sprite) {
-        place = sprites_.find(quad.sprite, premultiplied);
+        place = placeOf(quad.sprite, premultiplied);
         if (!place.texture) return;
     } else if (quad.texture) {
         place.texture = textures_.find(quad.texture, premultiplied);
@@ -217,13 +220,20 @@ void Painter::drawQuad(const render::QuadItem& quad) {
     }
     beginRun(place.texture, sdlBlend(quad.blend), clip);
     const SDL_Color color = toColor(premultiplied && !place.texture ? straight(quad.color) : quad.color);
+    const float du = place.u1 - place.u0;
+    const float dv = place.v1 - place.v0;
     std::array<SDL_Vertex, 4> v;
     for (std::size_t i = 0; i < 4; ++i) {
-        const SDL_FPoint uv{place.u0 + quad.uv[i].x * (place.u1 - place.u0), place.v0 + quad.uv[i].y * (place.v1 - place.v0)};
-        v[i] = {toRenderer(quad.corners[i]), color, uv};
+        v[i] = {toRenderer(quad.corners[i]), color, {place.u0 + quad.uv[i].x * du, place.v0 + quad.uv[i].y * dv}};
     }
     addQuad(v);
     ++stats_.quads;
+}
+
+const SpriteAtlas::Place& Painter::placeOf(const std::shared_ptr<bundle::Sprite>& sprite, bool straight) {
+    CachedPlace& cached = places_[(reinterpret_cast<std::uintptr_t>(sprite.get()) >> 4) % places_.size()];
+    if (cached.sprite != sprite.get() || cached.straight != straight) cached = {sprite.get(), straight, sprites_.find(sprite, straight)};
+    return cached.place;
 }
 
 void Painter::addQuad(std::array<SDL_Vertex, 4> v) {
@@ -231,6 +241,15 @@ void Painter::addQuad(std::array<SDL_Vertex, 4> v) {
     // texture coordinates right only from corners given top-left, top-right, bottom-right,
     // bottom-left on the screen; so every upright quad comes in that order, whatever its
     // mirroring. Others come in their own order, upper-left first.
+    const SDL_FPoint a = v[0].position, b = v[1].position, c = v[2].position, d = v[3].position;
+    if (a.x == b.x && c.x == d.x && b.y == c.y && a.y == d.y && a.x < c.x && b.y < a.y) {
+        // Upright and unmirrored, as most quads are: lower-left, upper-left, upper-right,
+        // lower-right become upper-left, upper-right, lower-right, lower-left.
+        const int first = static_cast<int>(vertices_.size());
+        vertices_.insert(vertices_.end(), {v[1], v[2], v[3], v[0]});
+        indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        return;
+    }
     const auto [minX, maxX] = std::minmax({v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x});
     const auto [minY, maxY] = std::minmax({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y});
     std::array<int, 4> order{1, 2, 3, 0};

@@ -90,7 +90,7 @@ private:
     // pixels, cutting its size down, where a GPU covers the pixels whose centres it holds.
     SDL_FPoint toRenderer(engine::Vector2 p) const { return {snapped(p.x), snapped(static_cast<float>(height_) - p.y)}; }
     static float snapped(float v) {
-        const float whole = std::round(v);
+        const float whole = static_cast<float>(static_cast<long>(v < 0 ? v - 0.5f : v + 0.5f));
         return std::fabs(v - whole) < 1.0f / 64 ? whole : v;
     }
 
@@ -102,12 +102,24 @@ private:
     int width_ = 0;
     int height_ = 0;
     const render::Texture* drawingInto_ = nullptr;  // the render target of the pass being drawn
+    // The atlas places of the sprites this frame drew, by address: the frame's items hold their
+    // sprites, so an address names one sprite until the frame is drawn.
+    struct CachedPlace {
+        const bundle::Sprite* sprite = nullptr;
+        bool straight = false;
+        SpriteAtlas::Place place;
+    };
+    std::array<CachedPlace, 64> places_{};
+    const SpriteAtlas::Place& placeOf(const std::shared_ptr<bundle::Sprite>& sprite, bool straight);
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* runTexture_ = nullptr;
     SDL_BlendMode runBlend_ = SDL_BLENDMODE_BLEND;
     SDL_Rect runClip_{};
     SDL_Rect appliedClip_{-1, -1, -1, -1};
+    engine::Rect lastClip_{-1, -1, -1, -1};  // the last quad's clip, and what it came to
+    SDL_Rect lastSdlClip_{};
+    bool lastClipShown_ = false;
     FrameStats stats_;
     unsigned frames_ = 0;
     std::vector<Submission>* recorder_ = nullptr;

@@ -23,8 +23,10 @@ void SoftwareScreen::draw(const render::DrawList& list) {
 }
 
 void SoftwareScreen::draw(const render::Frame& frame) {
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
+    if (!frame.coversScreen(static_cast<float>(width_), static_cast<float>(height_))) {
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+    }
     painter_->draw(frame, width_, height_);
     SDL_RenderFlush(renderer_.get());
 }

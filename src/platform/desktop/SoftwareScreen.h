@@ -18,7 +18,8 @@ public:
 
     // Clears the screen to black and draws the items.
     void draw(const render::DrawList& list);
-    // Clears the screen to black and draws the frame's passes.
+    // Clears the screen to black (unless a camera's background covers it) and draws the frame's
+    // passes.
     void draw(const render::Frame& frame);
     // What the screen shows now.
     Picture picture() const;

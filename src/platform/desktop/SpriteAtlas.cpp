@@ -54,8 +54,10 @@ SpriteAtlas::Place SpriteAtlas::find(const std::shared_ptr<bundle::Sprite>& spri
     auto& entries = straight ? straightEntries_ : entries_;
     auto it = entries.find(sprite.get());
     if (it != entries.end()) {
-        // A sprite freed since could have left its address to this one.
-        if (it->second.sprite.lock() == sprite) return it->second.place;
+        // A sprite freed since could have left its address to this one; its entry still holds the
+        // freed one's control block, which tells them apart without taking a lock on it.
+        const auto& held = it->second.sprite;
+        if (!held.owner_before(sprite) && !sprite.owner_before(held)) return it->second.place;
         release(it->second);
         entries.erase(it);
     }

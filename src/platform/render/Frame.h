@@ -34,6 +34,16 @@ struct Frame {
         passes.clear();
         list.items.clear();
     }
+    // Whether the first pass drawn on the screen fills all of it with a colour, so that what was
+    // there before need not be cleared.
+    bool coversScreen(float width, float height) const {
+        for (const FramePass& pass : passes) {
+            if (pass.target) continue;
+            return pass.clear && pass.viewport.x <= 0 && pass.viewport.y <= 0 && pass.viewport.xMax() >= width &&
+                   pass.viewport.yMax() >= height;
+        }
+        return false;
+    }
 };
 
 } // namespace render

@@ -13,12 +13,6 @@ namespace render {
 
 namespace {
 
-engine::Rect intersect(engine::Rect a, engine::Rect b) {
-    const float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
-    const float xMax = std::min(a.xMax(), b.xMax()), yMax = std::min(a.yMax(), b.yMax());
-    return {x, y, std::max(0.0f, xMax - x), std::max(0.0f, yMax - y)};
-}
-
 // Texture keys above this start again from 1: they only group items of equal place.
 constexpr std::size_t kMostRuntimeKeys = 4096;
 constexpr std::uint16_t kFirstRuntimeKey = 8192;
@@ -105,9 +99,9 @@ void Graphics::collect(const CameraView& view, const engine::Rect& area) {
         CandidateSink sink(candidates_, static_cast<std::uint32_t>(i));
         sources_[i]->collect(view, area, sink);
     }
-    std::sort(candidates_.begin(), candidates_.end(), [](const WorldCandidate& a, const WorldCandidate& b) {
-        return a.key != b.key ? a.key < b.key : a.sequence < b.sequence;
-    });
+    // Often every item has the same place (one layer, one order, one atlas) and they came in
+    // order already: then one pass tells so and nothing moves.
+    if (!std::is_sorted(candidates_.begin(), candidates_.end())) std::sort(candidates_.begin(), candidates_.end());
 }
 
 void Graphics::addCameraPass(Camera& camera) {
@@ -121,12 +115,8 @@ void Graphics::addCameraPass(Camera& camera) {
     pass.camera = &camera;
     pass.begin = frame_.list.items.size();
     collect(view, view.worldBounds);
-    for (const WorldCandidate& c : candidates_) sources_[c.source]->emit(view, c.item, frame_.list);
+    for (const WorldCandidate& c : candidates_) sources_[c.source()]->emit(view, c.item(), frame_.list);
     pass.end = frame_.list.items.size();
-    // Whatever an item's own clip, it stays inside its camera's viewport.
-    for (std::size_t i = pass.begin; i < pass.end; ++i) {
-        std::visit([&](auto& item) { item.clip = intersect(item.clip, view.pixelRect); }, frame_.list.items[i]);
-    }
     frame_.passes.push_back(std::move(pass));
 }
 
@@ -141,15 +131,15 @@ std::optional<Graphics::RayHit> Graphics::raycast(engine::Vector2 screen) {
         const engine::Vector2 world = view.pixelToWorld(screen);
         collect(view, {world.x, world.y, 0, 0});
         for (auto c = candidates_.rbegin(); c != candidates_.rend(); ++c) {
-            WorldSource* source = sources_[c->source];
-            if (!source->hits(view, c->item, world, screen)) continue;
+            WorldSource* source = sources_[c->source()];
+            if (!source->hits(view, c->item(), world, screen)) continue;
             RayHit hit;
             hit.camera = *it;
-            hit.object = source->objectOf(c->item);
+            hit.object = source->objectOf(c->item());
             const float z = hit.object ? hit.object->transform()->position().z : 0;
             hit.world = {world.x, world.y, z};
             hit.source = source;
-            hit.item = c->item;
+            hit.item = c->item();
             return hit;
         }
     }

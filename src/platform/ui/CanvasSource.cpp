@@ -15,6 +15,12 @@ using engine::Vector2;
 
 namespace {
 
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    const float xMax = std::min(a.xMax(), b.xMax()), yMax = std::min(a.yMax(), b.yMax());
+    return {x, y, std::max(0.0f, xMax - x), std::max(0.0f, yMax - y)};
+}
+
 bool overlaps(const Rect& a, const Rect& b) {
     return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax();
 }
@@ -43,11 +49,13 @@ struct ToPixels {
         return boundsOf(
             {(*this)({r.x, r.y}), (*this)({r.x, r.yMax()}), (*this)({r.xMax(), r.yMax()}), (*this)({r.xMax(), r.y})});
     }
+    // Whatever its own clip, an item keeps inside the camera's viewport.
+    Rect clip(const Rect& r) const { return intersect(rect(r), view.pixelRect); }
     void move(render::DrawItem& item) const {
         std::visit(
             [&](auto& it) {
                 for (Vector2& c : it.corners) c = (*this)(c);
-                it.clip = rect(it.clip);
+                it.clip = clip(it.clip);
                 if constexpr (std::is_same_v<std::decay_t<decltype(it)>, render::TextItem>) {
                     it.rect = boundsOf(it.corners);
                     it.pixelScale *= scale();

@@ -71,7 +71,10 @@ void SpriteRenderer::setSortingLayer(const std::string& name) {
 }
 
 int SpriteRenderer::sortingLayerIndex() const {
-    const render::SortingLayers& layers = render::Graphics::of(gameObject()->engine()).sortingLayers();
+    return sortingLayerIndex(render::Graphics::of(gameObject()->engine()).sortingLayers());
+}
+
+int SpriteRenderer::sortingLayerIndex(const render::SortingLayers& layers) const {
     if (layerGeneration_ != layers.generation()) {
         const int index = layers.indexOf(sortingLayer_);
         layerIndex_ = index >= 0 ? index : layers.defaultIndex();
@@ -98,6 +101,11 @@ engine::Rect SpriteRenderer::localRect() const {
     const Vector2 extent = drawKind_ == DrawKind::Simple ? pictureSize() : size();
     const Vector2 p = pivot();
     return {-p.x * extent.x, -p.y * extent.y, extent.x, extent.y};
+}
+
+bool SpriteRenderer::drawsWhole() const {
+    if (drawKind_ == DrawKind::Simple) return true;
+    return drawKind_ == DrawKind::Sliced && !(sprite_ && sprite_->alive() && !sprite_->borders().none());
 }
 
 void SpriteRenderer::appendPieces(std::vector<render::SpritePiece>& out) const {

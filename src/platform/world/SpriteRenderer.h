@@ -13,6 +13,7 @@
 #include "platform/render/SpritePiece.h"
 
 namespace render {
+class SortingLayers;
 class Texture;
 }
 
@@ -73,6 +74,7 @@ public:
     void setOrderInLayer(int order) { orderInLayer_ = order; }
     // The layer's place in the engine's sorting layers now.
     int sortingLayerIndex() const;
+    int sortingLayerIndex(const render::SortingLayers& layers) const;
 
     // What it shows: the sprite or the texture while alive, else nothing.
     bool hasPicture() const;
@@ -83,6 +85,8 @@ public:
     engine::Rect localRect() const;
     // The pieces of the picture over `localRect()` (none without a picture).
     void appendPieces(std::vector<render::SpritePiece>& out) const;
+    // Whether it draws its picture whole, as one piece over `localRect()`.
+    bool drawsWhole() const;
     // A small number for what it draws with, for sorting items of equal place next to each other.
     std::uint16_t textureKey() const { return textureKey_; }
 

@@ -45,8 +45,10 @@ struct Frame3 {
 };
 
 Frame3 worldFrame(const engine::Transform& t) {
-    const engine::Transform* parent = t.parent();
-    return (parent ? worldFrame(*parent) : Frame3{}).child(t);
+    if (const engine::Transform* parent = t.parent()) return worldFrame(*parent).child(t);
+    // Most sprites hang at the root: their own values are their world placement.
+    static const Frame3 root;
+    return root.child(t);
 }
 
 engine::Rect boundsOf(const std::array<Vector2, 4>& c) {
@@ -84,7 +86,7 @@ SpriteWorld& SpriteWorld::install(engine::Engine& engine) { return engine.servic
 
 SpriteWorld& SpriteWorld::of(engine::Engine& engine) { return engine.services().get<SpriteWorld>(); }
 
-SpriteWorld::SpriteWorld(engine::Engine& engine) : engine_(engine) {
+SpriteWorld::SpriteWorld(engine::Engine& engine) : engine_(engine), layers_(render::Graphics::of(engine).sortingLayers()) {
     render::Graphics::of(engine).addWorldSource(*this);
 }
 
@@ -118,9 +120,12 @@ void SpriteWorld::closeHoles() {
 // ---- a frame ----
 
 void SpriteWorld::place(const SpriteRenderer& r, Placed& out) const {
-    out.shown = r.alive() && r.enabledAndActive() && r.hasPicture();
-    if (!out.shown) return;
+    // Renderers (and their objects) leave the list when they are destroyed: every one here is
+    // alive, so only the flags of the object and its parents are read.
+    out.shown = r.enabled() && r.hasPicture();
     const engine::GameObject& object = *r.gameObject();
+    for (const engine::Transform* t = object.transform(); out.shown && t; t = t->parent()) out.shown = t->gameObject()->active();
+    if (!out.shown) return;
     out.layer = object.layer();
     const Frame3 frame = worldFrame(*object.transform());
     out.z = frame.origin.z;
@@ -129,16 +134,26 @@ void SpriteWorld::place(const SpriteRenderer& r, Placed& out) const {
     const float fy = r.flipY() ? -1.0f : 1.0f;
     out.axisX = {frame.x.x * fx, frame.x.y * fx};
     out.axisY = {frame.y.x * fy, frame.y.y * fy};
-    const engine::Rect rect = r.localRect();
-    out.corners = {out.toWorld({rect.x, rect.y}), out.toWorld({rect.x, rect.yMax()}),
-                   out.toWorld({rect.xMax(), rect.yMax()}), out.toWorld({rect.xMax(), rect.y})};
-    out.bounds = boundsOf(out.corners);
+    out.rect = r.localRect();
+    out.bounds = boundsOf(out.corners());
 }
 
 void SpriteWorld::prepare() {
     closeHoles();
     placed_.resize(renderers_.size());
-    for (std::size_t i = 0; i < renderers_.size(); ++i) place(*renderers_[i], placed_[i]);
+    // The renderers, their objects and transforms lie all over the heap: each is asked for well
+    // before it is read, so that the reads of many renderers overlap instead of waiting in turn.
+    constexpr std::size_t ahead = 8;
+    const std::size_t n = renderers_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * ahead < n) __builtin_prefetch(renderers_[i + 2 * ahead]);
+        if (i + ahead < n) {
+            const engine::GameObject* object = renderers_[i + ahead]->gameObject();
+            __builtin_prefetch(object);
+            __builtin_prefetch(object->transform());
+        }
+        place(*renderers_[i], placed_[i]);
+    }
 }
 
 void SpriteWorld::collect(const render::CameraView& view, const engine::Rect& area, render::CandidateSink& out) {
@@ -148,41 +163,46 @@ void SpriteWorld::collect(const render::CameraView& view, const engine::Rect& ar
         if (!renderers_[i] || !p.shown || !view.sees(p.layer) || !overlaps(p.bounds, area)) continue;
         const SpriteRenderer& r = *renderers_[i];
         out.add(static_cast<std::uint32_t>(i),
-                {r.sortingLayerIndex(), r.orderInLayer(), view.distanceOf(p.z), r.textureKey(), r.blendMode()});
+                {r.sortingLayerIndex(layers_), r.orderInLayer(), view.distanceOf(p.z), r.textureKey(), r.blendMode()});
     }
 }
 
 void SpriteWorld::emit(const render::CameraView& view, std::uint32_t item, render::DrawList& out) {
     const SpriteRenderer& r = *renderers_[item];
     const Placed& p = placed_[item];
+    if (r.drawsWhole()) {
+        emitPiece(view, r, p, {p.rect, 0, 0, 1, 1}, out);
+        return;
+    }
     pieces_.clear();
     r.appendPieces(pieces_);
-    const auto sprite = r.sprite() && r.sprite()->alive() ? r.sprite() : nullptr;
-    const auto texture = sprite ? nullptr : r.texture();
-    // Drawn everywhere in the view: the frame keeps it inside the viewport.
-    const engine::Rect everywhere{-1e9f, -1e9f, 2e9f, 2e9f};
-    for (const render::SpritePiece& piece : pieces_) {
-        const engine::Rect& q = piece.rect;
-        render::QuadItem quad;
-        quad.source = r.gameObject();
-        quad.sprite = sprite;
-        quad.texture = texture;
-        quad.corners = {view.worldToPixel(p.toWorld({q.x, q.y})), view.worldToPixel(p.toWorld({q.x, q.yMax()})),
-                        view.worldToPixel(p.toWorld({q.xMax(), q.yMax()})),
-                        view.worldToPixel(p.toWorld({q.xMax(), q.y}))};
-        quad.uv = {{{piece.u0, piece.v1}, {piece.u0, piece.v0}, {piece.u1, piece.v0}, {piece.u1, piece.v1}}};
-        quad.color = r.color();
-        quad.clip = everywhere;
-        quad.blend = r.blendMode();
-        out.items.emplace_back(std::move(quad));
-    }
+    for (const render::SpritePiece& piece : pieces_) emitPiece(view, r, p, piece, out);
+}
+
+void SpriteWorld::emitPiece(const render::CameraView& view, const SpriteRenderer& r, const Placed& p,
+                            const render::SpritePiece& piece, render::DrawList& out) const {
+    const engine::Rect& q = piece.rect;
+    // The object's local units straight to the view's pixels: one mapping for the four corners.
+    const Vector2 origin = view.worldToPixel(p.origin);
+    const Vector2 x = view.worldToPixel(p.origin + p.axisX) - origin;
+    const Vector2 y = view.worldToPixel(p.origin + p.axisY) - origin;
+    const auto toPixel = [&](float lx, float ly) { return Vector2{origin.x + x.x * lx + y.x * ly, origin.y + x.y * lx + y.y * ly}; };
+    auto& quad = std::get<render::QuadItem>(out.items.emplace_back(std::in_place_type<render::QuadItem>));
+    quad.source = r.gameObject();
+    if (r.sprite() && r.sprite()->alive()) quad.sprite = r.sprite();
+    else quad.texture = r.texture();
+    quad.corners = {toPixel(q.x, q.y), toPixel(q.x, q.yMax()), toPixel(q.xMax(), q.yMax()), toPixel(q.xMax(), q.y)};
+    quad.uv = {{{piece.u0, piece.v1}, {piece.u0, piece.v0}, {piece.u1, piece.v0}, {piece.u1, piece.v1}}};
+    quad.color = r.color();
+    quad.clip = view.pixelRect;
+    quad.blend = r.blendMode();
 }
 
 bool SpriteWorld::hits(const render::CameraView&, std::uint32_t item, Vector2 world, Vector2) {
     const SpriteRenderer& r = *renderers_[item];
     if (!r.pointerTarget()) return false;
     if (const auto* shape = r.gameObject()->getComponent<render::HitShape>()) return shape->containsWorldPoint(world);
-    return insideQuad(placed_[item].corners, world);
+    return insideQuad(placed_[item].corners(), world);
 }
 
 engine::GameObject* SpriteWorld::objectOf(std::uint32_t item) { return renderers_[item]->gameObject(); }

@@ -12,6 +12,10 @@ namespace engine {
 class Engine;
 }
 
+namespace render {
+class SortingLayers;
+}
+
 namespace world {
 
 class SpriteRenderer;
@@ -52,18 +56,26 @@ private:
         engine::Vector2 origin;
         engine::Vector2 axisX;
         engine::Vector2 axisY;
-        std::array<engine::Vector2, 4>
-            corners;  // of the drawn rectangle: lower-left, upper-left, upper-right, lower-right
-        engine::Rect bounds;
+        engine::Rect rect;    // the drawn rectangle in local units
+        engine::Rect bounds;  // the smallest world rectangle around it
         engine::Vector2 toWorld(engine::Vector2 local) const {
             return {origin.x + axisX.x * local.x + axisY.x * local.y, origin.y + axisX.y * local.x + axisY.y * local.y};
+        }
+        // The drawn rectangle's world corners: lower-left, upper-left, upper-right, lower-right.
+        std::array<engine::Vector2, 4> corners() const {
+            return {toWorld({rect.x, rect.y}), toWorld({rect.x, rect.yMax()}), toWorld({rect.xMax(), rect.yMax()}),
+                    toWorld({rect.xMax(), rect.y})};
         }
     };
 
     void place(const SpriteRenderer& renderer, Placed& out) const;
     void closeHoles();
 
+    void emitPiece(const render::CameraView& view, const SpriteRenderer& r, const Placed& p, const render::SpritePiece& piece,
+                   render::DrawList& out) const;
+
     engine::Engine& engine_;
+    const render::SortingLayers& layers_;
     std::vector<SpriteRenderer*> renderers_;
     std::vector<Placed> placed_;
     std::vector<render::SpritePiece> pieces_;

@@ -154,6 +154,7 @@ TEST_F(WorldCanvasTest, ACameraCanvasFillsItsCamerasViewportAndFollowsIt) {
     ASSERT_EQ(f.passes[0].end - f.passes[0].begin, 1u);
     const auto& q = std::get<QuadItem>(f.list.items[f.passes[0].begin]);
     EXPECT_TRUE(at(q.corners[0], {650, 10})) << "10 pixels in from the viewport's lower-left corner";
+    EXPECT_EQ(q.clip, (engine::Rect{640, 0, 640, 360})) << "kept inside the viewport";
     EXPECT_EQ(rect(root)->size(), (Vector2{640, 360}));
     click({660, 20});
     EXPECT_EQ(bed.events.size(), 3u);

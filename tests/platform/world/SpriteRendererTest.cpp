@@ -161,6 +161,9 @@ TEST_F(SpriteRendererTest, OnlyWhatTheCameraSeesAndItsMaskHoldsIsDrawn) {
     EXPECT_EQ(names(), "Near");
     camera->setLayerMask(0xFFFFFFFFu);
     EXPECT_EQ(names(), "Near,Masked");
+    // Drawn inside the camera's viewport only.
+    camera->setViewport({0.5f, 0, 0.5f, 1});
+    for (const auto& q : quads()) EXPECT_EQ(q.clip, (engine::Rect{640, 0, 640, 720})) << q.source->name();
 }
 
 TEST_F(SpriteRendererTest, RenderersOfEqualPlaceKeepTheirOrderWhenOneGoes) {
