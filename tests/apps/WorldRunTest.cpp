@@ -248,7 +248,7 @@ end
                           "--frames 12" + shot("textures.png", 12));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO avatar 40x40"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("INFO bad bytes: texture texture does not decode: the bytes are neither PNG nor JPEG"), std::string::npos)
+    EXPECT_NE(r.output.find("INFO bad bytes: texture bytes do not decode: neither PNG nor JPEG"), std::string::npos)
         << r.output;
     const auto p = picture("textures.png");
     EXPECT_TRUE(pixelIs(*p, 160, 90, {255, 0, 255})) << "the avatar on a sprite renderer, 40 pixels at 100 a unit";

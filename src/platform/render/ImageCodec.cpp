@@ -102,7 +102,7 @@ bool ImageCodec::looksLikeJpeg(std::string_view bytes) {
 ImageCodec::Image ImageCodec::decode(std::string_view bytes, int maxSide) {
     if (looksLikePng(bytes)) return decodePng(bytes, maxSide);
     if (looksLikeJpeg(bytes)) return decodeJpeg(bytes, maxSide);
-    throw std::runtime_error(bytes.empty() ? "no bytes" : "the bytes are neither PNG nor JPEG");
+    throw std::runtime_error(bytes.empty() ? "no bytes" : "neither PNG nor JPEG");
 }
 
 ImageCodec::Image ImageCodec::decodePng(std::string_view bytes, int maxSide) {

@@ -72,6 +72,10 @@ void bindCamera(Binder& binder) {
 
 std::shared_ptr<Texture> create(int width, int height) { return std::make_shared<Texture>("texture", width, height); }
 
+std::shared_ptr<Texture> decode(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    return Texture::decode(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
 void bindTexture(Binder& binder) {
     ClassBinder<Texture>(binder, "Texture", base<engine::Object>())
         .staticFunction("Create", &create,
@@ -83,10 +87,7 @@ void bindTexture(Binder& binder) {
         .staticFunction("CreateRenderTarget",
                         [](int w, int h) { return std::make_shared<Texture>("render target", w, h, true); })
         .staticFunction(
-            "Decode",
-            [](const std::vector<std::uint8_t>& bytes) {
-                return Texture::decode("texture", {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-            })
+            "Decode", [](const std::vector<std::uint8_t>& bytes) { return decode(bytes, {}); }, &decode)
         .property("width", &Texture::width)
         .property("height", &Texture::height)
         .property("isRenderTarget", &Texture::isRenderTarget)

@@ -26,7 +26,8 @@ public:
     // A texture of this size, every pixel transparent black; throws std::invalid_argument when a
     // side is outside 1..maxSide.
     Texture(std::string name, int width, int height, bool renderTarget = false);
-    // Decodes PNG or JPEG bytes; throws std::runtime_error "texture NAME does not decode: WHY".
+    // Decodes PNG or JPEG bytes; throws std::runtime_error "texture NAME does not decode: WHY"
+    // ("texture bytes do not decode: WHY" without a name; the texture is then named "texture").
     static std::shared_ptr<Texture> decode(std::string name, std::string_view bytes);
 
     std::string name() const override { return name_; }

@@ -54,9 +54,11 @@ TEST_F(RenderBindingsTest, ScriptsMakeTexturesFromPixelsAndFromBytes) {
 }
 
 TEST_F(RenderBindingsTest, BadBytesAndWrongPixelsAreErrorsTheScriptCanCatch) {
-    EXPECT_NE(t.errorOf("Engine.Texture.Decode('<html>404</html>')").find("texture texture does not decode: the bytes are neither PNG nor JPEG"),
+    EXPECT_NE(t.errorOf("Engine.Texture.Decode('<html>404</html>')").find("texture bytes do not decode: neither PNG nor JPEG"),
               std::string::npos)
         << t.errorOf("Engine.Texture.Decode('<html>404</html>')");
+    EXPECT_NE(t.errorOf("Engine.Texture.Decode('', 'avatar')").find("texture avatar does not decode: no bytes"), std::string::npos);
+    EXPECT_EQ(text("Engine.Texture.Decode(Engine.Texture.Create(1, 1):EncodePng(), 'avatar').name"), "avatar");
     t.run("tex = Engine.Texture.Create(2, 2)");
     EXPECT_NE(t.errorOf("tex:GetPixel(2, 0)").find("pixel (2, 0) is outside texture"), std::string::npos);
     EXPECT_NE(t.errorOf("tex:SetPixels('abc')").find("takes 16 bytes of RGBA pixels, not 3"), std::string::npos);

@@ -65,8 +65,8 @@ TEST(TextureTest, BadBytesAreAClearErrorNamingTheTexture) {
         const char* reason;
     } cases[] = {
         {"nothing", "", "no bytes"},
-        {"text", "<html>not found</html>", "the bytes are neither PNG nor JPEG"},
-        {"a GIF", "GIF89a\x01\x00\x01\x00", "the bytes are neither PNG nor JPEG"},
+        {"text", "<html>not found</html>", "neither PNG nor JPEG"},
+        {"a GIF", "GIF89a\x01\x00\x01\x00", "neither PNG nor JPEG"},
         {"a PNG cut short", withoutEnd(png, 20), "PNG: "},
         {"a JPEG cut short", withoutEnd(jpeg, 40), "JPEG: "},
         {"only a JPEG's marker", "\xFF\xD8\xFF", "JPEG: "},

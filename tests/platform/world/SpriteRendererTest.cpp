@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "TestMedia.h"
+#include "platform/bundle/AssetResolver.h"
+#include "platform/bundle/BundleRegistry.h"
+#include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
@@ -202,6 +205,60 @@ TEST_F(SpriteRendererTest, ThePointerHitsTheTopmostRectangleOrTheObjectsOwnShape
     front->gameObject()->addComponent<Round>();
     EXPECT_EQ(g.raycast({688, 378})->object, back->gameObject());
     EXPECT_EQ(g.raycast({675, 365})->object, front->gameObject()) << "(0.35, 0.05) is inside it";
+}
+
+TEST_F(SpriteRendererTest, TemplatesGiveCamerasAndSpriteRenderersTheirFields) {
+    const auto& registry = bundle::ComponentFactoryRegistry::of(fx.engine());
+    const bundle::AssetResolver resolver("art", bundle::BundleRegistry::of(fx.engine()));
+    const auto make = [&](const char* type, const char* json) {
+        engine::GameObject* o = fx.engine().createObject(type);
+        (*registry.component(type))(*o, nlohmann::json::parse(json), resolver);
+        return o;
+    };
+    auto* cam = make("Camera", R"({"type": "Camera", "viewHeight": 3, "viewport": [0, 0.5, 1, 0.5], "depth": 2,
+                                   "clearMode": "nothing", "backgroundColor": [1, 0, 0], "layerMask": 8})")
+                    ->getComponent<render::Camera>();
+    EXPECT_EQ(cam->viewHeight(), 3);
+    EXPECT_EQ(cam->viewport(), (engine::Rect{0, 0.5f, 1, 0.5f}));
+    EXPECT_EQ(cam->depth(), 2);
+    EXPECT_EQ(cam->clearMode(), render::Camera::ClearMode::Nothing);
+    EXPECT_EQ(cam->backgroundColor(), (engine::Color{1, 0, 0, 1}));
+    EXPECT_EQ(cam->layerMask(), 8u);
+    EXPECT_EQ(make("Camera", R"({"type": "Camera"})")->getComponent<render::Camera>()->layerMask(), 0xFFFFFFFFu) << "every layer";
+
+    render::Graphics::of(fx.engine()).sortingLayers().set({"Default", "Front"});
+    auto* r = make("SpriteRenderer", R"({"type": "SpriteRenderer", "color": [0, 1, 0, 0.5], "flipX": true, "drawKind": "tiled",
+                                          "size": [2, 1], "blendMode": "multiply", "sortingLayer": "Front", "orderInLayer": -3,
+                                          "pointerTarget": false})")
+                  ->getComponent<SpriteRenderer>();
+    EXPECT_EQ(r->color(), (engine::Color{0, 1, 0, 0.5f}));
+    EXPECT_TRUE(r->flipX());
+    EXPECT_EQ(r->drawKind(), SpriteRenderer::DrawKind::Tiled);
+    EXPECT_EQ(r->size(), (Vector2{2, 1}));
+    EXPECT_EQ(r->blendMode(), render::BlendMode::Multiply);
+    EXPECT_EQ(r->sortingLayer(), "Front");
+    EXPECT_EQ(r->orderInLayer(), -3);
+    EXPECT_FALSE(r->pointerTarget());
+    const struct {
+        const char* type;
+        const char* json;
+        const char* error;
+    } refused[] = {
+        {"SpriteRenderer", R"({"type": "SpriteRenderer", "sortingLayer": "Sky"})", "no sorting layer is named \"Sky\""},
+        {"SpriteRenderer", R"({"type": "SpriteRenderer", "shader": "Glow"})", "custom shaders are not offered"},
+        {"SpriteRenderer", R"({"type": "SpriteRenderer", "drawKind": "mosaic"})", "\"simple\", \"sliced\", \"tiled\""},
+        {"SpriteRenderer", R"({"type": "SpriteRenderer", "flip": true})", "\"flip\""},
+        {"Camera", R"({"type": "Camera", "viewHeight": 0})", "viewHeight must be a number above 0"},
+        {"Camera", R"({"type": "Camera", "viewport": [0, 0, 1]})", "\"viewport\""},
+    };
+    for (const auto& c : refused) {
+        try {
+            make(c.type, c.json);
+            ADD_FAILURE() << c.json << " was taken";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.json << ": " << e.what();
+        }
+    }
 }
 
 } // namespace
