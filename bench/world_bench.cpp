@@ -199,9 +199,9 @@ void BM_MixedScene(benchmark::State& state) {
     w.report(state);
 }
 
-// Sprites of 16 and of 32 pixels: the smaller, the more of the frame's time is ours.
-BENCHMARK(BM_WorldFrame)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawWorldQuads)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+// Sprites of 16, 24 and 32 pixels: the smaller, the more of the frame's time is ours.
+BENCHMARK(BM_WorldFrame)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWorldQuads)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CulledWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllInView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedScene)->Unit(benchmark::kMillisecond);
@@ -210,6 +210,7 @@ BENCHMARK(BM_MixedScene)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     RatioSummary::compare("BM_WorldFrame/16", "BM_RawWorldQuads/16", "<= 1.2");
+    RatioSummary::compare("BM_WorldFrame/24", "BM_RawWorldQuads/24", "<= 1.2");
     RatioSummary::compare("BM_WorldFrame/32", "BM_RawWorldQuads/32", "<= 1.2");
     RatioSummary::compare("BM_CulledWorld", "BM_AllInView", "<= 0.1");
     return RatioSummary::run(argc, argv);
