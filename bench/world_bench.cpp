@@ -45,7 +45,8 @@ engine::EngineConfig benchConfig() {
     return {dir, dir, dir};
 }
 
-std::shared_ptr<bundle::Sprite> sprite(const std::string& name, const std::string& atlas, std::uint32_t rgba, int side) {
+std::shared_ptr<bundle::Sprite> sprite(const std::string& name, const std::string& atlas, std::uint32_t rgba,
+                                       int side) {
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < side * side; ++i) {
         for (int shift : {24, 16, 8, 0}) pixels.push_back(static_cast<std::uint8_t>((rgba >> shift) & 0xff));
@@ -101,8 +102,8 @@ struct World {
         for (const auto& s : submissions) {
             SDL_RenderSetClipRect(screen.renderer(), &s.clip);
             SDL_SetTextureBlendMode(s.texture, s.blend);
-            SDL_RenderGeometry(screen.renderer(), s.texture, s.vertices.data(), static_cast<int>(s.vertices.size()), s.indices.data(),
-                               static_cast<int>(s.indices.size()));
+            SDL_RenderGeometry(screen.renderer(), s.texture, s.vertices.data(), static_cast<int>(s.vertices.size()),
+                               s.indices.data(), static_cast<int>(s.indices.size()));
         }
         SDL_RenderFlush(screen.renderer());
     }
@@ -174,7 +175,8 @@ void BM_MixedScene(benchmark::State& state) {
     auto* signCanvas = sign->addComponent<ui::Canvas>();
     signCanvas->setRenderMode(ui::Canvas::RenderMode::World);
     signCanvas->setOrderInLayer(3);
-    static_cast<ui::UiTransform*>(sign->transform())->setPlacement({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1}, {200, 100});
+    static_cast<ui::UiTransform*>(sign->transform())
+        ->setPlacement({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1}, {200, 100});
     sign->transform()->setLocalScale({0.01f, 0.01f, 1});
     uiNode(w.engine, sign, 0, 0, 200, 100)->addComponent<ui::Image>()->setColor({0.9f, 0.8f, 0.5f, 1});
     uiNode(w.engine, sign, 10, 10, 180, 40)->addComponent<ui::Text>()->setText("Open");
@@ -189,7 +191,9 @@ void BM_MixedScene(benchmark::State& state) {
     hud->addComponent<ui::Canvas>();
     uiNode(w.engine, hud, 1100, 610, 160, 90)->addComponent<ui::Image>()->setTexture(target);
     for (int i = 0; i < 20; ++i) {
-        uiNode(w.engine, hud, 20 + 60.0f * static_cast<float>(i), 20, 50, 50)->addComponent<ui::Image>()->setSprite(w.atlas[0]);
+        uiNode(w.engine, hud, 20 + 60.0f * static_cast<float>(i), 20, 50, 50)
+            ->addComponent<ui::Image>()
+            ->setSprite(w.atlas[0]);
         auto* label = uiNode(w.engine, hud, 20 + 60.0f * static_cast<float>(i), 80, 50, 20)->addComponent<ui::Text>();
         label->setText(std::to_string(i * 10));
     }

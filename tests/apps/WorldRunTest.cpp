@@ -53,7 +53,8 @@ protected:
             const char* name;
             std::uint32_t rgba;
         } colours[] = {{"red", 0xff0000ffu}, {"green", 0x00ff00ffu}, {"blue", 0x0000ffffu}, {"yellow", 0xffff00ffu}};
-        for (const auto& c : colours) dir.write(std::string("src/art/") + c.name + ".png", testmedia::png(20, 20, c.rgba));
+        for (const auto& c : colours)
+            dir.write(std::string("src/art/") + c.name + ".png", testmedia::png(20, 20, c.rgba));
         dir.write("src/lua/World.lua", kHelpers);
     }
     // Builds the game whose Main.lua is `main` (World.lua's helpers loaded first) and runs it.
@@ -61,8 +62,8 @@ protected:
         dir.write("src/lua/Main.lua", "require 'World'\n" + main);
         const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
         EXPECT_EQ(built.status, 0) << built.output;
-        return run("env -u DISPLAY " + std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") + " --persistent " +
-                   dir.file("p") + " --jvm none --size 320x180 --fixed-delta 0.02 " + args);
+        return run("env -u DISPLAY " + std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") +
+                   " --persistent " + dir.file("p") + " --jvm none --size 320x180 --fixed-delta 0.02 " + args);
     }
     std::string shot(const std::string& file, int frame) {
         return " --screenshot " + dir.file(file) + " --screenshot-frame " + std::to_string(frame);
@@ -71,11 +72,13 @@ protected:
         return bundle::Sprite::decodePng(file, "", engine::FileSystem::readFile(dir.file(file)));
     }
     static ::testing::AssertionResult pixelIs(const bundle::Sprite& p, int x, int y, Rgb want, int tolerance = 3) {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width()) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width()) + static_cast<std::size_t>(x)) * 4;
         const Rgb got{p.pixels()[i], p.pixels()[i + 1], p.pixels()[i + 2]};
         for (int c = 0; c < 3; ++c) {
             if (std::abs(got[c] - want[c]) > tolerance) {
-                return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << got[0] << "," << got[1] << "," << got[2];
+                return ::testing::AssertionFailure()
+                       << "(" << x << ", " << y << ") is " << got[0] << "," << got[1] << "," << got[2];
             }
         }
         return ::testing::AssertionSuccess();
@@ -144,14 +147,19 @@ TEST_F(WorldRunTest, AButtonOnAWorldCanvasAndASpriteAreClickedThroughAnInputFile
     // A canvas of 200 × 100 units at 0.005 world units each: 1 × 0.5 units at the origin, the
     // pixels 110..210 across and 65..115 down.
     dir.write("src/board/Board.template", R"({"name": "Board",
-        "transform": {"type": "UiTransform", "sizeDelta": [200, 100], "position": [0, 0, 0], "scale": [0.005, 0.005, 1]},
+        "transform": {"type": "UiTransform", "sizeDelta": [200, 100], "position": [0, 0, 0],
+                      "scale": [0.005, 0.005, 1]},
         "components": [{"type": "Canvas", "renderMode": "world"}],
-        "children": [{"name": "Play", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                      "components": [{"type": "Image", "color": [0.8, 0.8, 0.8, 1]}, {"type": "Button", "transition": "none"}]}]})");
-    dir.write("clicks.txt", "10 press 160 90\n11 release 160 90\n"
-                            "12 press 20 20\n13 release 20 20\n"
-                            "14 press 260 40\n15 release 260 40\n");
-    const Result r = play(R"(
+        "children": [{"name": "Play",
+                      "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                      "components": [{"type": "Image", "color": [0.8, 0.8, 0.8, 1]},
+                                     {"type": "Button", "transition": "none"}]}]})");
+    dir.write("clicks.txt",
+              "10 press 160 90\n11 release 160 90\n"
+              "12 press 20 20\n13 release 20 20\n"
+              "14 press 260 40\n15 release 260 40\n");
+    const Result r =
+        play(R"(
 function Main()
     openArt()
     camera("Main", 0, 0)
@@ -163,15 +171,17 @@ function Main()
     end)
     local coin = sprite("Coin", "yellow", 1, 0.5)
     coin.gameObject:AddComponent("PointerListener"):AddClickListener(function(e)
-        print(string.format("coin clicked at %.2f, %.2f through %s", e.worldPosition.x, e.worldPosition.y, e.camera.gameObject.name))
+        print(string.format("coin clicked at %.2f, %.2f through %s", e.worldPosition.x, e.worldPosition.y,
+                            e.camera.gameObject.name))
     end)
 end
 )",
-                          "--frames 16 --input " + dir.file("clicks.txt") + shot("before.png", 9) + shot("after.png", 16));
+             "--frames 16 --input " + dir.file("clicks.txt") + shot("before.png", 9) + shot("after.png", 16));
     ASSERT_EQ(r.status, 0) << r.output;
     const auto clicked = r.output.find("INFO play clicked\n");
     ASSERT_NE(clicked, std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("play clicked", clicked + 20), std::string::npos) << "the press beside it clicks nothing\n" << r.output;
+    EXPECT_EQ(r.output.find("play clicked", clicked + 20), std::string::npos) << "the press beside it clicks nothing\n"
+                                                                              << r.output;
     EXPECT_NE(r.output.find("INFO coin clicked at 1.00, 0.50 through Main"), std::string::npos) << r.output;
     EXPECT_TRUE(pixelIs(*picture("before.png"), 160, 90, {204, 204, 204}));
     EXPECT_TRUE(pixelIs(*picture("before.png"), 100, 90, grey)) << "beside the board";
@@ -181,7 +191,8 @@ end
 TEST_F(WorldRunTest, ARenderTargetIsShownOnAUiImageAndReadBackByTheScript) {
     // A 256 × 256 image at the canvas's top-left corner: 64 × 64 pixels on the quarter-size screen.
     dir.write("src/hud/Minimap.template", R"({"name": "Minimap",
-        "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [0, 0],
+        "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                      "anchoredPosition": [0, 0],
                       "sizeDelta": [256, 256]},
         "components": [{"type": "Image"}]})");
     const Result r = play(R"(
@@ -212,7 +223,8 @@ end
     EXPECT_TRUE(pixelIs(*p, 48, 16, green));
     EXPECT_TRUE(pixelIs(*p, 16, 48, green));
     EXPECT_TRUE(pixelIs(*p, 200, 100, {0, 0, 0})) << "no camera draws the screen: the front end's black";
-    const auto written = bundle::Sprite::decodePng("written", "", engine::FileSystem::readFile(dir.file("p/minimap.png")));
+    const auto written =
+        bundle::Sprite::decodePng("written", "", engine::FileSystem::readFile(dir.file("p/minimap.png")));
     ASSERT_EQ(written->width(), 64);
     EXPECT_TRUE(pixelIs(*written, 16, 16, red)) << "the PNG the script wrote";
     EXPECT_TRUE(pixelIs(*written, 48, 48, green));
@@ -220,7 +232,8 @@ end
 
 TEST_F(WorldRunTest, TexturesFromDownloadedPngBytesAndFromPixelsAreShown) {
     dir.write("src/hud/Drawn.template", R"({"name": "Drawn",
-        "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [0, 0],
+        "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                      "anchoredPosition": [0, 0],
                       "sizeDelta": [256, 256]},
         "components": [{"type": "Image"}]})");
     // A downloaded avatar, fetched as bytes: a 40 × 40 magenta PNG.
@@ -269,7 +282,8 @@ function Main()
     sprite("Added", "blue", 0, 0.5).blendMode = "additive"
     coroutine.start(function()
         coroutine.step(3)
-        print("frame " .. Engine.Time.frameCount .. " reads the draw calls of frame " .. Engine.Graphics.drawnFrame .. ": " ..
+        print("frame " .. Engine.Time.frameCount .. " reads the draw calls of frame " .. Engine.Graphics.drawnFrame ..
+              ": " ..
               Engine.Graphics.drawCalls .. " for " .. Engine.Graphics.drawnQuads .. " quads")
     end)
 end
@@ -280,10 +294,12 @@ end
     EXPECT_EQ(stats.rfind("frame\tdraw_calls\tquads\ttexts\tpasses\tclears\n1\t", 0), 0u) << stats;
     // After Main: the camera's pass with two runs (normal and additive), and the screen canvas's.
     EXPECT_NE(stats.find("\n9\t2\t6\t0\t2\t1\n"), std::string::npos) << stats;
-    EXPECT_NE(r.output.find("INFO frame 8 reads the draw calls of frame 7: 2 for 6 quads"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("INFO frame 8 reads the draw calls of frame 7: 2 for 6 quads"), std::string::npos)
+        << r.output;
     const Result bad = play("function Main() end", "--frames 6 --stats /nonexistent/dir/stats.tsv");
     EXPECT_EQ(bad.status, 2) << bad.output;
-    EXPECT_NE(bad.output.find("stats file '/nonexistent/dir/stats.tsv' cannot be written"), std::string::npos) << bad.output;
+    EXPECT_NE(bad.output.find("stats file '/nonexistent/dir/stats.tsv' cannot be written"), std::string::npos)
+        << bad.output;
 }
 
 } // namespace

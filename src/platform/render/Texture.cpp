@@ -37,7 +37,8 @@ std::shared_ptr<Texture> Texture::decode(std::string name, std::string_view byte
     try {
         image = ImageCodec::decode(bytes, maxSide);
     } catch (const std::exception& e) {
-        throw std::runtime_error((name.empty() ? "texture bytes do not decode: " : "texture " + name + " does not decode: ") + e.what());
+        throw std::runtime_error(
+            (name.empty() ? "texture bytes do not decode: " : "texture " + name + " does not decode: ") + e.what());
     }
     auto texture = std::make_shared<Texture>(name.empty() ? "texture" : std::move(name), image.width, image.height);
     texture->pixels_ = std::move(image.rgba);

@@ -15,7 +15,7 @@
 namespace render {
 class SortingLayers;
 class Texture;
-}
+} // namespace render
 
 namespace world {
 

@@ -86,7 +86,8 @@ SpriteWorld& SpriteWorld::install(engine::Engine& engine) { return engine.servic
 
 SpriteWorld& SpriteWorld::of(engine::Engine& engine) { return engine.services().get<SpriteWorld>(); }
 
-SpriteWorld::SpriteWorld(engine::Engine& engine) : engine_(engine), layers_(render::Graphics::of(engine).sortingLayers()) {
+SpriteWorld::SpriteWorld(engine::Engine& engine)
+    : engine_(engine), layers_(render::Graphics::of(engine).sortingLayers()) {
     render::Graphics::of(engine).addWorldSource(*this);
 }
 
@@ -124,7 +125,8 @@ void SpriteWorld::place(const SpriteRenderer& r, Placed& out) const {
     // alive, so only the flags of the object and its parents are read.
     out.shown = r.enabled() && r.hasPicture();
     const engine::GameObject& object = *r.gameObject();
-    for (const engine::Transform* t = object.transform(); out.shown && t; t = t->parent()) out.shown = t->gameObject()->active();
+    for (const engine::Transform* t = object.transform(); out.shown && t; t = t->parent())
+        out.shown = t->gameObject()->active();
     if (!out.shown) return;
     out.layer = object.layer();
     const Frame3 frame = worldFrame(*object.transform());
@@ -186,11 +188,15 @@ void SpriteWorld::emitPiece(const render::CameraView& view, const SpriteRenderer
     const Vector2 origin = view.worldToPixel(p.origin);
     const Vector2 x = view.worldToPixel(p.origin + p.axisX) - origin;
     const Vector2 y = view.worldToPixel(p.origin + p.axisY) - origin;
-    const auto toPixel = [&](float lx, float ly) { return Vector2{origin.x + x.x * lx + y.x * ly, origin.y + x.y * lx + y.y * ly}; };
+    const auto toPixel = [&](float lx, float ly) {
+        return Vector2{origin.x + x.x * lx + y.x * ly, origin.y + x.y * lx + y.y * ly};
+    };
     auto& quad = std::get<render::QuadItem>(out.items.emplace_back(std::in_place_type<render::QuadItem>));
     quad.source = r.gameObject();
-    if (r.sprite() && r.sprite()->alive()) quad.sprite = r.sprite();
-    else quad.texture = r.texture();
+    if (r.sprite() && r.sprite()->alive())
+        quad.sprite = r.sprite();
+    else
+        quad.texture = r.texture();
     quad.corners = {toPixel(q.x, q.y), toPixel(q.x, q.yMax()), toPixel(q.xMax(), q.yMax()), toPixel(q.xMax(), q.y)};
     quad.uv = {{{piece.u0, piece.v1}, {piece.u0, piece.v0}, {piece.u1, piece.v0}, {piece.u1, piece.v1}}};
     quad.color = r.color();

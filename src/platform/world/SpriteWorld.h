@@ -71,8 +71,8 @@ private:
     void place(const SpriteRenderer& renderer, Placed& out) const;
     void closeHoles();
 
-    void emitPiece(const render::CameraView& view, const SpriteRenderer& r, const Placed& p, const render::SpritePiece& piece,
-                   render::DrawList& out) const;
+    void emitPiece(const render::CameraView& view, const SpriteRenderer& r, const Placed& p,
+                   const render::SpritePiece& piece, render::DrawList& out) const;
 
     engine::Engine& engine_;
     const render::SortingLayers& layers_;

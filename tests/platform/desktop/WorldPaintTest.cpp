@@ -57,12 +57,14 @@ TEST_F(WorldPaintTest, ATextureSetByPixelsShowsItsLatestPixels) {
 TEST_F(WorldPaintTest, DrawsOfOneTextureAndBlendModeGoTogether) {
     // Only the main camera and ten sprites of one atlas, some additive.
     for (auto* c : {scene.side, scene.mini}) c->setEnabled(false);
-    for (const char* name : {"Normal", "Additive", "Multiply", "Premultiplied", "Straight", "Tinted", "Over", "Under", "Painted"}) {
+    for (const char* name :
+         {"Normal", "Additive", "Multiply", "Premultiplied", "Straight", "Tinted", "Over", "Under", "Painted"}) {
         scene.engine().destroyImmediate(scene.engine().find(name));
     }
     scene.engine().destroyImmediate(scene.engine().find("Canvas"));
     std::vector<world::SpriteRenderer*> sprites;
-    for (int i = 0; i < 10; ++i) sprites.push_back(scene.sprite("S" + std::to_string(i), 20 + 28 * i, 120, 10, {255, 255, 255, 255}));
+    for (int i = 0; i < 10; ++i)
+        sprites.push_back(scene.sprite("S" + std::to_string(i), 20 + 28 * i, 120, 10, {255, 255, 255, 255}));
     shoot();
     EXPECT_EQ(stats().submissions, 1u) << "one atlas, one blend mode, one clip: one draw call";
     EXPECT_EQ(stats().quads, 10u);

@@ -22,7 +22,8 @@ engine::Vector3 worldAt(int x, int y, engine::Vector3 centre, int cx, int cy) {
     return {centre.x + static_cast<float>(x - cx) / 100, centre.y + static_cast<float>(cy - y) / 100, 0};
 }
 
-render::Camera* camera(engine::Engine& e, const char* name, engine::Vector3 at, float viewHeight, engine::Color background) {
+render::Camera* camera(engine::Engine& e, const char* name, engine::Vector3 at, float viewHeight,
+                       engine::Color background) {
     engine::GameObject* o = e.createObject(name);
     o->transform()->setPosition({at.x, at.y, -10});
     auto* c = o->addComponent<render::Camera>();
@@ -74,8 +75,9 @@ WorldScene::WorldScene() : fx(testsupport::installPlatformServices) {
     sprite("Under", 100, 160, 40, {0, 255, 0, 255});
 
     // The side camera's world: its viewport's centre (280, 30) shows (5, 5).
-    for (const auto& [name, x, rgba, layer] : {std::tuple{"Seen", 260, std::array<std::uint8_t, 4>{255, 255, 0, 255}, 0},
-                                                std::tuple{"Masked", 300, std::array<std::uint8_t, 4>{255, 0, 255, 255}, 3}}) {
+    for (const auto& [name, x, rgba, layer] :
+         {std::tuple{"Seen", 260, std::array<std::uint8_t, 4>{255, 255, 0, 255}, 0},
+          std::tuple{"Masked", 300, std::array<std::uint8_t, 4>{255, 0, 255, 255}, 3}}) {
         auto* r = sprite(name, 0, 0, 20, rgba);
         r->transform()->setPosition(worldAt(x, 30, {5, 5, 0}, 280, 30));
         r->gameObject()->setLayer(layer);
@@ -87,7 +89,8 @@ WorldScene::WorldScene() : fx(testsupport::installPlatformServices) {
     canvas->addComponent<ui::Canvas>();
     engine::GameObject* minimap = engine().createObject("Minimap", std::make_unique<ui::UiTransform>());
     minimap->transform()->setParent(canvas->transform(), false);
-    static_cast<ui::UiTransform*>(minimap->transform())->setPlacement({0, 0}, {0, 0}, {0.5f, 0.5f}, {160, height - 160}, {40, 40});
+    static_cast<ui::UiTransform*>(minimap->transform())
+        ->setPlacement({0, 0}, {0, 0}, {0.5f, 0.5f}, {160, height - 160}, {40, 40});
     minimap->addComponent<ui::Image>()->setTexture(target);
 
     drawn = std::make_shared<render::Texture>("drawn", 20, 20);
@@ -98,8 +101,8 @@ WorldScene::WorldScene() : fx(testsupport::installPlatformServices) {
 
 WorldScene::~WorldScene() = default;
 
-world::SpriteRenderer* WorldScene::sprite(const std::string& name, int x, int y, int sideLength, std::array<std::uint8_t, 4> rgba,
-                                          render::BlendMode blend) {
+world::SpriteRenderer* WorldScene::sprite(const std::string& name, int x, int y, int sideLength,
+                                          std::array<std::uint8_t, 4> rgba, render::BlendMode blend) {
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < sideLength * sideLength; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
     engine::GameObject* o = engine().createObject(name);

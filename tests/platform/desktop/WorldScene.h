@@ -11,7 +11,7 @@
 namespace render {
 class Camera;
 class Texture;
-}
+} // namespace render
 namespace world {
 class SpriteRenderer;
 }
@@ -22,9 +22,9 @@ namespace desktoptest {
 // camera of 100 pixels a unit over grey (world (0, 0) at pixel (160, 120)); a row of sprites in
 // the four blend modes; a tinted one; two in one layer by their order; a second camera in the
 // top-right corner (80 × 60 pixels, blue) that leaves layer 3 out; a render target of 40 × 40
-// drawn by a third camera (a red dot in its top-left quarter, on green) and shown by a UI image; a sprite of a texture set pixel by pixel. Every sprite
-// lies on whole pixels at its own size, so the GPU and the software renderer sample alike. The
-// probe points are in `probes`.
+// drawn by a third camera (a red dot in its top-left quarter, on green) and shown by a UI image;
+// a sprite of a texture set pixel by pixel. Every sprite lies on whole pixels at its own size, so
+// the GPU and the software renderer sample alike. The probe points are in `probes`.
 class WorldScene {
 public:
     struct Probe {

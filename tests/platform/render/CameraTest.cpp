@@ -20,8 +20,8 @@ using render::Camera;
     if (std::fabs(got.x - want.x) < 1e-3f && std::fabs(got.y - want.y) < 1e-3f && std::fabs(got.z - want.z) < 1e-3f) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ") instead of (" << want.x << ", "
-                                         << want.y << ", " << want.z << ")";
+    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ") instead of (" << want.x
+                                         << ", " << want.y << ", " << want.z << ")";
 }
 
 class CameraTest : public ::testing::Test {
@@ -44,14 +44,21 @@ TEST_F(CameraTest, WorldScreenAndViewportPointsConvertBothWays) {
         float viewHeight;
         engine::Rect viewport;
         Vector3 world;
-        Vector3 screen;    // where the world point is drawn, z its distance
+        Vector3 screen;  // where the world point is drawn, z its distance
         Vector3 viewport01;
     };
     const Case cases[] = {
         {"centre", {0, 0, -10}, 0, 10, {0, 0, 1, 1}, {0, 0, 0}, {640, 360, 10}, {0.5f, 0.5f, 10}},
         {"72 pixels a unit", {0, 0, -10}, 0, 10, {0, 0, 1, 1}, {1, 5, 2}, {712, 720, 12}, {712 / 1280.0f, 1, 12}},
         {"moved camera", {3, -2, 0}, 0, 7.2f, {0, 0, 1, 1}, {4, -2, 0}, {740, 360, 0}, {740 / 1280.0f, 0.5f, 0}},
-        {"lower-right quarter", {0, 0, -10}, 0, 10, {0.5f, 0, 0.5f, 0.5f}, {1, 0, 0}, {996, 180, 10}, {356 / 640.0f, 0.5f, 10}},
+        {"lower-right quarter",
+         {0, 0, -10},
+         0,
+         10,
+         {0.5f, 0, 0.5f, 0.5f},
+         {1, 0, 0},
+         {996, 180, 10},
+         {356 / 640.0f, 0.5f, 10}},
         {"turned a quarter left", {0, 0, -10}, 90, 10, {0, 0, 1, 1}, {1, 0, 0}, {640, 288, 10}, {0.5f, 0.4f, 10}},
         {"zoomed in", {0, 0, -10}, 0, 2, {0, 0, 1, 1}, {-1, 0, 0}, {280, 360, 10}, {280 / 1280.0f, 0.5f, 10}},
     };

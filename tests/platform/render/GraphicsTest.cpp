@@ -44,8 +44,8 @@ public:
     void emit(const render::CameraView& view, std::uint32_t item, render::DrawList& out) override {
         render::QuadItem q;
         const Rect& b = items[item].bounds;
-        q.corners = {view.worldToPixel({b.x, b.y}), view.worldToPixel({b.x, b.yMax()}), view.worldToPixel({b.xMax(), b.yMax()}),
-                     view.worldToPixel({b.xMax(), b.y})};
+        q.corners = {view.worldToPixel({b.x, b.y}), view.worldToPixel({b.x, b.yMax()}),
+                     view.worldToPixel({b.xMax(), b.yMax()}), view.worldToPixel({b.xMax(), b.y})};
         q.color = {static_cast<float>(item), 0, 0, 1};
         q.clip = view.pixelRect;
         out.items.emplace_back(q);
@@ -116,8 +116,9 @@ TEST_F(GraphicsTest, ItemsOfEqualPlaceComeInRunsOfOneTextureAndBlendMode) {
     const Rect everywhere{-1, -1, 2, 2};
     using B = render::BlendMode;
     source.items = {
-        {everywhere, {0, 0, 0, 2, B::Normal}}, {everywhere, {0, 0, 0, 1, B::Normal}}, {everywhere, {0, 0, 0, 2, B::Additive}},
-        {everywhere, {0, 0, 0, 1, B::Normal}}, {everywhere, {0, 0, 0, 2, B::Normal}},
+        {everywhere, {0, 0, 0, 2, B::Normal}},   {everywhere, {0, 0, 0, 1, B::Normal}},
+        {everywhere, {0, 0, 0, 2, B::Additive}}, {everywhere, {0, 0, 0, 1, B::Normal}},
+        {everywhere, {0, 0, 0, 2, B::Normal}},
     };
     camera();
     EXPECT_EQ(order(graphics().buildFrame(), 0), (std::vector<int>{1, 3, 0, 4, 2}));
@@ -180,10 +181,10 @@ TEST_F(GraphicsTest, RenderTargetsDrawFirstAndAloneInTheTargetFrame) {
 
 TEST_F(GraphicsTest, ThePointersRayFindsTheTopmostTargetOfTheTopmostCamera) {
     source.items = {
-        {{-2, -2, 4, 4}, {0, 0, 0}},              // 0: under everything
-        {{0, 0, 1, 1}, {0, 5, 0}},                // 1: over 0
-        {{0, 0, 1, 1}, {0, 9, 0}, 0, false},      // 2: over 1, but lets the pointer through
-        {{100, 0, 1, 1}, {0, 0, 0}},              // 3: only the second camera sees it
+        {{-2, -2, 4, 4}, {0, 0, 0}},          // 0: under everything
+        {{0, 0, 1, 1}, {0, 5, 0}},            // 1: over 0
+        {{0, 0, 1, 1}, {0, 9, 0}, 0, false},  // 2: over 1, but lets the pointer through
+        {{100, 0, 1, 1}, {0, 0, 0}},          // 3: only the second camera sees it
     };
     EXPECT_FALSE(graphics().raycast({640, 360})) << "no camera: nothing";
     camera();
@@ -202,7 +203,8 @@ TEST_F(GraphicsTest, ThePointersRayFindsTheTopmostTargetOfTheTopmostCamera) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->item, 3u) << "the later camera lies over the first";
     EXPECT_EQ(hit->camera.get(), over);
-    EXPECT_EQ(graphics().raycast({676, 396})->item, 1u) << "where the upper camera shows nothing to hit, the first camera's world takes the pointer";
+    EXPECT_EQ(graphics().raycast({676, 396})->item, 1u)
+        << "where the upper camera shows nothing to hit, the first camera's world takes the pointer";
 }
 
 TEST_F(GraphicsTest, SortingLayersAreNamedAndDefaultIsAlwaysAmongThem) {

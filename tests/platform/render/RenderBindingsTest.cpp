@@ -54,10 +54,12 @@ TEST_F(RenderBindingsTest, ScriptsMakeTexturesFromPixelsAndFromBytes) {
 }
 
 TEST_F(RenderBindingsTest, BadBytesAndWrongPixelsAreErrorsTheScriptCanCatch) {
-    EXPECT_NE(t.errorOf("Engine.Texture.Decode('<html>404</html>')").find("texture bytes do not decode: neither PNG nor JPEG"),
+    EXPECT_NE(t.errorOf("Engine.Texture.Decode('<html>404</html>')")
+                  .find("texture bytes do not decode: neither PNG nor JPEG"),
               std::string::npos)
         << t.errorOf("Engine.Texture.Decode('<html>404</html>')");
-    EXPECT_NE(t.errorOf("Engine.Texture.Decode('', 'avatar')").find("texture avatar does not decode: no bytes"), std::string::npos);
+    EXPECT_NE(t.errorOf("Engine.Texture.Decode('', 'avatar')").find("texture avatar does not decode: no bytes"),
+              std::string::npos);
     EXPECT_EQ(text("Engine.Texture.Decode(Engine.Texture.Create(1, 1):EncodePng(), 'avatar').name"), "avatar");
     t.run("tex = Engine.Texture.Create(2, 2)");
     EXPECT_NE(t.errorOf("tex:GetPixel(2, 0)").find("pixel (2, 0) is outside texture"), std::string::npos);
@@ -91,9 +93,11 @@ TEST_F(RenderBindingsTest, CamerasAreAddedToObjectsAndConvertPoints) {
     EXPECT_EQ(text("cam.clearMode"), "color");
     t.run("cam.clearMode = 'nothing'");
     EXPECT_EQ(text("cam.clearMode"), "nothing");
-    EXPECT_NE(t.errorOf("cam.clearMode = 'depth'").find("a camera's clear mode is \"color\" or \"nothing\", not \"depth\""),
+    EXPECT_NE(
+        t.errorOf("cam.clearMode = 'depth'").find("a camera's clear mode is \"color\" or \"nothing\", not \"depth\""),
+        std::string::npos);
+    EXPECT_NE(t.errorOf("cam.viewHeight = 0").find("a camera's viewHeight must be a number above 0"),
               std::string::npos);
-    EXPECT_NE(t.errorOf("cam.viewHeight = 0").find("a camera's viewHeight must be a number above 0"), std::string::npos);
     EXPECT_EQ(text("#Engine.Camera.AllDrawing()"), "1");
     t.run("cam.targetTexture = Engine.Texture.CreateRenderTarget(100, 50)");
     EXPECT_EQ(text("cam.pixelRect.width .. 'x' .. cam.pixelRect.height"), "50x50");
@@ -104,17 +108,22 @@ TEST_F(RenderBindingsTest, AddComponentKnowsTheTemplateTypesAndNoOthers) {
     t.run("o = Engine.GameObject.New('O')");
     EXPECT_EQ(text("o:AddComponent('SpriteRenderer')"), "O (SpriteRenderer)");
     EXPECT_EQ(text("o:GetComponent('SpriteRenderer').sortingLayer"), "Default");
-    EXPECT_NE(t.errorOf("o:AddComponent('Rigidbody')").find("no component type is named \"Rigidbody\""), std::string::npos);
-    EXPECT_NE(t.errorOf("o:AddComponent('UiTransform')").find("no component type is named \"UiTransform\""), std::string::npos)
+    EXPECT_NE(t.errorOf("o:AddComponent('Rigidbody')").find("no component type is named \"Rigidbody\""),
+              std::string::npos);
+    EXPECT_NE(t.errorOf("o:AddComponent('UiTransform')").find("no component type is named \"UiTransform\""),
+              std::string::npos)
         << "a rectangle comes with an object's template";
 }
 
 TEST_F(RenderBindingsTest, SortingLayersCustomShadersAndTheDrawnFrame) {
-    t.run("Engine.SortingLayers.Set({'Back', 'Default', 'Front'}) r = Engine.GameObject.New('S'):AddComponent('SpriteRenderer')");
+    t.run(
+        "Engine.SortingLayers.Set({'Back', 'Default', 'Front'}) r = "
+        "Engine.GameObject.New('S'):AddComponent('SpriteRenderer')");
     EXPECT_EQ(text("table.concat(Engine.SortingLayers.names, ',')"), "Back,Default,Front");
     t.run("r.sortingLayer = 'Front'");
     EXPECT_EQ(text("r.sortingLayer"), "Front");
-    EXPECT_NE(t.errorOf("r.sortingLayer = 'Sky'").find("no sorting layer is named \"Sky\" (the layers are Back, Default, Front)"),
+    EXPECT_NE(t.errorOf("r.sortingLayer = 'Sky'")
+                  .find("no sorting layer is named \"Sky\" (the layers are Back, Default, Front)"),
               std::string::npos);
     EXPECT_NE(t.errorOf("Engine.SortingLayers.Set({'Back'})").find("must include \"Default\""), std::string::npos);
     const std::string noShaders = "custom shaders are not offered: a renderer draws its picture tinted by its colour";

@@ -15,8 +15,8 @@ namespace {
 using render::Texture;
 
 bool near(engine::Color a, engine::Color b, float tolerance = 1.5f / 255) {
-    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance &&
-           std::fabs(a.a - b.a) <= tolerance;
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+           std::fabs(a.b - b.b) <= tolerance && std::fabs(a.a - b.a) <= tolerance;
 }
 
 std::string withoutEnd(const std::string& bytes, std::size_t cut) { return bytes.substr(0, bytes.size() - cut); }
@@ -34,7 +34,8 @@ std::uint32_t crc32(const std::string& bytes) {
 std::string forgedPngHeader(std::uint32_t width, std::uint32_t height) {
     std::string png = testmedia::png(1, 1);
     const auto put = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) png[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
+        for (int i = 0; i < 4; ++i)
+            png[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
     };
     put(16, width);
     put(20, height);
@@ -53,7 +54,8 @@ TEST(TextureTest, PngAndJpegBytesDecodeToTheirPixels) {
     ASSERT_EQ(jpeg->width(), 16);
     ASSERT_EQ(jpeg->height(), 8);
     // JPEG is lossy: a flat colour comes back within a few steps, opaque.
-    EXPECT_TRUE(near(jpeg->pixel(7, 3), {0x20 / 255.0f, 0x60 / 255.0f, 0xc0 / 255.0f, 1}, 4.0f / 255)) << jpeg->pixel(7, 3).b;
+    EXPECT_TRUE(near(jpeg->pixel(7, 3), {0x20 / 255.0f, 0x60 / 255.0f, 0xc0 / 255.0f, 1}, 4.0f / 255))
+        << jpeg->pixel(7, 3).b;
 }
 
 TEST(TextureTest, BadBytesAreAClearErrorNamingTheTexture) {

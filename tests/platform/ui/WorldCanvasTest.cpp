@@ -30,7 +30,8 @@ using ui::UiTransform;
 
 ::testing::AssertionResult at(Vector2 got, Vector2 want) {
     if (std::fabs(got.x - want.x) < 1e-2f && std::fabs(got.y - want.y) < 1e-2f) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") instead of (" << want.x << ", " << want.y << ")";
+    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") instead of (" << want.x << ", "
+                                         << want.y << ")";
 }
 
 // The UI test bed's screen canvas (empty) and a camera at the origin showing 7.2 units on the
@@ -68,7 +69,8 @@ protected:
         engine::GameObject* o = bed.engine().createObject(name);
         o->transform()->setPosition(at);
         auto* r = o->addComponent<world::SpriteRenderer>();
-        r->setSprite(std::make_shared<bundle::Sprite>(name, "atlas", 100, 100, std::vector<std::uint8_t>(100 * 100 * 4, 255)));
+        r->setSprite(
+            std::make_shared<bundle::Sprite>(name, "atlas", 100, 100, std::vector<std::uint8_t>(100 * 100 * 4, 255)));
         r->setOrderInLayer(order);
         o->addComponent<uitest::Probe>(bed.events);
         return r;
@@ -178,7 +180,8 @@ TEST_F(WorldCanvasTest, SpritesPointerListenersHearClicksAndDrags) {
     std::vector<std::string> heard;
     const auto note = [&](const char* what) {
         return ui::PointerListener::Listener([this, &heard, what](ui::PointerEvent e) {
-            heard.push_back(std::string(what) + "@" + std::to_string(static_cast<int>(std::lround(e.hit.worldPosition.x * 100))));
+            heard.push_back(std::string(what) + "@" +
+                            std::to_string(static_cast<int>(std::lround(e.hit.worldPosition.x * 100))));
             EXPECT_EQ(e.pressCamera, camera);
         });
     };

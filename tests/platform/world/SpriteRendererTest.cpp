@@ -26,12 +26,14 @@ using render::QuadItem;
 using world::SpriteRenderer;
 
 std::shared_ptr<bundle::Sprite> sprite(int w, int h, const std::string& atlas = "atlas") {
-    return std::make_shared<bundle::Sprite>("s", atlas, w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 255));
+    return std::make_shared<bundle::Sprite>("s", atlas, w, h,
+                                            std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 255));
 }
 
 ::testing::AssertionResult at(Vector2 got, Vector2 want) {
     if (std::fabs(got.x - want.x) < 1e-2f && std::fabs(got.y - want.y) < 1e-2f) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") instead of (" << want.x << ", " << want.y << ")";
+    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") instead of (" << want.x << ", "
+                                         << want.y << ")";
 }
 
 // A camera at the origin showing 7.2 units on the default 1280 × 720 screen: 100 pixels a unit,
@@ -199,7 +201,8 @@ TEST_F(SpriteRendererTest, ThePointerHitsTheTopmostRectangleOrTheObjectsOwnShape
     EXPECT_EQ(g.raycast({680, 360})->object, front->gameObject());
     EXPECT_EQ(g.raycast({600, 360})->object, back->gameObject());
     front->setPointerTarget(false);
-    EXPECT_EQ(g.raycast({680, 360})->object, back->gameObject()) << "a renderer that is no pointer target lets it through";
+    EXPECT_EQ(g.raycast({680, 360})->object, back->gameObject())
+        << "a renderer that is no pointer target lets it through";
     front->setPointerTarget(true);
     // A shape of its own replaces the rectangle: its corner (0.48, 0.18) lies outside the circle.
     front->gameObject()->addComponent<Round>();
@@ -224,12 +227,14 @@ TEST_F(SpriteRendererTest, TemplatesGiveCamerasAndSpriteRenderersTheirFields) {
     EXPECT_EQ(cam->clearMode(), render::Camera::ClearMode::Nothing);
     EXPECT_EQ(cam->backgroundColor(), (engine::Color{1, 0, 0, 1}));
     EXPECT_EQ(cam->layerMask(), 8u);
-    EXPECT_EQ(make("Camera", R"({"type": "Camera"})")->getComponent<render::Camera>()->layerMask(), 0xFFFFFFFFu) << "every layer";
+    EXPECT_EQ(make("Camera", R"({"type": "Camera"})")->getComponent<render::Camera>()->layerMask(), 0xFFFFFFFFu)
+        << "every layer";
 
     render::Graphics::of(fx.engine()).sortingLayers().set({"Default", "Front"});
-    auto* r = make("SpriteRenderer", R"({"type": "SpriteRenderer", "color": [0, 1, 0, 0.5], "flipX": true, "drawKind": "tiled",
-                                          "size": [2, 1], "blendMode": "multiply", "sortingLayer": "Front", "orderInLayer": -3,
-                                          "pointerTarget": false})")
+    auto* r = make("SpriteRenderer",
+                   R"({"type": "SpriteRenderer", "color": [0, 1, 0, 0.5], "flipX": true, "drawKind": "tiled",
+                       "size": [2, 1], "blendMode": "multiply", "sortingLayer": "Front", "orderInLayer": -3,
+                       "pointerTarget": false})")
                   ->getComponent<SpriteRenderer>();
     EXPECT_EQ(r->color(), (engine::Color{0, 1, 0, 0.5f}));
     EXPECT_TRUE(r->flipX());

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         const auto image = render::ImageCodec::decode({reinterpret_cast<const char*>(data), size}, 4096);
-        if (image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) __builtin_trap();
+        if (image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+            __builtin_trap();
     } catch (const std::runtime_error&) {
     }
     return 0;

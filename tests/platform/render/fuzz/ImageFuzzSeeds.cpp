@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         std::string bytes;
-    } seeds[] = {{"small.png", png}, {"small.jpg", jpeg}, {"cut.png", png.substr(0, png.size() / 2)},
+    } seeds[] = {{"small.png", png},
+                 {"small.jpg", jpeg},
+                 {"cut.png", png.substr(0, png.size() / 2)},
                  {"cut.jpg", jpeg.substr(0, jpeg.size() / 2)}};
     for (const auto& s : seeds) std::ofstream(fs::path(argv[1]) / s.name, std::ios::binary) << s.bytes;
     return 0;

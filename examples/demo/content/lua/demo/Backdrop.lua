@@ -30,7 +30,8 @@ local function build()
     Engine.SortingLayers.Set({"Sky", "Default", "Front"})
     local world = Engine.GameObject.New("Backdrop")
     local sky = sprite(world, "Sky", "sky", "Sky", 0, LAP / 2, 0)
-    sky.transform.localScale = Vector3.New((LAP + 20) / 0.16, 10 / 0.64, 1)   -- 16 × 64 pixels stretched over the lap, 10 units high
+    -- 16 × 64 pixels stretched over the lap, 10 units high.
+    sky.transform.localScale = Vector3.New((LAP + 20) / 0.16, 10 / 0.64, 1)
     for row, y in ipairs({-1.2, -2.1}) do
         local hills = sprite(world, "Hills" .. row, "hills", "Default", row, LAP / 2, y, row == 1 and 5 or 0)
         hills.drawKind = "tiled"
