@@ -118,7 +118,7 @@ struct World {
 void BM_WorldFrame(benchmark::State& state) {
     World w(static_cast<int>(state.range(0)));
     w.scatter(10000, 1);
-    w.draw();  // the atlas uploaded: the steady state of a window
+    w.draw(); // the atlas uploaded: the steady state of a window
     for (auto _ : state) w.draw();
     w.report(state);
 }
@@ -134,7 +134,7 @@ void BM_RawWorldQuads(benchmark::State& state) {
 
 void BM_CulledWorld(benchmark::State& state) {
     World w;
-    w.scatter(100000, 10);  // a world of 100 views, 1% of the sprites in the one seen
+    w.scatter(100000, 10); // a world of 100 views, 1% of the sprites in the one seen
     w.draw();
     for (auto _ : state) w.draw();
     w.report(state);

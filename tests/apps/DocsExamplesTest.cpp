@@ -85,8 +85,9 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
             dir.write("input.txt", e.input);
             input = " --input " + dir.file("input.txt");
         }
-        const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("out") + " --persistent " + dir.file("p") +
-                             " --fixed-delta 0.02 --jvm none --frames " + std::to_string(e.frames) + input + " " + e.args);
+        const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("out") + " --persistent " +
+                             dir.file("p") + " --fixed-delta 0.02 --jvm none --frames " + std::to_string(e.frames) +
+                             input + " " + e.args);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(e.prints), std::string::npos) << r.output;

@@ -151,7 +151,8 @@ TEST_F(WorldRunTest, AButtonOnAWorldCanvasAndASpriteAreClickedThroughAnInputFile
                       "scale": [0.005, 0.005, 1]},
         "components": [{"type": "Canvas", "renderMode": "world"}],
         "children": [{"name": "Play",
-                      "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                      "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                    "sizeDelta": [0, 0]},
                       "components": [{"type": "Image", "color": [0.8, 0.8, 0.8, 1]},
                                      {"type": "Button", "transition": "none"}]}]})");
     dir.write("clicks.txt",

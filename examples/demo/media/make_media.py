@@ -213,7 +213,8 @@ def hills(u, v):
 
 
 def cloud(u, v):
-    d = min(math.hypot((u - cx) * 2.0, (v - cy) * 4.0) / r for cx, cy, r in ((0.35, 0.55, 0.6), (0.6, 0.45, 0.7), (0.8, 0.6, 0.45)))
+    puffs = ((0.35, 0.55, 0.6), (0.6, 0.45, 0.7), (0.8, 0.6, 0.45))
+    d = min(math.hypot((u - cx) * 2.0, (v - cy) * 4.0) / r for cx, cy, r in puffs)
     if d >= 1:
         return None
     return (240, 244, 255, 0.8 * (1 - d * d))

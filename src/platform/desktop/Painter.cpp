@@ -232,7 +232,8 @@ void Painter::drawQuad(const render::QuadItem& quad) {
 
 const SpriteAtlas::Place& Painter::placeOf(const std::shared_ptr<bundle::Sprite>& sprite, bool straight) {
     CachedPlace& cached = places_[(reinterpret_cast<std::uintptr_t>(sprite.get()) >> 4) % places_.size()];
-    if (cached.sprite != sprite.get() || cached.straight != straight) cached = {sprite.get(), straight, sprites_.find(sprite, straight)};
+    if (cached.sprite != sprite.get() || cached.straight != straight)
+        cached = {sprite.get(), straight, sprites_.find(sprite, straight)};
     return cached.place;
 }
 

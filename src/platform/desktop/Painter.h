@@ -88,7 +88,9 @@ private:
     // The renderer's y-down pixels. Positions within a hair of a whole pixel (world units that
     // are not exact in binary) go to it: the software renderer copies an upright quad by whole
     // pixels, cutting its size down, where a GPU covers the pixels whose centres it holds.
-    SDL_FPoint toRenderer(engine::Vector2 p) const { return {snapped(p.x), snapped(static_cast<float>(height_) - p.y)}; }
+    SDL_FPoint toRenderer(engine::Vector2 p) const {
+        return {snapped(p.x), snapped(static_cast<float>(height_) - p.y)};
+    }
     static float snapped(float v) {
         const float whole = static_cast<float>(static_cast<long>(v < 0 ? v - 0.5f : v + 0.5f));
         return std::fabs(v - whole) < 1.0f / 64 ? whole : v;

@@ -15,14 +15,14 @@ class Texture;
 // the camera's.
 struct CameraView {
     const Camera* camera = nullptr;
-    const Texture* target = nullptr;  // none: the screen
-    engine::Rect pixelRect;           // the viewport in pixels
-    float pixelsPerUnit = 1;          // pixels per world unit
-    engine::Vector2 centre;           // the camera's world x and y: the viewport's centre
-    float z = 0;                      // the camera's world z
-    float cosine = 1;                 // of the camera's turn about z
+    const Texture* target = nullptr; // none: the screen
+    engine::Rect pixelRect;          // the viewport in pixels
+    float pixelsPerUnit = 1;         // pixels per world unit
+    engine::Vector2 centre;          // the camera's world x and y: the viewport's centre
+    float z = 0;                     // the camera's world z
+    float cosine = 1;                // of the camera's turn about z
     float sine = 0;
-    engine::Rect worldBounds;  // the smallest world rectangle around what the view shows
+    engine::Rect worldBounds; // the smallest world rectangle around what the view shows
     std::uint32_t layerMask = 0xFFFFFFFFu;
 
     engine::Vector2 worldToPixel(engine::Vector2 w) const {

@@ -15,13 +15,13 @@ class Texture;
 // One camera's drawing, or the screen-space canvases over everything: where it draws and which
 // items of the frame's list are its.
 struct FramePass {
-    std::shared_ptr<Texture> target;  // none: the screen
-    engine::Rect viewport;            // pixels of the target, origin lower-left; items keep inside it
-    bool clear = false;               // fill the viewport with `clearColor` first
+    std::shared_ptr<Texture> target; // none: the screen
+    engine::Rect viewport;           // pixels of the target, origin lower-left; items keep inside it
+    bool clear = false;              // fill the viewport with `clearColor` first
     engine::Color clearColor;
-    std::size_t begin = 0;  // the pass's items: list.items[begin, end)
+    std::size_t begin = 0; // the pass's items: list.items[begin, end)
     std::size_t end = 0;
-    const Camera* camera = nullptr;  // none: the screen-space pass
+    const Camera* camera = nullptr; // none: the screen-space pass
 };
 
 // Everything a frame shows, pass by pass, in drawing order: cameras that draw into textures, the

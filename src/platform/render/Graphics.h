@@ -35,12 +35,12 @@ class Graphics {
 public:
     // What the front end drew of the last frame it drew.
     struct DrawnFrame {
-        long frame = 0;             // the engine's frame count then (0: nothing drawn yet)
-        std::size_t drawCalls = 0;  // geometry submissions to the renderer
+        long frame = 0;            // the engine's frame count then (0: nothing drawn yet)
+        std::size_t drawCalls = 0; // geometry submissions to the renderer
         std::size_t quads = 0;
         std::size_t texts = 0;
         std::size_t passes = 0;
-        std::size_t clears = 0;  // viewports filled with a camera's background
+        std::size_t clears = 0; // viewports filled with a camera's background
     };
 
     // What lies under a screen point in the world: the topmost item of the topmost camera.

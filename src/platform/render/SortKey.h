@@ -13,10 +13,10 @@ namespace render {
 // equal place come out in runs that draw together. Equal keys keep the order the items were
 // collected in.
 struct SortKey {
-    int layer = 0;              // the sorting layer's place (0 to 255)
-    int order = 0;              // within the layer (-32768 to 32767; others are clamped)
-    float distance = 0;         // from the camera along its view
-    std::uint16_t texture = 0;  // a small number per texture (Graphics::textureKey)
+    int layer = 0;             // the sorting layer's place (0 to 255)
+    int order = 0;             // within the layer (-32768 to 32767; others are clamped)
+    float distance = 0;        // from the camera along its view
+    std::uint16_t texture = 0; // a small number per texture (Graphics::textureKey)
     BlendMode blend = BlendMode::Normal;
 
     std::uint64_t packed() const {

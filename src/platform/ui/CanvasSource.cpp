@@ -39,7 +39,7 @@ Rect boundsOf(const std::array<Vector2, 4>& c) {
 // Moves items from a canvas's own units into a camera's pixels.
 struct ToPixels {
     const render::CameraView& view;
-    bool inWorld;  // world units (else the viewport's pixels, from its lower-left corner)
+    bool inWorld; // world units (else the viewport's pixels, from its lower-left corner)
 
     Vector2 operator()(Vector2 p) const {
         return inWorld ? view.worldToPixel(p) : Vector2{p.x + view.pixelRect.x, p.y + view.pixelRect.y};

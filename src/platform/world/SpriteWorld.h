@@ -56,8 +56,8 @@ private:
         engine::Vector2 origin;
         engine::Vector2 axisX;
         engine::Vector2 axisY;
-        engine::Rect rect;    // the drawn rectangle in local units
-        engine::Rect bounds;  // the smallest world rectangle around it
+        engine::Rect rect;   // the drawn rectangle in local units
+        engine::Rect bounds; // the smallest world rectangle around it
         engine::Vector2 toWorld(engine::Vector2 local) const {
             return {origin.x + axisX.x * local.x + axisY.x * local.y, origin.y + axisX.y * local.x + axisY.y * local.y};
         }

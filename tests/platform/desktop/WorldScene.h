@@ -29,7 +29,7 @@ class WorldScene {
 public:
     struct Probe {
         const char* what;
-        int x, y;  // pixel from the top-left
+        int x, y; // pixel from the top-left
         Rgb want;
     };
     static constexpr int width = 320;

@@ -44,7 +44,7 @@ TEST_F(CameraTest, WorldScreenAndViewportPointsConvertBothWays) {
         float viewHeight;
         engine::Rect viewport;
         Vector3 world;
-        Vector3 screen;  // where the world point is drawn, z its distance
+        Vector3 screen; // where the world point is drawn, z its distance
         Vector3 viewport01;
     };
     const Case cases[] = {
@@ -79,7 +79,7 @@ TEST_F(CameraTest, WorldScreenAndViewportPointsConvertBothWays) {
 TEST_F(CameraTest, TheViewSpansItsHeightAndTheViewportsShape) {
     Camera* cam = camera({10, 0, -10});
     cam->setViewHeight(4);
-    cam->setViewport({0, 0, 0.25f, 1});  // 320 × 720 pixels
+    cam->setViewport({0, 0, 0.25f, 1}); // 320 × 720 pixels
     const render::CameraView v = cam->view();
     EXPECT_FLOAT_EQ(v.pixelsPerUnit, 180);
     EXPECT_FLOAT_EQ(v.worldBounds.width, 320 / 180.0f);

@@ -27,7 +27,7 @@ public:
     struct Item {
         Rect bounds;
         render::SortKey key;
-        int layer = 0;  // the object layer a camera's mask picks
+        int layer = 0; // the object layer a camera's mask picks
         bool target = true;
     };
     std::vector<Item> items;
@@ -95,13 +95,13 @@ protected:
 TEST_F(GraphicsTest, LayersComeBeforeOrderInLayerWhichComesBeforeDistance) {
     const Rect everywhere{-1, -1, 2, 2};
     source.items = {
-        {everywhere, {1, -50, 0}},  // 0: the upper layer wins over any order below it
-        {everywhere, {0, 10, 0}},   // 1
-        {everywhere, {0, 3, 20}},   // 2: farther, but its order comes first
-        {everywhere, {0, 3, 5}},    // 3
-        {everywhere, {0, 3, 50}},   // 4: the farthest of order 3 goes first
-        {everywhere, {0, -2, 0}},   // 5
-        {everywhere, {0, 10, 0}},   // 6: the same place as 1: the order they came in
+        {everywhere, {1, -50, 0}}, // 0: the upper layer wins over any order below it
+        {everywhere, {0, 10, 0}},  // 1
+        {everywhere, {0, 3, 20}},  // 2: farther, but its order comes first
+        {everywhere, {0, 3, 5}},   // 3
+        {everywhere, {0, 3, 50}},  // 4: the farthest of order 3 goes first
+        {everywhere, {0, -2, 0}},  // 5
+        {everywhere, {0, 10, 0}},  // 6: the same place as 1: the order they came in
     };
     camera();
     const render::Frame& frame = graphics().buildFrame();
@@ -126,10 +126,10 @@ TEST_F(GraphicsTest, ItemsOfEqualPlaceComeInRunsOfOneTextureAndBlendMode) {
 
 TEST_F(GraphicsTest, EachCameraDrawsWhatItsViewAndItsMaskHoldIntoItsViewport) {
     source.items = {
-        {{-1, -1, 2, 2}, {}, 0},    // 0: in front of the left camera
-        {{99, -1, 2, 2}, {}, 0},    // 1: in front of the right camera
-        {{99.5f, 0, 1, 1}, {}, 3},  // 2: on layer 3, which the right camera leaves out
-        {{40, 40, 1, 1}, {}, 0},    // 3: seen by nobody
+        {{-1, -1, 2, 2}, {}, 0},   // 0: in front of the left camera
+        {{99, -1, 2, 2}, {}, 0},   // 1: in front of the right camera
+        {{99.5f, 0, 1, 1}, {}, 3}, // 2: on layer 3, which the right camera leaves out
+        {{40, 40, 1, 1}, {}, 0},   // 3: seen by nobody
     };
     Camera* left = camera(0, 0);
     left->setViewport({0, 0, 0.5f, 1});
@@ -181,10 +181,10 @@ TEST_F(GraphicsTest, RenderTargetsDrawFirstAndAloneInTheTargetFrame) {
 
 TEST_F(GraphicsTest, ThePointersRayFindsTheTopmostTargetOfTheTopmostCamera) {
     source.items = {
-        {{-2, -2, 4, 4}, {0, 0, 0}},          // 0: under everything
-        {{0, 0, 1, 1}, {0, 5, 0}},            // 1: over 0
-        {{0, 0, 1, 1}, {0, 9, 0}, 0, false},  // 2: over 1, but lets the pointer through
-        {{100, 0, 1, 1}, {0, 0, 0}},          // 3: only the second camera sees it
+        {{-2, -2, 4, 4}, {0, 0, 0}},         // 0: under everything
+        {{0, 0, 1, 1}, {0, 5, 0}},           // 1: over 0
+        {{0, 0, 1, 1}, {0, 9, 0}, 0, false}, // 2: over 1, but lets the pointer through
+        {{100, 0, 1, 1}, {0, 0, 0}},         // 3: only the second camera sees it
     };
     EXPECT_FALSE(graphics().raycast({640, 360})) << "no camera: nothing";
     camera();
@@ -198,7 +198,7 @@ TEST_F(GraphicsTest, ThePointersRayFindsTheTopmostTargetOfTheTopmostCamera) {
 
     Camera* over = camera(100, 0);
     over->setDepth(1);
-    over->setViewport({0.5f, 0.5f, 0.5f, 0.5f});  // the upper-right quarter, 36 pixels a unit
+    over->setViewport({0.5f, 0.5f, 0.5f, 0.5f}); // the upper-right quarter, 36 pixels a unit
     hit = graphics().raycast({960 + 18, 540 + 18});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->item, 3u) << "the later camera lies over the first";

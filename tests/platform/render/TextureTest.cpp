@@ -39,7 +39,7 @@ std::string forgedPngHeader(std::uint32_t width, std::uint32_t height) {
     };
     put(16, width);
     put(20, height);
-    put(29, crc32(png.substr(12, 17)));  // over the chunk's type and its 13 bytes
+    put(29, crc32(png.substr(12, 17))); // over the chunk's type and its 13 bytes
     return png;
 }
 

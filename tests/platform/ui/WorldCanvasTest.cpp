@@ -143,7 +143,7 @@ TEST_F(WorldCanvasTest, CanvasesSortAmongSpritesAndTheNearestTakesThePointer) {
 }
 
 TEST_F(WorldCanvasTest, ACameraCanvasFillsItsCamerasViewportAndFollowsIt) {
-    camera->setViewport({0.5f, 0, 0.5f, 0.5f});  // 640 × 360 pixels from (640, 0)
+    camera->setViewport({0.5f, 0, 0.5f, 0.5f}); // 640 × 360 pixels from (640, 0)
     engine::GameObject* root = uiObject("Hud");
     Canvas* hud = root->addComponent<Canvas>();
     hud->setRenderMode(Canvas::RenderMode::Camera);

@@ -121,7 +121,7 @@ TEST_F(SpriteRendererTest, SlicedAndTiledFillTheirSizeInWorldUnits) {
     auto frame = sprite(40, 40);
     auto* r = renderer("Panel", frame);
     r->setDrawKind(SpriteRenderer::DrawKind::Tiled);
-    r->setSize({1, 0.6f});  // 2.5 × 1.5 tiles of 0.4 units
+    r->setSize({1, 0.6f}); // 2.5 × 1.5 tiles of 0.4 units
     EXPECT_EQ(quads().size(), 6u);
     r->setDrawKind(SpriteRenderer::DrawKind::Sliced);
     EXPECT_EQ(quads().size(), 1u) << "a sprite without borders draws whole";
@@ -153,7 +153,7 @@ TEST_F(SpriteRendererTest, NamedLayersComeBeforeTheOrderInALayer) {
 }
 
 TEST_F(SpriteRendererTest, OnlyWhatTheCameraSeesAndItsMaskHoldsIsDrawn) {
-    renderer("Near", sprite(10, 10), {6.3f, 0, 0});  // its left edge just inside the view's right edge
+    renderer("Near", sprite(10, 10), {6.3f, 0, 0}); // its left edge just inside the view's right edge
     renderer("Beyond", sprite(10, 10), {6.5f, 0, 0});
     auto* masked = renderer("Masked", sprite(10, 10));
     masked->gameObject()->setLayer(4);
