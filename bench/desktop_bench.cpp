@@ -16,6 +16,8 @@
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/SoftwareScreen.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Graphics.h"
+#include "platform/ui/Toolkit.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/drawing/DrawList.h"
 #include "platform/ui/drawing/Image.h"
@@ -32,6 +34,14 @@ engine::EngineConfig benchConfig() {
     return {dir, dir, dir};
 }
 
+// The services the toolkit's canvases ask their engine for, as the runner's set-up adds them.
+struct ToolkitServices {
+    explicit ToolkitServices(engine::Engine& engine) {
+        render::Graphics::install(engine);
+        ui::Toolkit::install(engine);
+    }
+};
+
 std::shared_ptr<bundle::Sprite> sprite(const std::string& name, const std::string& atlas, std::uint32_t rgba, int side) {
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < side * side; ++i) {
@@ -44,6 +54,7 @@ std::shared_ptr<bundle::Sprite> sprite(const std::string& name, const std::strin
 
 struct BusyScreen {
     engine::Engine engine{benchConfig()};
+    ToolkitServices services{engine};
     desktop::FontLibrary fonts;
     desktop::SoftwareScreen screen{1280, 720, fonts};
     std::vector<std::shared_ptr<bundle::Sprite>> sprites{sprite("a", "icons", 0xd04020ffu, 32), sprite("b", "icons", 0x2040d0ffu, 48),

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/Graphics.h"
+#include "platform/ui/Toolkit.h"
 #include "platform/engine/Rect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/layout/FitToContent.h"
@@ -32,6 +34,14 @@ engine::EngineConfig benchConfig() {
     return {dir, dir, dir};
 }
 
+// The services the toolkit's canvases ask their engine for, as the runner's set-up adds them.
+struct ToolkitServices {
+    explicit ToolkitServices(engine::Engine& engine) {
+        render::Graphics::install(engine);
+        ui::Toolkit::install(engine);
+    }
+};
+
 ui::UiTransform* rectOf(engine::GameObject* o) { return static_cast<ui::UiTransform*>(o->transform()); }
 
 engine::GameObject* child(engine::Engine& e, engine::GameObject* parent) {
@@ -50,6 +60,7 @@ const Vector2 probe{5, 5};
 
 struct HitScene {
     engine::Engine engine{benchConfig()};
+    ToolkitServices services{engine};
     engine::GameObject* root = nullptr;
     ui::Canvas* canvas = nullptr;
     std::vector<Rect> rects;
@@ -119,6 +130,7 @@ constexpr int panels = 20, rows = 10, cells = 9;
 
 struct LayoutScene {
     engine::Engine engine{benchConfig()};
+    ToolkitServices services{engine};
     ui::Canvas* canvas = nullptr;
 
     LayoutScene() {
@@ -230,6 +242,7 @@ constexpr int changedRow = 250;
 
 struct ListScene {
     engine::Engine engine{benchConfig()};
+    ToolkitServices services{engine};
     ui::UiTransform* list = nullptr;
     ui::LayoutHints* changing = nullptr;
     bool tall = false;

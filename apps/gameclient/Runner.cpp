@@ -77,12 +77,13 @@ namespace {
 
 // The front end when anything of it is asked for; headless runs touch no display and no SDL.
 std::unique_ptr<desktop::FrontEnd> makeFrontEnd(engine::Engine& engine, const RunnerOptions& o, std::optional<desktop::InputScript> input) {
-    if (!o.window && !o.size && o.screenshotFiles.empty() && !input) return nullptr;
+    if (!o.window && !o.size && o.screenshotFiles.empty() && !input && o.statsFile.empty()) return nullptr;
     desktop::FrontEndOptions f;
     f.window = o.window;
     if (o.size) std::tie(f.width, f.height) = *o.size;
     for (std::size_t i = 0; i < o.screenshotFiles.size(); ++i) f.screenshots.push_back({o.screenshotFrames[i], o.screenshotFiles[i]});
     f.input = std::move(input);
+    f.statsFile = o.statsFile;
     return std::make_unique<desktop::FrontEnd>(engine, std::move(f));
 }
 

@@ -112,6 +112,9 @@ const Table& options() {
         {"--input", "FILE",
          "replay the timed input of FILE: pointer, keys, fingers, pads (docs/running.md gives the format)",
          Table::text(&RunnerOptions::inputFile)},
+        {"--stats", "FILE",
+         "draw every frame and write its draw calls, quads, texts, passes and clears to FILE, a line a frame",
+         Table::text(&RunnerOptions::statsFile)},
         {"--watchdog", "SECONDS", "stop the script of a frame that runs longer than SECONDS with a Lua error "
                                   "(for tests; scripts then run without LuaJIT's compiler)",
          setWatchdog},

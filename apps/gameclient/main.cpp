@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -68,6 +69,9 @@ std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>&
     if (!options.logFile.empty() && !engine::Log::setFile(options.logFile)) return "log file '" + options.logFile + "' cannot be opened";
     std::string error;
     if (!options.scriptKeyFile.empty() && !loadScriptKey(options.scriptKeyFile, error)) return error;
+    if (!options.statsFile.empty() && !std::ofstream(options.statsFile, std::ios::trunc)) {
+        return "stats file '" + options.statsFile + "' cannot be written";
+    }
     if (!options.inputFile.empty()) {
         try {
             input = desktop::InputScript::load(options.inputFile);

@@ -8,10 +8,14 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/TemplateFactories.h"
 #include "platform/ui/Toolkit.h"
 #include "platform/web/TransferDriver.h"
+#include "platform/world/SpriteWorld.h"
+#include "platform/world/TemplateFactories.h"
 #include "startup/LuaConst.h"
 #include "windows/WidgetFactories.h"
 
@@ -23,6 +27,10 @@ void EngineSetup::install(engine::Engine& engine, const audio::SoundDeviceOption
     web::TransferDriver::install(engine);
     input::InputService::install(engine);
     tween::TweenRunner::install(engine);
+    render::Graphics::install(engine);
+    render::registerTemplateFactories(templates);
+    world::SpriteWorld::install(engine);
+    world::registerTemplateFactories(templates);
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);
     audio::SoundDevice::install(engine, sound);

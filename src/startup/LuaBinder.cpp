@@ -17,10 +17,12 @@
 #include "platform/audio/AudioBindings.h"
 #include "platform/bundle/BundleBindings.h"
 #include "platform/input/InputBindings.h"
+#include "platform/render/RenderBindings.h"
 #include "platform/tween/TweenBindings.h"
 #include "platform/ui/UiBindings.h"
 #include "platform/ui/UiTweenBindings.h"
 #include "platform/web/WebBindings.h"
+#include "platform/world/WorldBindings.h"
 #include "resources/AssetManagerWrap.h"
 #include "resources/AssetPathWrap.h"
 #include "startup/StartupWrap.h"
@@ -45,6 +47,8 @@ void LuaBinder::Bind(lua::LuaState& state) {
         bundle::BundleBindings::Register(binder);
         input::InputBindings::Register(binder);
         audio::AudioBindings::Register(binder);
+        render::RenderBindings::Register(binder);
+        world::WorldBindings::Register(binder);
         ui::UiBindings::Register(binder);
         web::WebBindings::Register(binder);
         binder.endModule();

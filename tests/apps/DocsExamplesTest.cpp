@@ -24,9 +24,10 @@ constexpr const char* kHarness = "function Main() print(\"example ok\") end\nreq
 
 struct Example {
     const char* file;
-    int frames;          // fixed steps of 0.02 s
-    const char* prints;  // a line the run must print
+    int frames;                   // fixed steps of 0.02 s
+    const char* prints;           // a line the run must print
     const char* input = nullptr;  // an input file that plays the example (docs/running.md)
+    const char* args = "";        // more of the runner's options (a screen for what is drawn)
 };
 
 TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
@@ -64,6 +65,11 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
          "62 touchup 0 560 400\n62 touchup 1 720 400\n"},
         {"backkey", 40, "back: ask whether to quit", "30 key back\n32 key escape\n"},
         {"gamepads", 20, "steer 0.5", "8 padconnect 0 \"Pad\"\n10 padaxis 0 leftx 0.5\n12 paddown 0 a\n"},
+        {"camera", 10, "(1, 2) is drawn at 740, 560 and lies back at 1.0, 2.0"},
+        {"sprites", 10, "hero Default 10, floor Ground"},
+        {"textures", 20, "avatar 8x8"},
+        {"rendertarget", 20, "preview drawn: 0.24 0.47 0.86", nullptr, "--size 320x180"},
+        {"worldcanvas", 10, "sign opened"},
     };
     int covered = 0;
     for (const Example& e : examples) {
@@ -79,8 +85,9 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
             dir.write("input.txt", e.input);
             input = " --input " + dir.file("input.txt");
         }
-        const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("out") + " --persistent " + dir.file("p") +
-                             " --fixed-delta 0.02 --jvm none --frames " + std::to_string(e.frames) + input);
+        const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("out") + " --persistent " +
+                             dir.file("p") + " --fixed-delta 0.02 --jvm none --frames " + std::to_string(e.frames) +
+                             input + " " + e.args);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(e.prints), std::string::npos) << r.output;

@@ -8,21 +8,30 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/TemplateFactories.h"
 #include "platform/ui/Toolkit.h"
 #include "platform/web/TransferDriver.h"
+#include "platform/world/SpriteWorld.h"
+#include "platform/world/TemplateFactories.h"
 #include "windows/WidgetFactories.h"
 
 namespace testsupport {
 
 void installPlatformServices(engine::Engine& engine) {
     bundle::BundleRegistry::install(engine);
-    ui::registerTemplateFactories(bundle::ComponentFactoryRegistry::install(engine));
+    bundle::ComponentFactoryRegistry& templates = bundle::ComponentFactoryRegistry::install(engine);
     web::TransferDriver::install(engine);
     input::InputService::install(engine);
     tween::TweenRunner::install(engine);
+    render::Graphics::install(engine);
+    render::registerTemplateFactories(templates);
+    world::SpriteWorld::install(engine);
+    world::registerTemplateFactories(templates);
     ui::Toolkit::install(engine);
+    ui::registerTemplateFactories(templates);
     lua::LuaProfiler::install(engine);
 }
 

@@ -84,8 +84,10 @@ end
     EXPECT_EQ(quads(), 8) << "the frame without its centre";
     const auto s = [&](const char* side) { return ui.eval(std::string("FrameImage.sprite.") + side); };
     EXPECT_EQ(s("borderLeft") + s("borderBottom") + s("borderRight") + s("borderTop"), "3214");
-    EXPECT_NE(ui.errorOf("FrameImage.drawKind = 'tiled'").find("an image's draw kind is \"simple\", \"sliced\", not \"tiled\""),
-              std::string::npos) << ui.errorOf("FrameImage.drawKind = 'tiled'");
+    const std::string refused = ui.errorOf("FrameImage.drawKind = 'mosaic'");
+    EXPECT_NE(refused.find("an image's draw kind is \"simple\", \"sliced\", \"tiled\", not \"mosaic\""),
+              std::string::npos)
+        << refused;
     EXPECT_NE(ui.errorOf("FrameImage.sprite.borderLeft = 1"), "<no error>") << "borders are read-only";
     EXPECT_EQ(ui.eval("FrameImage.drawKind"), "sliced");
 }

@@ -15,9 +15,13 @@
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/TemplateFactories.h"
 #include "platform/ui/Toolkit.h"
+#include "platform/world/SpriteWorld.h"
+#include "platform/world/TemplateFactories.h"
 #include "windows/WidgetFactories.h"
 
 namespace bundletool {
@@ -36,6 +40,10 @@ public:
         bundle::BundleRegistry::install(engine_);
         bundle::ComponentFactoryRegistry& types = bundle::ComponentFactoryRegistry::install(engine_);
         tween::TweenRunner::install(engine_);
+        render::Graphics::install(engine_);
+        render::registerTemplateFactories(types);
+        world::SpriteWorld::install(engine_);
+        world::registerTemplateFactories(types);
         ui::Toolkit::install(engine_);
         ui::registerTemplateFactories(types);
         audio::SoundSourceFactory::registerWith(types);

@@ -210,11 +210,18 @@ void SourceTree::readSettings(Bundle& bundle, const fs::path& file, std::vector<
         if (bundle::Asset::kindForName(name) != bundle::AssetKind::Sprite) {
             throw BuildError(file.string() + ": \"sprites\" names " + name + ", which is no .png file");
         }
-        if (!settings.is_object() || settings.size() != 1 || !settings.contains("borders")) {
-            throw BuildError(file.string() + ": sprite " + name + " takes {\"borders\": [left, bottom, right, top]}");
+        bool known = settings.is_object() && !settings.empty();
+        for (auto field = settings.begin(); known && field != settings.end(); ++field) {
+            known = field.key() == "borders" || field.key() == "pivot";
+        }
+        if (!known) {
+            throw BuildError(
+                file.string() + ": sprite " + name +
+                " takes {\"borders\": [left, bottom, right, top]}, {\"pivot\": [x, y]} or both in one object");
         }
         try {
-            metadata[name] = bundle::Sprite::metadataFor(bundle::Sprite::bordersFromMetadata(settings.dump()));
+            metadata[name] = bundle::Sprite::metadataFor(bundle::Sprite::bordersFromMetadata(settings.dump()),
+                                                         bundle::Sprite::pivotFromMetadata(settings.dump()));
         } catch (const std::exception& e) {
             throw BuildError(file.string() + ": sprite " + name + ": " + e.what());
         }

@@ -199,9 +199,42 @@ def background(u, v):
     return mix(mix((26, 38, 78), (12, 16, 36), v), (60, 90, 150), glow * 0.5) + (1.0,)
 
 
+def sky(u, v):
+    # Only v changes: copies side by side, or one stretched across, show no seam.
+    return mix((12, 18, 48), (70, 110, 170), v) + (1.0,)
+
+
+def hills(u, v):
+    # A ridge periodic in u: tiled along x the copies meet without a seam.
+    ridge = 0.45 + 0.18 * math.sin(2 * math.pi * u) + 0.08 * math.sin(6 * math.pi * u + 1.3)
+    if v < ridge:
+        return None
+    return mix((40, 110, 60), (18, 60, 32), (v - ridge) / (1 - ridge)) + (1.0,)
+
+
+def cloud(u, v):
+    puffs = ((0.35, 0.55, 0.6), (0.6, 0.45, 0.7), (0.8, 0.6, 0.45))
+    d = min(math.hypot((u - cx) * 2.0, (v - cy) * 4.0) / r for cx, cy, r in puffs)
+    if d >= 1:
+        return None
+    return (240, 244, 255, 0.8 * (1 - d * d))
+
+
+def kite(u, v):
+    if abs(u - 0.5) + abs(v - 0.4) * 1.4 < 0.38:
+        return mix((250, 90, 70), (250, 200, 80), v) + (1.0,)
+    if abs(u - 0.5) < 0.03 and v > 0.6:
+        return (250, 240, 220, 1.0)
+    return None
+
+
 SPRITES = {
     # name: (width, height, shade)
     "background": (64, 36, background),
+    "sky": (16, 64, sky),
+    "hills": (128, 64, hills),
+    "cloud": (96, 48, cloud),
+    "kite": (48, 48, kite),
     "button_blue": (160, 56, button((90, 150, 250), (40, 90, 200), (20, 40, 110))),
     "button_green": (160, 56, button((90, 210, 120), (30, 150, 70), (15, 80, 40))),
     "button_red": (160, 56, button((240, 110, 100), (190, 50, 50), (100, 25, 25))),

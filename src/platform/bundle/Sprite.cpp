@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -40,13 +41,16 @@ std::shared_ptr<Sprite> Sprite::decodePng(std::string name, std::string bundleNa
     const int width = static_cast<int>(png_.image.width);
     const int height = static_cast<int>(png_.image.height);
     Borders borders;
+    engine::Vector2 pivot;
     try {
         borders = bordersFromMetadata(metadata, width, height);
+        pivot = pivotFromMetadata(metadata);
     } catch (const std::exception& e) {
         throw fail(e.what());
     }
     auto sprite = std::make_shared<Sprite>(std::move(name), std::move(bundleName), width, height, std::move(pixels));
     sprite->borders_ = borders;
+    sprite->pivot_ = pivot;
     return sprite;
 }
 
@@ -85,10 +89,24 @@ Sprite::Borders Sprite::bordersFromMetadata(const std::string& metadata, int wid
     return borders;
 }
 
-std::string Sprite::metadataFor(const Borders& b) {
-    if (b.none()) return {};
-    return nlohmann::json{{"borders", {b.left, b.bottom, b.right, b.top}}}.dump();
+engine::Vector2 Sprite::pivotFromMetadata(const std::string& metadata) {
+    const auto doc = nlohmann::json::parse(metadata, nullptr, false);
+    if (!doc.is_object() || !doc.contains("pivot")) return defaultPivot;
+    const auto& list = doc["pivot"];
+    const auto wrongForm = std::invalid_argument(
+        "pivot must be a list of two numbers (x, y: fractions of the size from the lower-left corner)");
+    if (!list.is_array() || list.size() != 2 || !list[0].is_number() || !list[1].is_number()) throw wrongForm;
+    const auto x = list[0].get<double>();
+    const auto y = list[1].get<double>();
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6) throw wrongForm;
+    return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+std::string Sprite::metadataFor(const Borders& b, engine::Vector2 pivot) {
+    nlohmann::json doc = nlohmann::json::object();
+    if (!b.none()) doc["borders"] = {b.left, b.bottom, b.right, b.top};
+    if (!(pivot == defaultPivot)) doc["pivot"] = {pivot.x, pivot.y};
+    return doc.empty() ? std::string() : doc.dump();
+}
 
 } // namespace bundle

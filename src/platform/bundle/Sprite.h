@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/bundle/Asset.h"
+#include "platform/engine/Vector2.h"
 
 namespace bundle {
 
@@ -11,9 +12,11 @@ namespace bundle {
 // first. Sprites of one bundle share its texture, named after the bundle (an atlas).
 //
 // A sprite may carry borders: the widths, in its own pixels, of the strips along its left, bottom,
-// right and top sides that a sliced image keeps unstretched. They come from the bundle entry's
-// metadata (the zip entry comment), `{"borders": [left, bottom, right, top]}`; an entry without
-// it has borders 0.
+// right and top sides that a sliced image keeps unstretched; and a pivot: the point that sits at
+// its object's position when a sprite renderer draws it, in fractions of its size from its
+// lower-left corner. They come from the bundle entry's metadata (the zip entry comment),
+// `{"borders": [left, bottom, right, top], "pivot": [x, y]}`; an entry without them has borders 0
+// and its pivot at the centre.
 class Sprite final : public Asset {
 public:
     struct Borders {
@@ -37,8 +40,14 @@ public:
                                              const std::string& metadata = {});
     // The borders an entry's metadata gives (checked against a picture of this size, when given).
     static Borders bordersFromMetadata(const std::string& metadata, int width = 0, int height = 0);
-    // The metadata text that carries these borders (empty for none).
-    static std::string metadataFor(const Borders& borders);
+    // The pivot an entry's metadata gives: two finite numbers; throws std::invalid_argument for
+    // another form.
+    static engine::Vector2 pivotFromMetadata(const std::string& metadata);
+    // The metadata text that carries these borders and this pivot (empty when both are the
+    // defaults).
+    static std::string metadataFor(const Borders& borders, engine::Vector2 pivot = defaultPivot);
+
+    static constexpr engine::Vector2 defaultPivot{0.5f, 0.5f};
 
     std::string typeName() const override { return "Sprite"; }
     int width() const { return width_; }
@@ -46,6 +55,7 @@ public:
     const std::string& textureName() const { return bundleName(); }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     const Borders& borders() const { return borders_; }
+    engine::Vector2 pivot() const { return pivot_; }
 
     Sprite(std::string name, std::string bundleName, int width, int height, std::vector<std::uint8_t> rgba)
         : Asset(std::move(name), AssetKind::Sprite, std::move(bundleName)),
@@ -58,6 +68,7 @@ private:
     int height_;
     std::vector<std::uint8_t> pixels_;
     Borders borders_;
+    engine::Vector2 pivot_ = defaultPivot;
 };
 
 } // namespace bundle

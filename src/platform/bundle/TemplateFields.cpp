@@ -79,6 +79,13 @@ engine::Vector3 TemplateFields::vector3(const char* key, engine::Vector3 fallbac
     return {toFloat((*v)[0]), toFloat((*v)[1]), toFloat((*v)[2])};
 }
 
+engine::Rect TemplateFields::rect(const char* key, engine::Rect fallback) {
+    const json* v = take(key);
+    if (!v) return fallback;
+    if (!numbers(*v, 4, 4)) fail(key, "a list of four numbers (x, y, width, height)");
+    return {toFloat((*v)[0]), toFloat((*v)[1]), toFloat((*v)[2]), toFloat((*v)[3])};
+}
+
 engine::Color TemplateFields::color(const char* key, engine::Color fallback) {
     const json* v = take(key);
     if (!v) return fallback;

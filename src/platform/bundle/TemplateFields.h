@@ -11,6 +11,7 @@
 
 #include "platform/bundle/AssetResolver.h"
 #include "platform/engine/Color.h"
+#include "platform/engine/Rect.h"
 #include "platform/engine/RectOffset.h"
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
@@ -36,6 +37,8 @@ public:
     engine::Vector2 vector2(const char* key, engine::Vector2 fallback);
     engine::Vector3 vector3(const char* key, engine::Vector3 fallback);
     engine::Color color(const char* key, engine::Color fallback);
+    // x, y, width and height.
+    engine::Rect rect(const char* key, engine::Rect fallback);
     // Left, right, top and bottom insets (padding), four whole numbers.
     engine::RectOffset insets(const char* key, engine::RectOffset fallback);
     // One of several names, as the value paired with it; another value is refused with the list.

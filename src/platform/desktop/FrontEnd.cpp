@@ -9,8 +9,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputService.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/textinput/Clipboard.h"
-#include "platform/ui/drawing/DrawList.h"
 #include "platform/ui/drawing/TextMeasurer.h"
 
 namespace desktop {
@@ -18,7 +19,12 @@ namespace desktop {
 FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(engine), options_(std::move(options)) {
     engine_.screen().setResolution(options_.width, options_.height);
     if (options_.input) replay_.emplace(std::move(*options_.input));
-    if (options_.window || !options_.screenshots.empty()) {
+    if (!options_.statsFile.empty()) {
+        stats_.open(options_.statsFile, std::ios::trunc);
+        if (!stats_) throw std::runtime_error("stats file '" + options_.statsFile + "' cannot be written");
+        stats_ << "frame\tdraw_calls\tquads\ttexts\tpasses\tclears\n";
+    }
+    if (options_.window || !options_.screenshots.empty() || !options_.statsFile.empty()) {
         fonts_ = std::make_shared<FontLibrary>(options_.fonts);
         // Text inputs and layouts measure the fonts the pictures are drawn with.
         ui::TextMeasurer::install(engine_, std::make_shared<FontMeasurer>(fonts_));
@@ -29,10 +35,12 @@ FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(en
         ui::Clipboard::install(engine_, std::make_shared<SdlClipboard>());
         window_->pumpEvents(engine_);
     }
+    render::Graphics::of(engine_).setTargetDrawer(this);
 }
 
 FrontEnd::~FrontEnd() {
     // What the engine was lent goes back before the fonts and SDL's video go.
+    if (auto* graphics = engine_.services().find<render::Graphics>()) graphics->setTargetDrawer(nullptr);
     if (fonts_) ui::TextMeasurer::install(engine_, nullptr);
     if (window_) ui::Clipboard::install(engine_, nullptr);
     // Textures go before the renderers that made them.
@@ -54,19 +62,53 @@ void FrontEnd::beginFrame(long frame) {
 }
 
 void FrontEnd::endFrame(long frame) {
+    softwareDrawn_ = false;
     if (window_) {
         SDL_Renderer* r = window_->renderer();
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
         const SDL_Point size = window_->drawingSize();
-        windowPainter_->draw(ui::DrawList::ofScreen(engine_), size.x, size.y);
+        const render::Frame& shown = render::Graphics::of(engine_).buildFrame();
+        if (!shown.coversScreen(static_cast<float>(size.x), static_cast<float>(size.y))) {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+        }
+        windowPainter_->draw(shown, size.x, size.y);
+        drawn(frame, *windowPainter_);
+    } else if (stats_.is_open()) {
+        engine_.guard([&] { drawSoftware(frame); });
+    }
+    if (stats_.is_open()) {
+        const render::Graphics::DrawnFrame& d = render::Graphics::of(engine_).drawn();
+        stats_ << frame << '\t' << d.drawCalls << '\t' << d.quads << '\t' << d.texts << '\t' << d.passes << '\t'
+               << d.clears << '\n';
     }
     takeScreenshots(frame);
     if (window_) window_->present();
 }
 
+void FrontEnd::drawn(long frame, const Painter& painter) {
+    const Painter::FrameStats& s = painter.lastFrame();
+    render::Graphics::of(engine_).setDrawn({frame, s.submissions, s.quads, s.texts, s.passes, s.clears});
+}
+
+SoftwareScreen& FrontEnd::softwareScreen() {
+    const int w = engine_.screen().width();
+    const int h = engine_.screen().height();
+    if (!screen_ || screen_->width() != w || screen_->height() != h) {
+        if (!fonts_) fonts_ = std::make_shared<FontLibrary>(options_.fonts);
+        screen_.reset();
+        screen_ = std::make_unique<SoftwareScreen>(w, h, *fonts_);
+    }
+    return *screen_;
+}
+
+void FrontEnd::drawSoftware(long frame) {
+    SoftwareScreen& screen = softwareScreen();
+    screen.draw(render::Graphics::of(engine_).buildFrame());
+    drawn(frame, screen.painter());
+    softwareDrawn_ = true;
+}
+
 void FrontEnd::takeScreenshots(long frame) {
-    bool drawn = false;
     for (const ScreenshotRequest& shot : options_.screenshots) {
         if (shot.frame != frame) continue;
         engine_.guard([&] {
@@ -74,19 +116,24 @@ void FrontEnd::takeScreenshots(long frame) {
                 write(window_->readPixels(), shot.file);
                 return;
             }
-            if (!drawn) {
-                const int w = engine_.screen().width();
-                const int h = engine_.screen().height();
-                if (!screen_ || screen_->width() != w || screen_->height() != h) {
-                    screen_.reset();
-                    screen_ = std::make_unique<SoftwareScreen>(w, h, *fonts_);
-                }
-                screen_->draw(ui::DrawList::ofScreen(engine_));
-                drawn = true;
-            }
+            if (!softwareDrawn_) drawSoftware(frame);
             write(screen_->picture(), shot.file);
         });
     }
+}
+
+std::vector<std::uint8_t> FrontEnd::drawAndReadBack(const render::Frame& frame, const render::Texture& target) {
+    std::shared_ptr<render::Texture> held;
+    for (const render::FramePass& pass : frame.passes) {
+        if (pass.target.get() == &target) held = pass.target;
+    }
+    Painter& painter = window_ ? *windowPainter_ : softwareScreen().painter();
+    const int w = engine_.screen().width();
+    const int h = engine_.screen().height();
+    painter.draw(frame, w, h);
+    // No camera draws into it: what it was last drawn with, or nothing.
+    if (!held) return std::vector<std::uint8_t>(target.pixels());
+    return painter.readTarget(held);
 }
 
 void FrontEnd::write(const Picture& picture, const std::string& file) {

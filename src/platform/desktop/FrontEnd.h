@@ -1,4 +1,5 @@
 #pragma once
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/InputReplay.h"
+#include "platform/render/TargetDrawer.h"
 
 namespace engine {
 class Engine;
@@ -31,19 +33,24 @@ struct FrontEndOptions {
     std::optional<InputScript> input;
     FontFiles fonts = FontFiles::system();
     std::string title = "gameclient";
+    // Every frame is drawn (headless: by the software renderer) and one line of what it took is
+    // written here: frame, draw calls, quads, texts, passes, clears, tab-separated.
+    std::string statsFile;
 };
 
 // What a person sees of the engine and what they do to it, around each frame: before it, the
 // window's events and the input file's actions of that frame are fed to the engine's input, which
-// handles them as the frame starts; after it the canvases are drawn into the window and the
-// screenshots of that frame are written. Without a window, screenshots come from SDL's software
-// renderer in memory.
-class FrontEnd {
+// handles them as the frame starts; after it the frame (cameras, render targets, canvases) is drawn
+// into the window and the screenshots of that frame are written. Without a window, screenshots
+// come from SDL's software renderer in memory, through the same painter. What it drew last is told
+// to render::Graphics (the draw calls scripts read); render targets that a script reads back are
+// drawn at once by the same renderer.
+class FrontEnd : public render::TargetDrawer {
 public:
     // Sets the engine's screen size and opens the window when asked for; throws
     // std::runtime_error when it cannot.
     FrontEnd(engine::Engine& engine, FrontEndOptions options);
-    ~FrontEnd();
+    ~FrontEnd() override;
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
 
@@ -59,9 +66,15 @@ public:
     // The window's painter, or the software screen's once one was made.
     Painter* painter() const;
 
+    std::vector<std::uint8_t> drawAndReadBack(const render::Frame& frame, const render::Texture& target) override;
+
 private:
     void takeScreenshots(long frame);
     void write(const Picture& picture, const std::string& file);
+    // The software screen of the screen's size now, made on first use.
+    SoftwareScreen& softwareScreen();
+    void drawSoftware(long frame);
+    void drawn(long frame, const Painter& painter);
 
     engine::Engine& engine_;
     FrontEndOptions options_;
@@ -71,6 +84,8 @@ private:
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<Painter> windowPainter_;
     std::unique_ptr<SoftwareScreen> screen_;
+    std::ofstream stats_;
+    bool softwareDrawn_ = false;  // this frame's picture is on the software screen
 };
 
 } // namespace desktop

@@ -2,26 +2,33 @@
 #include <SDL.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/SpriteAtlas.h"
 #include "platform/desktop/TextTextures.h"
-#include "platform/ui/drawing/DrawList.h"
+#include "platform/desktop/TextureCache.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Frame.h"
 
 namespace desktop {
 
-// Draws the toolkit's draw list with one SDL renderer, back to front, over what the renderer
-// already shows. Consecutive quads that share a texture and a clip go to the renderer as one
-// geometry submission; a text is one submission of its texture (its outline copies, then itself).
-// The renderer's viewport, clip and draw blend mode are as before once a frame is drawn.
+// Draws the render layer's frames with one SDL renderer (a window's, on the GPU where there is
+// one, or the software renderer of screenshots): pass by pass, into render targets and onto the
+// screen, each pass's items back to front over what is there. Consecutive quads that share a
+// texture, a blend mode and a clip go to the renderer as one geometry submission (a draw call); a
+// text is one submission of its texture (its outline copies, then itself). The renderer's target,
+// viewport, clip and draw blend mode are as before once a frame is drawn.
 class Painter {
 public:
     struct FrameStats {
-        std::size_t submissions = 0;  // geometry submissions to the renderer
+        std::size_t submissions = 0;  // geometry submissions to the renderer: the draw calls
         std::size_t quads = 0;
         std::size_t texts = 0;
+        std::size_t clears = 0;  // viewports filled with a camera's background colour
+        std::size_t passes = 0;
     };
 
     // One geometry submission as it went to the renderer.
@@ -30,15 +37,22 @@ public:
         SDL_Rect clip{};
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     };
 
     Painter(SDL_Renderer* renderer, FontLibrary& fonts);
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Draws the items for a screen of this size in pixels (the draw list's y up becomes the
-    // renderer's y down here).
-    void draw(const ui::DrawList& list, int screenWidth, int screenHeight);
+    // Draws the items onto a screen of this size in pixels (the draw list's y up becomes the
+    // renderer's y down here), as one pass.
+    void draw(const render::DrawList& list, int screenWidth, int screenHeight);
+    // Draws every pass of the frame: render targets into their textures, the others onto the
+    // screen of this size.
+    void draw(const render::Frame& frame, int screenWidth, int screenHeight);
+    // What a render target this painter drew into holds: RGBA, top row first (transparent when
+    // nothing was drawn into it yet).
+    std::vector<std::uint8_t> readTarget(const std::shared_ptr<render::Texture>& target);
 
     const FrameStats& lastFrame() const { return stats_; }
     // Copies every submission of the frames drawn from now on into `out` (nullptr: no more), so
@@ -46,29 +60,68 @@ public:
     void recordInto(std::vector<Submission>* out) { recorder_ = out; }
     SpriteAtlas& sprites() { return sprites_; }
     TextTextures& texts() { return texts_; }
+    TextureCache& textures() { return textures_; }
 
 private:
-    void drawQuad(const ui::QuadItem& quad);
-    void drawText(const ui::TextItem& text);
+    // The renderer's state before a frame, put back after it.
+    struct SavedState {
+        SDL_Texture* target = nullptr;
+        SDL_Rect viewport{};
+        SDL_Rect clip{};
+        bool clipped = false;
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    };
+
+    SavedState begin();
+    void end(const SavedState& saved);
+    // Draws items [first, last) of the list into what the renderer draws into now, of this size.
+    void drawItems(const render::DrawList& list, std::size_t first, std::size_t last, int width, int height);
+    void clearViewport(const engine::Rect& viewport, const engine::Color& color);
+    void drawQuad(const render::QuadItem& quad);
+    void drawText(const render::TextItem& text);
     // Adds a quad given by its corners lower-left, upper-left, upper-right, lower-right.
     void addQuad(std::array<SDL_Vertex, 4> corners);
-    // Starts a new run of quads unless the texture and clip stay the same.
-    void beginRun(SDL_Texture* texture, const SDL_Rect& clip);
+    // Starts a new run of quads unless the texture, blend mode and clip stay the same.
+    void beginRun(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
     void flush();
     bool toClip(const engine::Rect& clip, SDL_Rect& out) const;
-    SDL_FPoint toRenderer(engine::Vector2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }
+    // The renderer's y-down pixels. Positions within a hair of a whole pixel (world units that
+    // are not exact in binary) go to it: the software renderer copies an upright quad by whole
+    // pixels, cutting its size down, where a GPU covers the pixels whose centres it holds.
+    SDL_FPoint toRenderer(engine::Vector2 p) const {
+        return {snapped(p.x), snapped(static_cast<float>(height_) - p.y)};
+    }
+    static float snapped(float v) {
+        const float whole = static_cast<float>(static_cast<long>(v < 0 ? v - 0.5f : v + 0.5f));
+        return std::fabs(v - whole) < 1.0f / 64 ? whole : v;
+    }
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
     SpriteAtlas sprites_;
     TextTextures texts_;
+    TextureCache textures_;
     int width_ = 0;
     int height_ = 0;
+    const render::Texture* drawingInto_ = nullptr;  // the render target of the pass being drawn
+    // The atlas places of the sprites this frame drew, by address: the frame's items hold their
+    // sprites, so an address names one sprite until the frame is drawn.
+    struct CachedPlace {
+        const bundle::Sprite* sprite = nullptr;
+        bool straight = false;
+        SpriteAtlas::Place place;
+    };
+    std::array<CachedPlace, 64> places_{};
+    const SpriteAtlas::Place& placeOf(const std::shared_ptr<bundle::Sprite>& sprite, bool straight);
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* runTexture_ = nullptr;
+    SDL_BlendMode runBlend_ = SDL_BLENDMODE_BLEND;
     SDL_Rect runClip_{};
     SDL_Rect appliedClip_{-1, -1, -1, -1};
+    engine::Rect lastClip_{-1, -1, -1, -1};  // the last quad's clip, and what it came to
+    SDL_Rect lastSdlClip_{};
+    bool lastClipShown_ = false;
     FrameStats stats_;
     unsigned frames_ = 0;
     std::vector<Submission>* recorder_ = nullptr;

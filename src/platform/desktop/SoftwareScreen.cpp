@@ -14,11 +14,20 @@ SoftwareScreen::SoftwareScreen(int width, int height, FontLibrary& fonts) : widt
     painter_ = std::make_unique<Painter>(renderer_.get(), fonts);
 }
 
-void SoftwareScreen::draw(const ui::DrawList& list) {
+void SoftwareScreen::draw(const render::DrawList& list) {
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
     painter_->draw(list, width_, height_);
     // The software renderer queues its commands; this runs them into the surface.
+    SDL_RenderFlush(renderer_.get());
+}
+
+void SoftwareScreen::draw(const render::Frame& frame) {
+    if (!frame.coversScreen(static_cast<float>(width_), static_cast<float>(height_))) {
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+    }
+    painter_->draw(frame, width_, height_);
     SDL_RenderFlush(renderer_.get());
 }
 

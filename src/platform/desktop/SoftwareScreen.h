@@ -17,7 +17,10 @@ public:
     SoftwareScreen& operator=(const SoftwareScreen&) = delete;
 
     // Clears the screen to black and draws the items.
-    void draw(const ui::DrawList& list);
+    void draw(const render::DrawList& list);
+    // Clears the screen to black (unless a camera's background covers it) and draws the frame's
+    // passes.
+    void draw(const render::Frame& frame);
     // What the screen shows now.
     Picture picture() const;
 

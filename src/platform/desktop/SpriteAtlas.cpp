@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/desktop/TextureCache.h"
 #include "platform/engine/Log.h"
 
 namespace desktop {
@@ -48,22 +49,25 @@ SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer) : renderer_(renderer), maxSide_
     }
 }
 
-SpriteAtlas::Place SpriteAtlas::find(const std::shared_ptr<bundle::Sprite>& sprite) {
+SpriteAtlas::Place SpriteAtlas::find(const std::shared_ptr<bundle::Sprite>& sprite, bool straight) {
     if (!sprite) return {};
-    auto it = entries_.find(sprite.get());
-    if (it != entries_.end()) {
-        // A sprite freed since could have left its address to this one.
-        if (it->second.sprite.lock() == sprite) return it->second.place;
+    auto& entries = straight ? straightEntries_ : entries_;
+    auto it = entries.find(sprite.get());
+    if (it != entries.end()) {
+        // A sprite freed since could have left its address to this one; its entry still holds the
+        // freed one's control block, which tells them apart without taking a lock on it.
+        const auto& held = it->second.sprite;
+        if (!held.owner_before(sprite) && !sprite.owner_before(held)) return it->second.place;
         release(it->second);
-        entries_.erase(it);
+        entries.erase(it);
     }
-    Entry entry = upload(sprite);
+    Entry entry = upload(sprite, straight);
     const Place place = entry.place;
-    if (entry.page) entries_.emplace(sprite.get(), std::move(entry));
+    if (entry.page) entries.emplace(sprite.get(), std::move(entry));
     return place;
 }
 
-SpriteAtlas::Entry SpriteAtlas::upload(const std::shared_ptr<bundle::Sprite>& sprite) {
+SpriteAtlas::Entry SpriteAtlas::upload(const std::shared_ptr<bundle::Sprite>& sprite, bool straight) {
     Entry entry;
     entry.sprite = sprite;
     const int fw = sprite->width() + 2 * kFrame;
@@ -75,7 +79,7 @@ SpriteAtlas::Entry SpriteAtlas::upload(const std::shared_ptr<bundle::Sprite>& sp
         engine::Log::warning("sprite " + sprite->name() + " cannot be drawn: " + SDL_GetError());
         return entry;
     }
-    const std::vector<std::uint8_t> pixels = framedPixels(*sprite);
+    const std::vector<std::uint8_t> pixels = straight ? unpremultiplied(framedPixels(*sprite)) : framedPixels(*sprite);
     const SDL_Rect rect{x, y, fw, fh};
     if (SDL_UpdateTexture(page->texture.get(), &rect, pixels.data(), fw * 4) != 0) {
         engine::Log::warning("sprite " + sprite->name() + " cannot be uploaded: " + SDL_GetError());
@@ -154,14 +158,16 @@ void SpriteAtlas::release(Entry& entry) {
 }
 
 void SpriteAtlas::sweep() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        const auto sprite = it->second.sprite.lock();
-        if (sprite && sprite->alive()) {
-            ++it;
-            continue;
+    for (auto* entries : {&entries_, &straightEntries_}) {
+        for (auto it = entries->begin(); it != entries->end();) {
+            const auto sprite = it->second.sprite.lock();
+            if (sprite && sprite->alive()) {
+                ++it;
+                continue;
+            }
+            release(it->second);
+            it = entries->erase(it);
         }
-        release(it->second);
-        it = entries_.erase(it);
     }
     std::erase_if(pages_, [](const std::unique_ptr<Page>& page) { return page->sprites == 0; });
 }

@@ -34,8 +34,9 @@ public:
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
-    // The sprite's place, uploaded on first use.
-    Place find(const std::shared_ptr<bundle::Sprite>& sprite);
+    // The sprite's place, uploaded on first use; `straight` asks for a copy with its colours
+    // divided by their alpha (a premultiplied sprite drawn with straight alpha blending).
+    Place find(const std::shared_ptr<bundle::Sprite>& sprite, bool straight = false);
     // Lets go of the places of sprites that were destroyed (or unloaded with their bundle), and of
     // pages that hold none any more.
     void sweep();
@@ -60,7 +61,7 @@ private:
         Place place;
     };
 
-    Entry upload(const std::shared_ptr<bundle::Sprite>& sprite);
+    Entry upload(const std::shared_ptr<bundle::Sprite>& sprite, bool straight);
     Page* pageWithRoom(const std::string& textureName, int width, int height, int& x, int& y);
     Page* newPage(const std::string& textureName, int width, int height);
     void release(Entry& entry);
@@ -69,6 +70,7 @@ private:
     int maxSide_;
     float inset_ = 0;
     std::unordered_map<const bundle::Sprite*, Entry> entries_;
+    std::unordered_map<const bundle::Sprite*, Entry> straightEntries_;
     std::vector<std::unique_ptr<Page>> pages_;
     std::size_t uploads_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ClipArea.h"
 #include "platform/ui/drawing/Drawable.h"
@@ -34,6 +36,11 @@ Rect intersect(Rect a, Rect b) {
     const float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
     const float xMax = std::min(a.xMax(), b.xMax()), yMax = std::min(a.yMax(), b.yMax());
     return {x, y, std::max(0.0f, xMax - x), std::max(0.0f, yMax - y)};
+}
+
+Rect unite(Rect a, Rect b) {
+    const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.xMax(), b.xMax()) - x, std::max(a.yMax(), b.yMax()) - y};
 }
 
 bool overlaps(Rect a, Rect b) { return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax(); }
@@ -122,10 +129,71 @@ std::vector<Canvas*> Canvas::onScreen(engine::Engine& engine) {
     std::erase_if(set, [](const auto& c) { return !c; });
     for (const auto& ref : set) {
         Canvas* c = ref.get();
-        if (!c->transform()->parent() && c->enabledAndActive()) canvases.push_back(c);
+        if (!c->transform()->parent() && c->enabledAndActive() && c->drawnMode() == RenderMode::Screen)
+            canvases.push_back(c);
     }
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder_ < b->sortOrder_; });
     return canvases;
+}
+
+std::vector<Canvas*> Canvas::inCameras(engine::Engine& engine) {
+    std::vector<Canvas*> canvases;
+    auto& set = Toolkit::of(engine).canvases();
+    std::erase_if(set, [](const auto& c) { return !c; });
+    for (const auto& ref : set) {
+        Canvas* c = ref.get();
+        if (!c->transform()->parent() && c->enabledAndActive() && c->drawnMode() != RenderMode::Screen)
+            canvases.push_back(c);
+    }
+    return canvases;
+}
+
+// ---- where it is drawn ----
+
+void Canvas::setRenderMode(RenderMode mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    appliedScreen_ = {-1, -1};
+    stale_ = true;
+}
+
+render::Camera* Canvas::camera() const { return camera_.get(); }
+
+void Canvas::setCamera(render::Camera* camera) {
+    camera_ = camera;
+    appliedScreen_ = {-1, -1};
+    stale_ = true;
+}
+
+Canvas::RenderMode Canvas::drawnMode() const {
+    if (mode_ == RenderMode::Camera && !camera_) return RenderMode::Screen;
+    return mode_;
+}
+
+void Canvas::setSortingLayer(const std::string& name) {
+    const render::SortingLayers& layers = render::Graphics::of(gameObject()->engine()).sortingLayers();
+    layerIndex_ = layers.checkedIndex(name);
+    layerGeneration_ = layers.generation();
+    sortingLayer_ = name;
+}
+
+int Canvas::sortingLayerIndex() const {
+    const render::SortingLayers& layers = render::Graphics::of(gameObject()->engine()).sortingLayers();
+    if (layerGeneration_ != layers.generation()) {
+        const int index = layers.indexOf(sortingLayer_);
+        layerIndex_ = index >= 0 ? index : layers.defaultIndex();
+        layerGeneration_ = layers.generation();
+    }
+    return layerIndex_;
+}
+
+engine::Vector2 Canvas::areaSize() const {
+    if (drawnMode() == RenderMode::Camera) {
+        const engine::Rect r = camera_->view().pixelRect;
+        return {std::max(1.0f, r.width), std::max(1.0f, r.height)};
+    }
+    const engine::Screen& screen = gameObject()->engine().screen();
+    return {static_cast<float>(std::max(1, screen.width())), static_cast<float>(std::max(1, screen.height()))};
 }
 
 // ---- following the screen ----
@@ -151,8 +219,9 @@ void Canvas::unhook() {
 
 void Canvas::followScreen() {
     if (transform()->parent()) return;  // a canvas inside another's tree is part of that tree
-    const engine::Screen& screen = gameObject()->engine().screen();
-    const Vector2 size{static_cast<float>(std::max(1, screen.width())), static_cast<float>(std::max(1, screen.height()))};
+    // A world canvas is placed and sized like any object: by whoever sets its rectangle.
+    if (drawnMode() == RenderMode::World) return;
+    const Vector2 size = areaSize();
     const auto* scaler = gameObject()->getComponent<CanvasScaler>();
     const float scale = scaler && scaler->enabled() ? scaler->scaleFor(size) : 1.0f;
     // The canvas owns its placement: values written from outside (a script resetting the scale)
@@ -190,12 +259,22 @@ void Canvas::rebuild() {
     placed_.clear();
     hitBoxes_.clear();
     Inherited top;
-    top.clip = {0, 0, appliedScreen_.x, appliedScreen_.y};
+    // A world canvas keeps to nothing but its clip areas (the camera keeps to its viewport).
+    top.clip = drawnMode() == RenderMode::World ? Rect{-1e9f, -1e9f, 2e9f, 2e9f}
+                                                : Rect{0, 0, appliedScreen_.x, appliedScreen_.y};
     PlacementWalk(placed_).visit(*transform(), top);
+    drawnBounds_ = {};
     for (std::size_t i = 0; i < placed_.size(); ++i) {
         const PlacedDrawable& p = placed_[i];
         if (p.hittable && overlaps(p.bounds, p.clip)) hitBoxes_.push_back({intersect(p.bounds, p.clip), i, !p.axisAligned});
+        const Rect shown = intersect(p.bounds, p.clip);
+        drawnBounds_ = i == 0 ? shown : unite(drawnBounds_, shown);
     }
+}
+
+engine::Rect Canvas::drawnBounds() {
+    refresh();
+    return drawnBounds_;
 }
 
 const std::vector<PlacedDrawable>& Canvas::placed() {
@@ -213,7 +292,7 @@ const PlacedDrawable* Canvas::hitTest(Vector2 screen) {
     return nullptr;
 }
 
-void Canvas::appendDrawItems(DrawList& out) {
+void Canvas::appendDrawItems(render::DrawList& out) {
     refresh();
     for (const PlacedDrawable& p : placed_) p.drawable->addDrawItems(p, out);
 }

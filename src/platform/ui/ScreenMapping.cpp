@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiTransform.h"
 
 namespace ui {
@@ -9,10 +11,35 @@ namespace ui {
 using engine::Vector2;
 using engine::Vector3;
 
+namespace {
+
+// The screen point in the units of the canvas that `rect` hangs in.
+bool canvasPoint(const UiTransform& rect, Vector2 screen, const engine::Component* camera, Vector2& point) {
+    const Canvas* canvas = Canvas::of(&rect);
+    const Canvas::RenderMode mode = canvas ? canvas->drawnMode() : Canvas::RenderMode::Screen;
+    if (mode == Canvas::RenderMode::Screen) {
+        point = screen;
+        return true;
+    }
+    if (mode == Canvas::RenderMode::Camera) {
+        const engine::Rect viewport = canvas->camera()->view().pixelRect;
+        point = {screen.x - viewport.x, screen.y - viewport.y};
+        return true;
+    }
+    const auto* seenBy = dynamic_cast<const render::Camera*>(camera);
+    if (!seenBy) return false;
+    const engine::Vector3 w = seenBy->screenToWorld({screen.x, screen.y, 0});
+    point = {w.x, w.y};
+    return true;
+}
+
+} // namespace
+
 bool ScreenMapping::screenToWorldInRect(const UiTransform& rect, Vector2 screen, const engine::Component* camera,
                                         Vector3& world) {
-    if (camera) return false;
-    return screenToWorldInPlane(rect.position(), rect.rotation().rotate({0, 0, 1}), screen, world);
+    Vector2 point;
+    if (!canvasPoint(rect, screen, camera, point)) return false;
+    return screenToWorldInPlane(rect.position(), rect.rotation().rotate({0, 0, 1}), point, world);
 }
 
 bool ScreenMapping::screenToWorldInPlane(Vector3 origin, Vector3 normal, Vector2 screen, Vector3& world) {

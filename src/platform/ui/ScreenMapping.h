@@ -8,9 +8,11 @@ namespace ui {
 class UiTransform;
 
 // Screen points and rectangles. A screen-space canvas's world units are screen pixels, so the
-// point under the pointer lies on the line through the screen point along the view (z); `camera`
-// is the press's camera, none for such a canvas. No other kind of canvas exists, so a camera is
-// refused (the functions return false).
+// point under the pointer lies on the line through the screen point along the view (z). A canvas
+// in a camera's space has its camera's viewport pixels for units (from the viewport's lower-left
+// corner); a canvas in the world world units, seen through `camera` (the press's camera, a
+// render::Camera): without one, a world canvas's point is not known (the functions return false).
+// Cameras are orthographic and look along z, so the line is along z in every case.
 class ScreenMapping {
 public:
     // The world point where the line under `screen` meets the plane of `rect`; false when the

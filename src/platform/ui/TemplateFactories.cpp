@@ -12,6 +12,7 @@
 #include "platform/bundle/Font.h"
 #include "platform/bundle/Sprite.h"
 #include "platform/bundle/TemplateFields.h"
+#include "platform/render/BlendMode.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/drawing/Utf8.h"
+#include "platform/ui/events/PointerListener.h"
 
 namespace ui {
 
@@ -106,7 +108,17 @@ bundle::ComponentFactoryRegistry::ComponentFactory factory(Read read) {
     };
 }
 
-void readCanvas(Canvas& c, Fields& f) { c.setSortOrder(f.integer("sortOrder", 0)); }
+void readCanvas(Canvas& c, Fields& f) {
+    c.setSortOrder(f.integer("sortOrder", 0));
+    c.setRenderMode(f.choice<Canvas::RenderMode>("renderMode",
+                                                 {{"screen", Canvas::RenderMode::Screen},
+                                                  {"camera", Canvas::RenderMode::Camera},
+                                                  {"world", Canvas::RenderMode::World}},
+                                                 Canvas::RenderMode::Screen));
+    c.setPlaneDistance(f.number("planeDistance", c.planeDistance()));
+    c.setSortingLayer(f.text("sortingLayer", c.sortingLayer()));
+    c.setOrderInLayer(f.integer("orderInLayer", 0));
+}
 
 void readScaler(CanvasScaler& s, Fields& f) {
     const std::string mode = f.text("mode", "fixed");
@@ -128,11 +140,21 @@ void readDrawable(Drawable& d, Fields& f) {
 }
 
 void readImage(Image& image, Fields& f) {
+    using Blend = render::BlendMode;
+    if (f.has("shader") || f.has("material")) throw std::runtime_error(render::noCustomShaders());
     readDrawable(image, f);
     image.setSprite(f.asset<bundle::Sprite>("sprite"));
     image.setKeepAspect(f.boolean("keepAspect", false));
-    image.setDrawKind(f.choice<Image::DrawKind>("drawKind", {{"simple", Image::DrawKind::Simple}, {"sliced", Image::DrawKind::Sliced}},
-                                                Image::DrawKind::Simple));
+    image.setDrawKind(f.choice<Image::DrawKind>(
+        "drawKind",
+        {{"simple", Image::DrawKind::Simple}, {"sliced", Image::DrawKind::Sliced}, {"tiled", Image::DrawKind::Tiled}},
+        Image::DrawKind::Simple));
+    image.setBlendMode(f.choice<Blend>("blendMode",
+                                       {{"normal", Blend::Normal},
+                                        {"additive", Blend::Additive},
+                                        {"multiply", Blend::Multiply},
+                                        {"premultiplied", Blend::Premultiplied}},
+                                       Blend::Normal));
     image.setFillCentre(f.boolean("fillCentre", true));
     if (f.boolean("nativeSize", false)) image.setNativeSize();
 }
@@ -306,6 +328,7 @@ void registerTemplateFactories(bundle::ComponentFactoryRegistry& registry) {
     registry.addComponent("TileLayout", factory<TileLayout>(readTileLayout));
     registry.addComponent("FitToContent", factory<FitToContent>(readFitToContent));
     registry.addComponent("LayoutHints", factory<LayoutHints>(readLayoutHints));
+    registry.addComponent("PointerListener", factory<PointerListener>([](PointerListener&, Fields&) {}));
 }
 
 } // namespace ui

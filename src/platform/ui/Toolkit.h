@@ -11,6 +11,7 @@ class Engine;
 namespace ui {
 
 class Canvas;
+class CanvasSource;
 class Clipboard;
 class InputLink;
 class KeyboardRouter;
@@ -19,17 +20,19 @@ class PointerRouter;
 class TextMeasurer;
 
 // What the UI toolkit keeps per engine: the layout pass, the canvases in the order they were
-// made, the pointer and keyboard routers, the text measurer and the clipboard, and its link to
-// the engine's input, through which the input service feeds the routers (when the engine has
-// one). An engine service: the application adds it while it sets the engine up (after the input
-// service, the tween runner and the bundle registries), and it goes, in the reverse order of its
-// parts, after the scene objects.
+// made (and what the render layer's frame takes of them), the pointer and keyboard routers, the
+// text measurer and the clipboard, and its link to the engine's input, through which the input
+// service feeds the routers (when the engine has one). An engine service: the application adds it
+// while it sets the engine up (after the input service, the tween runner, the bundle registries
+// and render::Graphics, which it registers its canvases with), and it goes, in the reverse order
+// of its parts, after the scene objects.
 class Toolkit {
 public:
     static Toolkit& install(engine::Engine& engine);
     // The engine's toolkit; throws engine::ServiceMissing before install.
     static Toolkit& of(engine::Engine& engine);
 
+    // Throws engine::ServiceMissing when render::Graphics was not added before.
     explicit Toolkit(engine::Engine& engine);
     ~Toolkit();
     Toolkit(const Toolkit&) = delete;
@@ -40,6 +43,8 @@ public:
     KeyboardRouter& keyboardRouter() { return *keyboardRouter_; }
     // The canvases made in this engine, oldest first (destroyed ones read as null).
     std::vector<engine::Ref<Canvas>>& canvases() { return canvases_; }
+    // The canvases as the render layer's frame and ray see them.
+    CanvasSource& canvasSource() { return *canvasSource_; }
 
     // The front end's measurer once it installed one, else the estimate. Shared, so that a view
     // measuring with it keeps it while the front end goes.
@@ -54,6 +59,7 @@ private:
     std::shared_ptr<Clipboard> clipboard_;
     std::unique_ptr<LayoutPass> layoutPass_;
     std::vector<engine::Ref<Canvas>> canvases_;
+    std::unique_ptr<CanvasSource> canvasSource_;
     std::unique_ptr<PointerRouter> pointerRouter_;
     std::unique_ptr<KeyboardRouter> keyboardRouter_;
     engine::Engine& engine_;

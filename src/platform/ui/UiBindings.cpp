@@ -5,6 +5,8 @@
 #include "platform/engine/ScriptComponent.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/DelegateFactory.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/SettingNames.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiComponent.h"
 #include "platform/ui/UiKinds.h"
@@ -47,10 +49,22 @@ void bindBase(Binder& binder) {
         .property("canvas", &UiComponent::canvas);
 }
 
+const SettingNames<Canvas::RenderMode> renderModes{{{"screen", Canvas::RenderMode::Screen},
+                                                    {"camera", Canvas::RenderMode::Camera},
+                                                    {"world", Canvas::RenderMode::World}},
+                                                   "a canvas's render mode"};
+
 void bindCanvas(Binder& binder) {
     ClassBinder<Canvas>(binder, "Canvas", base<UiComponent>())
         .property("sortOrder", &Canvas::sortOrder, &Canvas::setSortOrder)
-        .property("pixelScale", &Canvas::pixelScale);
+        .property("pixelScale", &Canvas::pixelScale)
+        .property(
+            "renderMode", [](const Canvas& c) { return renderModes.of(c.renderMode()); },
+            [](Canvas& c, const std::string& name) { c.setRenderMode(renderModes.from(name)); })
+        .property("camera", &Canvas::camera, &Canvas::setCamera)
+        .property("planeDistance", &Canvas::planeDistance, &Canvas::setPlaneDistance)
+        .property("sortingLayer", &Canvas::sortingLayer, &Canvas::setSortingLayer)
+        .property("orderInLayer", &Canvas::orderInLayer, &Canvas::setOrderInLayer);
 }
 
 void bindKinds(Binder& binder) {

@@ -3,6 +3,9 @@
 #include <png.h>
 #include <vorbis/vorbisenc.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -28,6 +31,38 @@ std::string png(int width, int height, std::uint32_t rgba) {
     std::string out(size, '\0');
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) throw std::runtime_error("png write");
     out.resize(size);
+    return out;
+}
+
+std::string jpeg(int width, int height, std::uint32_t rgb) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (std::size_t x = 0; x < row.size(); x += 3) {
+        row[x] = static_cast<unsigned char>(rgb >> 16);
+        row[x + 1] = static_cast<unsigned char>(rgb >> 8);
+        row[x + 2] = static_cast<unsigned char>(rgb);
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
     return out;
 }
 

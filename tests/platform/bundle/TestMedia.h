@@ -9,6 +9,8 @@ namespace testmedia {
 
 // An RGBA PNG of this size, every pixel of the given colour.
 std::string png(int width, int height, std::uint32_t rgba = 0xff8040ffu);
+// A JPEG of one colour (0xRRGGBB), at a high quality.
+std::string jpeg(int width, int height, std::uint32_t rgb = 0x2060c0u);
 // A 16-bit PCM WAV of silence.
 std::string wav(int channels, int frequency, int frames);
 // A 16-bit PCM WAV of these interleaved samples.

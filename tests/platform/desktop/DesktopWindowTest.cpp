@@ -7,8 +7,11 @@
 
 #include "PictureProbe.h"
 #include "UiTestBed.h"
+#include "WorldScene.h"
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/Painter.h"
+#include "platform/desktop/SoftwareScreen.h"
+#include "platform/render/Graphics.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/drawing/DrawList.h"
 #include "platform/ui/drawing/Image.h"
@@ -148,6 +151,43 @@ TEST_F(DesktopWindowTest, ThePictureReadBackIsWhatWasDrawn) {
     EXPECT_TRUE(pixelIs(p, 280, 200, {0, 0, 255}));
     EXPECT_TRUE(pixelIs(p, 280, 40, {0, 255, 0})) << "the clear colour where nothing is drawn";
     window.present();
+}
+
+// One renderer for both: the window (OpenGL on Mesa's software rasteriser here, the GPU on a
+// player's machine) draws the world's frame as the software screen of screenshots does, within
+// what filtering and rounding give.
+TEST_F(DesktopWindowTest, TheWindowDrawsTheWorldAsTheSoftwareScreenDoes) {
+    desktoptest::WorldScene scene;
+    desktop::DesktopWindow window("world", desktoptest::WorldScene::width, desktoptest::WorldScene::height);
+    window.pumpEvents(scene.engine());
+    scene.fx.frame();
+    desktop::FontLibrary fonts;
+    desktop::Picture windowed;
+    {
+        desktop::Painter painter(window.renderer(), fonts);
+        SDL_SetRenderDrawColor(window.renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(window.renderer());
+        painter.draw(render::Graphics::of(scene.engine()).buildFrame(), scene.width, scene.height);
+        windowed = window.readPixels();
+        window.present();
+    }
+    desktop::SoftwareScreen software(scene.width, scene.height, fonts);
+    software.draw(render::Graphics::of(scene.engine()).buildFrame());
+    const desktop::Picture soft = software.picture();
+    ASSERT_EQ(windowed.width(), soft.width());
+    ASSERT_EQ(windowed.height(), soft.height());
+    for (const auto& probe : desktoptest::WorldScene::probes) {
+        EXPECT_TRUE(pixelIs(windowed, probe.x, probe.y, probe.want, 3)) << "window: " << probe.what;
+    }
+    // Every pixel within 6 of the other picture's in each channel but for a few on the edges.
+    int differing = 0;
+    for (int y = 0; y < soft.height(); ++y) {
+        for (int x = 0; x < soft.width(); ++x) {
+            const auto s = soft.at(x, y);
+            differing += pixelIs(windowed, x, y, {s[0], s[1], s[2]}, 6) ? 0 : 1;
+        }
+    }
+    EXPECT_LE(differing, soft.width() * soft.height() / 200) << differing << " pixels differ";
 }
 
 } // namespace

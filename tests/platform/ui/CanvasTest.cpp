@@ -172,8 +172,9 @@ TEST_F(CanvasTest, ScreenPointsMeetTheRectanglesPlane) {
     EXPECT_NEAR(tilted->transform()->inverseTransformPoint(world).z, 0, 1e-3) << "on the rectangle's plane";
     EXPECT_FALSE(ui::ScreenMapping::screenToWorldInRect(*rectOf(edgeOn), {650, 360}, nullptr, world));
     engine::GameObject* cameraHost = fx.engine().createObject("camera");
-    EXPECT_FALSE(ui::ScreenMapping::screenToWorldInRect(*rectOf(flat), {100, 200}, cameraHost->transform(), world))
-        << "only screen-space canvases";
+    ASSERT_TRUE(ui::ScreenMapping::screenToWorldInRect(*rectOf(flat), {100, 200}, cameraHost->transform(), world))
+        << "a screen canvas lies on the screen whatever camera the press came through";
+    EXPECT_EQ(world, (Vector3{100, 200, 5}));
 
     EXPECT_TRUE(ui::ScreenMapping::rectContainsScreenPoint(*rectOf(flat), {640 + 50, 360 - 50}, nullptr)) << "corner";
     EXPECT_FALSE(ui::ScreenMapping::rectContainsScreenPoint(*rectOf(flat), {640 + 51, 360}, nullptr));

@@ -9,7 +9,10 @@
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/controls/RadioGroup.h"
 #include "platform/ui/controls/Toggle.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/ScriptListeners.h"
 #include "platform/ui/events/PointerEvent.h"
+#include "platform/ui/events/PointerListener.h"
 
 namespace ui {
 
@@ -90,13 +93,40 @@ void bindControls(Binder& binder) {
         .property("pressPosition", &PointerEvent::pressPosition)
         .property("pressObject", &PointerEvent::pressObject)
         .property("dragObject", &PointerEvent::dragObject)
-        .property("wheelDelta", &PointerEvent::wheelDelta);
+        .property("wheelDelta", &PointerEvent::wheelDelta)
+        .property("worldPosition", [](const PointerEvent& e) { return e.hit.worldPosition; })
+        .property("camera", [](const PointerEvent& e) {
+            return const_cast<render::Camera*>(dynamic_cast<const render::Camera*>(e.pressCamera));
+        });
+}
+
+// The listeners of one kind of pointer event, as Add/Remove/Clear functions taking Lua functions.
+template <auto List>
+void bindListeners(ClassBinder<PointerListener>& c, const std::string& kind) {
+    using L = PointerListener::Listener;
+    c.function("Add" + kind + "Listener",
+               [](PointerListener& p, LuaFunction f) { (p.*List)().add(scriptListener<L, PointerEvent>(f)); })
+        .function("Remove" + kind + "Listener",
+                  [](PointerListener& p, LuaFunction f) { (p.*List)().remove(scriptListener<L, PointerEvent>(f)); })
+        .function("Clear" + kind + "Listeners", [](PointerListener& p) { (p.*List)().removeAll(); });
+}
+
+void bindPointerListener(Binder& binder) {
+    ClassBinder<PointerListener> c(binder, "PointerListener", base<engine::ScriptComponent>());
+    bindListeners<&PointerListener::pressed>(c, "Press");
+    bindListeners<&PointerListener::released>(c, "Release");
+    bindListeners<&PointerListener::clicked>(c, "Click");
+    bindListeners<&PointerListener::dragStarted>(c, "DragStart");
+    bindListeners<&PointerListener::dragged>(c, "Drag");
+    bindListeners<&PointerListener::dragEnded>(c, "DragEnd");
+    bindListeners<&PointerListener::dropped>(c, "Drop");
 }
 
 } // namespace
 
 void ControlBindings::Register(Binder& binder) {
     bindControls(binder);
+    bindPointerListener(binder);
 }
 
 } // namespace ui

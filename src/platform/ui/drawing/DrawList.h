@@ -1,16 +1,5 @@
 #pragma once
-#include <array>
-#include <memory>
-#include <string>
-#include <variant>
-#include <vector>
-
-#include "platform/bundle/Font.h"
-#include "platform/bundle/Sprite.h"
-#include "platform/engine/Color.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Rect.h"
-#include "platform/engine/Vector2.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/drawing/TextAlign.h"
 
 namespace engine {
@@ -19,46 +8,14 @@ class Engine;
 
 namespace ui {
 
-class Canvas;
+// The toolkit draws into the render layer's lists (render/DrawList.h): screen pixels with the
+// origin at the lower-left corner and y up.
+using QuadItem = render::QuadItem;
+using TextItem = render::TextItem;
+using DrawItem = render::DrawItem;
 
-// What the screen shows, as the front end draws it: items back to front. Positions are screen
-// pixels with the origin at the lower-left corner and y up (a window system with y down flips
-// them: y' = screen height − y). Every item keeps to its `clip` rectangle.
-
-// A textured (or, without sprite, plain) quad.
-struct QuadItem {
-    const engine::GameObject* source = nullptr;
-    std::shared_ptr<bundle::Sprite> sprite;    // none: a plain quad of `color`
-    std::array<engine::Vector2, 4> corners;    // lower-left, upper-left, upper-right, lower-right
-    std::array<engine::Vector2, 4> uv;         // per corner; (0, 0) is the sprite's top-left pixel
-    engine::Color color;                       // to multiply the texture with; groups' alpha applied
-    engine::Rect clip;
-};
-
-// A text to lay out inside a rectangle; rasterising is the front end's.
-struct TextItem {
-    const engine::GameObject* source = nullptr;
-    std::string text;
-    std::shared_ptr<bundle::Font> font;       // none: the front end's default font
-    int fontSize = 14;                        // in canvas units
-    float pixelScale = 1;                     // screen pixels per canvas unit: draw at fontSize × pixelScale
-    engine::Color color;
-    TextAlign alignment = TextAlign::TopLeft;
-    float lineSpacing = 1;                    // times the font's line height
-    std::array<engine::Vector2, 4> corners;   // as for quads
-    engine::Rect rect;                        // the screen rectangle around the corners
-    engine::Rect clip;
-    bool outlined = false;
-    engine::Color outlineColor;
-    engine::Vector2 outlineDistance;          // screen pixels; copies at (±x, ±y) under the text
-};
-
-using DrawItem = std::variant<QuadItem, TextItem>;
-
-struct DrawList {
-    std::vector<DrawItem> items;
-
-    // Every canvas on the screen, in their drawing order (sort order, then scene order).
+struct DrawList : render::DrawList {
+    // Every screen-space canvas, in their drawing order (sort order, then scene order).
     static DrawList ofScreen(engine::Engine& engine);
 };
 

@@ -2,9 +2,12 @@
 #include "platform/engine/Color.h"
 #include "platform/ui/UiComponent.h"
 
+namespace render {
+struct DrawList;
+}
+
 namespace ui {
 
-struct DrawList;
 struct PlacedDrawable;
 
 // A component that its canvas draws and the pointer can hit: a colour, a flag that makes it a
@@ -32,7 +35,7 @@ public:
     engine::Color drawnColor(float groupAlpha) const;
 
     // Appends what this drawable shows to the list (its canvas calls it in drawing order).
-    virtual void addDrawItems(const PlacedDrawable& placed, DrawList& out) const = 0;
+    virtual void addDrawItems(const PlacedDrawable& placed, render::DrawList& out) const = 0;
 
 protected:
     Drawable() = default;

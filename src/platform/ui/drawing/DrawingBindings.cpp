@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/lua/ClassBinder.h"
+#include "platform/render/BlendMode.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ClipArea.h"
 #include "platform/ui/SettingNames.h"
@@ -39,8 +41,9 @@ void setScalerMode(CanvasScaler& s, const std::string& name) {
     throw std::invalid_argument("a canvas scaler's mode is \"fixed\" or \"follow-screen\", not \"" + name + "\"");
 }
 
-const SettingNames<Image::DrawKind> drawKinds{{{"simple", Image::DrawKind::Simple}, {"sliced", Image::DrawKind::Sliced}},
-                                       "an image's draw kind"};
+const SettingNames<Image::DrawKind> drawKinds{
+    {{"simple", Image::DrawKind::Simple}, {"sliced", Image::DrawKind::Sliced}, {"tiled", Image::DrawKind::Tiled}},
+    "an image's draw kind"};
 
 void bindDrawables(Binder& binder) {
     ClassBinder<CanvasScaler>(binder, "CanvasScaler", base<UiComponent>())
@@ -56,9 +59,18 @@ void bindDrawables(Binder& binder) {
     ClassBinder<Image>(binder, "Image", base<Drawable>())
         .property("sprite", &Image::sprite, [](Image& i, lua::Kept<bundle::Sprite> s) { i.setSprite(std::move(s.object)); })
         .property("keepAspect", &Image::keepAspect, &Image::setKeepAspect)
-        .property("drawKind", [](const Image& i) { return drawKinds.of(i.drawKind()); },
-                  [](Image& i, const std::string& name) { i.setDrawKind(drawKinds.from(name)); })
+        .property(
+            "drawKind", [](const Image& i) { return drawKinds.of(i.drawKind()); },
+            [](Image& i, const std::string& name) { i.setDrawKind(drawKinds.from(name)); })
         .property("fillCentre", &Image::fillCentre, &Image::setFillCentre)
+        .property("texture", &Image::texture,
+                  [](Image& i, lua::Kept<render::Texture> t) { i.setTexture(std::move(t.object)); })
+        .property(
+            "blendMode", [](const Image& i) { return std::string(render::blendModeName(i.blendMode())); },
+            [](Image& i, const std::string& name) { i.setBlendMode(render::checkedBlendMode(name)); })
+        .property(
+            "shader", [](const Image&) { return std::string("builtin"); },
+            [](Image&, const std::string&) { throw std::invalid_argument(render::noCustomShaders()); })
         .function("SetNativeSize", &Image::setNativeSize);
 
     ClassBinder<Text>(binder, "Text", base<Drawable>())

@@ -1,9 +1,11 @@
 #include "platform/ui/drawing/Image.h"
 
+#include "platform/render/SlicedPieces.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TiledPieces.h"
 #include "platform/ui/drawing/DrawList.h"
 #include "platform/ui/drawing/Outline.h"
 #include "platform/ui/drawing/PlacedDrawable.h"
-#include "platform/ui/drawing/SlicedPieces.h"
 #include "platform/ui/UiTransform.h"
 
 namespace ui {
@@ -12,10 +14,10 @@ using engine::Rect;
 
 namespace {
 
-// The largest rectangle of the sprite's aspect inside `r`, the spare room shared out by the pivot.
-Rect fitAspect(Rect r, const bundle::Sprite& sprite, engine::Vector2 pivot) {
-    if (r.width == 0 || r.height == 0) return r;
-    const float spriteAspect = static_cast<float>(sprite.width()) / static_cast<float>(sprite.height());
+// The largest rectangle of the picture's aspect inside `r`, the spare room shared out by the pivot.
+Rect fitAspect(Rect r, engine::Vector2 picture, engine::Vector2 pivot) {
+    if (r.width == 0 || r.height == 0 || picture.x <= 0 || picture.y <= 0) return r;
+    const float spriteAspect = picture.x / picture.y;
     const float rectAspect = r.width / r.height;
     if (rectAspect > spriteAspect) {
         const float w = r.height * spriteAspect;
@@ -33,7 +35,19 @@ Rect fitAspect(Rect r, const bundle::Sprite& sprite, engine::Vector2 pivot) {
 
 void Image::setSprite(std::shared_ptr<bundle::Sprite> sprite) {
     sprite_ = std::move(sprite);
+    if (sprite_) texture_.reset();
     layoutMayChange();
+}
+
+void Image::setTexture(std::shared_ptr<render::Texture> texture) {
+    texture_ = std::move(texture);
+    if (texture_) sprite_.reset();
+    layoutMayChange();
+}
+
+std::shared_ptr<render::Texture> Image::shownTexture() const {
+    if (shownSprite()) return nullptr;
+    return texture_ && texture_->alive() ? texture_ : nullptr;
 }
 
 std::shared_ptr<bundle::Sprite> Image::shownSprite() const {
@@ -44,28 +58,39 @@ std::shared_ptr<bundle::Sprite> Image::shownSprite() const {
 void Image::setNativeSize() {
     UiTransform* rect = uiTransform();
     const auto shown = shownSprite();
-    if (!rect || !shown) return;
-    rect->setPlacement(rect->anchorMin(), rect->anchorMin(), rect->pivot(), rect->anchoredPosition(),
-                       {static_cast<float>(shown->width()), static_cast<float>(shown->height())});
+    const auto texture = shownTexture();
+    if (!rect || (!shown && !texture)) return;
+    const engine::Vector2 size =
+        shown ? engine::Vector2{static_cast<float>(shown->width()), static_cast<float>(shown->height())}
+              : engine::Vector2{static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    rect->setPlacement(rect->anchorMin(), rect->anchorMin(), rect->pivot(), rect->anchoredPosition(), size);
 }
 
-void Image::addDrawItems(const PlacedDrawable& placed, DrawList& out) const {
+void Image::addDrawItems(const PlacedDrawable& placed, render::DrawList& out) const {
     auto shown = shownSprite();
+    auto texture = shownTexture();
+    const engine::Vector2 picture =
+        shown     ? engine::Vector2{static_cast<float>(shown->width()), static_cast<float>(shown->height())}
+        : texture ? engine::Vector2{static_cast<float>(texture->width()), static_cast<float>(texture->height())}
+                  : engine::Vector2{};
     Rect r = placed.localRect;
-    std::vector<SlicedPieces::Piece> pieces;
+    std::vector<render::SpritePiece> pieces;
     if (drawKind_ == DrawKind::Sliced && shown && !shown->borders().none()) {
-        pieces = SlicedPieces::of(r, shown->borders(), shown->width(), shown->height(), fillCentre_);
+        pieces = render::SlicedPieces::of(r, shown->borders(), shown->width(), shown->height(), fillCentre_);
+    } else if (drawKind_ == DrawKind::Tiled && (shown || texture)) {
+        pieces = render::TiledPieces::of(r, picture.x, picture.y);
     } else {
-        if (keepAspect_ && shown) {
+        if (keepAspect_ && (shown || texture)) {
             const UiTransform* rect = uiTransform();
-            r = fitAspect(r, *shown, rect ? rect->pivot() : engine::Vector2{0.5f, 0.5f});
+            r = fitAspect(r, picture, rect ? rect->pivot() : engine::Vector2{0.5f, 0.5f});
         }
         pieces.push_back({r, 0, 0, 1, 1});
     }
-    const auto add = [&](const SlicedPieces::Piece& piece, engine::Vector2 shift, engine::Color c) {
+    const auto add = [&](const render::SpritePiece& piece, engine::Vector2 shift, engine::Color c) {
         const Rect moved{piece.rect.x + shift.x, piece.rect.y + shift.y, piece.rect.width, piece.rect.height};
         const std::array<engine::Vector2, 4> uv{{{piece.u0, piece.v1}, {piece.u0, piece.v0}, {piece.u1, piece.v0}, {piece.u1, piece.v1}}};
-        out.items.emplace_back(QuadItem{gameObject(), shown, placed.toScreen(moved), uv, c, placed.clip});
+        out.items.emplace_back(
+            QuadItem{gameObject(), shown, placed.toScreen(moved), uv, c, placed.clip, texture, blend_});
     };
     const engine::Color color = drawnColor(placed.alpha);
     if (const Outline* outline = gameObject()->getComponent<Outline>(); outline && outline->enabled()) {

@@ -37,17 +37,18 @@ void Text::setLineSpacing(float spacing) {
     layoutMayChange();
 }
 
-void Text::addMarks(const PlacedDrawable& placed, DrawList& out, bool overText) const {
+void Text::addMarks(const PlacedDrawable& placed, render::DrawList& out, bool overText) const {
     static constexpr std::array<engine::Vector2, 4> uv{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
     for (const TextMark& mark : marks_) {
         if (mark.overText != overText) continue;
         engine::Color c = mark.color;
         c.a *= placed.alpha * visibility();
-        out.items.emplace_back(QuadItem{gameObject(), nullptr, placed.toScreen(mark.rect), uv, c, placed.clip});
+        out.items.emplace_back(QuadItem{gameObject(), nullptr, placed.toScreen(mark.rect), uv, c, placed.clip, nullptr,
+                                        render::BlendMode::Normal});
     }
 }
 
-void Text::addDrawItems(const PlacedDrawable& placed, DrawList& out) const {
+void Text::addDrawItems(const PlacedDrawable& placed, render::DrawList& out) const {
     addMarks(placed, out, false);
     TextItem item;
     item.source = gameObject();

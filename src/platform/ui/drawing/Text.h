@@ -47,10 +47,10 @@ public:
     const std::vector<TextMark>& marks() const { return marks_; }
     void setMarks(std::vector<TextMark> marks) { marks_ = std::move(marks); }
 
-    void addDrawItems(const PlacedDrawable& placed, DrawList& out) const override;
+    void addDrawItems(const PlacedDrawable& placed, render::DrawList& out) const override;
 
 private:
-    void addMarks(const PlacedDrawable& placed, DrawList& out, bool overText) const;
+    void addMarks(const PlacedDrawable& placed, render::DrawList& out, bool overText) const;
 
     std::vector<TextMark> marks_;
     std::string text_;

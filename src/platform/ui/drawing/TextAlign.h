@@ -2,10 +2,12 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/render/TextAlign.h"
+
 namespace ui {
 
-// Where the lines of a text sit in its rectangle.
-enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+// Where the lines of a text sit in its rectangle (the draw list carries it to the front end).
+using TextAlign = render::TextAlign;
 
 // Names as templates write them: "top-left", "top", "top-right", "left", "center", "right",
 // "bottom-left", "bottom", "bottom-right".

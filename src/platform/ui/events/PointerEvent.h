@@ -5,18 +5,26 @@
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
 
+namespace render {
+class Camera;
+}
+
 namespace ui {
 
 class Canvas;
 class Drawable;
 
-// What the hit test found under a screen point: the topmost drawable and its object.
+// What the hit test found under a screen point: the topmost drawable and its object, or the
+// topmost world object a camera shows there (a sprite: no drawable and no canvas).
 struct UiHit {
     engine::Ref<engine::GameObject> object;
     engine::Ref<Drawable> drawable;
     engine::Ref<Canvas> canvas;
+    engine::Ref<render::Camera> camera;  // the camera it was seen through (none: a screen canvas)
     engine::Vector2 screenPosition;
-    engine::Vector3 worldPosition;  // the point in the plane of the drawable's rectangle
+    // The point in the plane of the drawable's rectangle (in a camera canvas's own units), or the
+    // world point under the pointer on a world object.
+    engine::Vector3 worldPosition;
 
     explicit operator bool() const { return object.get() != nullptr; }
 };
@@ -26,7 +34,7 @@ struct PointerEvent {
     engine::Vector2 position;       // where the pointer is now
     engine::Vector2 delta;          // moved since the last event
     engine::Vector2 pressPosition;  // where the press went down
-    // The camera the press was seen through: none for a screen-space canvas (the only kind).
+    // The camera the press was seen through (a render::Camera): none for a screen-space canvas.
     const engine::Component* pressCamera = nullptr;
     engine::Ref<engine::GameObject> pressObject;  // the object that took the press
     // The object that drags if the pointer moves far enough, and on which a drag began.

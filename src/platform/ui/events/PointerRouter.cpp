@@ -7,7 +7,10 @@
 #include "platform/ui/Toolkit.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasSource.h"
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/drawing/Drawable.h"
 #include "platform/ui/events/PointerReceivers.h"
@@ -90,25 +93,53 @@ void send(engine::Engine& engine, GameObject* to, Call call) {
 
 // ---- hit test ----
 
+namespace {
+
+// The world point in the plane of a placed drawable under `point` (in its canvas's own units).
+engine::Vector3 pointInPlane(const PlacedDrawable& p, Vector2 point) {
+    const Placement& at = p.placement;
+    const engine::Vector3 normal = at.rotated ? at.rotation.rotate({0, 0, 1}) : engine::Vector3{0, 0, 1};
+    engine::Vector3 world;
+    if (!ScreenMapping::screenToWorldInPlane(at.position, normal, point, world))
+        world = {point.x, point.y, at.position.z};
+    return world;
+}
+
+UiHit hitOn(Canvas* canvas, const PlacedDrawable& p, Vector2 screen, Vector2 point) {
+    UiHit hit;
+    hit.object = p.object;
+    hit.drawable = p.drawable;
+    hit.canvas = canvas;
+    hit.screenPosition = screen;
+    // The canvas already knows where the drawable lies: its plane comes from that placement.
+    hit.worldPosition = pointInPlane(p, point);
+    return hit;
+}
+
+} // namespace
+
 UiHit PointerRouter::hitTest(Vector2 screen) const {
+    // Screen canvases lie over every camera.
     const auto canvases = Canvas::onScreen(engine_);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        const PlacedDrawable* p = (*it)->hitTest(screen);
-        if (!p) continue;
-        UiHit hit;
-        hit.object = p->object;
-        hit.drawable = p->drawable;
-        hit.canvas = *it;
-        hit.screenPosition = screen;
-        // The canvas already knows where the drawable lies: its plane comes from that placement.
-        const Placement& at = p->placement;
-        const engine::Vector3 normal = at.rotated ? at.rotation.rotate({0, 0, 1}) : engine::Vector3{0, 0, 1};
-        if (!ScreenMapping::screenToWorldInPlane(at.position, normal, screen, hit.worldPosition)) {
-            hit.worldPosition = {screen.x, screen.y, at.position.z};
-        }
-        return hit;
+        if (const PlacedDrawable* p = (*it)->hitTest(screen)) return hitOn(*it, *p, screen, screen);
     }
-    return {};
+    // Then what the cameras show, the nearest first: canvases in a camera's space or in the
+    // world, and the world's objects (their renderers' rectangles, or their colliders).
+    const auto ray = render::Graphics::of(engine_).raycast(screen);
+    if (!ray) return {};
+    CanvasSource& canvasSource = Toolkit::of(engine_).canvasSource();
+    UiHit hit;
+    if (ray->source == &canvasSource) {
+        const CanvasSource::Hit& on = canvasSource.lastHit();
+        hit = hitOn(on.canvas, *on.placed, screen, on.point);
+    } else {
+        hit.object = ray->object;
+        hit.screenPosition = screen;
+        hit.worldPosition = ray->world;
+    }
+    hit.camera = ray->camera;
+    return hit;
 }
 
 // ---- the pointer ----
@@ -124,7 +155,7 @@ void PointerRouter::press(Vector2 screen) {
     follow(screen);
     pointer_.delta = {};
     pointer_.pressPosition = screen;
-    pointer_.pressCamera = nullptr;
+    pointer_.pressCamera = pointer_.hit.camera.get();
     pointer_.pressHit = pointer_.hit;
     hover(pointer_.hit);
 

@@ -5,6 +5,7 @@
 #include "TestMedia.h"
 #include "platform/ui/UiTestBed.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/drawing/Image.h"
@@ -239,6 +240,33 @@ TEST_F(SlicedImageTest, AnOutlineCopiesEveryPiece) {
     ASSERT_EQ(drawn.size(), 5u * 9u) << "four copies, then the image";
     expectCorners(drawn[0].corners, box(22, 38, 4, 2), "the first copy's lower-left corner, moved by (+1, -1)");
     expectCorners(drawn[36].corners, box(20, 40, 4, 2), "the image's own lower-left corner");
+}
+
+// A frame of 40 × 30 canvas units (80 × 60 pixels at scale 2) over the 10 × 8 sprite: 4 × 3.75
+// copies at one canvas unit per sprite pixel, the last column and row cut.
+TEST_F(SlicedImageTest, ATiledImageRepeatsItsPictureFromTheLowerLeftCorner) {
+    image->setDrawKind(ui::Image::DrawKind::Tiled);
+    auto drawn = quads();
+    ASSERT_EQ(drawn.size(), 16u);
+    expectCorners(drawn[0].corners, box(20, 40, 20, 16), "the first copy at the lower-left corner");
+    expectCorners(drawn[15].corners, box(80, 88, 20, 12), "the last one cut at the top");
+    EXPECT_EQ(drawn[15].uv, (Corners{{{0, 1}, {0, 0.25f}, {1, 0.25f}, {1, 1}}})) << "the picture's lower part";
+
+    // A texture made at run time takes the sprite's place, at its own pixel size, in the
+    // image's blend mode.
+    auto texture = std::make_shared<render::Texture>("avatar", 20, 30);
+    image->setTexture(texture);
+    image->setBlendMode(render::BlendMode::Additive);
+    EXPECT_EQ(image->sprite(), nullptr);
+    drawn = quads();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].texture, texture);
+    EXPECT_EQ(drawn[0].sprite, nullptr);
+    EXPECT_EQ(drawn[0].blend, render::BlendMode::Additive);
+    expectCorners(drawn[1].corners, box(60, 40, 40, 60), "the second column");
+    image->setDrawKind(ui::Image::DrawKind::Simple);
+    image->setNativeSize();
+    expectCorners(quads()[0].corners, box(20, 40, 40, 60), "the texture's pixel size");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/drawing/Drawable.h"
+#include "platform/render/Graphics.h"
 #include "platform/ui/Toolkit.h"
 #include "platform/ui/UiGroup.h"
 #include "support/EngineFixture.h"
@@ -229,7 +230,10 @@ TEST_F(PointerRouterTest, DragsAtTellsWhetherAPressThereWouldDrag) {
 
 // An engine that only makes templates (bundletool's content check) has a toolkit but no input.
 TEST(ToolkitWithoutInputTest, TheToolkitIsMadeAndGoesWithoutTheInputService) {
-    testsupport::EngineFixture fx{[](engine::Engine& e) { ui::Toolkit::install(e); }};
+    testsupport::EngineFixture fx{[](engine::Engine& e) {
+        render::Graphics::install(e);  // what the toolkit draws through
+        ui::Toolkit::install(e);
+    }};
     ui::PointerRouter::of(fx.engine()).press({1, 1});
     fx.frame();
     EXPECT_EQ(fx.engine().errorCount(), 0u);

@@ -3,6 +3,7 @@
 -- the sound switch, Update (once the server offers a newer release) and Leave. What it shows is
 -- kept here, so that answers arriving before the window has started show when it starts.
 local Log = require "demo.Log"
+local Backdrop = require "demo.Backdrop"
 local Sound = require "demo.Sound"
 local Windows = require "demo.Windows"
 local Puzzle = require "demo.Puzzle"
@@ -90,6 +91,7 @@ function Lobby.open(player, actions)
     shown = {player = player, score = player.score, counted = player.score, shop = {}, status = "welcome 欢迎"}
     Windows.open(NAME, 0, function(w)
         window, ui = w, w:GetComponent("UILuaBehaviour")
+        Backdrop.start()  -- the world the lobby's window lets show through
         text("TopBar/Release").text = "release " .. release
         text("TopBar/Score").text = string.format("%d", shown.counted)
         showPlayer()

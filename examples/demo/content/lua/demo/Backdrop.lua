@@ -1,0 +1,94 @@
+-- The world behind the lobby: a sky, two rows of hills and clouds that a kite flies over, and a
+-- camera that follows the kite, so the backdrop scrolls. Sprites of the atlas on world objects,
+-- sorted by named layers; the windows are screen canvases over it. The objects outlive a restart
+-- of the scripts: a new state finds them and flies the kite on.
+local Log = require "demo.Log"
+
+local Backdrop = {}
+
+local SPEED = 0.6        -- world units a second
+local LAP = 128          -- the kite comes round every LAP units: the hills' tiles and the clouds repeat by it
+local HILL_TILE = 1.28   -- the hills sprite's width in world units (128 pixels)
+local PICTURES = {"sky", "hills", "cloud", "kite"}
+local started = false
+local kite, camera
+local pictures = {}
+
+local function sprite(parent, name, asset, layer, order, x, y, z)
+    local o = Engine.GameObject.New(name)
+    o.transform:SetParent(parent.transform, false)
+    o.transform.localPosition = Vector3.New(x, y, z or 0)
+    local r = o:AddComponent("SpriteRenderer")
+    r.sprite = pictures[asset]
+    r.sortingLayer = layer
+    r.orderInLayer = order or 0
+    r.pointerTarget = false
+    return r
+end
+
+local function build()
+    Engine.SortingLayers.Set({"Sky", "Default", "Front"})
+    local world = Engine.GameObject.New("Backdrop")
+    local sky = sprite(world, "Sky", "sky", "Sky", 0, LAP / 2, 0)
+    -- 16 × 64 pixels stretched over the lap, 10 units high.
+    sky.transform.localScale = Vector3.New((LAP + 20) / 0.16, 10 / 0.64, 1)
+    for row, y in ipairs({-1.2, -2.1}) do
+        local hills = sprite(world, "Hills" .. row, "hills", "Default", row, LAP / 2, y, row == 1 and 5 or 0)
+        hills.drawKind = "tiled"
+        hills.size = Vector2.New(math.floor((LAP + 20) / HILL_TILE) * HILL_TILE, 0.64)
+        if row == 1 then hills.color = Color.New(0.6, 0.7, 0.8, 1) end   -- the far row, hazy
+    end
+    -- Clouds up under the top bar (which lets the world show through) and down by the status line.
+    for i = 0, LAP / 4 - 1 do
+        sprite(world, "Cloud" .. i, "cloud", "Sky", 1, i * 4 + (i % 3) * 0.9, i % 2 == 0 and 2.3 or -2.5)
+    end
+    kite = sprite(world, "Kite", "kite", "Front", 0, 0, 2.1)
+    local cam = Engine.GameObject.New("BackdropCamera")
+    cam.transform:SetParent(world.transform, false)
+    cam.transform.localPosition = Vector3.New(0, 0, -10)
+    camera = cam:AddComponent("Camera")
+    camera.viewHeight = 5.4
+    camera.backgroundColor = Color.New(0.05, 0.07, 0.15, 1)
+end
+
+local function fly(dt)
+    local at = kite.transform.localPosition
+    local x = at.x + SPEED * dt
+    local view = camera.transform.localPosition
+    if x > LAP then x, view.x = x - LAP, view.x - LAP end
+    kite.transform.localPosition = Vector3.New(x, 2.1 + 0.25 * math.sin(Engine.Time.time * 1.7), at.z)
+    -- The camera eases after the kite, keeping it a little left of the middle.
+    local target = x + 1.5
+    camera.transform.localPosition = Vector3.New(view.x + (target - view.x) * math.min(1, dt * 2), view.y, view.z)
+end
+
+local function begin()
+    UpdateBeat:Add(function(dt) fly(dt) end)
+    Log.screen("shows the world behind the windows: a kite over the hills, the camera following it")
+end
+
+function Backdrop.start()
+    if started then return end
+    started = true
+    local world = Engine.GameObject.Find("Backdrop")
+    if world then
+        kite = world.transform:Find("Kite"):GetComponent("SpriteRenderer")
+        camera = world.transform:Find("BackdropCamera"):GetComponent("Camera")
+        begin()
+        return
+    end
+    -- The atlas's pictures, then the world: the windows' atlas is loaded by then, so this is quick.
+    local waiting = #PICTURES
+    for _, name in ipairs(PICTURES) do
+        AssetManager.instance:LoadAssetSpriteAsync("atlas_demo", name, function(picture)
+            pictures[name] = picture
+            waiting = waiting - 1
+            if waiting == 0 then
+                build()
+                begin()
+            end
+        end)
+    end
+end
+
+return Backdrop

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace bundle {
+class ComponentFactoryRegistry;
+}
+
+namespace world {
+
+// Adds the world layer's template type (SpriteRenderer; docs/bundle-format.md) to a registry.
+void registerTemplateFactories(bundle::ComponentFactoryRegistry& registry);
+
+} // namespace world
