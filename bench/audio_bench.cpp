@@ -13,6 +13,7 @@
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/audio/Voice.h"
+#include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/bundle/SoundClip.h"
 #include "platform/engine/Engine.h"
 
@@ -23,6 +24,13 @@ constexpr double frameSeconds = 1.0 / 60;
 engine::EngineConfig benchConfig() {
     const std::string dir = (std::filesystem::temp_directory_path() / "gc-audio-bench").string();
     return {dir, dir, dir};
+}
+
+// The sound device with what it asks its engine for (the registry sound sources are made
+// through), as the runner's set-up adds them.
+audio::SoundDevice& installSound(engine::Engine& engine) {
+    bundle::ComponentFactoryRegistry::install(engine);
+    return audio::SoundDevice::install(engine);
 }
 
 // A second of a tone: mono at 44.1 kHz (resampled, placed at the centre) or stereo at 48 kHz
@@ -38,7 +46,7 @@ std::shared_ptr<bundle::SoundClip> tone(int channels, int rate, double hz) {
 
 // An engine with a rendering sound device and `count` looping sources, half mono and half stereo.
 struct Scene {
-    explicit Scene(int count) : engine(benchConfig()), device(audio::SoundDevice::install(engine)) {
+    explicit Scene(int count) : engine(benchConfig()), device(installSound(engine)) {
         clips = {tone(1, 44100, 440), tone(2, 48000, 660)};
         for (int i = 0; i < count; ++i) {
             auto* source = engine.createObject("s")->addComponent<audio::SoundSource>();
@@ -93,7 +101,7 @@ std::shared_ptr<bundle::SoundClip> music(bool ogg) {
 // Four voices of the music, a quarter of its length apart, looping.
 struct MusicScene {
     MusicScene(bool ogg, bool streamed)
-        : engine(benchConfig()), device(audio::SoundDevice::install(engine)), clip(music(ogg)) {
+        : engine(benchConfig()), device(installSound(engine)), clip(music(ogg)) {
         for (int i = 0; i < 4; ++i) {
             auto voice = device.acquireVoice();
             if (streamed) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/web/TransferDriver.h"
 #include "platform/web/WebFetch.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct Files {
 void BM_ThousandFileFetchesOf1KiB(benchmark::State& state) {
     static Files files;
     engine::Engine engine(engine::EngineConfig{files.root.string(), files.root.string(), files.root.string()});
+    web::TransferDriver::install(engine);
     std::vector<std::shared_ptr<web::WebFetch>> fetches;
     fetches.reserve(1000);
     for (auto _ : state) {
