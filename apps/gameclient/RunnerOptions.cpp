@@ -134,7 +134,9 @@ std::string RunnerOptions::helpText() {
                      "frame: headless, or in a window with --window.\n"
                      "Without --frames it runs in real time until the scripts quit or SIGINT/SIGTERM.\n"
                      "Exit status: 0; 1 when the run logged an ERROR line; 2 for a bad command line.\n\n" +
-           options().optionLines(26);
+           options().optionLines(26) +
+           "\nCommands:\n"
+           "  gameclient new DIR          writes a starter game into DIR (an empty or new folder)\n";
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {

@@ -15,6 +15,7 @@
 #include "platform/desktop/InputScript.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
+#include "starter/StarterGame.h"
 #include "startup/ScriptSignature.h"
 
 namespace {
@@ -85,6 +86,8 @@ std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>&
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (!words.empty() && words[0] == "new") return starter::StarterGame::command({words.begin() + 1, words.end()});
     std::string error;
     auto options = RunnerOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) return badUsage(error);
