@@ -303,10 +303,11 @@ TEST_F(OnlineExampleTest, AnUpdateKilledAfterAnyOfItsWritesIsFinishedByTheNextSt
     }
 }
 
-// Docs quote the example's Lua: every block after a "<!-- quoted from PATH -->" line must be in
-// that file word for word, so what the docs show is what the tests above run.
+// Docs quote the example's Lua (and the media script's Python): every block after a "<!-- quoted
+// from PATH -->" line must be in that file word for word, so what the docs show is what the tests
+// run.
 TEST(DocsQuoteTest, QuotedLuaBlocksAreInTheFilesTheyNameWordForWord) {
-    const std::regex marker("<!-- quoted from ([^ ]+) -->\n```lua\n([\\s\\S]*?)```");
+    const std::regex marker("<!-- quoted from ([^ ]+) -->\n```(?:lua|python)\n([\\s\\S]*?)```");
     int quotes = 0;
     for (const auto& entry : fs::directory_iterator(std::string(GC_SOURCE_DIR) + "/docs")) {
         if (entry.path().extension() != ".md") continue;
@@ -328,7 +329,7 @@ TEST(DocsQuoteTest, QuotedLuaBlocksAreInTheFilesTheyNameWordForWord) {
         const std::string name = entry.path().filename().string();
         const std::string doc = FileSystem::readFile(entry.path().string());
         const auto count = [&doc](const std::regex& r) { return std::distance(std::sregex_iterator(doc.begin(), doc.end(), r), std::sregex_iterator()); };
-        EXPECT_EQ(count(std::regex("```lua")), count(marker)) << name << " has a Lua block that quotes no file";
+        EXPECT_EQ(count(std::regex("```(lua|python)")), count(marker)) << name << " has a Lua or Python block that quotes no file";
     }
 }
 

@@ -63,4 +63,29 @@ TEST(StarterGameTest, TheStarterPlaysFromItsSourceTree) {
     EXPECT_NE(engine::FileSystem::readFile(dir.file("before.png")), engine::FileSystem::readFile(dir.file("after.png")));
 }
 
+// The guide's media script: a sprite and a sound made with Python alone, which bundletool packs
+// (the picture decodes, the clip reads) and the game plays.
+TEST(StarterGameTest, MediaMadeByTheGuidesScriptBuildAndPlay) {
+    testsupport::TempDir dir;
+    const std::string game = dir.file("tap");
+    ASSERT_EQ(runShellCommand(gameclient("new " + game)).status, 0);
+    const auto made = runShellCommand("python3 " + std::string(GC_SOURCE_DIR) + "/docs/examples/media/make_media.py " + game);
+    ASSERT_EQ(made.status, 0) << made.output;
+    dir.write("tap/sound_coin/sound_coin.template",
+              R"({"name": "sound_coin", "components": [{"type": "SoundSource", "clip": {"asset": "coin"}, "volume": 0.8}]})");
+    dir.write("tap/lua/Coin.lua", R"(
+AssetManager.instance:LoadAssetSpriteAsync("art_main", "coin", function(sprite)
+    print("coin sprite " .. sprite.rect.width .. "x" .. sprite.rect.height)
+end)
+AudioManager.instance:PlayAudio("sound_coin")
+)");
+    const std::string main = engine::FileSystem::readFile(game + "/lua/Main.lua");
+    dir.write("tap/lua/Main.lua", main + "\nlocal start = Main\nfunction Main() start() require \"Coin\" end\n");
+    const auto played = runShellCommand(gameclient("--source " + game + " --jvm none --frames 30 --fixed-delta 0.02 --audio-out " +
+                                                   dir.file("sound.wav")));
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_NE(played.output.find("INFO coin sprite 64x64"), std::string::npos) << played.output;
+    EXPECT_EQ(played.output.find("ERROR"), std::string::npos) << played.output;
+}
+
 } // namespace

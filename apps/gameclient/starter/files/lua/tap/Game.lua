@@ -24,7 +24,7 @@ end
 function Game.start()
     Game.score = 0
     makeWorld()
-    UIManager.instance:CreateWindow("MainWindow", 1)
+    UIManager.instance:CreateWindow("MainWindow", 0)
 end
 
 function Game.tap(window)
