@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "BundleBuilder.h"
 #include "FirstScene.h"
 #include "TestMedia.h"
 #include "platform/audio/SoundDevice.h"
@@ -98,25 +97,25 @@ end
 
 WindowGame::WindowGame(const std::string& mainLua, const std::map<std::string, std::string>& extra)
     : device(audio::SoundDevice::of(fx.engine())), sound(device) {
-    content.write("src/atlas_main/icon_gold.png", testmedia::png(24, 16, 0xffd700ffu));
-    content.write("src/atlas_main/button.png", testmedia::png(16, 16, 0x3060c0ffu));
-    content.write("src/atlas_main/check.png", testmedia::png(8, 8, 0x20a020ffu));
-    content.write("src/atlas_main/frame.png", testmedia::png(32, 32, 0x404040ffu));
-    content.write("src/font_main/title.ttf", testmedia::font("Title"));
-    content.write("src/shoppanel/ShopPanel.template", shopPanel);
-    content.write("src/tippanel/TipPanel.template", tipPanel);
-    content.write("src/twopanel/First.template", R"({"name": "First", "children": [{"name": "FromFirst"}]})");
-    content.write("src/twopanel/Second.template", R"({"name": "Second", "children": [{"name": "FromSecond"}]})");
-    content.write("src/twopanel/bundle.json", R"({"order": ["Second.template", "First.template"]})");
-    content.write("src/iconpanel/icon.png", testmedia::png(4, 4));
-    content.write("src/brokenpanel/BrokenPanel.template", tipPanel);
-    content.write("src/oddpanel/OddPanel.template", R"({"name": "OddPanel", "components": [{"type": "NoSuchWidget"}]})");
-    content.write("src/sound_click/click.wav", clickSound());
-    content.write("src/sound_click/sound_click.template", clickTemplate);
-    content.write("src/lua/Main.lua", mainLua);
-    for (const auto& [path, text] : extra) content.write("src/" + path, text);
+    content.write("atlas_main/icon_gold.png", testmedia::png(24, 16, 0xffd700ffu));
+    content.write("atlas_main/button.png", testmedia::png(16, 16, 0x3060c0ffu));
+    content.write("atlas_main/check.png", testmedia::png(8, 8, 0x20a020ffu));
+    content.write("atlas_main/frame.png", testmedia::png(32, 32, 0x404040ffu));
+    content.write("font_main/title.ttf", testmedia::font("Title"));
+    content.write("shoppanel/ShopPanel.template", shopPanel);
+    content.write("tippanel/TipPanel.template", tipPanel);
+    content.write("twopanel/First.template", R"({"name": "First", "children": [{"name": "FromFirst"}]})");
+    content.write("twopanel/Second.template", R"({"name": "Second", "children": [{"name": "FromSecond"}]})");
+    content.write("twopanel/bundle.json", R"({"order": ["Second.template", "First.template"]})");
+    content.write("iconpanel/icon.png", testmedia::png(4, 4));
+    content.write("brokenpanel/BrokenPanel.template", tipPanel);
+    content.write("oddpanel/OddPanel.template", R"({"name": "OddPanel", "components": [{"type": "NoSuchWidget"}]})");
+    content.write("sound_click/click.wav", clickSound());
+    content.write("sound_click/sound_click.template", clickTemplate);
+    content.write("lua/Main.lua", mainLua);
+    content.write(extra);
     // Some windows are broken on purpose (an unknown widget type): the build does not check them.
-    bundletool::BundleBuilder(content.file("src"), fx.builtin().path(), "1.0.0", bundletool::BundleBuilder::Checks::Off).run();
+    content.buildInto(fx.builtin().path(), testsupport::GameSource::Checks::Off);
     fx.builtin().write("data/brokenpanel", "this is no bundle");
 
     FirstScene::registerWith(fx.engine());

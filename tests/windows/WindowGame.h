@@ -8,7 +8,7 @@
 #include "startup/EngineSetup.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
-#include "support/TempDir.h"
+#include "support/GameSource.h"
 
 namespace audio {
 class SoundDevice;
@@ -71,7 +71,7 @@ public:
     std::size_t liveReferences() const;
 
     testsupport::LogCapture log;
-    testsupport::TempDir content;
+    testsupport::GameSource content;
     // Set up as the runner sets its engine up.
     testsupport::EngineFixture fx{[](engine::Engine& e) { startup::EngineSetup::install(e); }, frameSeconds};
     audio::SoundDevice& device;
