@@ -14,6 +14,7 @@ class Engine;
 namespace desktop {
 
 class DesktopWindow;
+class InputRecorder;
 class Painter;
 class Picture;
 class SoftwareScreen;
@@ -29,6 +30,7 @@ struct FrontEndOptions {
     int height = 720;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<InputScript> input;
+    std::string recordInput;  // an input file that receives what the player does (InputRecorder)
     FontFiles fonts = FontFiles::system();
     std::string title = "gameclient";
 };
@@ -66,6 +68,7 @@ private:
     engine::Engine& engine_;
     FrontEndOptions options_;
     std::optional<InputReplay> replay_;
+    std::unique_ptr<InputRecorder> recorder_;
     // Shared with the measurer it lends the engine.
     std::shared_ptr<FontLibrary> fonts_;
     std::unique_ptr<DesktopWindow> window_;
