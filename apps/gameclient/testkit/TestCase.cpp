@@ -13,6 +13,7 @@
 #include "platform/lua/StackGuard.h"
 #include "startup/LuaClient.h"
 #include "testkit/KitScript.h"
+#include "testkit/ReplayRecorder.h"
 
 namespace testkit {
 
@@ -117,6 +118,8 @@ TestOutcome TestCase::run(const GameSetup& base, const TestPlace& place, std::si
         }
         // A restart before the body (a game that restarts after its first resource copy) loads the
         // test again in the state that reaches Main.
+        // Every test draws the same random numbers, whatever the game seeds them with.
+        ReplayRecorder::seedScripts(state, kSeed);
         kit.emplace(state, driver);
         loaded = ready = false;
         try {

@@ -34,6 +34,8 @@ public:
 
     // Frames the start-up may take before the game's Main has been called.
     static constexpr long kStartFrames = 600;
+    // What math.random is seeded with in every test (ReplayRecorder::seedScripts).
+    static constexpr unsigned kSeed = 1;
 };
 
 } // namespace testkit
