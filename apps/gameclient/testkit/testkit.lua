@@ -139,6 +139,23 @@ function T:waitFor(path, frames)
     end
 end
 
+-- Waits (up to `frames`, 600 when not given) until the object at `path` shows `text`.
+function T:waitForText(path, text, frames)
+    local place = where()
+    frames = frames or 600
+    local start = driver:Frame()
+    while true do
+        local object = Engine.GameObject.Find(path)
+        local label = object and object:GetComponent("Text")
+        if label and label.text == text then return end
+        if driver:Frame() - start >= frames then
+            stop("timeout", place, string.format("waitForText timed out after %d frames: %s shows %s, not %s", frames,
+                path, label and show(label.text) or "no text", show(text)))
+        end
+        coroutine.yield(1)
+    end
+end
+
 -- The text of the Text component of the object at `path`.
 function T:text(path)
     local object = Engine.GameObject.Find(path)
