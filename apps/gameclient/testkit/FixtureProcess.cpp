@@ -18,7 +18,7 @@ namespace testkit {
 
 namespace {
 
-// Closes what it holds at scope exit unless released.
+// The file actions of one spawn, freed at scope exit.
 class SpawnActions {
 public:
     SpawnActions() { posix_spawn_file_actions_init(&actions_); }
