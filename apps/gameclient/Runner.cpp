@@ -16,6 +16,7 @@
 #include "platform/lua/Watchdog.h"
 #include "startup/EngineSetup.h"
 #include "startup/LuaConst.h"
+#include "testkit/ReplayRecorder.h"
 
 namespace {
 
@@ -77,13 +78,16 @@ namespace {
 
 // The front end when anything of it is asked for; headless runs touch no display and no SDL.
 std::unique_ptr<desktop::FrontEnd> makeFrontEnd(engine::Engine& engine, const RunnerOptions& o, std::optional<desktop::InputScript> input) {
-    if (!o.window && !o.size && o.screenshotFiles.empty() && !input && o.statsFile.empty()) return nullptr;
+    if (!o.window && !o.size && o.screenshotFiles.empty() && !input && o.statsFile.empty() && o.recordInputFile.empty()) {
+        return nullptr;
+    }
     desktop::FrontEndOptions f;
     f.window = o.window;
     if (o.size) std::tie(f.width, f.height) = *o.size;
     for (std::size_t i = 0; i < o.screenshotFiles.size(); ++i) f.screenshots.push_back({o.screenshotFrames[i], o.screenshotFiles[i]});
     f.input = std::move(input);
     f.statsFile = o.statsFile;
+    f.recordInput = o.recordInputFile;
     return std::make_unique<desktop::FrontEnd>(engine, std::move(f));
 }
 
@@ -116,6 +120,12 @@ int Runner::run() {
     }
     // Before the first scene: the scripts' state is made in its start-up and must answer it.
     if (options_.watchdog) lua::Watchdog::install(engine, *options_.watchdog);
+    // Before the front end, whose window may feed events as it opens.
+    std::unique_ptr<testkit::ReplayRecorder> replay;
+    if (!options_.recordReplayFile.empty()) {
+        replay = std::make_unique<testkit::ReplayRecorder>(engine, options_.recordReplayFile,
+                                                           testkit::ReplayRecorder::freshSeed());
+    }
     std::unique_ptr<desktop::FrontEnd> frontEnd = makeFrontEnd(engine, options_, std::move(input_));
     DesktopJava::start(options_.jvm);
 
@@ -142,10 +152,13 @@ int Runner::run() {
         // Closing the window ends the run the way SIGINT does.
         if (frontEnd && frontEnd->closeRequested()) break;
         ++frame;
+        if (replay) replay->beginFrame(frame);
         if (frontEnd) frontEnd->beginFrame(frame);
         advance();
+        if (replay) replay->endFrame(frame);
         if (frontEnd) frontEnd->endFrame(frame);
     }
+    if (replay) replay->finish(frame);
     if (frontEnd) frontEnd->finish(frame);
     engine.shutdown();
     if (audioOut_) audioOut_->close();

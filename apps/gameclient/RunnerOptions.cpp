@@ -115,6 +115,15 @@ const Table& options() {
         {"--stats", "FILE",
          "draw every frame and write its draw calls, quads, texts, passes and clears to FILE, a line a frame",
          Table::text(&RunnerOptions::statsFile)},
+        {"--record-input", "FILE",
+         "write what the player does in the window to FILE as an input file that --input replays",
+         Table::text(&RunnerOptions::recordInputFile)},
+        {"--record-replay", "FILE", "record the run (input, steps, random seed, what is seen each frame) as a "
+                                    "replay in FILE (with --source)",
+         Table::text(&RunnerOptions::recordReplayFile)},
+        {"--replay", "FILE", "play the replay FILE back headless (with --source) and report the first frame "
+                             "that differs",
+         Table::text(&RunnerOptions::replayFile)},
         {"--watchdog", "SECONDS", "stop the script of a frame that runs longer than SECONDS with a Lua error "
                                   "(for tests; scripts then run without LuaJIT's compiler)",
          setWatchdog},
@@ -130,6 +139,8 @@ std::string RunnerOptions::usage() { return options().usage({"--builtin", "--per
 
 std::string RunnerOptions::helpText() {
     return usage() + "\n       gameclient --source DIR [options]"
+                     "\n       gameclient test [DIR...] [options]   run a game's tests (gameclient test --help)"
+                     "\n       gameclient annotations OUTDIR        write the editor annotations of the bound API"
                      "\n\nRuns the game whose built-in resources are in --builtin (or whose source tree is --source), frame by\n"
                      "frame: headless, or in a window with --window.\n"
                      "Without --frames it runs in real time until the scripts quit or SIGINT/SIGTERM.\n"
@@ -153,6 +164,10 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
     }
     if (o.persistentDir.empty() && o.sourceDir.empty()) {
         error = "--persistent DIR is required";
+        return std::nullopt;
+    }
+    if ((!o.recordReplayFile.empty() || !o.replayFile.empty()) && o.sourceDir.empty()) {
+        error = "replays run from a source tree: --record-replay and --replay need --source DIR";
         return std::nullopt;
     }
     if (o.screenshotFiles.size() != o.screenshotFrames.size()) {

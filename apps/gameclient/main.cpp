@@ -17,6 +17,9 @@
 #include "platform/engine/Log.h"
 #include "starter/StarterGame.h"
 #include "startup/ScriptSignature.h"
+#include "testkit/AnnotationsCommand.h"
+#include "testkit/ReplayCommand.h"
+#include "testkit/TestCommand.h"
 
 namespace {
 
@@ -88,6 +91,10 @@ std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>&
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (!words.empty() && words[0] == "new") return starter::StarterGame::command({words.begin() + 1, words.end()});
+    if (!words.empty() && words[0] == "test") return testkit::TestCommand::run({words.begin() + 1, words.end()});
+    if (!words.empty() && words[0] == "annotations") {
+        return testkit::AnnotationsCommand::run({words.begin() + 1, words.end()});
+    }
     std::string error;
     auto options = RunnerOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) return badUsage(error);
@@ -103,6 +110,7 @@ int main(int argc, char** argv) {
     std::optional<SourceRun> source;  // outlives the run: its folder is the run's built-in directory
     error = prepare(*options, input, source);
     if (!error.empty()) return badUsage(error);
+    if (!options->replayFile.empty()) return testkit::ReplayCommand::run(*options, source->builtinDir());
     if (options->frames && *options->frames < kFramesBeforeMain) {
         std::cerr << "gameclient: warning: --frames " << *options->frames << " ends before the scripts start (Main first runs on frame "
                   << kFramesBeforeMain << ")\n";

@@ -19,6 +19,7 @@
 #include "startup/ScriptBundleOpener.h"
 #include "startup/ScriptLibraries.h"
 #include "startup/ScriptLoader.h"
+#include "startup/ScriptStartHooks.h"
 
 namespace startup {
 
@@ -192,6 +193,10 @@ void LuaClient::StartLooper() {
 }
 
 void LuaClient::StartMain() {
+    if (ScriptStartHooks* hooks = ScriptStartHooks::find(gameObject()->engine()); hooks && hooks->beforeMain) {
+        hooks->beforeMain(*state_->lua);
+        if (ending_) return;
+    }
     state_->lua->doFile("Main.lua");
     if (ending_) return;
     levelLoaded_ = state_->lua->getFunction("OnLevelWasLoaded", true);

@@ -48,6 +48,16 @@ TEST(StarterGameTest, NewWritesAGameThatBuildsAndRefusesAFolderInUse) {
     EXPECT_EQ(engine::FileSystem::readFile(game + "/lua/Main.lua"), mainLua) << "a refused new leaves the game as it was";
 }
 
+// The starter's own tests pass through the kit, as a newcomer runs them first.
+TEST(StarterGameTest, TheStartersOwnTestsPass) {
+    testsupport::TempDir dir;
+    const std::string game = dir.file("tap");
+    ASSERT_EQ(runShellCommand(gameclient("new " + game)).status, 0);
+    const auto tested = runShellCommand(gameclient("test " + game));
+    EXPECT_EQ(tested.status, 0) << tested.output;
+    EXPECT_NE(tested.output.find("2 tests: 2 passed, 0 failed"), std::string::npos) << tested.output;
+}
+
 // Played from its source tree: the button scores, the run ends without an error.
 TEST(StarterGameTest, TheStarterPlaysFromItsSourceTree) {
     testsupport::TempDir dir;

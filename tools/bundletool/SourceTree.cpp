@@ -271,6 +271,8 @@ void SourceTree::scanScripts(const fs::path& folder) {
     for (const auto& file : filesBelow(folder)) {
         const std::string relative = fs::relative(file, folder).generic_string();
         if (!relative.ends_with(".lua")) continue;  // only scripts go into script bundles
+        // A game's tests run from its source tree (gameclient test) and do not ship.
+        if (relative.ends_with("_test.lua")) continue;
         Script script{relative, scriptAsset(relative), file};
         const std::string key = scriptKey(relative);
         const auto [it, fresh] = seen.emplace(std::make_pair(key, script.asset), file);

@@ -21,7 +21,19 @@ InputService::InputService(engine::Engine& engine) : engine_(engine) {
 
 InputService::~InputService() { engine_.removeFrameHook(hook_); }
 
-void InputService::feed(InputEvent event) { queue_.push_back(std::move(event)); }
+void InputService::feed(InputEvent event) {
+    for (const auto& [id, watcher] : watchers_) watcher(event);
+    queue_.push_back(std::move(event));
+}
+
+std::size_t InputService::watchFeed(FeedWatcher watcher) {
+    watchers_.emplace_back(nextWatcher_, std::move(watcher));
+    return nextWatcher_++;
+}
+
+void InputService::unwatchFeed(std::size_t id) {
+    std::erase_if(watchers_, [id](const auto& w) { return w.first == id; });
+}
 
 template <class D, class... A>
 void InputService::tell(const D& listeners, std::string_view context, A... args) {

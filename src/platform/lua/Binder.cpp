@@ -232,6 +232,7 @@ void Binder::lazyClass(const std::string& name, std::function<void(Binder&)> bin
     lua_getglobal(L_, "package");
     lua_getfield(L_, -1, "preload");
     const std::string fullName = qualified(name);
+    runtime_->noteLazyClass(fullName);
     lua_pushlstring(L_, fullName.data(), fullName.size());
     lua_pushlightuserdata(L_, lazy);
     lua_pushcclosure(L_, &openLazyClass, 1);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lua/BoundTypes.h"
 #include "platform/lua/ClassInfo.h"
 #include "platform/lua/Invoke.h"
 #include "platform/lua/Runtime.h"
@@ -52,6 +53,7 @@ public:
     // ---- functions of the current module ----
     template <class... F>
     Binder& function(const std::string& name, F... forms) {
+        runtime_->noteFunction(modulePath(), BoundMember{name, BoundMember::Kind::Static, detail::describeForms<F...>(false)});
         setFunction(-1, name, makeFunction(detail::CallKind::Static, modulePath(), name, std::move(forms)...));
         return *this;
     }

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/lua/Binder.h"
+#include "platform/lua/BoundTypes.h"
 #include "platform/lua/Convert.h"
 #include "platform/lua/Handle.h"
 
@@ -49,10 +50,12 @@ public:
 
     template <class... F>
     ClassBinder& function(const std::string& name, F... forms) {
+        note(name, BoundMember::Kind::Method, detail::describeForms<F...>(true));
         return member(Binder::Slot::Class, name, binder_.makeFunction(detail::CallKind::Method, info_->name, name, std::move(forms)...));
     }
     template <class... F>
     ClassBinder& staticFunction(const std::string& name, F... forms) {
+        note(name, BoundMember::Kind::Static, detail::describeForms<F...>(false));
         return member(Binder::Slot::Class, name, binder_.makeFunction(detail::CallKind::Static, info_->name, name, std::move(forms)...));
     }
     // "New": each form returns the new object (std::shared_ptr<T>, or T by value). lua::ctor<A...>()
@@ -60,17 +63,20 @@ public:
     template <class... F>
     ClassBinder& constructor(F... forms) {
         static_assert(!IsEngineObject<T>, "engine objects are made by the engine, not by New");
+        note("New", BoundMember::Kind::Constructor, detail::describeForms<F...>(false));
         return member(Binder::Slot::Class, "New",
                       binder_.makeFunction(detail::CallKind::Constructor, info_->name, "New", std::move(forms)...));
     }
     // Instance metamethods ("__add", "__call", ...), dispatched like static functions.
     template <class... F>
     ClassBinder& metaFunction(const std::string& name, F... forms) {
+        note(name, BoundMember::Kind::Meta, detail::describeForms<F...>(false));
         return member(Binder::Slot::Class, name, binder_.makeFunction(detail::CallKind::Static, info_->name, name, std::move(forms)...));
     }
     // Calling the class table itself: `Kind(fn, self)`.
     template <class... F>
     ClassBinder& classCall(F... forms) {
+        note("__call", BoundMember::Kind::ClassCall, detail::describeForms<F...>(false));
         auto bound = binder_.makeFunction(detail::CallKind::Constructor, info_->name, "New", std::move(forms)...);
         binder_.setClassCall(*info_, bound.function, bound.data);
         return *this;
@@ -78,6 +84,7 @@ public:
 
     template <class G>
     ClassBinder& property(const std::string& name, G getter) {
+        noteProperty(name, BoundMember::Kind::Property, detail::propertyType<G>(), std::is_member_object_pointer_v<G>);
         getterOnly(name, getter);
         if constexpr (std::is_member_object_pointer_v<G>) {
             setterOnly(name, getter);
@@ -86,17 +93,20 @@ public:
     }
     template <class G, class S>
     ClassBinder& property(const std::string& name, G getter, S setter) {
+        noteProperty(name, BoundMember::Kind::Property, detail::propertyType<G>(), true);
         getterOnly(name, getter);
         setterOnly(name, setter);
         return *this;
     }
     template <class G>
     ClassBinder& staticProperty(const std::string& name, G getter) {
+        noteProperty(name, BoundMember::Kind::StaticProperty, detail::propertyType<G>(), false);
         return member(Binder::Slot::StaticGetters, name, binder_.keep(detail::StaticGetterData<G>{getter, name}));
     }
     template <class G, class S>
     ClassBinder& staticProperty(const std::string& name, G getter, S setter) {
         staticProperty(name, getter);
+        binder_.runtime().markWritable(*info_, name);
         return member(Binder::Slot::StaticSetters, name, binder_.keep(detail::StaticSetterData<S>{setter, name}));
     }
     // A constant (read-only static property).
@@ -125,6 +135,13 @@ private:
     template <class S>
     void setterOnly(const std::string& name, S setter) {
         member(Binder::Slot::Setters, name, binder_.keep(detail::SetterData<S>{setter, name}));
+    }
+    // What the member takes and gives, for the editor annotations: worked out here, once.
+    void note(const std::string& name, BoundMember::Kind kind, std::vector<BoundForm> forms) {
+        binder_.runtime().noteMember(*info_, BoundMember{name, kind, std::move(forms), nullptr, false});
+    }
+    void noteProperty(const std::string& name, BoundMember::Kind kind, TypeNamer type, bool writable) {
+        binder_.runtime().noteMember(*info_, BoundMember{name, kind, {}, type, writable});
     }
     ClassBinder& member(Binder::Slot slot, const std::string& name, Binder::Bound bound) {
         binder_.setMember(*info_, slot, name, bound.function, bound.data);

@@ -82,6 +82,23 @@ std::string Runtime::nameOf(const void* key, const std::string& fallback) const 
     return info ? info->name : fallback;
 }
 
+std::string Runtime::fullNameOf(const void* key, const std::string& fallback) const {
+    const ClassInfo* info = classOf(key);
+    return info ? info->fullName : fallback;
+}
+
+void Runtime::markWritable(const ClassInfo& klass, const std::string& name) {
+    for (BoundMember& m : members_[&klass]) {
+        if (m.name == name && m.kind == BoundMember::Kind::StaticProperty) m.writable = true;
+    }
+}
+
+const std::vector<BoundMember>& Runtime::membersOf(const ClassInfo& klass) const {
+    static const std::vector<BoundMember> none;
+    const auto it = members_.find(&klass);
+    return it == members_.end() ? none : it->second;
+}
+
 // ---- references ----
 
 std::shared_ptr<RefSlot> Runtime::reference(lua_State* L, int index) {

@@ -1,5 +1,7 @@
 #include "platform/lua/ScriptWaits.h"
 
+#include "platform/lua/BoundTypes.h"
+
 #include <lua.hpp>
 
 #include <functional>
@@ -28,6 +30,10 @@ struct Convert<Thread> {
         return {LuaRef(Runtime::of(L).reference(L, i))};
     }
     static bool is(lua_State* L, int i) { return lua_isthread(L, i); }
+};
+template <>
+struct TypeName<Thread> {
+    static std::string of(TypeContext&) { return "thread"; }
 };
 
 namespace {

@@ -25,6 +25,8 @@ function Game.start()
     Game.score = 0
     makeWorld()
     UIManager.instance:CreateWindow("MainWindow", 0)
+    -- Loaded now, the tap sound plays on the first tap; else it would wait for its load.
+    coroutine.start(function() coroutine.www(AudioManager.instance:LoadAudioSource("sound_tap")) end)
 end
 
 function Game.tap(window)
