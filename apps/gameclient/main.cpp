@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstScene.h"
 #include "Runner.h"
 #include "RunnerOptions.h"
 #include "SourceRun.h"
@@ -17,9 +18,6 @@
 #include "startup/ScriptSignature.h"
 
 namespace {
-
-// Frames the start-up needs before `Main` runs (manifest, texts, then the script host).
-constexpr long kFramesBeforeMain = 5;
 
 int badUsage(const std::string& reason) {
     std::cerr << "gameclient: " << reason << "\n" << RunnerOptions::usage() << "\n";
@@ -96,9 +94,9 @@ int main(int argc, char** argv) {
     std::optional<SourceRun> source;  // outlives the run: its folder is the run's built-in directory
     error = prepare(*options, input, source);
     if (!error.empty()) return badUsage(error);
-    if (options->frames && *options->frames < kFramesBeforeMain) {
+    if (options->frames && *options->frames < FirstScene::kMainFrame) {
         std::cerr << "gameclient: warning: --frames " << *options->frames << " ends before the scripts start (Main first runs on frame "
-                  << kFramesBeforeMain << ")\n";
+                  << FirstScene::kMainFrame << ")\n";
     }
     std::unique_ptr<audio::WavWriter> audioOut;
     if (!options->audioOutFile.empty()) {
