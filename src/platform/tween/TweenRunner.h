@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -45,10 +46,12 @@ public:
     TweenRunner& operator=(const TweenRunner&) = delete;
 
     // A tween of the value that `getter` reads and `setter` writes, to `end` over `duration` seconds.
-    template <Tweenable T>
-    std::shared_ptr<ValueTweener<T>> to(typename ValueTweener<T>::Getter getter,
-                                        typename ValueTweener<T>::Setter setter, T end, double duration) {
-        return make<ValueTweener<T>>(std::move(getter), std::move(setter), std::move(end), duration);
+    // The getter and setter are kept as they are given (lambdas, function pointers or
+    // std::functions; an empty one is never called).
+    template <Tweenable T, class Get = typename ValueTweener<T>::Getter, class Set = typename ValueTweener<T>::Setter>
+        requires std::is_invocable_v<Get&> && std::is_invocable_v<Set&, const T&>
+    std::shared_ptr<ValueTweener<T>> to(Get getter, Set setter, T end, double duration) {
+        return make<AccessorTweener<T, Get, Set>>(std::move(getter), std::move(setter), std::move(end), duration);
     }
     // An empty sequence, to be filled before its first frame.
     std::shared_ptr<Sequence> sequence() { return make<Sequence>(); }
