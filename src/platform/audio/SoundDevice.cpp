@@ -1,6 +1,9 @@
 #include "platform/audio/SoundDevice.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "platform/audio/ClipBuffer.h"
@@ -88,13 +91,20 @@ void SoundDevice::renderSeconds(double seconds) {
 
 void SoundDevice::renderSampleFrames(std::size_t sampleFrames) {
     if (mode_ != SoundMode::Rendered) return;
+    // Silence goes on while nothing can play: once OpenAL rendered only zero bits (so the fades
+    // of stopped voices are over) and no voice is lent out, it would render the same zeros
+    // again, which the buffer already holds (resizing adds zeros).
     lastRendered_.resize(sampleFrames * channels);
-    for (std::size_t done = 0; done < sampleFrames;) {
-        const bool streaming = voices_->streaming();
-        const std::size_t piece = std::min(streaming ? streamedRenderPiece : renderPiece, sampleFrames - done);
-        if (streaming) voices_->refillStreams(static_cast<std::int64_t>(piece));
-        context_->render(lastRendered_.data() + done * channels, static_cast<int>(piece));
-        done += piece;
+    if (!silent_ || voices_->inUse() > 0) {
+        for (std::size_t done = 0; done < sampleFrames;) {
+            const bool streaming = voices_->streaming();
+            const std::size_t piece = std::min(streaming ? streamedRenderPiece : renderPiece, sampleFrames - done);
+            if (streaming) voices_->refillStreams(static_cast<std::int64_t>(piece));
+            context_->render(lastRendered_.data() + done * channels, static_cast<int>(piece));
+            done += piece;
+        }
+        silent_ = std::all_of(lastRendered_.begin(), lastRendered_.end(),
+                              [](float sample) { return std::bit_cast<std::uint32_t>(sample) == 0; });
     }
     renderedFrames_ += sampleFrames;
     if (sampleFrames == 0) return;

@@ -120,6 +120,7 @@ private:
     double carry_ = 0;
     std::uint64_t renderedFrames_ = 0;
     std::vector<float> lastRendered_;
+    bool silent_ = false;  // the last render through OpenAL gave only zero samples
     std::map<std::size_t, RenderListener> listeners_;
     std::size_t nextListener_ = 1;
     engine::Engine* engine_ = nullptr;
