@@ -1,5 +1,6 @@
 // Value-type properties from Lua: a transform's `localPosition` read and written through the
-// bindings, and 10,000 objects moved from a per-frame handler, each beside a hand-written binding
+// bindings, 10,000 objects moved from a per-frame handler, and 1,000 UI rectangles moved five
+// times a frame with GameObjectUtil.SetAnchoredPosition, each beside a hand-written binding
 // of the kind a small Lua framework ships (a userdata "body" whose lua_CFunctions check it by its
 // metatable and read or write the same transform) in the same script host.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/lua/Convert.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiTransform.h"
 
 namespace {
 
@@ -179,6 +182,59 @@ BENCHMARK(BM_RawMovePlainTables)->Unit(benchmark::kMicrosecond);
 void BM_FrameWithoutMoves(benchmark::State& s) { movedEachFrame(s, ""); }
 BENCHMARK(BM_FrameWithoutMoves)->Unit(benchmark::kMicrosecond);
 
+// ---- rectangles moved from Lua ----
+
+// StorePair(rect, x, y): a hand-written function that only stores the two numbers (upvalue 1).
+int rawStorePair(lua_State* L) {
+    auto* pair = static_cast<float*>(lua_touserdata(L, lua_upvalueindex(1)));
+    pair[0] = float(luaL_checknumber(L, 2));
+    pair[1] = float(luaL_checknumber(L, 3));
+    return 0;
+}
+
+constexpr int kRects = 1000;
+constexpr int kMovesPerRect = 5;
+
+// `kRects` images' rectangles under a canvas, each below a chain of four holders (the depth of a
+// window's widgets), in the global `rects`; moved `kMovesPerRect` times each per frame.
+void rectsMovedEachFrame(benchmark::State& s, const std::string& move) {
+    ValueBed values(1);
+    engine::Engine& e = values.bed().engine();
+    static float pair[2];
+    lua_pushlightuserdata(values.bed().L(), pair);
+    lua_pushcclosure(values.bed().L(), rawStorePair, 1);
+    lua_setglobal(values.bed().L(), "StorePair");
+    engine::GameObject* canvas = e.createObject("Canvas", std::make_unique<ui::UiTransform>());
+    canvas->addComponent<ui::Canvas>();
+    lua_State* L = values.bed().L();
+    lua_createtable(L, kRects, 0);
+    for (int i = 1; i <= kRects; ++i) {
+        engine::Transform* parent = canvas->transform();
+        for (int depth = 0; depth < 5; ++depth) {
+            engine::GameObject* o = e.createObject("r", std::make_unique<ui::UiTransform>());
+            o->transform()->setParent(parent, false);
+            parent = o->transform();
+        }
+        lua::push(L, static_cast<ui::UiTransform*>(parent));
+        lua_rawseti(L, -2, i);
+    }
+    lua_setglobal(L, "rects");
+    values.bed().run("frameNo = 0 UpdateBeat:Add(function() frameNo = frameNo + 1 "
+                     "for k = 1, " + std::to_string(kMovesPerRect) + " do for i = 1, #rects do " + move + " end end end)");
+    for (int i = 0; i < 3; ++i) values.bed().frame();
+    for (auto _ : s) values.bed().frame();
+    s.SetItemsProcessed(s.iterations() * kRects * kMovesPerRect);
+}
+
+void BM_SetAnchoredPositionFromLua(benchmark::State& s) {
+    rectsMovedEachFrame(s, "GameObjectUtil.SetAnchoredPosition(rects[i], k, frameNo % 7)");
+}
+BENCHMARK(BM_SetAnchoredPositionFromLua)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same calls to a hand-written function that only stores the two numbers.
+void BM_RawStorePairFromLua(benchmark::State& s) { rectsMovedEachFrame(s, "StorePair(rects[i], k, frameNo % 7)"); }
+BENCHMARK(BM_RawStorePairFromLua)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,5 +243,6 @@ int main(int argc, char** argv) {
     RatioSummary::compare("BM_WriteLocalPositionReused", "BM_RawWriteThreeNumbers", "<= 1.5");
     RatioSummary::compare("BM_WriteLocalPositionNew", "BM_RawWriteThreeNumbers", "<= 2.5");
     RatioSummary::compare("BM_MoveObjectsFromLua", "BM_RawMovePlainTables", "<= 1.0");
+    RatioSummary::compare("BM_SetAnchoredPositionFromLua", "BM_RawStorePairFromLua");
     return RatioSummary::run(argc, argv);
 }
