@@ -80,7 +80,7 @@ core.useGetters = useGetters
 -- C then refuses with the usual message. The functions are written out as source for the given
 -- fields, so that each table is one constant shape. The value classes arrive when the state
 -- starts (valueClasses); before that the tables have no metatable.
-local concat = table.concat
+local concat, loadstring = table.concat, loadstring
 local valueClasses = {}
 core.valueClasses = valueClasses
 
