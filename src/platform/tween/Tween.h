@@ -117,7 +117,7 @@ public:
     bool hasStarted() const { return has(kStarted); }
     bool isNested() const { return has(kNested); }
     // The playhead (delay included), 0 before the first frame.
-    double elapsed() const { return position_ > 0 ? position_ : 0; }
+    double elapsed() const;
     double delay() const { return delay_; }
     // One loop's length.
     double duration() const { return length_ >= 0 ? length_ : variableLength(); }
@@ -170,7 +170,16 @@ protected:
         steadyEnd_ = steadyBase_ + length_ - kEndSnap;
         steadyIncrements_ = increments;
         set(kSteadyBackward, isYoyoBackward(loop));
+        if (increments == 0 && !updatedCallback_) enterLane();
     }
+    // How a kind of tween shows eased progress strictly inside its loop from the runner's lane
+    // (no increments, no callbacks), and where the data it reads for that begin (which the lane
+    // fetches ahead). No show: the kind takes its frames itself.
+    struct LaneShow {
+        void (*show)(Tween& tween, double eased) = nullptr;
+        const void* reads = nullptr;
+    };
+    virtual LaneShow laneShow() const { return {}; }
     double steadyBase() const { return steadyBase_; }
     double steadyEnd() const { return steadyEnd_; }
     long long steadyIncrements() const { return steadyIncrements_; }
@@ -198,7 +207,7 @@ protected:
     // Moves the playhead to `position` (delay included) and renders what lies on the way.
     [[gnu::always_inline]] void travelTo(double position, bool events) {
         // Most frames move a value tween on inside the loop it is in: nothing starts or ends.
-        constexpr std::uint16_t kNotSteady = kStarted | kRecapture | kKilled | kLost | kAtLoopEnd;
+        constexpr std::uint32_t kNotSteady = kStarted | kRecapture | kKilled | kLost | kAtLoopEnd;
         if (length_ > 0 && position > position_ && (flags_ & kNotSteady) == kStarted) {
             const double aPrev = position_ - delay_, a = position - delay_;
             const double loopStart = static_cast<double>(completedLoops_) * length_;
@@ -229,6 +238,10 @@ private:
     friend class Sequence;
 
     using Shared = std::shared_ptr<const Callback>;
+    // Its frames go to the runner's lane, or come back from it (position_ is the lane's until
+    // then): every control and every setting that the lane copied takes them back first.
+    void enterLane();
+    void leaveLane();
     void fire(const Shared& callback, bool events) {
         if (events && callback) fireNow(callback);
     }
@@ -253,7 +266,7 @@ private:
     long long completedAt(LoopPlace place) const { return place.loop + (place.at >= duration() ? 1 : 0); }
 
     // State bits in one word, so that the frame's checks of several of them are one test.
-    enum Flag : std::uint16_t {
+    enum Flag : std::uint32_t {
         kKilled = 1 << 0,
         kPlaying = 1 << 1,
         kStarted = 1 << 2,
@@ -270,14 +283,15 @@ private:
         kNested = 1 << 13,
         kBound = 1 << 14,          // the target is what the getter and setter act on
         kAtLoopEnd = 1 << 15,      // rests at the end of a loop that ended, the next not yet begun
+        kInLane = 1 << 16,         // its frames are the runner's lane's (TweenRunner::Lane): position_ waits there
     };
     bool has(Flag flag) const { return (flags_ & flag) != 0; }
-    void set(Flag flag, bool on) { flags_ = static_cast<std::uint16_t>(on ? flags_ | flag : flags_ & ~flag); }
+    void set(Flag flag, bool on) { flags_ = on ? flags_ | flag : flags_ & ~flag; }
 
     // What every frame reads comes first, in as few cache lines as will hold it.
     double position_ = kBeforeStart;
     double speed_ = 1;
-    std::uint16_t flags_ = 0;
+    std::uint32_t flags_ = 0;
     LoopType loopType_;
     Ease ease_;
     int loops_ = 1;
@@ -293,6 +307,7 @@ private:
     std::weak_ptr<Sequence> parent_;
 
     std::weak_ptr<TweenRunner> runner_;
+    std::size_t runnerIndex_ = 0;  // in the runner's list (and lane), kept by the runner
     double resumedAt_ = 0;  // on the tween's clock, when it was last played
     // The other callbacks, made when one is set: most tweens have none, and the frame data of
     // tweens made one after another stay close together.

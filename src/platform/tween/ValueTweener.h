@@ -108,6 +108,12 @@ private:
         if (usable(setter_)) show(eased, increments);
     }
     void takeFrom(T start) override { from_ = std::move(start); }
+    // ---- frames from the runner's lane ----
+    static void showFromLane(Tween& tween, double eased) {
+        auto& self = static_cast<AccessorTweener&>(tween);
+        self.set(Math::mix(self.start_, self.end_, eased));
+    }
+    Tween::LaneShow laneShow() const override { return {&showFromLane, &this->start_}; }
     void releaseResources() override {
         Tweener::releaseResources();
         getter_.reset();
