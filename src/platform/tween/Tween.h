@@ -283,7 +283,7 @@ private:
         kNested = 1 << 13,
         kBound = 1 << 14,          // the target is what the getter and setter act on
         kAtLoopEnd = 1 << 15,      // rests at the end of a loop that ended, the next not yet begun
-        kInLane = 1 << 16,         // its frames are the runner's lane's (TweenRunner::Lane): position_ waits there
+        kInLane = 1 << 17,         // its frames are the runner's lane's (TweenRunner::Lane): position_ waits there
     };
     bool has(Flag flag) const { return (flags_ & flag) != 0; }
     void set(Flag flag, bool on) { flags_ = on ? flags_ | flag : flags_ & ~flag; }
