@@ -206,7 +206,7 @@ private:
 void startToMain(benchmark::State& state, const std::vector<std::string>& extra) {
     BenchFolder persistent("gc-startup-bench");
     std::vector<std::string> args{GC_GAMECLIENT_PATH, "--builtin", GC_HELLO_BUILTIN, "--persistent", persistent.path(),
-                                  "--frames", "30"};
+                                  "--frames",         "30"};
     args.insert(args.end(), extra.begin(), extra.end());
     double peak = 0;
     for (auto _ : state) {
@@ -227,7 +227,9 @@ BENCHMARK(BM_StartupToMain)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_StartupToMainFixedSteps(benchmark::State& state) { startToMain(state, {"--fixed-delta", "0.016"}); }
 BENCHMARK(BM_StartupToMainFixedSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_StartupToMainWithoutJvm(benchmark::State& state) { startToMain(state, {"--fixed-delta", "0.016", "--jvm", "none"}); }
+void BM_StartupToMainWithoutJvm(benchmark::State& state) {
+    startToMain(state, {"--fixed-delta", "0.016", "--jvm", "none"});
+}
 BENCHMARK(BM_StartupToMainWithoutJvm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline: LuaJIT's own interpreter started on an empty chunk, until it has exited.

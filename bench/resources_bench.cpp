@@ -304,6 +304,7 @@ int main(int argc, char** argv) {
         RatioSummary::compare(std::string("BM_ManifestWithoutClosures/") + n, std::string("BM_RawClosureWalk/") + n);
     }
     RatioSummary::compare("BM_ManifestClosures/8000", "BM_ManifestClosures/500", "~ 1 (linear)", 8000, 500);
-    RatioSummary::compare("BM_ManifestWithoutClosures/8000", "BM_ManifestWithoutClosures/500", "~ 1 (linear)", 8000, 500);
+    RatioSummary::compare("BM_ManifestWithoutClosures/8000", "BM_ManifestWithoutClosures/500", "~ 1 (linear)", 8000,
+                          500);
     return RatioSummary::run(argc, argv);
 }

@@ -114,7 +114,9 @@ public:
     void runLoop(benchmark::State& s, const std::string& body) {
         lua_State* L = bed_.L();
         check(L, luaL_loadstring(L, ("local n = ... local t, b = objects[1], bodies[1] local s = 0 "
-                                     "for i = 1, n do " + body + " end sink = s").c_str()));
+                                     "for i = 1, n do " +
+                                     body + " end sink = s")
+                                        .c_str()));
         const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
         constexpr int kCalls = 1000;
         for (int warm = 0; warm < 20; ++warm) call(chunk, kCalls);
@@ -141,7 +143,9 @@ BENCHMARK(BM_ReadLocalPosition);
 void BM_RawReadVectorTable(benchmark::State& s) { ValueBed(1).runLoop(s, "local p = b:getVector() s = s + p.x"); }
 BENCHMARK(BM_RawReadVectorTable);
 
-void BM_RawReadThreeNumbers(benchmark::State& s) { ValueBed(1).runLoop(s, "local x, y, z = b:getPosition() s = s + x"); }
+void BM_RawReadThreeNumbers(benchmark::State& s) {
+    ValueBed(1).runLoop(s, "local x, y, z = b:getPosition() s = s + x");
+}
 BENCHMARK(BM_RawReadThreeNumbers);
 
 void BM_WriteLocalPositionReused(benchmark::State& s) {
@@ -168,13 +172,17 @@ void movedEachFrame(benchmark::State& s, const std::string& listener) {
 }
 
 void BM_MoveObjectsFromLua(benchmark::State& s) {
-    movedEachFrame(s, "local New = Vector3.New for i = 1, #objects do objects[i].localPosition = New(i, frameNo, 0) end");
+    movedEachFrame(s,
+                   "local New = Vector3.New "
+                   "for i = 1, #objects do objects[i].localPosition = New(i, frameNo, 0) end");
 }
 BENCHMARK(BM_MoveObjectsFromLua)->Unit(benchmark::kMicrosecond);
 
 // The baseline: the positions in plain Lua tables, handed to C by one call per object.
 void BM_RawMovePlainTables(benchmark::State& s) {
-    movedEachFrame(s, "for i = 1, #bodies do local p = {x = i, y = frameNo, z = 0} bodies[i]:setPosition(p.x, p.y, p.z) end");
+    movedEachFrame(s,
+                   "for i = 1, #bodies do "
+                   "local p = {x = i, y = frameNo, z = 0} bodies[i]:setPosition(p.x, p.y, p.z) end");
 }
 BENCHMARK(BM_RawMovePlainTables)->Unit(benchmark::kMicrosecond);
 
@@ -219,8 +227,10 @@ void rectsMovedEachFrame(benchmark::State& s, const std::string& move) {
         lua_rawseti(L, -2, i);
     }
     lua_setglobal(L, "rects");
-    values.bed().run("frameNo = 0 UpdateBeat:Add(function() frameNo = frameNo + 1 "
-                     "for k = 1, " + std::to_string(kMovesPerRect) + " do for i = 1, #rects do " + move + " end end end)");
+    values.bed().run(
+        "frameNo = 0 UpdateBeat:Add(function() frameNo = frameNo + 1 "
+        "for k = 1, " +
+        std::to_string(kMovesPerRect) + " do for i = 1, #rects do " + move + " end end end)");
     for (int i = 0; i < 3; ++i) values.bed().frame();
     for (auto _ : s) values.bed().frame();
     s.SetItemsProcessed(s.iterations() * kRects * kMovesPerRect);

@@ -82,7 +82,8 @@ private:
         if (this->steadyIncrements() == 0) {
             set(Math::mix(this->start_, this->end_, eased));
         } else {
-            set(Math::offset(Math::mix(this->start_, this->end_, eased), this->start_, this->end_, this->steadyIncrements()));
+            const T mixed = Math::mix(this->start_, this->end_, eased);
+            set(Math::offset(mixed, this->start_, this->end_, this->steadyIncrements()));
         }
         this->fireUpdated();
     }

@@ -120,7 +120,8 @@ TEST(SoundDeviceTest, SilenceBeforeAndAfterASoundTakesNoMixer) {
         source->setClip(constantClip(8000, 4000));
         source->play();
         fx.frames(3);
-        std::vector<float> played(sound.samples().begin() + static_cast<std::ptrdiff_t>(silence.size()), sound.samples().end());
+        std::vector<float> played(sound.samples().begin() + static_cast<std::ptrdiff_t>(silence.size()),
+                                  sound.samples().end());
         fx.engine().destroyImmediate(source->gameObject());
         fx.frames(4);
         const auto& all = sound.samples();
@@ -133,7 +134,8 @@ TEST(SoundDeviceTest, SilenceBeforeAndAfterASoundTakesNoMixer) {
     const auto atOnce = soundAfter(0, nullptr, nullptr);
     const auto later = soundAfter(40, &before, &silent);
     EXPECT_EQ(later, atOnce);
-    EXPECT_NE(std::count(atOnce.begin(), atOnce.end(), 0.0f), static_cast<std::ptrdiff_t>(atOnce.size())) << "it sounded";
+    EXPECT_NE(std::count(atOnce.begin(), atOnce.end(), 0.0f), static_cast<std::ptrdiff_t>(atOnce.size()))
+        << "it sounded";
     EXPECT_EQ(silent, before) << "forty silent frames started no mixer thread";
 }
 

@@ -53,7 +53,8 @@ TEST(DependencyClosureTest, ANameListedTwiceIsListedAtBothPlaces) {
 // A manifest loaded without closures works them out from the direct dependencies; those it
 // states are taken as they stand.
 TEST(DependencyClosureTest, AManifestWithoutClosuresGetsThem) {
-    const BundleManifest m("data", {{"top", {"mid"}, {}}, {"mid", {"base"}, {}}, {"kept", {"base"}, {"stated"}}, {"base", {}, {}}});
+    const BundleManifest m(
+        "data", {{"top", {"mid"}, {}}, {"mid", {"base"}, {}}, {"kept", {"base"}, {"stated"}}, {"base", {}, {}}});
     EXPECT_EQ(m.getAllDependencies("top"), (Names{"mid", "base"}));
     EXPECT_EQ(m.getAllDependencies("mid"), (Names{"base"}));
     EXPECT_EQ(m.getAllDependencies("kept"), (Names{"stated"}));

@@ -70,8 +70,9 @@ TEST_F(EngineBindingsTest, ValuePropertiesReadAndTakeTablesAsScriptsDo) {
         state.doString(w.assignment);
         EXPECT_EQ(state.eval<engine::Vector3>("return t.localPosition"), w.position) << w.assignment;
     }
-    EXPECT_TRUE(state.eval<bool>("local p = t.localPosition return getmetatable(p) == Vector3 and p == t.localPosition "
-                                 "and not rawequal(p, t.localPosition) and p.x == 9 and p.z == 0"));
+    EXPECT_TRUE(
+        state.eval<bool>("local p = t.localPosition return getmetatable(p) == Vector3 and p == t.localPosition "
+                         "and not rawequal(p, t.localPosition) and p.x == 9 and p.z == 0"));
     EXPECT_TRUE(state.eval<bool>("local p = t.localPosition p.x = 100 return t.localPosition.x == 9"))
         << "a read is a copy: changing it moves nothing";
     const struct {
@@ -86,7 +87,8 @@ TEST_F(EngineBindingsTest, ValuePropertiesReadAndTakeTablesAsScriptsDo) {
     for (const auto& r : refused) EXPECT_EQ(error(r.source), r.message) << r.source;
     EXPECT_EQ(state.eval<engine::Vector3>("return t.localPosition"), (engine::Vector3{9, 8, 0}));
     state.doString("Engine.Object.DestroyImmediate(t.gameObject)");
-    EXPECT_NE(error("local p = t.localPosition").find("attempt to index localPosition on a nil value"), std::string::npos);
+    EXPECT_NE(error("local p = t.localPosition").find("attempt to index localPosition on a nil value"),
+              std::string::npos);
     EXPECT_NE(error("t.localPosition = Vector3.New(1, 2, 3)").find("attempt to index localPosition on a nil value"),
               std::string::npos);
 }

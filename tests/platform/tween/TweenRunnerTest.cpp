@@ -103,17 +103,19 @@ TEST_F(TweenRunnerTest, EngineGoingEndsItsTweensWithoutCallbacksAndReleasesWhatT
 
 namespace {
 
-using tweentest::TweenFixture;
 using tween::Ease;
+using tweentest::TweenFixture;
 
 class TweenLaneTest : public TweenFixture {
 protected:
     // A linear tween of a slot of `values` over 1 s, a few frames into its loop.
     std::shared_ptr<tween::ValueTweener<float>> slotTween(std::size_t slot, float end) {
-        auto t = runner().to<float>([this, slot] { return values[slot]; }, [this, slot](float v) {
-            values[slot] = v;
-            order.push_back(slot);
-        }, end, 1.0);
+        auto t = runner().to<float>([this, slot] { return values[slot]; },
+                                    [this, slot](float v) {
+                                        values[slot] = v;
+                                        order.push_back(slot);
+                                    },
+                                    end, 1.0);
         t->setEase(Ease::Linear);
         return t;
     }
@@ -125,7 +127,7 @@ protected:
 // ease, pause, a seek while paused, an update callback added, a kill.
 TEST_F(TweenLaneTest, ControlsReachATweenInsideItsLoopAtOnce) {
     auto t = slotTween(0, 100);
-    fx.frames(6);  // 0.1 s: steady inside its loop
+    fx.frames(6); // 0.1 s: steady inside its loop
     EXPECT_NEAR(t->elapsed(), 0.1, 1e-9) << "the playhead moves with the frames";
     EXPECT_NEAR(values[0], 10, 1e-3);
 
@@ -162,7 +164,7 @@ TEST_F(TweenLaneTest, ControlsReachATweenInsideItsLoopAtOnce) {
 TEST_F(TweenLaneTest, EveryTweenMovesInTheOrderTheyWereMade) {
     auto a = slotTween(0, 10);
     auto b = slotTween(1, 10);
-    b->whenUpdated([] {});  // the long way: it has a callback
+    b->whenUpdated([] {}); // the long way: it has a callback
     auto c = slotTween(2, 10);
     fx.frames(3);
     order.clear();
@@ -170,10 +172,12 @@ TEST_F(TweenLaneTest, EveryTweenMovesInTheOrderTheyWereMade) {
     EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 0, 1, 2}));
 
     std::shared_ptr<tween::ValueTweener<float>> made;
-    auto maker = runner().to<float>([] { return 0.0f; }, [&](float) {
-        if (!made) made = slotTween(3, 10);
-    }, 1, 10.0);
-    fx.frames(3);  // the maker reaches its loop; on the next frame its setter makes a tween
+    auto maker = runner().to<float>([] { return 0.0f; },
+                                    [&](float) {
+                                        if (!made) made = slotTween(3, 10);
+                                    },
+                                    1, 10.0);
+    fx.frames(3); // the maker reaches its loop; on the next frame its setter makes a tween
     ASSERT_NE(made, nullptr);
     EXPECT_NEAR(made->elapsed(), 2.0 / 60, 1e-9) << "made during the pass, moved from the next frame";
     (void)a, (void)c, (void)maker;
@@ -183,9 +187,11 @@ TEST_F(TweenLaneTest, EveryTweenMovesInTheOrderTheyWereMade) {
 // quietly (its killed callback runs, its completion does not); the others go on.
 TEST_F(TweenLaneTest, AFailingSetterOrALostTargetEndsOnlyItsTween) {
     bool fail = false;
-    auto failing = runner().to<float>([] { return 0.0f; }, [&](float) {
-        if (fail) throw std::runtime_error("setter broke");
-    }, 1, 1.0);
+    auto failing = runner().to<float>([] { return 0.0f; },
+                                      [&](float) {
+                                          if (fail) throw std::runtime_error("setter broke");
+                                      },
+                                      1, 1.0);
     engine::Transform* object = makeTransform();
     auto moving = tween::moveLocalTo(object, {10, 0, 0}, 1.0);
     moving->whenKilled(record("killed")).whenCompleted(record("completed"));

@@ -170,7 +170,8 @@ TEST_F(CanvasTest, ManyMovesInAFrameRebuildThePlacementOnce) {
     canvas->placed();
     const auto rebuilds = canvas->rebuildCount();
     for (int round = 0; round < 5; ++round) {
-        for (std::size_t i = 0; i < items.size(); ++i) items[i]->setAnchoredPosition({float(round * 10), float(i) * 20 - 200});
+        for (std::size_t i = 0; i < items.size(); ++i)
+            items[i]->setAnchoredPosition({float(round * 10), float(i) * 20 - 200});
     }
     fx.frame();
     ASSERT_EQ(canvas->placed().size(), items.size());

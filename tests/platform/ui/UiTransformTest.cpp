@@ -154,17 +154,51 @@ TEST_F(UiTransformTest, AMovedRectangleReadsWhereItWasMovedBeforeTheLayoutPass) 
         std::function<Vector3()> value;
         Vector3 expected;
     } cases[] = {
-        {"local position", [&] { panel->setAnchoredPosition({5, 6}); }, [&] { return panel->localPosition(); }, {5, 6, 0}},
-        {"world position", [&] { panel->setAnchoredPosition({7, 8}); }, [&] { return panel->position(); }, {17, 28, 0}},
-        {"a child's world position", [&] { panel->setAnchoredPosition({1, 2}); }, [&] { return icon->position(); }, {61, 62, 0}},
-        {"a corner", [&] { panel->setAnchoredPosition({3, 4}); }, [&] { return panel->worldCorners()[2]; }, {63, 64, 0}},
-        {"the last of several moves", [&] { panel->setAnchoredPosition({9, 9}); panel->setAnchoredPosition({2, 3}); },
-         [&] { return panel->position(); }, {12, 23, 0}},
+        {"local position",
+         [&] {
+             panel->setAnchoredPosition({5, 6});
+         },
+         [&] { return panel->localPosition(); },
+         {5, 6, 0}},
+        {"world position",
+         [&] {
+             panel->setAnchoredPosition({7, 8});
+         },
+         [&] { return panel->position(); },
+         {17, 28, 0}},
+        {"a child's world position",
+         [&] {
+             panel->setAnchoredPosition({1, 2});
+         },
+         [&] { return icon->position(); },
+         {61, 62, 0}},
+        {"a corner",
+         [&] {
+             panel->setAnchoredPosition({3, 4});
+         },
+         [&] { return panel->worldCorners()[2]; },
+         {63, 64, 0}},
+        {"the last of several moves",
+         [&] {
+             panel->setAnchoredPosition({9, 9});
+             panel->setAnchoredPosition({2, 3});
+         },
+         [&] { return panel->position(); },
+         {12, 23, 0}},
         {"a local write after the move wins",
-         [&] { panel->setAnchoredPosition({9, 9}); panel->setLocalPosition({4, 4, 1}); }, [&] { return panel->localPosition(); },
+         [&] {
+             panel->setAnchoredPosition({9, 9});
+             panel->setLocalPosition({4, 4, 1});
+         },
+         [&] { return panel->localPosition(); },
          {4, 4, 1}},
-        {"the 3D form keeps its z", [&] { panel->setAnchoredPosition3D({1, 1, 2}); panel->setAnchoredPosition({6, 5}); },
-         [&] { return panel->localPosition(); }, {6, 5, 2}},
+        {"the 3D form keeps its z",
+         [&] {
+             panel->setAnchoredPosition3D({1, 1, 2});
+             panel->setAnchoredPosition({6, 5});
+         },
+         [&] { return panel->localPosition(); },
+         {6, 5, 2}},
     };
     for (const auto& c : cases) {
         c.move();
