@@ -127,26 +127,28 @@ int Runner::run() {
                                                            testkit::ReplayRecorder::freshSeed());
     }
     std::unique_ptr<desktop::FrontEnd> frontEnd = makeFrontEnd(engine, options_, std::move(input_));
-    DesktopJava::start(options_.jvm);
+    DesktopJava::startOnFirstUse(options_.jvm);
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });
 
+    long frame = 0;  // frames run so far; the next one is frame + 1
     auto last = Clock::now();
     const auto advance = [&] {
         if (options_.fixedDelta) {
             engine.step(*options_.fixedDelta);
             return;
         }
-        // Real time: pace frames to the target frame rate and cap a stalled frame's length.
+        // Real time: pace frames to the target frame rate and cap a stalled frame's length. The
+        // start-up frames up to Main wait for nothing the clock brings, so they run back to back.
         const int fps = engine.application().targetFps();
-        if (fps > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
+        const bool startingUp = frame <= FirstScene::kMainFrame;
+        if (fps > 0 && !startingUp) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
         const auto now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         engine.step(std::min(elapsed, engine.time().maxFrameTime()));
     };
-    long frame = 0;  // frames run so far; the next one is frame + 1
     while (!options_.frames || frame < *options_.frames) {
         if (engine.application().interrupted() || engine.application().quitRequested()) break;
         // Closing the window ends the run the way SIGINT does.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstScene.h"
 #include "Runner.h"
 #include "RunnerOptions.h"
 #include "SourceRun.h"
@@ -22,9 +23,6 @@
 #include "testkit/TestCommand.h"
 
 namespace {
-
-// Frames the start-up needs before `Main` runs (manifest, texts, then the script host).
-constexpr long kFramesBeforeMain = 5;
 
 int badUsage(const std::string& reason) {
     std::cerr << "gameclient: " << reason << "\n" << RunnerOptions::usage() << "\n";
@@ -111,9 +109,9 @@ int main(int argc, char** argv) {
     error = prepare(*options, input, source);
     if (!error.empty()) return badUsage(error);
     if (!options->replayFile.empty()) return testkit::ReplayCommand::run(*options, source->builtinDir());
-    if (options->frames && *options->frames < kFramesBeforeMain) {
+    if (options->frames && *options->frames < FirstScene::kMainFrame) {
         std::cerr << "gameclient: warning: --frames " << *options->frames << " ends before the scripts start (Main first runs on frame "
-                  << kFramesBeforeMain << ")\n";
+                  << FirstScene::kMainFrame << ")\n";
     }
     std::unique_ptr<audio::WavWriter> audioOut;
     if (!options->audioOutFile.empty()) {

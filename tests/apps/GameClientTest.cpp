@@ -254,12 +254,16 @@ TEST_F(HelloGameTest, AScriptDestroyingItsHostEndsTheScriptsCleanly) {
 // The runner starts the Java VM with the desktop activity: scripts reach it and hear back.
 TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
     const std::string builtin =
-        gameWithMain("bridge", "function Main()\n"
-                               "  local ok, answer = pcall(function() return ExternalInterface.instance:CallNativeReturnMethod('Echo', 'hi') end)\n"
-                               "  print('echo: ' .. tostring(answer))\n"
-                               "  if ok then ExternalInterface.instance:CallNativeMethod('SendFromThread', 'ping') else Engine.Application.Quit() end\n"
-                               "end\n"
-                               "function OnExternalMessage(text) print('native says ' .. text) Engine.Application.Quit() end\n");
+        gameWithMain("bridge",
+                     "function Main()\n"
+                     "  local ok, answer = pcall(function()\n"
+                     "    return ExternalInterface.instance:CallNativeReturnMethod('Echo', 'hi')\n"
+                     "  end)\n"
+                     "  print('echo: ' .. tostring(answer))\n"
+                     "  if ok then ExternalInterface.instance:CallNativeMethod('SendFromThread', 'ping') else "
+                     "Engine.Application.Quit() end\n"
+                     "end\n"
+                     "function OnExternalMessage(text) print('native says ' .. text) Engine.Application.Quit() end\n");
     // Real time: the answer comes from a Java thread, which fixed-delta frames would outrun.
     const std::string base = "--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 600";
     Result r = runGameClient(base);
@@ -272,6 +276,79 @@ TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
     EXPECT_NE(r.output.find("echo: no current activity"), std::string::npos) << r.output;
     r = runGameClient(base + " --jvm " + dir.file("nowhere"));
     EXPECT_NE(r.output.find("native bridge without Java (no Java VM could be started)"), std::string::npos) << r.output;
+}
+
+// In real time the start-up frames run without waiting for the clock, on the same frames as with
+// fixed steps: Main on the fifth, the first beat on the sixth.
+TEST_F(HelloGameTest, RealTimeStartUpKeepsItsFrames) {
+    const std::string builtin =
+        gameWithMain("frames",
+                     "function Main()\n"
+                     "  print('main on frame ' .. Engine.Time.frameCount)\n"
+                     "  UpdateBeat:Add(function()\n"
+                     "    print('beat on frame ' .. Engine.Time.frameCount) Engine.Application.Quit()\n"
+                     "  end)\n"
+                     "end\n");
+    const std::string base = "--builtin " + builtin + " --persistent " + dir.file("p") + " --jvm none --frames 30";
+    const Result fixed = runGameClient(base + " --fixed-delta 0.02");
+    const Result real = runGameClient(base);
+    EXPECT_EQ(fixed.status, 0) << fixed.output;
+    EXPECT_EQ(real.status, 0) << real.output;
+    const auto line = [](const std::string& out, const std::string& head) {
+        const auto at = out.find(head);
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    ASSERT_NE(line(fixed.output, "INFO main on frame "), "") << fixed.output;
+    ASSERT_NE(line(fixed.output, "INFO beat on frame "), "") << fixed.output;
+    EXPECT_EQ(line(real.output, "INFO main on frame "), line(fixed.output, "INFO main on frame "));
+    EXPECT_EQ(line(real.output, "INFO beat on frame "), line(fixed.output, "INFO beat on frame "));
+    // --frames 4 ends before Main in either mode.
+    const Result short4 =
+        runGameClient("--builtin " + builtin + " --persistent " + dir.file("p4") + " --jvm none --frames 4");
+    EXPECT_EQ(short4.output.find("main on frame"), std::string::npos) << short4.output;
+}
+
+// Java is loaded by the first bridge call, not at start: before it no libjvm is mapped into the
+// process, after it the call is answered; a run that never calls the bridge never starts a VM.
+TEST_F(HelloGameTest, TheFirstBridgeCallLoadsJava) {
+    const std::string mapped =
+        "local function jvmMapped()\n"
+        "  local maps = io.open('/proc/self/maps'):read('*a')\n"
+        "  return maps:find('libjvm', 1, true) ~= nil\n"
+        "end\n";
+    const std::string builtin =
+        gameWithMain("lazyjvm", mapped +
+                                    "function Main()\n"
+                                    "  print('before the call, java mapped: ' .. tostring(jvmMapped()))\n"
+                                    "  local ok, answer = pcall(function()\n"
+                                    "    return ExternalInterface.instance:CallNativeReturnMethod('Echo', 'hi')\n"
+                                    "  end)\n"
+                                    "  print('echo: ' .. tostring(answer))\n"
+                                    "  print('after the call, java mapped: ' .. tostring(jvmMapped()))\n"
+                                    "end\n");
+    Result r =
+        runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 8 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO before the call, java mapped: false\n"), std::string::npos) << r.output;
+    const auto echo = r.output.find("INFO echo: ");
+    const auto started = r.output.find("native bridge: the desktop activity runs");
+    if (r.output.find("INFO echo: hi\n") != std::string::npos) {
+        EXPECT_LT(started, echo) << r.output;
+        EXPECT_NE(r.output.find("INFO after the call, java mapped: true\n"), std::string::npos) << r.output;
+    } else {
+        // No Java on this machine: the call says so, and only then.
+        EXPECT_NE(r.output.find("native bridge without Java"), std::string::npos) << r.output;
+        EXPECT_NE(echo, std::string::npos) << r.output;
+    }
+
+    const std::string quiet =
+        gameWithMain("nojvm", mapped + "function Main() print('java mapped: ' .. tostring(jvmMapped())) end\n");
+    r = runGameClient("--builtin " + quiet + " --persistent " + dir.file("q") +
+                      " --frames 30 --fixed-delta 0.02 --jvm " + dir.file("nowhere"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO java mapped: false\n"), std::string::npos) << r.output;
+    // Nothing tried to start a VM, so nothing warns that there is none.
+    EXPECT_EQ(r.output.find("native bridge"), std::string::npos) << r.output;
 }
 
 // A resource check killed in the middle of a copy leaves an unfinished file; the next check removes

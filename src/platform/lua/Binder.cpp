@@ -178,6 +178,28 @@ void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& nam
     checkBalanced(klass.fullName);
 }
 
+void Binder::setValueMember(const ClassInfo& klass, Slot slot, const std::string& name, const Bound& bound,
+                            const ValueTypeInfo& type) {
+    const bool getter = slot == Slot::Getters;
+    if (!getter && slot != Slot::Setters) throw Error("a value member is a getter or a setter");
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, getter ? klass.gettersRef : klass.settersRef);
+    lua_pushlstring(L_, name.data(), name.size());
+    // valueGetter(raw, className, fields...) / valueSetter(raw, fields...) -> the member
+    pushCore(getter ? "valueGetter" : "valueSetter");
+    pushClosure(bound.function, bound.data);
+    if (getter) lua_pushstring(L_, type.name);
+    for (int k = 0; k < type.count; ++k) lua_pushstring(L_, type.fields[k]);
+    lua_call(L_, 1 + (getter ? 1 : 0) + type.count, 1);
+    lua_rawset(L_, -3);
+    lua_pop(L_, 1);
+    if (getter) {
+        pushCore("useGetters");
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
+        lua_call(L_, 1, 0);
+    }
+    checkBalanced(klass.fullName);
+}
+
 void Binder::setClassCall(const ClassInfo& klass, lua_CFunction entry, void* data) {
     pushCore("setCall");
     lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);

@@ -6,6 +6,7 @@
 
 #include "platform/lua/BoundTypes.h"
 #include "platform/lua/ClassInfo.h"
+#include "platform/lua/ConvertValue.h"
 #include "platform/lua/Invoke.h"
 #include "platform/lua/Runtime.h"
 
@@ -68,6 +69,11 @@ public:
     // Which table of a class a member goes into.
     enum class Slot { Class, Getters, Setters, StaticGetters, StaticSetters };
     void setMember(const ClassInfo& klass, Slot slot, const std::string& name, lua_CFunction entry, void* data);
+    struct Bound;
+    // A property of a value type (Getters or Setters): the bound function takes or gives the
+    // fields as numbers, and a Lua function of the class machinery makes or reads the table.
+    void setValueMember(const ClassInfo& klass, Slot slot, const std::string& name, const Bound& bound,
+                        const ValueTypeInfo& type);
     // Makes the class table callable: `Class(...)` runs the function (with the arguments only).
     void setClassCall(const ClassInfo& klass, lua_CFunction entry, void* data);
     // Numeric keys of instances read and write through these functions (byte arrays).

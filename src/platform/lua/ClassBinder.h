@@ -130,11 +130,21 @@ private:
 
     template <class G>
     void getterOnly(const std::string& name, G getter) {
-        member(Binder::Slot::Getters, name, binder_.keep(detail::GetterData<G>{getter, name}));
+        const Binder::Bound bound = binder_.keep(detail::GetterData<G>{getter, name});
+        if constexpr (ValueTypeLike<detail::GetterValue<G>>) {
+            binder_.setValueMember(*info_, Binder::Slot::Getters, name, bound, ValueType<detail::GetterValue<G>>::info);
+        } else {
+            member(Binder::Slot::Getters, name, bound);
+        }
     }
     template <class S>
     void setterOnly(const std::string& name, S setter) {
-        member(Binder::Slot::Setters, name, binder_.keep(detail::SetterData<S>{setter, name}));
+        const Binder::Bound bound = binder_.keep(detail::SetterData<S>{setter, name});
+        if constexpr (ValueTypeLike<detail::SetterValue<S>>) {
+            binder_.setValueMember(*info_, Binder::Slot::Setters, name, bound, ValueType<detail::SetterValue<S>>::info);
+        } else {
+            member(Binder::Slot::Setters, name, bound);
+        }
     }
     // What the member takes and gives, for the editor annotations: worked out here, once.
     void note(const std::string& name, BoundMember::Kind kind, std::vector<BoundForm> forms) {

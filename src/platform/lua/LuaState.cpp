@@ -258,12 +258,20 @@ void LuaState::start() {
     pushErrorReporting();
     pcall(2, 1);
     const int classes = lua_gettop(L_);
+    // The class machinery's value properties find the classes by name too.
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, runtime_->coreRef);
+    lua_getfield(L_, -1, "valueClasses");
+    lua_remove(L_, -2);
+    const int forProperties = lua_gettop(L_);
     lua_pushnil(L_);
     while (lua_next(L_, classes) != 0) {
         const std::string name = lua_tostring(L_, -2);
+        lua_pushvalue(L_, -2);
+        lua_pushvalue(L_, -2);
+        lua_rawset(L_, forProperties);
         runtime_->setValueClass(name, luaL_ref(L_, LUA_REGISTRYINDEX));
     }
-    lua_pop(L_, 1);
+    lua_pop(L_, 2);
     started_ = true;
 }
 

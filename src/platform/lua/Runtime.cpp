@@ -173,6 +173,26 @@ void Runtime::refreshFunctionMap() {
 
 // ---- value types and delegate kinds ----
 
+void Runtime::setValueClass(const std::string& name, int ref) {
+    valueClasses_[name] = ref;
+    // The classes arrive when the state starts: the slots look their class up again.
+    for (ValueSlot& slot : valueSlots_) slot.ready = false;
+}
+
+const Runtime::ValueRefs& Runtime::valueRefs(int slot, const char* className, const char* const* fields, int count) {
+    ValueSlot& entry = valueSlots_[slot];
+    if (!entry.ready) {
+        for (int k = 0; k < count; ++k) {
+            if (entry.refs.keys[k] != LUA_NOREF) continue;
+            lua_pushstring(L_, fields[k]);
+            entry.refs.keys[k] = luaL_ref(L_, LUA_REGISTRYINDEX);
+        }
+        entry.refs.meta = valueClass(className);
+        entry.ready = true;
+    }
+    return entry.refs;
+}
+
 int Runtime::valueClass(const std::string& name) const {
     auto it = valueClasses_.find(name);
     return it == valueClasses_.end() ? LUA_NOREF : it->second;

@@ -130,8 +130,18 @@ public:
     void refreshFunctionMap();
 
     // ---- value types (classes of the bootstrap script) ----
-    void setValueClass(const std::string& name, int ref) { valueClasses_[name] = ref; }
+    void setValueClass(const std::string& name, int ref);
     int valueClass(const std::string& name) const;
+    // What converting a value type needs, kept per state so that a conversion neither interns its
+    // field names nor looks its class up by name: the registry references of the field names'
+    // strings and of the class (LUA_NOREF before the state started). `slot` tells the value types
+    // apart (ValueType<T>::slot).
+    struct ValueRefs {
+        int meta = -2;  // LUA_NOREF
+        int keys[4] = {-2, -2, -2, -2};
+    };
+    static constexpr int kValueSlots = 8;
+    const ValueRefs& valueRefs(int slot, const char* className, const char* const* fields, int count);
 
     // ---- delegate kinds ----
     void addDelegateKind(std::type_index type, std::shared_ptr<DelegateKind> kind);
@@ -197,6 +207,11 @@ private:
     std::unordered_map<int, std::weak_ptr<RefSlot>> sharedFunctions_;
     std::size_t liveRefs_ = 0;
     std::unordered_map<std::string, int> valueClasses_;
+    struct ValueSlot {
+        ValueRefs refs;
+        bool ready = false;
+    };
+    ValueSlot valueSlots_[kValueSlots];
     std::unordered_map<std::type_index, std::shared_ptr<DelegateKind>> kinds_;
     std::unordered_map<std::string, std::shared_ptr<DelegateKind>> kindsByName_;
     std::unordered_map<const ClassInfo*, std::vector<BoundMember>> members_;

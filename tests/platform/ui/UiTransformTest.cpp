@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/Engine.h"
 #include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
@@ -134,6 +136,78 @@ TEST_F(UiTransformTest, AnchoredPosition3DKeepsTheLocalZ) {
     t->setAnchoredPosition({4, 5});
     expectNear(t->anchoredPosition3D(), {4, 5, 3}, "2D write keeps z");
     EXPECT_FLOAT_EQ(t->localPosition().z, 3);
+}
+
+// A moved rectangle is placed at the frame's layout pass, but whatever reads it before sees it
+// where it was moved: its local and world values, its corners, its children's world values, and a
+// local write after the move.
+TEST_F(UiTransformTest, AMovedRectangleReadsWhereItWasMovedBeforeTheLayoutPass) {
+    UiTransform* root = make("root");
+    root->setPlacement({0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100});
+    UiTransform* panel = make("panel", root);
+    panel->setPlacement({0, 0}, {0, 0}, {0, 0}, {0, 0}, {50, 40});
+    UiTransform* icon = make("icon", panel);
+    icon->setPlacement({1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10});
+    const struct {
+        const char* read;
+        std::function<void()> move;
+        std::function<Vector3()> value;
+        Vector3 expected;
+    } cases[] = {
+        {"local position",
+         [&] {
+             panel->setAnchoredPosition({5, 6});
+         },
+         [&] { return panel->localPosition(); },
+         {5, 6, 0}},
+        {"world position",
+         [&] {
+             panel->setAnchoredPosition({7, 8});
+         },
+         [&] { return panel->position(); },
+         {17, 28, 0}},
+        {"a child's world position",
+         [&] {
+             panel->setAnchoredPosition({1, 2});
+         },
+         [&] { return icon->position(); },
+         {61, 62, 0}},
+        {"a corner",
+         [&] {
+             panel->setAnchoredPosition({3, 4});
+         },
+         [&] { return panel->worldCorners()[2]; },
+         {63, 64, 0}},
+        {"the last of several moves",
+         [&] {
+             panel->setAnchoredPosition({9, 9});
+             panel->setAnchoredPosition({2, 3});
+         },
+         [&] { return panel->position(); },
+         {12, 23, 0}},
+        {"a local write after the move wins",
+         [&] {
+             panel->setAnchoredPosition({9, 9});
+             panel->setLocalPosition({4, 4, 1});
+         },
+         [&] { return panel->localPosition(); },
+         {4, 4, 1}},
+        {"the 3D form keeps its z",
+         [&] {
+             panel->setAnchoredPosition3D({1, 1, 2});
+             panel->setAnchoredPosition({6, 5});
+         },
+         [&] { return panel->localPosition(); },
+         {6, 5, 2}},
+    };
+    for (const auto& c : cases) {
+        c.move();
+        expectNear(c.value(), c.expected, c.read);
+    }
+    panel->setAnchoredPosition({30, 31});
+    fx.frame();
+    expectNear(panel->localPosition(), {30, 31, 2}, "after the frame's pass");
+    expectNear(panel->anchoredPosition(), {30, 31}, "the anchored position as written");
 }
 
 // A root at (10, 20) scaled 2, a child stretched 10 units inside it, and a grandchild hanging at the
