@@ -1,5 +1,7 @@
 #include "platform/desktop/FrontEnd.h"
 
+#include <algorithm>
+
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FontMeasurer.h"
 #include "platform/desktop/InputRecorder.h"
@@ -67,30 +69,49 @@ void FrontEnd::beginFrame(long frame) {
 
 void FrontEnd::endFrame(long frame) {
     softwareDrawn_ = false;
-    if (window_) {
-        SDL_Renderer* r = window_->renderer();
-        const SDL_Point size = window_->drawingSize();
-        const render::Frame& shown = render::Graphics::of(engine_).buildFrame();
-        if (!shown.coversScreen(static_cast<float>(size.x), static_cast<float>(size.y))) {
-            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-            SDL_RenderClear(r);
-        }
-        windowPainter_->draw(shown, size.x, size.y);
-        drawn(frame, *windowPainter_);
-    } else if (stats_.is_open()) {
+    bool presented = false;
+    if (window_) presented = drawWindow(frame);
+    else if (stats_.is_open())
         engine_.guard([&] { drawSoftware(frame); });
-    }
     if (stats_.is_open()) {
         const render::Graphics::DrawnFrame& d = render::Graphics::of(engine_).drawn();
         stats_ << frame << '\t' << d.drawCalls << '\t' << d.quads << '\t' << d.texts << '\t' << d.passes << '\t'
                << d.clears << '\n';
     }
     takeScreenshots(frame);
-    if (window_) window_->present();
+    if (presented) window_->present();
 }
 
-void FrontEnd::drawn(long frame, const Painter& painter) {
-    const Painter::FrameStats& s = painter.lastFrame();
+bool FrontEnd::drawWindow(long frame) {
+    SDL_Renderer* r = window_->renderer();
+    const SDL_Point size = window_->drawingSize();
+    const render::Frame& shown = render::Graphics::of(engine_).buildFrame();
+    // The window shows the last picture presented until the next present: a frame that changes
+    // nothing leaves it so. After a present what is drawn into starts undefined, so a frame that
+    // does change something (or is read back into a screenshot, or an uncovered window) draws
+    // whole.
+    const bool exposed = window_->takeExposed();
+    const bool unchanged = windowDamage_.compare(shown, size.x, size.y) == FrameDamage::Change::None;
+    if (unchanged && !exposed && !screenshotDue(frame)) {
+        drawn(frame, windowStats_);
+        return false;
+    }
+    if (!shown.coversScreen(static_cast<float>(size.x), static_cast<float>(size.y))) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
+    windowPainter_->draw(shown, size.x, size.y);
+    windowStats_ = windowPainter_->lastFrame();
+    drawn(frame, windowStats_);
+    return true;
+}
+
+bool FrontEnd::screenshotDue(long frame) const {
+    return std::any_of(options_.screenshots.begin(), options_.screenshots.end(),
+                       [&](const ScreenshotRequest& shot) { return shot.frame == frame; });
+}
+
+void FrontEnd::drawn(long frame, const Painter::FrameStats& s) {
     render::Graphics::of(engine_).setDrawn({frame, s.submissions, s.quads, s.texts, s.passes, s.clears});
 }
 
@@ -108,7 +129,7 @@ SoftwareScreen& FrontEnd::softwareScreen() {
 void FrontEnd::drawSoftware(long frame) {
     SoftwareScreen& screen = softwareScreen();
     screen.draw(render::Graphics::of(engine_).buildFrame());
-    drawn(frame, screen.painter());
+    drawn(frame, screen.lastFrame());
     softwareDrawn_ = true;
 }
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/desktop/FontLibrary.h"
+#include "platform/desktop/FrameDamage.h"
 #include "platform/desktop/InputReplay.h"
+#include "platform/desktop/Painter.h"
 #include "platform/render/TargetDrawer.h"
 
 namespace engine {
@@ -17,7 +19,6 @@ namespace desktop {
 
 class DesktopWindow;
 class InputRecorder;
-class Painter;
 class Picture;
 class SoftwareScreen;
 
@@ -76,7 +77,10 @@ private:
     // The software screen of the screen's size now, made on first use.
     SoftwareScreen& softwareScreen();
     void drawSoftware(long frame);
-    void drawn(long frame, const Painter& painter);
+    // Draws the frame into the window; false when the window keeps showing what it shows.
+    bool drawWindow(long frame);
+    bool screenshotDue(long frame) const;
+    void drawn(long frame, const Painter::FrameStats& stats);
 
     engine::Engine& engine_;
     FrontEndOptions options_;
@@ -86,6 +90,8 @@ private:
     std::shared_ptr<FontLibrary> fonts_;
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<Painter> windowPainter_;
+    FrameDamage windowDamage_;              // against the last frame the window presented
+    Painter::FrameStats windowStats_;
     std::unique_ptr<SoftwareScreen> screen_;
     std::ofstream stats_;
     bool softwareDrawn_ = false;  // this frame's picture is on the software screen
