@@ -40,6 +40,7 @@ public:
     // Handles the events that have arrived, then sets the engine's screen to the drawing area.
     void pumpEvents(engine::Engine& engine);
     bool closeRequested() const { return closeRequested_; }
+    Uint32 pixelFormat() const { return SDL_GetWindowPixelFormat(window_.get()); }
     // Whether the window system asked for the picture again (the window was uncovered, shown or
     // restored) since the last call.
     bool takeExposed() { return std::exchange(exposed_, false); }

@@ -9,6 +9,7 @@
 #include "platform/desktop/Picture.h"
 #include "platform/desktop/SdlClipboard.h"
 #include "platform/desktop/SoftwareScreen.h"
+#include "platform/desktop/WindowPicture.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputService.h"
@@ -36,6 +37,7 @@ FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(en
     if (options_.window) {
         window_ = std::make_unique<DesktopWindow>(options_.title, options_.width, options_.height);
         windowPainter_ = std::make_unique<Painter>(window_->renderer(), *fonts_);
+        windowPicture_ = std::make_unique<WindowPicture>(window_->renderer(), window_->pixelFormat());
         ui::Clipboard::install(engine_, std::make_shared<SdlClipboard>());
         window_->pumpEvents(engine_);
     }
@@ -49,6 +51,7 @@ FrontEnd::~FrontEnd() {
     if (window_) ui::Clipboard::install(engine_, nullptr);
     // Textures go before the renderers that made them.
     recorder_.reset();
+    windowPicture_.reset();
     windowPainter_.reset();
     screen_.reset();
     window_.reset();
@@ -83,27 +86,14 @@ void FrontEnd::endFrame(long frame) {
 }
 
 bool FrontEnd::drawWindow(long frame) {
-    SDL_Renderer* r = window_->renderer();
-    const SDL_Point size = window_->drawingSize();
     const render::Frame& shown = render::Graphics::of(engine_).buildFrame();
-    // The window shows the last picture presented until the next present: a frame that changes
-    // nothing leaves it so. After a present what is drawn into starts undefined, so a frame that
-    // does change something (or is read back into a screenshot, or an uncovered window) draws
-    // whole.
+    // An uncovered window and one read back into a screenshot show the picture even when nothing
+    // changed.
     const bool exposed = window_->takeExposed();
-    const bool unchanged = windowDamage_.compare(shown, size.x, size.y) == FrameDamage::Change::None;
-    if (unchanged && !exposed && !screenshotDue(frame)) {
-        drawn(frame, windowStats_);
-        return false;
-    }
-    if (!shown.coversScreen(static_cast<float>(size.x), static_cast<float>(size.y))) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-    }
-    windowPainter_->draw(shown, size.x, size.y);
-    windowStats_ = windowPainter_->lastFrame();
-    drawn(frame, windowStats_);
-    return true;
+    const bool presented = windowPicture_->show(shown, *windowPainter_, window_->drawingSize(),
+                                                exposed || screenshotDue(frame));
+    drawn(frame, windowPicture_->lastFrame());
+    return presented;
 }
 
 bool FrontEnd::screenshotDue(long frame) const {

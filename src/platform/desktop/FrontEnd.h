@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/desktop/FontLibrary.h"
-#include "platform/desktop/FrameDamage.h"
 #include "platform/desktop/InputReplay.h"
 #include "platform/desktop/Painter.h"
 #include "platform/render/TargetDrawer.h"
@@ -20,6 +19,7 @@ namespace desktop {
 class DesktopWindow;
 class InputRecorder;
 class Picture;
+class WindowPicture;
 class SoftwareScreen;
 
 struct ScreenshotRequest {
@@ -90,8 +90,7 @@ private:
     std::shared_ptr<FontLibrary> fonts_;
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<Painter> windowPainter_;
-    FrameDamage windowDamage_;              // against the last frame the window presented
-    Painter::FrameStats windowStats_;
+    std::unique_ptr<WindowPicture> windowPicture_;
     std::unique_ptr<SoftwareScreen> screen_;
     std::ofstream stats_;
     bool softwareDrawn_ = false;  // this frame's picture is on the software screen

@@ -105,8 +105,8 @@ void Painter::draw(const render::Frame& frame, int screenWidth, int screenHeight
 }
 
 void Painter::redraw(const render::Frame& frame, int screenWidth, int screenHeight, const SDL_Rect& area,
-                     bool black) {
-    SDL_Texture* onto = scratch(screenWidth, screenHeight);
+                     bool black, Uint32 format) {
+    SDL_Texture* onto = scratch(screenWidth, screenHeight, format);
     const SavedState saved = begin();
     if (area.w > 0 && area.h > 0) {
         SDL_SetRenderTarget(renderer_, onto);
@@ -130,12 +130,15 @@ void Painter::redraw(const render::Frame& frame, int screenWidth, int screenHeig
     end(saved);
 }
 
-SDL_Texture* Painter::scratch(int width, int height) {
-    if (!scratch_ || scratchWidth_ != width || scratchHeight_ != height) {
-        scratch_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height));
+SDL_Texture* Painter::scratch(int width, int height, Uint32 format) {
+    if (!scratch_ || scratchWidth_ != width || scratchHeight_ != height || scratchFormat_ != format) {
+        scratch_.reset();
+        scratch_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height));
         if (!scratch_) throw std::runtime_error(std::string("no scratch picture for a redraw: ") + SDL_GetError());
         // Copied over the screen as it is, alpha and all.
         SDL_SetTextureBlendMode(scratch_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(scratch_.get(), SDL_ScaleModeNearest);
+        scratchFormat_ = format;
         scratchWidth_ = width;
         scratchHeight_ = height;
     }

@@ -56,10 +56,12 @@ public:
     // are drawn whole, with their own clips, onto a scratch picture whose area starts black (when
     // `black`) or as the cameras clear it, and the area is copied from there. So each pixel of the
     // area comes out as a whole draw of the frame leaves it (a copy of a picture cut by another
-    // clip would sample it otherwise). Every item is gone through, so the frame's figures
-    // (lastFrame) and the caches' use are those of a whole draw. Throws std::runtime_error when
-    // the scratch picture cannot be made.
-    void redraw(const render::Frame& frame, int screenWidth, int screenHeight, const SDL_Rect& area, bool black);
+    // clip would sample it otherwise). The scratch picture has the pixel format of what the
+    // renderer draws into now (`format`), so that it blends alike. Every item is gone through, so
+    // the frame's figures (lastFrame) and the caches' use are those of a whole draw. Throws
+    // std::runtime_error when the scratch picture cannot be made.
+    void redraw(const render::Frame& frame, int screenWidth, int screenHeight, const SDL_Rect& area, bool black,
+                Uint32 format);
     // What a render target this painter drew into holds: RGBA, top row first (transparent when
     // nothing was drawn into it yet).
     std::vector<std::uint8_t> readTarget(const std::shared_ptr<render::Texture>& target);
@@ -85,7 +87,7 @@ private:
     SavedState begin();
     void end(const SavedState& saved);
     void drawPasses(const render::Frame& frame, int screenWidth, int screenHeight, SDL_Texture* screen);
-    SDL_Texture* scratch(int width, int height);
+    SDL_Texture* scratch(int width, int height, Uint32 format);
     // Draws items [first, last) of the list into what the renderer draws into now, of this size.
     void drawItems(const render::DrawList& list, std::size_t first, std::size_t last, int width, int height);
     void clearViewport(const engine::Rect& viewport, const engine::Color& color);
@@ -137,6 +139,7 @@ private:
     TexturePtr scratch_;              // what a redraw draws onto
     int scratchWidth_ = 0;
     int scratchHeight_ = 0;
+    Uint32 scratchFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     TextKey textKey_;                 // kept, so that a text's key reuses its storage every frame
     SDL_Texture* runTexture_ = nullptr;
     SDL_BlendMode runBlend_ = SDL_BLENDMODE_BLEND;

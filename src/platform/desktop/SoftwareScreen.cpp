@@ -29,7 +29,7 @@ void SoftwareScreen::draw(const render::Frame& frame) {
     if (change == FrameDamage::Change::None) return;
     const bool covered = frame.coversScreen(static_cast<float>(width_), static_cast<float>(height_));
     if (change == FrameDamage::Change::Area) {
-        painter_->redraw(frame, width_, height_, damage_.area(), !covered);
+        painter_->redraw(frame, width_, height_, damage_.area(), !covered, SDL_PIXELFORMAT_RGBA32);
     } else {
         if (!covered) {
             SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
