@@ -133,7 +133,8 @@ TEST_F(ControlTest, TogglesFlipOnClickAndRadioGroupsKeepOneOn) {
     }
     ASSERT_EQ(a->group(), get<ui::RadioGroup>("Options"));
     const auto checks = [&] {
-        return std::pair{get<ui::Image>("Options/A/Check")->visibility(), get<ui::Image>("Options/B/Check")->visibility()};
+        return std::pair{get<ui::Image>("Options/A/Check")->visibility(),
+                         get<ui::Image>("Options/B/Check")->visibility()};
     };
     EXPECT_TRUE(a->on());
     EXPECT_EQ(checks(), (std::pair{1.0f, 0.0f}));

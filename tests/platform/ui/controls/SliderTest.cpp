@@ -38,7 +38,9 @@ protected:
     }
     ui::Slider* volume() { return bed.find("Panel/Volume")->getComponent<ui::Slider>(); }
     ui::Slider* tilt() { return bed.find("Panel/Tilt")->getComponent<ui::Slider>(); }
-    ui::UiTransform* rect(const std::string& path) { return static_cast<ui::UiTransform*>(bed.find("Panel/" + path)->transform()); }
+    ui::UiTransform* rect(const std::string& path) {
+        return static_cast<ui::UiTransform*>(bed.find("Panel/" + path)->transform());
+    }
     // The knob's centre on the screen.
     Vector2 knob(const std::string& slider) {
         const auto corners = rect(slider + "/Knob")->worldCorners();
@@ -87,7 +89,8 @@ TEST_F(SliderTest, APressOnTheTrackMovesTheValueThere) {
     for (const auto& p : presses) {
         bed.router().press(p.at);
         bed.router().release(p.at);
-        EXPECT_NEAR(bed.find(std::string("Panel/") + p.slider)->getComponent<ui::Slider>()->value(), p.value, 1e-4) << p.slider;
+        EXPECT_NEAR(bed.find(std::string("Panel/") + p.slider)->getComponent<ui::Slider>()->value(), p.value, 1e-4)
+            << p.slider;
     }
     tilt()->setReversed(true);
     EXPECT_NEAR(knob("Tilt").y, 160 + 0.75f * 400, 1e-3) << "reversed: the minimum at the top";

@@ -197,7 +197,12 @@ TEST_F(SlicedImageTest, CornersKeepTheirSizeEdgesAndCentreStretchAndSmallRectang
         {"large", {40, 30}, true, {20, 24, 94, 100}, {40, 42, 92, 100}, all},
         {"large, no centre", {40, 30}, false, {20, 24, 94, 100}, {40, 42, 92, 100}, frameOnly},
         // 2.5 units for borders of 2 + 3: both at half size, meeting; the middle column has no width.
-        {"narrower than its borders", {2.5f, 30}, true, {20, 22, 22, 25}, {40, 42, 92, 100}, {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}},
+        {"narrower than its borders",
+         {2.5f, 30},
+         true,
+         {20, 22, 22, 25},
+         {40, 42, 92, 100},
+         {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}},
         {"smaller both ways", {2.5f, 2.5f}, true, {20, 22, 22, 25}, {40, 41, 41, 45}, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
         {"exactly the borders", {5, 5}, true, {20, 24, 24, 30}, {40, 42, 42, 50}, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
         {"no size", {0, 0}, true, {20, 20, 20, 20}, {40, 40, 40, 40}, {}},
@@ -209,8 +214,11 @@ TEST_F(SlicedImageTest, CornersKeepTheirSizeEdgesAndCentreStretchAndSmallRectang
         ASSERT_EQ(drawn.size(), c.pieces.size()) << c.label;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             const auto [column, row] = c.pieces[i];
-            const std::string what = std::string(c.label) + ", piece " + std::to_string(column) + "," + std::to_string(row);
-            expectCorners(drawn[i].corners, box(c.xs[column], c.ys[row], c.xs[column + 1] - c.xs[column], c.ys[row + 1] - c.ys[row]), what);
+            const std::string what =
+                std::string(c.label) + ", piece " + std::to_string(column) + "," + std::to_string(row);
+            expectCorners(drawn[i].corners,
+                          box(c.xs[column], c.ys[row], c.xs[column + 1] - c.xs[column], c.ys[row + 1] - c.ys[row]),
+                          what);
             const Corners uv{{{us[column], vsFromBottom[row]}, {us[column], vsFromBottom[row + 1]},
                               {us[column + 1], vsFromBottom[row + 1]}, {us[column + 1], vsFromBottom[row]}}};
             expectCorners(drawn[i].uv, uv, what + " uv");
