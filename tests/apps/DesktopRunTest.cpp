@@ -37,11 +37,13 @@ std::string node(const std::string& name, int x, int top, int w, int h, const st
 // A toggle whose on-graphic "Check" is a green square inside it.
 std::string toggle(const std::string& name, int x, int top) {
     const std::string check =
-        R"({"name": "Check", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -40]},)"
+        R"({"name": "Check", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+          "sizeDelta": [-40, -40]},)"
         R"( "components": [{"type": "Image", "color": [0, 1, 0, 1]}]})";
     return node(
         name, x, top, 200, 100,
-        R"({"type": "Image", "color": [0.8, 0.8, 0.8, 1]}, {"type": "Toggle", "onGraphic": "Check", "colors": {"fadeSeconds": 0}})",
+        R"({"type": "Image", "color": [0.8, 0.8, 0.8, 1]}, {"type": "Toggle", "onGraphic": "Check",
+          "colors": {"fadeSeconds": 0}})",
         check);
 }
 
@@ -52,12 +54,14 @@ class DesktopRunTest : public ::testing::Test {
 protected:
     DesktopRunTest() {
         const std::string panel =
-            R"({"name": "Panel", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},)"
+            R"({"name": "Panel", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+              "sizeDelta": [0, 0]},)"
             R"( "components": [{"type": "Image", "color": [0.3, 0.3, 0.3, 1]}], "children": [)" +
             toggle("Sound", 100, 100) + "," + toggle("Music", 100, 300) + "," +
             node(
                 "Ok", 900, 100, 200, 100,
-                R"({"type": "Image"}, {"type": "Button", "colors": {"pressed": [1, 0, 0, 1], "highlighted": [1, 1, 1, 1], "selected": [1, 1, 1, 1], "fadeSeconds": 0}})") +
+                R"({"type": "Image"}, {"type": "Button", "colors": {"pressed": [1, 0, 0, 1],
+                  "highlighted": [1, 1, 1, 1], "selected": [1, 1, 1, 1], "fadeSeconds": 0}})") +
             "," +
             node("Label", 700, 500, 500, 100,
                  R"({"type": "Text", "text": "信息匹配成功", "fontSize": 60, "color": [1, 1, 1, 1]})") +
@@ -202,7 +206,8 @@ protected:
         };
         dir.write(
             "drag/panel/Panel.template",
-            R"({"name": "Panel", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},)"
+            R"({"name": "Panel", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+              "sizeDelta": [0, 0]},)"
             R"( "components": [{"type": "Image", "color": [0.3, 0.3, 0.3, 1]}], "children": [)" +
                 node("Gem", 100, 100, 200, 200, widget("gem", true, "gem")) + "," +
                 node("Slot", 900, 100, 200, 200, widget("slot", false, "gem")) + "," +

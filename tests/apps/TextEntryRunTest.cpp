@@ -38,7 +38,8 @@ std::string box(const std::string& name, int x, int top, const std::string& text
            std::to_string(x) + ", " + std::to_string(720 - top - 60) + R"(], "sizeDelta": [400, 60]},
       "components": [{"type": "Image"})" +
            extra + R"(],
-      "children": [{"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, 0]},
+      "children": [{"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+        "sizeDelta": [-20, 0]},
         "components": [{"type": "Text", "text": ")" +
            text + R"(", "fontSize": 32, "color": [0, 0, 0, 1], "alignment": "left",
                         "pointerTarget": false}]}]})";
@@ -51,7 +52,8 @@ protected:
     TextEntryRunTest() {
         const std::string field = R"(, {"type": "TextInput", "display": "Text", "cursorWidth": 0)";
         const std::string form =
-            R"({"name": "Form", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            R"({"name": "Form", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+              "sizeDelta": [0, 0]},
           "components": [{"type": "Image", "color": [0.3, 0.3, 0.3, 1]}], "children": [)" +
             box("Plain", 100, 100, "", field + "}") + "," +
             box("Secret", 100, 200, "", field + R"(, "contentKind": "password"})") + "," +

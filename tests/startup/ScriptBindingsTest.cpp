@@ -65,7 +65,9 @@ TEST_F(ScriptBindingsTest, AssetManagerLoadsFromScriptsWithLuaCompletionFunction
             local ok, err = pcall(am.GetAllDependencies, am, "ui_main")
             early = err
             am:LoadAsset("ui_main", 5, function(asset) results[#results + 1] = "asset " .. tostring(asset ~= nil) end)
-            am:LoadBatchAsset({"ui_main", "common"}, 5, function(batch) results[#results + 1] = "batch " .. tostring(batch ~= nil) end)
+            am:LoadBatchAsset({"ui_main", "common"}, 5, function(batch)
+                results[#results + 1] = "batch " .. tostring(batch ~= nil)
+            end)
             ok, err = pcall(am.LoadAsset, am)
             wrongForm = err
         end)");

@@ -19,7 +19,8 @@ std::string rows() {
     for (int i = 0; i < 20; ++i) {
         out +=
             std::string(i ? "," : "") + R"({"name": "Row)" + std::to_string(i) +
-            R"(", "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}, {"type": "LayoutHints", "preferred": [-1, 40]}]})";
+            R"(", "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}, {"type": "LayoutHints",
+              "preferred": [-1, 40]}]})";
     }
     return out;
 }
@@ -30,15 +31,19 @@ const std::string form = R"({
   "children": [
     {"name": "Name", "transform": {"type": "UiTransform", "anchoredPosition": [0, 250], "sizeDelta": [300, 40]},
      "components": [{"type": "Image"}, {"type": "TextInput", "display": "Text"}],
-     "children": [{"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [{"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+       "sizeDelta": [0, 0]},
                    "components": [{"type": "Text", "pointerTarget": false}]}]},
     {"name": "Volume", "transform": {"type": "UiTransform", "anchoredPosition": [0, 100], "sizeDelta": [400, 40]},
      "components": [{"type": "Image"}, {"type": "Slider", "knob": "Knob"}],
-     "children": [{"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [20, 0]}, "components": [{"type": "Image"}]}]},
+     "children": [{"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [20, 0]},
+       "components": [{"type": "Image"}]}]},
     {"name": "List", "transform": {"type": "UiTransform", "anchoredPosition": [0, -200], "sizeDelta": [200, 200]},
      "components": [{"type": "Image"}, {"type": "ClipArea"}, {"type": "ScrollView", "content": "Content"}],
-     "children": [{"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0]},
-                   "components": [{"type": "LineLayout", "childWidth": "fill", "childHeight": "fit"}, {"type": "FitToContent", "height": "preferred"}],
+     "children": [{"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+       "pivot": [0.5, 1], "sizeDelta": [0, 0]},
+                   "components": [{"type": "LineLayout", "childWidth": "fill", "childHeight": "fit"},
+                     {"type": "FitToContent", "height": "preferred"}],
                    "children": [)" +
                          rows() + R"(]}]}
   ]})";

@@ -31,7 +31,8 @@ const char* const window = R"({
     {"name": "Gem", "transform": {"type": "UiTransform", "anchoredPosition": [300, 0]},
      "components": [{"type": "Image", "sprite": {"asset": "b"}}, {"type": "WidgetForDrag", "matching": "gem"}]},
     {"name": "Slot", "transform": {"type": "UiTransform", "anchoredPosition": [300, -250]},
-     "components": [{"type": "Image", "sprite": {"asset": "a"}}, {"type": "WidgetForDrag", "drag": false, "matching": "gem"}]}
+     "components": [{"type": "Image", "sprite": {"asset": "a"}}, {"type": "WidgetForDrag", "drag": false,
+       "matching": "gem"}]}
   ]})";
 
 const char* const main = R"(
@@ -39,7 +40,8 @@ function Main()
     Art = OpenBundle("window")
     Win = Art:LoadAsset("Window"):Spawn(Engine.GameObject.Find("Canvas"))
     local function find(path, type) return Win.transform:Find(path):GetComponent(type) end
-    Title, Ok, OkImage, Check = find("Title", "Text"), find("Ok", "Button"), find("Ok", "Image"), find("Check", "Toggle")
+    Title, Ok, OkImage = find("Title", "Text"), find("Ok", "Button"), find("Ok", "Image")
+    Check = find("Check", "Toggle")
     Gem, Slot = find("Gem", "WidgetForDrag"), find("Slot", "WidgetForDrag")
 end
 )";

@@ -32,7 +32,8 @@ const char* const panel = R"({
        {"name": "Label", "transform": {"type": "UiTransform"},
         "components": [{"type": "Text", "text": "Gem", "color": [0.2, 0.4, 0.6, 1]},
                        {"type": "Outline", "color": [0, 0, 1, 0.5]}]},
-       {"name": "Icon", "transform": {"type": "UiTransform"}, "components": [{"type": "Image", "color": [0, 1, 0, 0.9]}]},
+       {"name": "Icon", "transform": {"type": "UiTransform"}, "components": [{"type": "Image",
+         "color": [0, 1, 0, 0.9]}]},
        {"name": "Badge", "active": false, "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}]}
      ]},
     {"name": "Slot", "transform": {"type": "UiTransform"},

@@ -59,7 +59,8 @@ KitGame::KitGame() {
 function Game.start()
     local layer1 = Engine.GameObject.Find("Canvas").transform:Find("layer1")
     local data = Engine.Application.streamingAssetsPath .. "/data/"
-    local click = Engine.AssetBundle.Open(data .. "click"):LoadAsset("click.template"):Spawn(nil):GetComponent("SoundSource")
+    local click = Engine.AssetBundle.Open(data .. "click"):LoadAsset("click.template"):Spawn(nil)
+        :GetComponent("SoundSource")
     local shop = Engine.AssetBundle.Open(data .. "shop"):LoadAsset("Shop.template"):Spawn(layer1)
     local gold = shop.transform:Find("Gold"):GetComponent("Text")
     shop.transform:Find("Lucky"):GetComponent("Text").text = tostring(math.random(1000))

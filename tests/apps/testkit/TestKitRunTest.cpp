@@ -74,7 +74,7 @@ TEST(TestKitRunTest, EachKindOfFailureIsReportedWithItsPlaceAndTheJUnitFileSaysT
              "    lua/tap/Shop_test.lua:21: waitUntil timed out after 30 frames: the gold runs out never held\n",
              "    lua/tap/Shop_test.lua:25: fixture the server: no program 'no-such-program-gc-kit' on PATH\n",
              "FAIL lua/tap/Shop_test.lua: an error in the game (",
-             "the game logged an error: click of Canvas/layer1/Shop/Broken: lua/tap/Game.lua:14: attempt to call field "
+             "the game logged an error: click of Canvas/layer1/Shop/Broken: lua/tap/Game.lua:15: attempt to call field "
              "'nothing' (a nil value)",
              "7 tests: 2 passed, 5 failed (",
          }) {
@@ -131,7 +131,8 @@ end)
 
 test("every test starts fresh, with the same random numbers", function(t)
     t:expectEqual(Game.gold, 500)
-    t:expectEqual(t:text("Canvas/layer1/Shop/Lucky"), tostring((function() math.randomseed(99) return math.random(1000) end)()))
+    local lucky = (function() math.randomseed(99) return math.random(1000) end)()
+    t:expectEqual(t:text("Canvas/layer1/Shop/Lucky"), tostring(lucky))
 end)
 )lua");
     const auto r = game.test("--filter Play_test --tap");

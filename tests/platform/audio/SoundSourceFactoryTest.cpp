@@ -43,7 +43,8 @@ protected:
 
 TEST_F(SoundSourceFactoryTest, TheTemplatesSettingsReachTheSource) {
     engine::GameObject* object = spawn(
-        R"({"type": "SoundSource", "clip": {"asset": "click"}, "loop": true, "volume": 0.5, "pitch": 2, "playAtStart": false})");
+        R"({"type": "SoundSource", "clip": {"asset": "click"}, "loop": true, "volume": 0.5, "pitch": 2,
+          "playAtStart": false})");
     auto* source = object->getComponent<audio::SoundSource>();
     ASSERT_NE(source, nullptr);
     ASSERT_NE(source->clip(), nullptr);

@@ -123,7 +123,8 @@ TEST_F(ObjectTemplateTest, SpriteOfAnotherLoadedBundleResolves) {
     atlas.add("icon_gold.png", testmedia::png(12, 8));
     auto atlasBundle = BundleRegistry::of(fx.engine())->add(AssetBundle::loadFromMemory(atlas.toBytes()));
     auto t = parse(
-        R"({"name": "P", "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "icon_gold"}}]})");
+        R"({"name": "P", "components": [{"type": "Image", "sprite": {"bundle": "atlas_main",
+          "asset": "icon_gold"}}]})");
     engine::GameObject* root = copy(*t);
     auto sprite = root->getComponent<FakeImage>()->sprite;
     ASSERT_NE(sprite, nullptr);

@@ -51,13 +51,15 @@ std::string node(const std::string& name, int x, int top, int w, int h, const st
 
 std::string filling(const std::string& name, const std::string& components, const std::string& children) {
     return R"({"name": ")" + name +
-           R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, )" +
+           R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "sizeDelta": [0, 0]}, )" +
            R"("components": [)" + components + R"(], "children": [)" + children + "]}";
 }
 
 std::string window(const std::string& name, const std::string& children) {
     return R"({"name": ")" + name +
-           R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, )" +
+           R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "sizeDelta": [0, 0]}, )" +
            R"("children": [)" + children + "]}";
 }
 

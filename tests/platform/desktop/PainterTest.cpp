@@ -186,7 +186,8 @@ TEST_F(PainterTest, LaterSiblingsDrawOverEarlierOnesAndAClipAreaCutsItsSubtree) 
                   node(
                       "Clip", 150, 50, 40, 40, R"({"type": "ClipArea"})",
                       // a child four times the clip's size, centred on it
-                      R"({"name": "Big", "transform": {"type": "UiTransform", "sizeDelta": [160, 160]}, "components": [)" +
+                      R"({"name": "Big", "transform": {"type": "UiTransform", "sizeDelta": [160, 160]},
+                        "components": [)" +
                           image(R"("color": [0, 1, 0, 1])") + "]}"))}});
     bed().spawn("win");
     const desktop::Picture p = bed().shoot();

@@ -105,9 +105,12 @@ TEST(TemplateFactoriesTest, CanvasScalerAndNativeSizeComeFromTheirFields) {
     bed.build({{"art/badge.png", testmedia::png(24, 12)},
                {"hud/Hud.template", R"({"name": "Overlay", "transform": {"type": "UiTransform"},
                  "components": [{"type": "Canvas", "sortOrder": 3},
-                                {"type": "CanvasScaler", "mode": "follow-screen", "referenceSize": [640, 360], "heightWeight": 1}],
-                 "children": [{"name": "Badge", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
-                               "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "badge"}, "nativeSize": true}]}]})"}});
+                                {"type": "CanvasScaler", "mode": "follow-screen", "referenceSize": [640, 360],
+                                  "heightWeight": 1}],
+                 "children": [{"name": "Badge", "transform": {"type": "UiTransform", "anchorMin": [0, 0],
+                   "anchorMax": [1, 1]},
+                               "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "badge"},
+                                 "nativeSize": true}]}]})"}});
     auto b = bed.bundle("hud");
     engine::GameObject* overlay = b->loadAsset<bundle::ObjectTemplate>("Hud")->spawn(bed.engine(), bed.registry);
     auto* canvas = overlay->getComponent<ui::Canvas>();
@@ -125,20 +128,26 @@ TEST(TemplateFactoriesTest, CanvasScalerAndNativeSizeComeFromTheirFields) {
 TEST(TemplateFactoriesTest, WidgetAndLayoutFieldsComeFromTheirTemplates) {
     uitest::UiTestBed bed;
     bed.build({{"form/Form.template", R"({"name": "Form", "transform": {"type": "UiTransform", "sizeDelta": [400, 300]},
-      "components": [{"type": "LineLayout", "axis": "horizontal", "spacing": 6, "padding": [1, 2, 3, 4], "childAlignment": "center",
+      "components": [{"type": "LineLayout", "axis": "horizontal", "spacing": 6, "padding": [1, 2, 3, 4],
+        "childAlignment": "center",
                       "childWidth": "fit", "childHeight": "fill"}, {"type": "FitToContent", "width": "minimum"}],
       "children": [
         {"name": "Pin", "transform": {"type": "UiTransform"},
-         "components": [{"type": "Image"}, {"type": "TextInput", "value": "12a34567", "display": "Text", "contentKind": "pin",
+         "components": [{"type": "Image"}, {"type": "TextInput", "value": "12a34567", "display": "Text",
+           "contentKind": "pin",
                          "maxLength": 6, "mask": "•", "editable": false}, {"type": "LayoutHints", "minimum": [50, -1]}],
          "children": [{"name": "Text", "transform": {"type": "UiTransform"}, "components": [{"type": "Text"}]}]},
         {"name": "Level", "transform": {"type": "UiTransform"},
-         "components": [{"type": "Image"}, {"type": "Slider", "minimum": 1, "maximum": 5, "value": 4.4, "integerOnly": true,
-                         "axis": "vertical", "reversed": true, "knob": "Knob"}, {"type": "LayoutHints", "excluded": true}],
+         "components": [{"type": "Image"}, {"type": "Slider", "minimum": 1, "maximum": 5, "value": 4.4,
+           "integerOnly": true,
+                         "axis": "vertical", "reversed": true, "knob": "Knob"}, {"type": "LayoutHints",
+                           "excluded": true}],
          "children": [{"name": "Knob", "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}]}]},
         {"name": "Grid", "transform": {"type": "UiTransform"},
-         "components": [{"type": "TileLayout", "cellSize": [10, 20], "spacing": [1, 2], "columns": 3, "stretchCells": true},
-                        {"type": "ScrollView", "content": "Grid", "scrollsX": true, "scrollsY": false, "edges": "stop", "wheelStep": 12}]}]})"}});
+         "components": [{"type": "TileLayout", "cellSize": [10, 20], "spacing": [1, 2], "columns": 3,
+           "stretchCells": true},
+                        {"type": "ScrollView", "content": "Grid", "scrollsX": true, "scrollsY": false, "edges": "stop",
+                          "wheelStep": 12}]}]})"}});
     engine::GameObject* form = bed.spawn("form");
     bed.fx.frame();
     const auto* pin = form->transform()->find("Pin")->gameObject()->getComponent<ui::TextInput>();

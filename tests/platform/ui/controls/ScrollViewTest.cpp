@@ -20,26 +20,32 @@ std::string listTemplate() {
     for (int i = 0; i < 100; ++i) {
         items +=
             std::string(i ? "," : "") + R"({"name": "Item)" + std::to_string(i) +
-            R"(", "transform": {"type": "UiTransform", "sizeDelta": [0, 50]}, "components": [{"type": "Image"}, {"type": "Button"}]})";
+            R"(", "transform": {"type": "UiTransform", "sizeDelta": [0, 50]}, "components": [{"type": "Image"},
+              {"type": "Button"}]})";
     }
     return R"({
   "name": "Panel",
   "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
   "children": [
     {"name": "List", "transform": {"type": "UiTransform", "sizeDelta": [400, 300]},
-     "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content", "verticalTrack": "Bar"}],
+     "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content",
+       "verticalTrack": "Bar"}],
      "children": [
-       {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+       {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+         "sizeDelta": [0, 0]},
         "components": [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "ClipArea"}],
         "children": [
-          {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0]},
-           "components": [{"type": "LineLayout", "axis": "vertical", "childWidth": "fill"}, {"type": "FitToContent", "height": "preferred"}],
+          {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+            "pivot": [0.5, 1], "sizeDelta": [0, 0]},
+           "components": [{"type": "LineLayout", "axis": "vertical", "childWidth": "fill"}, {"type": "FitToContent",
+             "height": "preferred"}],
            "children": [)" +
            items + R"(]}]},
        {"name": "Bar", "transform": {"type": "UiTransform", "anchorMin": [1, 0], "anchorMax": [1, 1], "pivot": [0, 0.5],
                                       "anchoredPosition": [10, 0], "sizeDelta": [20, 0]},
         "components": [{"type": "Image"}, {"type": "ScrollTrack", "thumb": "Thumb"}],
-        "children": [{"name": "Thumb", "transform": {"type": "UiTransform", "sizeDelta": [0, 0]}, "components": [{"type": "Image"}]}]}]}
+        "children": [{"name": "Thumb", "transform": {"type": "UiTransform", "sizeDelta": [0, 0]},
+          "components": [{"type": "Image"}]}]}]}
   ]})";
 }
 
@@ -230,7 +236,8 @@ std::string pagesTemplate() {
         for (int i = 0; i < 20; ++i) {
             items +=
                 std::string(i ? "," : "") + R"({"name": "Item)" + std::to_string(i) +
-                R"(", "transform": {"type": "UiTransform", "sizeDelta": [0, 50]}, "components": [{"type": "Image"}, {"type": "Button"}]})";
+                R"(", "transform": {"type": "UiTransform", "sizeDelta": [0, 50]}, "components": [{"type": "Image"},
+                  {"type": "Button"}]})";
         }
         return R"({"name": "Page)" + std::to_string(p) +
                R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
@@ -238,11 +245,14 @@ std::string pagesTemplate() {
                std::to_string(400 * p) + R"(, 0], "sizeDelta": [400, 0]},
            "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content"}],
            "children": [
-             {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+             {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+               "sizeDelta": [0, 0]},
               "components": [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "ClipArea"}],
               "children": [
-                {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0]},
-                 "components": [{"type": "LineLayout", "axis": "vertical", "childWidth": "fill"}, {"type": "FitToContent", "height": "preferred"}],
+                {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+                  "pivot": [0.5, 1], "sizeDelta": [0, 0]},
+                 "components": [{"type": "LineLayout", "axis": "vertical", "childWidth": "fill"},
+                   {"type": "FitToContent", "height": "preferred"}],
                  "children": [)" +
                items + R"(]}]}]})";
     };
@@ -251,12 +261,15 @@ std::string pagesTemplate() {
   "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
   "children": [
     {"name": "Pages", "transform": {"type": "UiTransform", "sizeDelta": [400, 300]},
-     "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content", "scrollsX": true, "scrollsY": false}],
+     "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content", "scrollsX": true,
+       "scrollsY": false}],
      "children": [
-       {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+       {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+         "sizeDelta": [0, 0]},
         "components": [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "ClipArea"}],
         "children": [
-          {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "sizeDelta": [800, 0]},
+          {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+            "pivot": [0, 0.5], "sizeDelta": [800, 0]},
            "children": [)" +
            page(0) + "," + page(1) + R"(]}]}]}
   ]})";

@@ -21,11 +21,14 @@ const char* const panel = R"({
      "components": [{"type": "Image"}, {"type": "Slider", "minimum": 0, "maximum": 10, "value": 3, "integerOnly": true,
                      "fill": "Fill", "knob": "Knob"}],
      "children": [
-       {"name": "Fill", "transform": {"type": "UiTransform", "sizeDelta": [0, 0]}, "components": [{"type": "Image", "pointerTarget": false}]},
-       {"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [20, 10]}, "components": [{"type": "Image"}]}]},
+       {"name": "Fill", "transform": {"type": "UiTransform", "sizeDelta": [0, 0]}, "components": [{"type": "Image",
+         "pointerTarget": false}]},
+       {"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [20, 10]},
+         "components": [{"type": "Image"}]}]},
     {"name": "Tilt", "transform": {"type": "UiTransform", "anchoredPosition": [380, 0], "sizeDelta": [40, 400]},
      "components": [{"type": "Image"}, {"type": "Slider", "axis": "vertical", "knob": "Knob"}],
-     "children": [{"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [10, 20]}, "components": [{"type": "Image"}]}]}
+     "children": [{"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [10, 20]},
+       "components": [{"type": "Image"}]}]}
   ]})";
 
 class SliderTest : public ::testing::Test {

@@ -31,7 +31,8 @@ const char* const hud = R"({
     {"name": "Icon", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                                    "anchoredPosition": [10, 20], "sizeDelta": [30, 40]},
      "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "icon"}, "color": [1, 0.5, 0.25, 0.8]}]},
-    {"name": "Title", "transform": {"type": "UiTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+    {"name": "Title", "transform": {"type": "UiTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+      "pivot": [0.5, 1],
                                     "anchoredPosition": [0, -10], "sizeDelta": [200, 50]},
      "components": [{"type": "Text", "text": "Hello", "font": {"bundle": "art", "asset": "title"}, "fontSize": 24,
                      "alignment": "center", "lineSpacing": 1.5, "color": [1, 1, 1, 1]},
@@ -164,7 +165,8 @@ protected:
                    {"hud/Hud.template", R"({"name": "Frame",
                       "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                                     "anchoredPosition": [10, 20], "sizeDelta": [40, 30]},
-                      "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "frame"}, "drawKind": "sliced"}]})"}});
+                      "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "frame"},
+                        "drawKind": "sliced"}]})"}});
         frame = bed.spawn("hud");
         image = frame->getComponent<ui::Image>();
     }

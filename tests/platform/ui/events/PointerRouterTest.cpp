@@ -40,7 +40,8 @@ const char* const panel = R"({
     {"name": "Ok", "transform": {"type": "UiTransform", "anchoredPosition": [0, -250], "sizeDelta": [200, 80]},
      "components": [{"type": "Image"}, {"type": "Button"}],
      "children": [
-       {"name": "Label", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+       {"name": "Label", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+         "sizeDelta": [0, 0]},
         "components": [{"type": "Text", "text": "OK", "font": {"bundle": "art", "asset": "title"}}]}
      ]}
   ]})";

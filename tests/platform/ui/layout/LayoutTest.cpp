@@ -37,7 +37,8 @@ std::string children(int count, const std::string& components = R"({"type": "Ima
 // A grid of 12 cells of 200 × 100, 10 apart, inside 20 of padding, filling a canvas that follows
 // the screen (scale 1).
 const std::string grid =
-    R"({"name": "Grid", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+    R"({"name": "Grid", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+      "sizeDelta": [0, 0]},
   "components": [{"type": "TileLayout", "cellSize": [200, 100], "spacing": [10, 10], "padding": [20, 20, 20, 20],
                   "childAlignment": "top"}],
   "children": [)" +
@@ -96,7 +97,8 @@ TEST_F(LayoutTest, AGridOfTwelveTakesAsManyColumnsAsTheScreenHoldsAndMoreRowsOnA
 TEST_F(LayoutTest, ALineSizesItsChildrenByWhatTheyAskForAndTheRoomThereIs) {
     // A row 600 wide, 10 of padding at each side, 10 between the children.
     engine::GameObject* row = spawn(R"({"name": "Row", "transform": {"type": "UiTransform", "sizeDelta": [600, 80]},
-      "components": [{"type": "LineLayout", "axis": "horizontal", "spacing": 10, "padding": [10, 10, 10, 10], "childAlignment": "left"}],
+      "components": [{"type": "LineLayout", "axis": "horizontal", "spacing": 10, "padding": [10, 10, 10, 10],
+        "childAlignment": "left"}],
       "children": [)" + children(3) +
                                     "]}");
     auto* line = row->getComponent<ui::LineLayout>();

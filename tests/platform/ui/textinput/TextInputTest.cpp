@@ -25,9 +25,11 @@ std::string field(const std::string& name, int y, int height, const std::string&
       "components": [{"type": "Image"}, {"type": "TextInput", "display": "Text", "hint": "Hint", "blinkSeconds": 0)" +
            settings + R"(}],
       "children": [
-        {"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+          "sizeDelta": [0, 0]},
          "components": [{"type": "Text", "fontSize": 20, "alignment": "top-left", "pointerTarget": false}]},
-        {"name": "Hint", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"name": "Hint", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+          "sizeDelta": [0, 0]},
          "components": [{"type": "Text", "text": "Type here", "pointerTarget": false}]}]})";
 }
 
