@@ -140,7 +140,8 @@ void Canvas::onScreen(engine::Engine& engine, std::vector<Canvas*>& out) {
     }
     // In place and stable (a stable sort takes a buffer from the heap): screens have few canvases.
     for (std::size_t i = 1; i < out.size(); ++i) {
-        for (std::size_t j = i; j > 0 && out[j]->sortOrder_ < out[j - 1]->sortOrder_; --j) std::swap(out[j], out[j - 1]);
+        for (std::size_t j = i; j > 0 && out[j]->sortOrder_ < out[j - 1]->sortOrder_; --j)
+            std::swap(out[j], out[j - 1]);
     }
 }
 
@@ -279,7 +280,8 @@ void Canvas::rebuild() {
     drawnBounds_ = {};
     for (std::size_t i = 0; i < placed_.size(); ++i) {
         const PlacedDrawable& p = placed_[i];
-        if (p.hittable && overlaps(p.bounds, p.clip)) hitBoxes_.push_back({intersect(p.bounds, p.clip), i, !p.axisAligned});
+        if (p.hittable && overlaps(p.bounds, p.clip))
+            hitBoxes_.push_back({intersect(p.bounds, p.clip), i, !p.axisAligned});
         const Rect shown = intersect(p.bounds, p.clip);
         drawnBounds_ = i == 0 ? shown : unite(drawnBounds_, shown);
     }
