@@ -229,7 +229,8 @@ TEST_F(DesktopWindowTest, TheKeptWindowPictureShowsEachChangeAsAWholeRepaintDoes
         std::function<void()> change;
     } cases[] = {
         {"a sprite moved", [&] { scene.engine().find("Tinted")->transform()->setPosition({-1.03f, 0.1f, 0}); }},
-        {"a sprite's colour", [&] { scene.engine().find("Tinted")->getComponent<world::SpriteRenderer>()->setColor({0, 1, 0, 0.5f}); }},
+        {"a sprite's colour",
+         [&] { scene.engine().find("Tinted")->getComponent<world::SpriteRenderer>()->setColor({0, 1, 0, 0.5f}); }},
         {"a sprite hidden", [&] { scene.engine().find("Normal")->setActive(false); }},
         {"the camera moved", [&] { scene.main->transform()->setPosition({0.1f, -0.07f, -10}); }},
         {"the window resized", [&] {

@@ -30,8 +30,8 @@ std::shared_ptr<bundle::Sprite> checkered(const std::string& name, int side) {
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const bool light = (x / 3 + y / 3) % 2 == 0;
-            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(light ? 250 : 40), static_cast<std::uint8_t>(x * 9),
-                                         static_cast<std::uint8_t>(y * 9), static_cast<std::uint8_t>(light ? 255 : 160)});
+            const auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
+            pixels.insert(pixels.end(), {byte(light ? 250 : 40), byte(x * 9), byte(y * 9), byte(light ? 255 : 160)});
         }
     }
     return std::make_shared<bundle::Sprite>(name, "checks", side, side, std::move(pixels));
@@ -42,7 +42,7 @@ std::string differences(const desktop::Picture& a, const desktop::Picture& b) {
     int count = 0, x0 = a.width(), y0 = a.height(), x1 = -1, y1 = -1;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width()) + static_cast<std::size_t>(x)) * 4;
+            const auto i = static_cast<std::size_t>((y * a.width() + x) * 4);
             if (std::equal(a.rgba().begin() + static_cast<long>(i), a.rgba().begin() + static_cast<long>(i) + 4,
                            b.rgba().begin() + static_cast<long>(i)))
                 continue;
@@ -184,7 +184,8 @@ TEST_F(KeptPictureTest, ManyRandomMovesStayExact) {
     for (int frame = 0; frame < 40; ++frame) {
         SCOPED_TRACE(frame);
         for (int moved = 0; moved < 1 + frame % 3; ++moved) move(images[which(random)], shift(random), shift(random));
-        if (frame % 7 == 0) texts[static_cast<std::size_t>(frame) % texts.size()]->setText("frame " + std::to_string(frame));
+        if (frame % 7 == 0)
+            texts[static_cast<std::size_t>(frame) % texts.size()]->setText("frame " + std::to_string(frame));
         shoot();
     }
 }
