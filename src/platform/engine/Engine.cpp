@@ -194,21 +194,37 @@ void Engine::step(double deltaSeconds) {
     time_.time_ += time_.deltaTime_;
     time_.unscaledTime_ += deltaSeconds;
     tasks_.beginFrame(time_.frameCount_, time_.time_);
+    const TraceScope frame(trace_, "engine", "engine step");
 
-    runQueuedWork();
-    runStartHandlers();
+    {
+        const TraceScope scope(trace_, "engine", "frame start");
+        runQueuedWork();
+        runStartHandlers();
+    }
     runFixedSteps();
     runStartHandlers();
-    forEachBehaviour([](ScriptComponent& b) { b.update(); });
-    tasks_.resumeFrame();
+    {
+        const TraceScope scope(trace_, "engine", "update");
+        forEachBehaviour([](ScriptComponent& b) { b.update(); });
+    }
+    {
+        const TraceScope scope(trace_, "engine", "tasks");
+        tasks_.resumeFrame();
+    }
     runFrameHooks(FrameStage::AfterUpdate);
-    forEachBehaviour([](ScriptComponent& b) { b.afterUpdate(); });
-    tasks_.resumeEndOfFrame();
-    runFrameHooks(FrameStage::EndOfFrame);
-    processDestroyQueue();
-    processSceneLoad();
-    compact();
-    logRepeatedErrors(false);
+    {
+        const TraceScope scope(trace_, "engine", "late update");
+        forEachBehaviour([](ScriptComponent& b) { b.afterUpdate(); });
+    }
+    {
+        const TraceScope scope(trace_, "engine", "end of frame");
+        tasks_.resumeEndOfFrame();
+        runFrameHooks(FrameStage::EndOfFrame);
+        processDestroyQueue();
+        processSceneLoad();
+        compact();
+        logRepeatedErrors(false);
+    }
 }
 
 void Engine::runQueuedWork() {
@@ -253,6 +269,7 @@ void Engine::runFixedSteps() {
     // the fixed clock falls behind instead of the frame never ending.
     time_.fixedAccumulator_ = std::min(time_.fixedAccumulator_ + time_.deltaTime_, time_.maxFrameTime_);
     while (time_.fixedAccumulator_ + 1e-9 >= step) {
+        const TraceScope scope(trace_, "engine", "fixed step");
         time_.fixedAccumulator_ -= step;
         time_.fixedTime_ += step;
         time_.inFixedStep_ = true;

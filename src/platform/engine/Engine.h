@@ -18,6 +18,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/TaskScheduler.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Trace.h"
 
 namespace engine {
 
@@ -28,6 +29,8 @@ enum class FrameStage {
     Start,        // before the start handlers: queued messages, transfer pumps
     AfterUpdate,  // after the per-frame handlers and task resumption, before the after-update handlers
     EndOfFrame,   // after the end-of-frame tasks, before destroyed objects are deleted
+    Held,         // now and then while the frame loop is held inside a frame (a debugger stopped the
+                  // scripts), through runHeldHooks: keeps connections moving; never calls scripts
 };
 
 struct EngineConfig {
@@ -85,6 +88,8 @@ public:
     Screen& screen() { return screen_; }
     Settings& settings() { return settings_; }
     Resources& resources() { return resources_; }
+    // The frames' scopes while a profile is taken (off unless started).
+    Trace& trace() { return trace_; }
 
     // ---- application events ----
     void setFocus(bool hasFocus);
@@ -106,6 +111,8 @@ public:
     // Work run at the start of every frame, such as driving transfers.
     std::size_t addFramePump(std::function<void()> pump) { return addFrameHook(FrameStage::Start, std::move(pump)); }
     void removeFramePump(std::size_t id) { removeFrameHook(id); }
+    // Runs the FrameStage::Held hooks: called by whoever holds the frame loop, while it does.
+    void runHeldHooks() { runFrameHooks(FrameStage::Held); }
 
     // ---- errors ----
     // An error that reached the engine: counted, and logged at error level with a script error's
@@ -168,6 +175,7 @@ private:
     Settings settings_;
     Resources resources_;
     Time time_;
+    Trace trace_;
     TaskScheduler tasks_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Trace.h"
+
+namespace engine {
+
+// A trace written as it is taken, in the Chrome trace-event format that Perfetto
+// (ui.perfetto.dev) and Chrome's trace viewer (chrome://tracing) open: one complete event
+// ("ph":"X", "ts" and "dur" in microseconds) per scope, all on the main thread's track of the
+// process, a frame scope's number in its "args". The file is a whole JSON document once closed;
+// cut short (a crash), the viewers still read the events written before.
+class TraceFile {
+public:
+    // Creates (or empties) `path`; throws std::runtime_error when it cannot be written.
+    explicit TraceFile(const std::string& path);
+    // Closes the file as close() does.
+    ~TraceFile();
+    TraceFile(const TraceFile&) = delete;
+    TraceFile& operator=(const TraceFile&) = delete;
+
+    // Appends the events (Trace::takeEvents).
+    void write(const std::vector<Trace::Event>& events);
+    // Ends the document and closes the file; later writes do nothing.
+    void close();
+    const std::string& path() const { return path_; }
+    std::size_t eventCount() const { return events_; }
+
+private:
+    void put(const std::string& text);
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::size_t events_ = 0;
+    std::string line_;
+};
+
+} // namespace engine
