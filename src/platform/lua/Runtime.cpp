@@ -154,6 +154,24 @@ void Runtime::refreshFunctionMap() {
     std::erase_if(sharedFunctions_, [](const auto& entry) { return entry.second.expired(); });
 }
 
+// ---- errors where they are raised ----
+
+std::size_t Runtime::watchRaises(RaiseWatcher watcher) {
+    const std::size_t id = nextRaiseWatcher_++;
+    raiseWatchers_.emplace_back(id, std::move(watcher));
+    return id;
+}
+
+void Runtime::unwatchRaises(std::size_t id) {
+    std::erase_if(raiseWatchers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Runtime::raised(lua_State* L, int level) {
+    // A watcher may stop watching while it is told (a debugger that is sent away).
+    const auto watchers = raiseWatchers_;
+    for (const auto& [id, watcher] : watchers) watcher(L, level);
+}
+
 // ---- value types and delegate kinds ----
 
 int Runtime::valueClass(const std::string& name) const {

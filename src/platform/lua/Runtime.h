@@ -136,6 +136,21 @@ public:
     const DelegateKind* delegateKind(std::type_index type) const;
     const DelegateKind* delegateKind(const std::string& name) const;
 
+    // ---- errors where they are raised ----
+    // Who wants to see a script error where it is raised, with its stack still whole (a debugger
+    // stops there), watches the runtime's raises. The message handlers of the protected calls
+    // that C++ makes and of the beats' listeners (ErrorReport) tell the watchers, with the thread
+    // the error was raised on (the error value on its top) and the stack level of the innermost
+    // frame that raised it, and so does the resumption of a coroutine that died of an error,
+    // before it is let go. Only errors pay for it: a call that raises nothing asks nothing. A
+    // watcher leaves the stack as it found it.
+    using RaiseWatcher = std::function<void(lua_State* L, int level)>;
+    std::size_t watchRaises(RaiseWatcher watcher);
+    void unwatchRaises(std::size_t id);
+    bool raisesWatched() const { return !raiseWatchers_.empty(); }
+    // Tells the watchers of an error raised on `L` (the value on top of its stack) at `level`.
+    void raised(lua_State* L, int level);
+
     // ---- registry slots of the runtime's own helpers ----
     int coreRef = -1;          // the class machinery chunk's table
     int handleCacheRef = -1;   // weak-valued table: engine object address -> handle
@@ -180,6 +195,8 @@ private:
     std::unordered_map<std::string, int> valueClasses_;
     std::unordered_map<std::type_index, std::shared_ptr<DelegateKind>> kinds_;
     std::unordered_map<std::string, std::shared_ptr<DelegateKind>> kindsByName_;
+    std::vector<std::pair<std::size_t, RaiseWatcher>> raiseWatchers_;
+    std::size_t nextRaiseWatcher_ = 1;
 };
 
 // One registry reference: freed (later, by the runtime's collection) when the last holder drops it.
