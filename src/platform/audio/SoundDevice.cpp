@@ -40,6 +40,7 @@ SoundDevice::SoundDevice(Key, std::shared_ptr<OpenAlContext> context, SoundMode 
 
 SoundDevice::~SoundDevice() {
     if (engine_) engine_->removeFrameHook(frameHook_);
+    if (engine_) engine_->removeFrameHook(heldHook_);
 }
 
 std::shared_ptr<SoundDevice> SoundDevice::open(const SoundDeviceOptions& options) {
@@ -63,6 +64,10 @@ SoundDevice& SoundDevice::install(engine::Engine& engine, const SoundDeviceOptio
     SoundDevice* raw = device.get();
     device->frameHook_ = engine.addFrameHook(engine::FrameStage::EndOfFrame,
                                              [raw, &engine] { raw->endOfFrame(engine.time().unscaledDeltaTime()); });
+    // While a debugger holds the frames, music goes on playing rather than running dry.
+    device->heldHook_ = engine.addFrameHook(engine::FrameStage::Held, [raw] {
+        if (raw->mode_ == SoundMode::Realtime) raw->voices_->refillStreams(realtimeStreamAhead);
+    });
     engine.services().add(device);
     SoundSourceFactory::registerWith(bundle::ComponentFactoryRegistry::of(engine));
     return *raw;
@@ -73,6 +78,7 @@ SoundDevice& SoundDevice::of(engine::Engine& engine) { return engine.services().
 // ---- rendering ----
 
 void SoundDevice::endOfFrame(double seconds) {
+    const engine::TraceScope scope(engine_->trace(), "audio", "audio mix");
     if (mode_ == SoundMode::Realtime) voices_->refillStreams(realtimeStreamAhead);
     renderSeconds(seconds);
     releaseUnusedBuffers();

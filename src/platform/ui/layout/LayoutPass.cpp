@@ -148,6 +148,7 @@ void LayoutPass::followSize(UiTransform& rect, Vector2 before) {
 void LayoutPass::run() {
     if (running_ || roots_.empty()) return;
     running_ = true;
+    const engine::TraceScope scope(engine_.trace(), "ui", "layout");
     runQueued();
     running_ = false;
 }
