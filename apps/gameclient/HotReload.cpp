@@ -117,6 +117,10 @@ void HotReload::rebuild() {
     }
     engine::Log::info(std::string(kPrefix) + "rebuilt " + joined(changed) + "; restarting the scripts");
     overlay_->clear();
+    // The old scripts still run: they hear their windows close and their connection end.
+    closeWindows();
+    net::NetClient& connection = net::NetClient::GetInstance(engine_);
+    if (connection.IsConnected()) connection.Disconnect();
     rebuilt_ = std::move(changed);
     savedAt_ = firstChange_;
     errorsSinceRestart_ = 0;
@@ -124,19 +128,24 @@ void HotReload::rebuild() {
     host->Restart();
 }
 
+void HotReload::closeWindows() {
+    windows::UIManager* ui = core::EngineInstances::of(engine_).component<windows::UIManager>();
+    if (!ui) return;
+    for (const auto& layer : ui->layers) {
+        if (!layer) continue;
+        const auto children = layer->children();
+        const std::vector<engine::Transform*> shown(children.begin(), children.end());
+        for (engine::Transform* window : shown) engine_.destroyImmediate(window->gameObject());
+    }
+}
+
 // The old scripts are gone (their state is dropped); the new ones are not made yet.
 void HotReload::clearAway(const std::vector<std::string>& changedFiles) {
     engine::Engine& e = engine_;
     core::EngineInstances& instances = core::EngineInstances::of(e);
-    if (windows::UIManager* ui = instances.component<windows::UIManager>()) {
-        ui->stopAllTasks();  // windows on their way would open into the new scripts
-        for (const auto& layer : ui->layers) {
-            if (!layer) continue;
-            for (engine::Transform* window : layer->children()) e.destroy(window->gameObject());
-        }
-    }
-    net::NetClient& connection = net::NetClient::GetInstance(e);
-    if (connection.IsConnected()) connection.Disconnect();
+    // Windows the old scripts asked for in their last frames would open into the new ones.
+    if (windows::UIManager* ui = instances.component<windows::UIManager>()) ui->stopAllTasks();
+    closeWindows();
     // Changed bundles load afresh; the others stay as they are, loaded or not.
     const std::set<std::string> bundles = assetBundlesOf(changedFiles);
     if (resources::AssetManager* assets = instances.component<resources::AssetManager>()) {

@@ -23,9 +23,9 @@ class Engine;
 
 // The runner's --watch: every save in the game's source tree is built again with bundletool's
 // own code (only the bundles whose bytes changed are written) and the scripts restart through the
-// script host's restart, as Util.ReStart restarts them. Before the new scripts start, what the old
-// ones left is taken away: their windows, the server connection, and the loads and sounds of the
-// bundles that changed (those of unchanged bundles stay loaded). A build that stops (a script
+// script host's restart, as Util.ReStart restarts them. What the old scripts leave is taken away:
+// their windows and the server connection while they still run (so they hear of it), the loads and
+// sounds of the bundles that changed once they are gone (those of unchanged bundles stay loaded). A build that stops (a script
 // that does not compile, a template that cannot be made) and an error of the scripts are logged
 // and shown over the game (with the traceback, file:line) until a later save works; the run goes
 // on, the old scripts with it when the build stopped.
@@ -55,6 +55,7 @@ private:
     };
 
     void rebuild();
+    void closeWindows();
     void clearAway(const std::vector<std::string>& changedFiles);
     void followRestart();
     void showErrors();

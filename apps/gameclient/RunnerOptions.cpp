@@ -104,6 +104,14 @@ std::string setDebugPort(RunnerOptions& o, const std::string& v) {
     return {};
 }
 
+bool sameFolder(const std::string& a, const std::string& b) {
+    const auto normal = [](const std::string& dir) {
+        std::filesystem::path path = std::filesystem::absolute(dir).lexically_normal();
+        return path.has_filename() ? path : path.parent_path();
+    };
+    return normal(a) == normal(b);
+}
+
 const Table& options() {
     static const Table table("gameclient", {
         {"--builtin", "DIR", "the built-in resource directory (what bundletool build writes; or --source)",
@@ -185,8 +193,7 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
         error = "--watch and --builtin exclude each other: the watched source tree is built for the run";
         return std::nullopt;
     }
-    if (!o.watchDir.empty() && !o.sourceDir.empty() &&
-        std::filesystem::absolute(o.watchDir).lexically_normal() != std::filesystem::absolute(o.sourceDir).lexically_normal()) {
+    if (!o.watchDir.empty() && !o.sourceDir.empty() && !sameFolder(o.watchDir, o.sourceDir)) {
         error = "--watch DIR runs the tree it watches: give --source the same DIR, or leave it out";
         return std::nullopt;
     }

@@ -25,6 +25,11 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 TreeWatch::TreeWatch(const std::string& root) : root_(root), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     if (fd_ < 0) throw std::runtime_error(std::string("the source tree cannot be watched: ") + std::strerror(errno));
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        ::close(fd_);
+        throw std::runtime_error("the source tree " + root + " cannot be watched: it is no folder");
+    }
     try {
         watchTree("");
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "BundleBuilder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "BuildError.h"
@@ -16,14 +18,15 @@ namespace bundletool {
 
 namespace {
 
-// What a file of a bundle is taken to be while its size and modification time stay: reading and
-// packing again only what changed keeps a rebuild of a tree with large fonts quick.
+// What a file of a bundle is taken to be while its size, its times of change and its inode stay
+// (a file replaced whole gets a new inode): reading and packing again only what changed keeps a
+// rebuild of a tree with large fonts quick.
 std::string stampOf(const std::string& name, const fs::path& file, const std::string& metadata) {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    const auto time = fs::last_write_time(file, ec).time_since_epoch().count();
-    return name + '\0' + file.string() + '\0' + std::to_string(size) + '\0' + std::to_string(time) + '\0' + metadata +
-           '\n';
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return name + '\0' + file.string() + "\0missing\n";
+    const auto nanoseconds = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
+    return name + '\0' + file.string() + '\0' + std::to_string(info.st_size) + '\0' + std::to_string(info.st_ino) + '\0' +
+           nanoseconds(info.st_mtim) + '\0' + nanoseconds(info.st_ctim) + '\0' + metadata + '\n';
 }
 
 constexpr const char* kAssetFolder = "data";

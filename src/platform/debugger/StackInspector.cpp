@@ -298,9 +298,10 @@ void StackInspector::pushEnvironment(lua_State* E, int level) {
             lua_xmove(L_, E, 1);
             lua_setfield(E, env, key.c_str());
         }
+        // E may be L_ itself: the function goes from under its globals before they move.
         lua_getfenv(L_, function);
+        lua_remove(L_, function);
         lua_xmove(L_, E, 1);
-        lua_pop(L_, 1);
         // Locals after upvalues: a local hides an upvalue of its name, as in the code.
         for (int i = 1;; ++i) {
             const char* name = lua_getlocal(L_, &ar, i);

@@ -55,7 +55,7 @@ void FrameTimeGraph::addTo(render::DrawList& list, int screenWidth, int screenHe
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     char label[96];
-    std::snprintf(label, sizeof label, "frame %.1f ms median, %.1f ms worst (F3 hides)", sorted[sorted.size() / 2] * 1000,
+    std::snprintf(label, sizeof label, "%.1f ms median, %.1f ms worst", sorted[sorted.size() / 2] * 1000,
                   sorted.back() * 1000);
     addText(list, label, left + 4, top - kLabelSize * 1.4f, width - 8, kLabelSize * 1.5f, kLabelSize, {1, 1, 1, 1},
             screenHeight);
