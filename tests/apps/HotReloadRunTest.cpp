@@ -36,8 +36,9 @@ protected:
         save("lua/Main.lua", mainScript("one"));
         save("lua/game/Rules.lua", "return { lives = 3 }");
         save("texts/notes.txt", "first notes");
-        run.emplace(std::vector<std::string>{GAMECLIENT_EXE, "--watch", tree.path(), "--jvm", "none"});
     }
+    // Starts the run on the tree as it is now; the saves after this are the edits it sees.
+    void start() { run.emplace(std::vector<std::string>{GAMECLIENT_EXE, "--watch", tree.path(), "--jvm", "none"}); }
     // An editor's save: the whole file replaced at once.
     void save(const std::string& relative, const std::string& text) {
         std::filesystem::create_directories(std::filesystem::path(tree.file(relative)).parent_path());
@@ -58,11 +59,12 @@ protected:
     }
 
     testsupport::TempDir tree;
-    std::optional<ChildProcess> run;  // started once the tree is there
+    std::optional<ChildProcess> run;
     std::size_t seen = 0;
 };
 
 TEST_F(HotReloadRunTest, ASavedScriptRunsAtOnceABrokenOneIsShownAndSurvivedAndAFixedOneRunsAgain) {
+    start();
     ASSERT_TRUE(next("hot reload: watching " + tree.path())) << run->output();
     ASSERT_TRUE(next("version one runs")) << run->output();
 
@@ -96,6 +98,7 @@ TEST_F(HotReloadRunTest, ASavedScriptRunsAtOnceABrokenOneIsShownAndSurvivedAndAF
 // What did not change is not built or loaded again: a saved asset rebuilds its bundle only, and a
 // save that changes nothing the build makes restarts nothing.
 TEST_F(HotReloadRunTest, OnlyTheBundlesThatChangedAreBuiltAgain) {
+    start();
     ASSERT_TRUE(next("version one started")) << run->output();
     save("texts/notes.txt", "second notes");
     ASSERT_TRUE(next("hot reload: rebuilt data/texts; restarting the scripts")) << run->output();
@@ -111,6 +114,32 @@ TEST_F(HotReloadRunTest, OnlyTheBundlesThatChangedAreBuiltAgain) {
     EXPECT_EQ(run->terminate(), 0) << run->output();
     const std::regex rebuilt("hot reload: rebuilt");
     EXPECT_EQ(std::distance(std::sregex_iterator(run->output().begin(), run->output().end(), rebuilt), std::sregex_iterator()), 2);
+}
+
+// A window's template saved while the window is open: the new scripts open it again, made from
+// the new template, not from the bundle the old window still had loaded.
+TEST_F(HotReloadRunTest, AWindowSavedWhileItIsOpenOpensAgainAsSaved) {
+    const auto panel = [](const std::string& text) {
+        return R"({"name": "Panel", "transform": {"type": "UiTransform", "sizeDelta": [400, 100]},
+ "children": [{"name": "Label", "transform": {"type": "UiTransform", "sizeDelta": [400, 100]},
+   "components": [{"type": "Text", "text": ")" + text + R"("}]}]})";
+    };
+    save("panel/Panel.template", panel("first words"));
+    save("lua/Main.lua", R"(function Main()
+    UIManager.instance:CreateWindow("Panel", 0)
+end
+function uiFuncCall(event, view)
+    if event == "Start" then
+        print("panel says: " .. view.transform:Find("Label").gameObject:GetComponent("Text").text)
+    end
+end
+)");
+    start();
+    ASSERT_TRUE(next("panel says: first words")) << run->output();
+    save("panel/Panel.template", panel("second words"));
+    ASSERT_TRUE(next("hot reload: rebuilt data/panel; restarting the scripts")) << run->output();
+    ASSERT_TRUE(next("panel says: second words")) << run->output();
+    EXPECT_EQ(run->terminate(), 0) << run->output();
 }
 
 } // namespace

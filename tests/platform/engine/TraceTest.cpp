@@ -153,6 +153,7 @@ TEST(TraceTest, HeldRealTimeStandsStillUntilTheLastRelease) {
     time.releaseRealTime();
     EXPECT_FALSE(time.realTimeHeld());
     const double released = time.realTime();
+    EXPECT_LT(released - heldAt, 0.01) << "the time held never counts";
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_GE(time.realTime() - released, 0.025);
     time.releaseRealTime();  // one release too many changes nothing
