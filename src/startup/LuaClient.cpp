@@ -221,7 +221,7 @@ void LuaClient::CallGlobal(const std::string& funcName, int count, const Push& p
     }
     // The name is looked up on every call (a script may replace the function), without taking a
     // reference: the function sits on the stack for the one call.
-    const lua::CallTrace trace(*lua, funcName);
+    const lua::CallTrace trace(lua->runtime(), funcName);
     lua->callPushing(funcName, count, push);
 }
 

@@ -56,9 +56,22 @@ const char* Trace::intern(std::string_view name) {
     return kept.c_str();
 }
 
+const char* Trace::placeName(const char* chunk, int line, const char* prefix) {
+    const PlaceKey key{chunk, prefix, line};
+    const auto it = places_.find(key);
+    // The address of a chunk name that went may come back for another one: the text decides.
+    if (it != places_.end() && it->second.chunk == chunk) return it->second.name;
+    const std::string_view source = chunk && (chunk[0] == '@' || chunk[0] == '=') ? chunk + 1 : (chunk ? chunk : "?");
+    const char* name = intern(std::string(prefix) + std::string(source) + ":" + std::to_string(line));
+    places_.insert_or_assign(key, Place{chunk ? chunk : "", name});
+    return name;
+}
+
 std::vector<Trace::Event> Trace::takeEvents() {
-    std::vector<Event> events;
-    events.swap(closed_);
+    // A frame closes about as many scopes as the last one: room for them is made at once.
+    std::vector<Event> events(std::move(closed_));
+    closed_.clear();
+    closed_.reserve(events.size());
     return events;
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -46,6 +47,10 @@ public:
     // A name made at run time ("Main.lua:12"), kept as long as the trace: equal names give the
     // same pointer.
     const char* intern(std::string_view name);
+    // The name of a place in a script ("resume Main.lua:12": `prefix`, the chunk name without its
+    // leading "@" or "=", ":" and the line), made once per place: found again by the chunk name's
+    // address, its prefix and the line, and checked against the chunk name's text.
+    const char* placeName(const char* chunk, int line, const char* prefix = "");
 
     // The events closed since the last call, in the order they were closed (inner before outer).
     std::vector<Event> takeEvents();
@@ -72,6 +77,23 @@ private:
     std::vector<Event> closed_;
     std::deque<std::string> names_;
     std::unordered_set<std::string_view> nameIndex_;
+    struct Place {
+        std::string chunk;
+        const char* name;
+    };
+    struct PlaceKey {
+        const char* chunk;
+        const char* prefix;
+        int line;
+        bool operator==(const PlaceKey&) const = default;
+    };
+    struct PlaceHash {
+        std::size_t operator()(const PlaceKey& k) const {
+            return std::hash<const void*>()(k.chunk) ^ (std::hash<const void*>()(k.prefix) << 1) ^
+                   (static_cast<std::size_t>(k.line) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<PlaceKey, Place, PlaceHash> places_;
 };
 
 // Times the enclosing block as one scope of `trace` while it records; off, it only tests the flag.

@@ -1,6 +1,6 @@
 #include "platform/engine/TraceFile.h"
 
-#include <cinttypes>
+#include <charconv>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -9,19 +9,21 @@ namespace engine {
 
 namespace {
 
-// The process and thread every event is on: the viewers name the track by these.
-constexpr int kProcess = 1;
-constexpr int kMainThread = 1;
-
 // Microseconds with the nanoseconds kept, so that nested scopes stay nested in the viewer.
 void appendMicros(std::string& out, std::int64_t ns) {
     char text[32];
-    std::snprintf(text, sizeof text, "%" PRId64 ".%03" PRId64, ns / 1000, ns % 1000);
-    out += text;
+    char* end = std::to_chars(text, text + sizeof text, ns / 1000).ptr;
+    const auto rest = static_cast<int>(ns % 1000);
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + rest / 100);
+    *end++ = static_cast<char>('0' + rest / 10 % 10);
+    *end++ = static_cast<char>('0' + rest % 10);
+    out.append(text, end);
 }
 
-void appendText(std::string& out, const char* text) {
-    out += nlohmann::json(text ? text : "").dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+void appendNumber(std::string& out, long long value) {
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 } // namespace
@@ -35,24 +37,35 @@ TraceFile::TraceFile(const std::string& path) : path_(path), file_(std::fopen(pa
 
 TraceFile::~TraceFile() { close(); }
 
+// Names are literals or a trace's interned names: each is escaped once, found by its address.
+const std::string& TraceFile::escaped(const char* text) {
+    auto [it, fresh] = escaped_.try_emplace(text);
+    if (fresh) it->second = nlohmann::json(text ? text : "").dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return it->second;
+}
+
 void TraceFile::write(const std::vector<Trace::Event>& events) {
     if (!file_) return;
+    line_.clear();
     for (const Trace::Event& e : events) {
-        line_.clear();
-        line_ += ",\n{\"ph\":\"X\",\"pid\":" + std::to_string(kProcess) + ",\"tid\":" + std::to_string(kMainThread);
-        line_ += ",\"cat\":";
-        appendText(line_, e.category);
+        // Every event is on the main thread's track (pid 1, tid 1).
+        line_ += ",\n{\"ph\":\"X\",\"pid\":1,\"tid\":1,\"cat\":";
+        line_ += escaped(e.category);
         line_ += ",\"name\":";
-        appendText(line_, e.name);
+        line_ += escaped(e.name);
         line_ += ",\"ts\":";
         appendMicros(line_, e.startNs);
         line_ += ",\"dur\":";
         appendMicros(line_, e.durationNs);
-        if (e.frame >= 0) line_ += ",\"args\":{\"frame\":" + std::to_string(e.frame) + "}";
-        line_ += "}";
-        put(line_);
+        if (e.frame >= 0) {
+            line_ += ",\"args\":{\"frame\":";
+            appendNumber(line_, e.frame);
+            line_ += '}';
+        }
+        line_ += '}';
         ++events_;
     }
+    put(line_);
     std::fflush(file_);
 }
 

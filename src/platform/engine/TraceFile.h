@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Trace.h"
@@ -30,11 +31,13 @@ public:
 
 private:
     void put(const std::string& text);
+    const std::string& escaped(const char* text);
 
     std::string path_;
     std::FILE* file_ = nullptr;
     std::size_t events_ = 0;
     std::string line_;
+    std::unordered_map<const char*, std::string> escaped_;
 };
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <cstring>
+
 #include "platform/engine/Engine.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaState.h"
@@ -11,66 +13,58 @@ namespace lua {
 
 namespace {
 
-engine::Trace* recordingTrace(Runtime* runtime) {
-    if (!runtime) return nullptr;
-    engine::Trace& trace = runtime->engine().trace();
-    return trace.recording() ? &trace : nullptr;
+const char* placeOfDebug(engine::Trace& trace, const lua_Debug& ar, const char* prefix) {
+    if (ar.what && std::strcmp(ar.what, "C") == 0) return trace.intern(std::string(prefix) + "[C]");
+    return trace.placeName(ar.source, ar.linedefined, prefix);
 }
 
-std::string placeOfDebug(const lua_Debug& ar) {
-    if (ar.what && std::string_view(ar.what) == "C") return "[C]";
-    const char* source = ar.source ? ar.source : "?";
-    std::string place = source[0] == '@' || source[0] == '=' ? source + 1 : ar.short_src;
-    return place + ":" + std::to_string(ar.linedefined);
+// Where the function at `index` of L is defined, as a trace names it.
+const char* placeName(engine::Trace& trace, lua_State* L, int index, const char* prefix = "") {
+    lua_Debug ar;
+    lua_pushvalue(L, index);
+    if (!lua_getinfo(L, ">S", &ar)) return "?";
+    return placeOfDebug(trace, ar, prefix);
 }
 
 } // namespace
 
-CallTrace::CallTrace(const LuaFunction& function) {
-    const auto& slot = function.slot();
-    engine::Trace* trace = slot ? recordingTrace(slot->runtime()) : nullptr;
-    if (!trace) return;
-    lua_State* L = slot->thread();
-    lua_rawgeti(L, LUA_REGISTRYINDEX, slot->ref());
+void CallTrace::beginCall(const RefSlot& slot) {
+    engine::Trace& trace = slot.runtime()->engine().trace();
+    lua_State* L = slot.thread();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot.ref());
     // A callable table (a beat) has no place of its own: its scope is its caller's.
-    const bool callable = lua_isfunction(L, -1);
-    const std::string place = callable ? placeOf(L, -1) : std::string();
+    const char* place = lua_isfunction(L, -1) ? placeName(trace, L, -1) : nullptr;
     lua_pop(L, 1);
-    if (callable) open(*trace, "lua", place);
+    if (place) open(trace, "lua", place);
 }
 
-CallTrace::CallTrace(LuaState& state, const std::string& name) {
-    engine::Trace* trace = recordingTrace(&state.runtime());
-    if (!trace) return;
-    lua_State* L = state.L();
+void CallTrace::beginByName(Runtime& runtime, const std::string& name) {
+    engine::Trace& trace = runtime.engine().trace();
+    lua_State* L = runtime.L();
     LuaState::pushDotted(L, name);
-    const std::string place = lua_isfunction(L, -1) ? name + " " + placeOf(L, -1) : name;
+    const char* place = lua_isfunction(L, -1) ? placeName(trace, L, -1) : nullptr;
     lua_pop(L, 1);
-    open(*trace, "lua", place);
+    open(trace, "lua", place ? trace.intern(name + " " + place) : trace.intern(name));
 }
 
-CallTrace::CallTrace(engine::Trace& trace, lua_State* co) {
-    if (!trace.recording()) return;
+void CallTrace::beginResume(engine::Trace& trace, lua_State* co) {
     // The outermost frame is the coroutine's own function; one not started has it on its stack.
+    constexpr const char* prefix = "resume ";
     lua_Debug ar;
     int level = 0;
     while (lua_getstack(co, level, &ar)) ++level;
-    std::string place = "?";
+    const char* place = nullptr;
     if (level > 0 && lua_getstack(co, level - 1, &ar) && lua_getinfo(co, "S", &ar)) {
-        place = placeOfDebug(ar);
+        place = placeOfDebug(trace, ar, prefix);
     } else if (lua_gettop(co) > 0 && lua_isfunction(co, 1)) {
-        place = placeOf(co, 1);
+        place = placeName(trace, co, 1, prefix);
     }
-    open(trace, "coroutine", "resume " + place);
+    open(trace, "coroutine", place ? place : "resume ?");
 }
 
-CallTrace::~CallTrace() {
-    if (trace_) trace_->close(place_);
-}
-
-void CallTrace::open(engine::Trace& trace, const char* category, const std::string& name) {
+void CallTrace::open(engine::Trace& trace, const char* category, const char* name) {
     trace_ = &trace;
-    place_ = trace.open(category, trace.intern(name));
+    place_ = trace.open(category, name);
 }
 
 std::string CallTrace::placeOf(lua_State* L, int index) {
@@ -78,20 +72,24 @@ std::string CallTrace::placeOf(lua_State* L, int index) {
     lua_Debug ar;
     lua_pushvalue(L, index);
     if (!lua_getinfo(L, ">S", &ar)) return "?";
-    return placeOfDebug(ar);
+    if (ar.what && std::strcmp(ar.what, "C") == 0) return "[C]";
+    const char* source = ar.source ? ar.source : "?";
+    const std::string file = source[0] == '@' || source[0] == '=' ? source + 1 : ar.short_src;
+    return file + ":" + std::to_string(ar.linedefined);
 }
 
+// The trace is the closure's upvalue: the engine's, which outlives the state.
 int CallTrace::beginFromLua(lua_State* L) {
-    engine::Trace* trace = recordingTrace(Runtime::find(L));
-    if (!trace || !lua_isfunction(L, 1)) return 0;
-    const std::size_t place = trace->open("lua", trace->intern(placeOf(L, 1)));
+    auto* trace = static_cast<engine::Trace*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (!trace || !trace->recording() || !lua_isfunction(L, 1)) return 0;
+    const std::size_t place = trace->open("lua", placeName(*trace, L, 1));
     lua_pushnumber(L, static_cast<lua_Number>(place));
     return 1;
 }
 
 int CallTrace::endFromLua(lua_State* L) {
-    engine::Trace* trace = recordingTrace(Runtime::find(L));
-    if (trace && lua_isnumber(L, 1)) trace->close(static_cast<std::size_t>(lua_tonumber(L, 1)));
+    auto* trace = static_cast<engine::Trace*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (trace && trace->recording() && lua_isnumber(L, 1)) trace->close(static_cast<std::size_t>(lua_tonumber(L, 1)));
     return 0;
 }
 

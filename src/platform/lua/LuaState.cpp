@@ -263,10 +263,13 @@ void LuaState::start() {
     pushErrorReporting();
     // A profile taken from the start times each listener of the beats; without one they run bare.
     if (runtime_->engine().trace().recording()) {
+        engine::Trace& trace = runtime_->engine().trace();
         lua_createtable(L_, 0, 2);
-        lua_pushcfunction(L_, &CallTrace::beginFromLua);
+        lua_pushlightuserdata(L_, &trace);
+        lua_pushcclosure(L_, &CallTrace::beginFromLua, 1);
         lua_setfield(L_, -2, "begin");
-        lua_pushcfunction(L_, &CallTrace::endFromLua);
+        lua_pushlightuserdata(L_, &trace);
+        lua_pushcclosure(L_, &CallTrace::endFromLua, 1);
         lua_setfield(L_, -2, "finish");
     } else {
         lua_pushnil(L_);

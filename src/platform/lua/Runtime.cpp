@@ -4,6 +4,7 @@
 
 #include <typeinfo>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/lua/DelegateKind.h"
 #include "platform/lua/ErrorReport.h"
@@ -21,7 +22,7 @@ int absolute(lua_State* L, int index) { return index > 0 || index <= LUA_REGISTR
 void Runtime::ActiveThread::refuseDeeperCall() { throw Error(DeepBoundCallMessage); }
 
 Runtime::Runtime(lua_State* L, engine::Engine& engine)
-    : L_(L), engine_(engine), link_(std::make_shared<RuntimeLink>(RuntimeLink{this, this, L})) {
+    : L_(L), engine_(engine), link_(std::make_shared<RuntimeLink>(RuntimeLink{this, this, L, &engine.trace()})) {
     lua_pushlightuserdata(L, const_cast<char*>(&runtimeKey));
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Trace.h"
 #include "platform/lua/ClassInfo.h"
 
 struct lua_State;
@@ -33,6 +34,7 @@ struct RuntimeLink {
     Runtime* open = nullptr;        // the runtime while its state is open
     Runtime* alive = nullptr;       // the runtime until it is destroyed (releases are counted until then)
     lua_State* thread = nullptr;    // its call thread (see Runtime::callThread) while the state is open
+    const engine::Trace* trace = nullptr;  // the engine's trace, for the scopes of calls into Lua
 };
 
 // What the runtime keeps for one Lua state: bound classes, bound-function data, registry
@@ -148,6 +150,8 @@ public:
     std::size_t watchRaises(RaiseWatcher watcher);
     void unwatchRaises(std::size_t id);
     bool raisesWatched() const { return !raiseWatchers_.empty(); }
+    // Whether the engine takes a profile: calls into Lua are then scopes of its trace (CallTrace).
+    bool tracing() const { return link_->trace->recording(); }
     // Tells the watchers of an error raised on `L` (the value on top of its stack) at `level`.
     void raised(lua_State* L, int level);
 
@@ -213,6 +217,9 @@ public:
     Runtime* runtime() const { return link_->open; }
     // The runtime's call thread while its state is open, else nullptr.
     lua_State* thread() const { return link_->thread; }
+    // Whether calls through the reference are scopes of a profile (Runtime::tracing); false once
+    // its state is gone.
+    bool tracing() const { return link_->open && link_->trace->recording(); }
 
 private:
     std::shared_ptr<RuntimeLink> link_;
