@@ -40,7 +40,7 @@ SoundDevice::SoundDevice(Key, std::shared_ptr<OpenAlContext> context, SoundMode 
 
 SoundDevice::~SoundDevice() {
     if (engine_) engine_->removeFrameHook(frameHook_);
-    if (engine_) engine_->removeFrameHook(heldHook_);
+    if (engine_) engine_->removeHeldHook(heldHook_);
 }
 
 std::shared_ptr<SoundDevice> SoundDevice::open(const SoundDeviceOptions& options) {
@@ -65,7 +65,7 @@ SoundDevice& SoundDevice::install(engine::Engine& engine, const SoundDeviceOptio
     device->frameHook_ = engine.addFrameHook(engine::FrameStage::EndOfFrame,
                                              [raw, &engine] { raw->endOfFrame(engine.time().unscaledDeltaTime()); });
     // While a debugger holds the frames, music goes on playing rather than running dry.
-    device->heldHook_ = engine.addFrameHook(engine::FrameStage::Held, [raw] {
+    device->heldHook_ = engine.addHeldHook([raw] {
         if (raw->mode_ == SoundMode::Realtime) raw->voices_->refillStreams(realtimeStreamAhead);
     });
     engine.services().add(device);

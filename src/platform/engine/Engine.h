@@ -29,8 +29,6 @@ enum class FrameStage {
     Start,        // before the start handlers: queued messages, transfer pumps
     AfterUpdate,  // after the per-frame handlers and task resumption, before the after-update handlers
     EndOfFrame,   // after the end-of-frame tasks, before destroyed objects are deleted
-    Held,         // now and then while the frame loop is held inside a frame (a debugger stopped the
-                  // scripts), through runHeldHooks: keeps connections moving; never calls scripts
 };
 
 struct EngineConfig {
@@ -111,8 +109,13 @@ public:
     // Work run at the start of every frame, such as driving transfers.
     std::size_t addFramePump(std::function<void()> pump) { return addFrameHook(FrameStage::Start, std::move(pump)); }
     void removeFramePump(std::size_t id) { removeFrameHook(id); }
-    // Runs the FrameStage::Held hooks: called by whoever holds the frame loop, while it does.
-    void runHeldHooks() { runFrameHooks(FrameStage::Held); }
+    // Work run now and then while the frame loop is held inside a frame (a debugger stopped the
+    // scripts): it keeps connections moving and never calls scripts. Kept apart from the frame
+    // hooks, so that a frame does not walk past them.
+    std::size_t addHeldHook(std::function<void()> hook);
+    void removeHeldHook(std::size_t id);
+    // Runs the held hooks: called by whoever holds the frame loop, while it does.
+    void runHeldHooks();
 
     // ---- errors ----
     // An error that reached the engine: counted, and logged at error level with a script error's
@@ -160,6 +163,10 @@ private:
     // The summaries of repeated errors that are due (or, at the end, all that are owed).
     void logRepeatedErrors(bool all);
     void runStartHandlers();
+    // The frame's stages after its clock moved, each a scope of the trace when Traced.
+    template <bool Traced>
+    void runStages();
+    template <bool Traced>
     void runFixedSteps();
     template <class F>
     void forEachBehaviour(F&& handler);
@@ -193,6 +200,7 @@ private:
         std::function<void()> work;
     };
     std::map<std::size_t, FrameHook> hooks_;
+    std::map<std::size_t, std::function<void()>> heldHooks_;
     std::size_t nextId_ = 1;
 
     std::mutex queueMutex_;

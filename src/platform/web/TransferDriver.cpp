@@ -18,19 +18,19 @@ std::shared_ptr<TransferDriver> TransferDriver::of(engine::Engine& engine) {
 
 TransferDriver::TransferDriver(Key, engine::Engine& engine)
     : engine_(engine), multi_(nullptr), pumpId_(engine.addFramePump([this] { pump(); })),
-      heldId_(engine.addFrameHook(engine::FrameStage::Held, [this] { keepMoving(); })) {
+      heldId_(engine.addHeldHook([this] { keepMoving(); })) {
     Transfer::ensureCurlReady();
     multi_ = curl_multi_init();
     if (!multi_) {
         engine_.removeFramePump(pumpId_);
-        engine_.removeFrameHook(heldId_);
+        engine_.removeHeldHook(heldId_);
         throw std::runtime_error("libcurl cannot make a transfer driver");
     }
 }
 
 TransferDriver::~TransferDriver() {
     engine_.removeFramePump(pumpId_);
-    engine_.removeFrameHook(heldId_);
+    engine_.removeHeldHook(heldId_);
     // Transfers still running end now; their owners may outlive the engine and must see an end.
     auto running = std::move(running_);
     for (auto& [easy, transfer] : running) {

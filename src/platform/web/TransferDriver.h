@@ -49,7 +49,7 @@ public:
     std::size_t runningCount() const { return running_.size(); }
 
     void pump();
-    // The transfers' bytes move on while the frame loop is held (FrameStage::Held), without ending any.
+    // The transfers' bytes move on while the frame loop is held (Engine::runHeldHooks), without ending any.
     void keepMoving();
 
 private:
