@@ -31,9 +31,13 @@ std::string gameMain() {
     return "work, received = 0, 0\n"
            "function onMessage(id, body) received = received + id + #body end\n"
            "function Main()\n"
-           "  for i = 1, " + std::to_string(kListeners) + " do UpdateBeat:Add(function(dt) work = work + dt end) end\n"
+           "  for i = 1, " +
+           std::to_string(kListeners) +
+           " do UpdateBeat:Add(function(dt) work = work + dt end) end\n"
            "  LateUpdateBeat:Add(function() work = work + 1 end)\n"
-           "  for i = 1, " + std::to_string(kCoroutines) + " do\n"
+           "  for i = 1, " +
+           std::to_string(kCoroutines) +
+           " do\n"
            "    coroutine.start(function() while true do coroutine.step() work = work + 1 end end)\n"
            "  end\n"
            "end\n";
@@ -44,7 +48,8 @@ void gameFrame(ScriptHostBed& bed, const std::vector<core::ScriptValue>& message
     bed.frame();
 }
 
-const std::vector<core::ScriptValue> kMessage{core::ScriptValue(std::int32_t{7}), core::ScriptValue(std::string("body"))};
+const std::vector<core::ScriptValue> kMessage{core::ScriptValue(std::int32_t{7}),
+                                              core::ScriptValue(std::string("body"))};
 
 void BM_GameFrame(benchmark::State& s) {
     ScriptHostBed bed(gameMain());

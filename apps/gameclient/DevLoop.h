@@ -7,7 +7,7 @@
 namespace desktop {
 class FrameTimeGraph;
 class FrontEnd;
-}
+} // namespace desktop
 namespace engine {
 class Engine;
 }
@@ -41,5 +41,5 @@ private:
     std::shared_ptr<desktop::FrameTimeGraph> graph_;
     std::unique_ptr<HotReload> hotReload_;
     std::chrono::steady_clock::time_point frameStart_;
-    bool timed_ = false;  // frames are timed (statistics or the graph)
+    bool timed_ = false; // frames are timed (statistics or the graph)
 };

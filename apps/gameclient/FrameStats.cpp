@@ -53,8 +53,8 @@ void FrameStats::frameDone(long frame, double seconds) {
 void FrameStats::logLine(long lastFrame) {
     std::vector<double> sorted = seconds_;
     std::sort(sorted.begin(), sorted.end());
-    const double median = sorted.size() % 2 ? sorted[sorted.size() / 2]
-                                            : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
+    const double median =
+        sorted.size() % 2 ? sorted[sorted.size() / 2] : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
     std::optional<std::size_t> drawCalls = frontEnd_ ? frontEnd_->drawCalls() : std::nullopt;
     std::optional<int> sounds;
     if (auto* device = engine_.services().find<audio::SoundDevice>()) sounds = device->voicesInUse();

@@ -43,7 +43,8 @@ std::set<std::string> assetBundlesOf(const std::vector<std::string>& files) {
 }
 
 std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -51,7 +52,10 @@ std::string lowerCase(std::string text) {
 
 HotReload::HotReload(engine::Engine& engine, const std::string& sourceDir, bundletool::BundleBuilder& builder,
                      desktop::FrontEnd* frontEnd)
-    : engine_(engine), watch_(sourceDir), builder_(builder), overlay_(std::make_shared<desktop::ErrorOverlay>()),
+    : engine_(engine),
+      watch_(sourceDir),
+      builder_(builder),
+      overlay_(std::make_shared<desktop::ErrorOverlay>()),
       self_(std::make_shared<HotReload*>(this)) {
     if (frontEnd) frontEnd->addOverlay(overlay_);
     logListener_ = engine::Log::addListener([this](engine::LogLevel level, const std::string& text) {

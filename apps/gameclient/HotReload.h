@@ -16,7 +16,7 @@ class BundleBuilder;
 namespace desktop {
 class ErrorOverlay;
 class FrontEnd;
-}
+} // namespace desktop
 namespace engine {
 class Engine;
 }
@@ -25,10 +25,10 @@ class Engine;
 // own code (only the bundles whose bytes changed are written) and the scripts restart through the
 // script host's restart, as Util.ReStart restarts them. What the old scripts leave is taken away:
 // their windows and the server connection while they still run (so they hear of it), the loads and
-// sounds of the bundles that changed once they are gone (those of unchanged bundles stay loaded). A build that stops (a script
-// that does not compile, a template that cannot be made) and an error of the scripts are logged
-// and shown over the game (with the traceback, file:line) until a later save works; the run goes
-// on, the old scripts with it when the build stopped.
+// sounds of the bundles that changed once they are gone (those of unchanged bundles stay loaded).
+// A build that stops (a script that does not compile, a template that cannot be made) and an
+// error of the scripts are logged and shown over the game (with the traceback, file:line) until
+// a later save works; the run goes on, the old scripts with it when the build stopped.
 class HotReload {
 public:
     // A quiet spell after the last change before building: an editor's save may be several writes.
@@ -71,11 +71,11 @@ private:
     bool changed_ = false;
     Clock::time_point firstChange_;
     Clock::time_point lastChange_;
-    std::vector<std::string> rebuilt_;  // what the restart under way drops when the old scripts are gone
+    std::vector<std::string> rebuilt_; // what the restart under way drops when the old scripts are gone
     enum class Restart { None, Asked, Cleared } restart_ = Restart::None;
     Clock::time_point savedAt_;
 
-    std::mutex errorsMutex_;  // the log's listener may be called from any thread
+    std::mutex errorsMutex_; // the log's listener may be called from any thread
     std::vector<std::string> errors_;
     std::size_t errorsSinceRestart_ = 0;
     Raised lastRaised_;

@@ -70,8 +70,8 @@ private:
 
 } // namespace
 
-Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut, std::optional<desktop::InputScript> input,
-               SourceRun* source)
+Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut,
+               std::optional<desktop::InputScript> input, SourceRun* source)
     : options_(std::move(options)), audioOut_(std::move(audioOut)), input_(std::move(input)), source_(source) {}
 
 namespace {
@@ -130,7 +130,8 @@ int Runner::run() {
         // Real time: pace frames to the target frame rate.
         const int fps = engine.application().targetFps();
         const double wait = last + 1.0 / std::max(fps, 1) - engine.time().realTime();
-        if (!options_.fixedDelta && fps > 0 && wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        if (options_.fixedDelta || fps <= 0 || wait <= 0) return;
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     };
     const auto advance = [&] {
         if (options_.fixedDelta) {

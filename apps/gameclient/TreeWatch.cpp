@@ -61,7 +61,7 @@ std::vector<std::string> TreeWatch::changes() {
     alignas(inotify_event) char buffer[16 * 1024];
     while (true) {
         const ssize_t length = ::read(fd_, buffer, sizeof buffer);
-        if (length <= 0) break;  // EAGAIN: nothing more now
+        if (length <= 0) break; // EAGAIN: nothing more now
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);

@@ -24,5 +24,5 @@ private:
 
     std::string root_;
     int fd_ = -1;
-    std::map<int, std::string> folders_;  // watch descriptor -> folder under the root ("" for the root)
+    std::map<int, std::string> folders_; // watch descriptor -> folder under the root ("" for the root)
 };

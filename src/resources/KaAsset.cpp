@@ -99,7 +99,8 @@ engine::Task KaAsset::loadTask(std::shared_ptr<KaAsset> self) {
     self->isDone_ = true;
     {
         engine::Trace& trace = self->engineOfLoad().trace();
-        const engine::TraceScope scope(trace, "assets", trace.recording() ? trace.intern("asset " + self->assetUrl_) : "");
+        const char* name = trace.recording() ? trace.intern("asset " + self->assetUrl_) : "";
+        const engine::TraceScope scope(trace, "assets", name);
         self->callHandlers();
     }
     co_await engine::WaitSeconds{1};

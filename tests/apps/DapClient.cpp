@@ -35,7 +35,8 @@ DapClient::~DapClient() {
 
 int DapClient::send(const std::string& command, json arguments) {
     const int seq = seq_++;
-    const std::string body = json{{"seq", seq}, {"type", "request"}, {"command", command}, {"arguments", arguments}}.dump();
+    const std::string body =
+        json{{"seq", seq}, {"type", "request"}, {"command", command}, {"arguments", arguments}}.dump();
     const std::string message = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     if (fd_ >= 0) ::send(fd_, message.data(), message.size(), MSG_NOSIGNAL);
     return seq;
@@ -77,11 +78,14 @@ json DapClient::waitFor(const std::function<bool(const json&)>& wanted, std::chr
 }
 
 json DapClient::response(int seq, std::chrono::milliseconds timeout) {
-    return waitFor([seq](const json& m) { return m.value("type", "") == "response" && m.value("request_seq", 0) == seq; },
-                   timeout);
+    return waitFor(
+        [seq](const json& m) { return m.value("type", "") == "response" && m.value("request_seq", 0) == seq; },
+        timeout);
 }
 
-json DapClient::request(const std::string& command, json arguments) { return response(send(command, std::move(arguments))); }
+json DapClient::request(const std::string& command, json arguments) {
+    return response(send(command, std::move(arguments)));
+}
 
 json DapClient::event(const std::string& name, std::chrono::milliseconds timeout) {
     return waitFor([&name](const json& m) { return m.value("type", "") == "event" && m.value("event", "") == name; },

@@ -52,7 +52,8 @@ protected:
         EXPECT_TRUE(init["body"].value("supportsConditionalBreakpoints", false));
         ASSERT_FALSE(client.event("initialized").is_null());
         EXPECT_TRUE(client.request("attach", {{"name", "game"}}).value("success", false));
-        const json set = client.request("setBreakpoints", {{"source", {{"path", mainFile()}}}, {"breakpoints", breakpoints}});
+        const json set =
+            client.request("setBreakpoints", {{"source", {{"path", mainFile()}}}, {"breakpoints", breakpoints}});
         ASSERT_TRUE(set.value("success", false)) << set;
         EXPECT_TRUE(set["body"]["breakpoints"][0].value("verified", false)) << set;
         EXPECT_TRUE(client.request("configurationDone").value("success", false));
@@ -89,7 +90,7 @@ protected:
     }
 
     testsupport::TempDir game;
-    const bool written = (game.write("lua/Main.lua", kMain), true);  // before the run starts
+    const bool written = (game.write("lua/Main.lua", kMain), true); // before the run starts
     const int port = testsupport::freePort();
     ChildProcess run{{GAMECLIENT_EXE, "--source", game.path(), "--debug", std::to_string(port), "--jvm", "none"}};
     DapClient client{port};
@@ -164,7 +165,8 @@ TEST_F(DebuggerRunTest, AScriptErrorStopsWhereItIsRaised) {
     EXPECT_TRUE(evaluate("failNow = true")["success"]);
     const json stopped = client.event("stopped");
     ASSERT_EQ(stopped["body"]["reason"], "exception") << stopped;
-    EXPECT_NE(stopped["body"]["text"].get<std::string>().find("Main.lua:9: attempt to index local 'missing'"), std::string::npos)
+    EXPECT_NE(stopped["body"]["text"].get<std::string>().find("Main.lua:9: attempt to index local 'missing'"),
+              std::string::npos)
         << stopped;
     const json frame = topFrame();
     EXPECT_EQ(frame["line"], 9);
@@ -178,7 +180,8 @@ TEST_F(DebuggerRunTest, AScriptErrorStopsWhereItIsRaised) {
 TEST(DebuggerOptionTest, ThePortMustBeOneAGameMayServe) {
     ChildProcess run{{GAMECLIENT_EXE, "--builtin", "b", "--persistent", "p", "--debug", "80"}};
     EXPECT_EQ(run.waitForExit(), 2);
-    EXPECT_NE(run.output().find("--debug needs a port from 1024 to 65535, not '80'"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("--debug needs a port from 1024 to 65535, not '80'"), std::string::npos)
+        << run.output();
 }
 
 } // namespace

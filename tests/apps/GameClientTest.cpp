@@ -101,7 +101,8 @@ TEST(GameClientTest, HelpAndVersionAnswerWithoutOtherOptions) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("usage: gameclient --builtin DIR --persistent DIR"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("  --fixed-delta SECONDS"), std::string::npos) << r.output;
-    for (const char* option : {"  --watch DIR", "  --profile FILE.json", "  --stats N", "  --debug PORT", "loopback only"}) {
+    for (const char* option :
+         {"  --watch DIR", "  --profile FILE.json", "  --stats N", "  --debug PORT", "loopback only"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option << "\n" << r.output;
     }
     r = runGameClient("-h");

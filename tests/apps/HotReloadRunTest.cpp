@@ -21,11 +21,13 @@ using apptest::ChildProcess;
 std::string mainScript(const std::string& version, const std::string& extra = {}) {
     return "local frames = 0\n"
            "function Main()\n" +
-           extra +
-           "    print('version " + version + " started')\n"
+           extra + "    print('version " + version +
+           " started')\n"
            "    UpdateBeat:Add(function()\n"
            "        frames = frames + 1\n"
-           "        if frames % 30 == 0 then print('version " + version + " runs') end\n"
+           "        if frames % 30 == 0 then print('version " +
+           version +
+           " runs') end\n"
            "    end)\n"
            "end\n";
 }
@@ -54,7 +56,7 @@ protected:
                 return true;
             }
             if (std::chrono::steady_clock::now() >= deadline) return false;
-            run->waitForOutput("\x01 printed by nobody", 50ms);  // takes in what arrives meanwhile
+            run->waitForOutput("\x01 printed by nobody", 50ms); // takes in what arrives meanwhile
         }
     }
 
@@ -113,7 +115,9 @@ TEST_F(HotReloadRunTest, OnlyTheBundlesThatChangedAreBuiltAgain) {
     ASSERT_TRUE(next("hot reload: the save changed nothing that the build makes")) << run->output();
     EXPECT_EQ(run->terminate(), 0) << run->output();
     const std::regex rebuilt("hot reload: rebuilt");
-    EXPECT_EQ(std::distance(std::sregex_iterator(run->output().begin(), run->output().end(), rebuilt), std::sregex_iterator()), 2);
+    EXPECT_EQ(std::distance(std::sregex_iterator(run->output().begin(), run->output().end(), rebuilt),
+                            std::sregex_iterator()),
+              2);
 }
 
 // A window's template saved while the window is open: the new scripts open it again, made from
@@ -122,7 +126,8 @@ TEST_F(HotReloadRunTest, AWindowSavedWhileItIsOpenOpensAgainAsSaved) {
     const auto panel = [](const std::string& text) {
         return R"({"name": "Panel", "transform": {"type": "UiTransform", "sizeDelta": [400, 100]},
  "children": [{"name": "Label", "transform": {"type": "UiTransform", "sizeDelta": [400, 100]},
-   "components": [{"type": "Text", "text": ")" + text + R"("}]}]})";
+   "components": [{"type": "Text", "text": ")" +
+               text + R"("}]}]})";
     };
     save("panel/Panel.template", panel("first words"));
     save("lua/Main.lua", R"(function Main()

@@ -119,8 +119,9 @@ TEST_F(ProfileRunTest, TheTraceIsOneFrameScopePerFrameAndEveryScopeNestsInsideOn
         }
         open.push_back(&e);
     }
-    EXPECT_NE(output.find("profile: " + std::to_string(events.size()) + " scopes written to " + game.file("trace.json")),
-              std::string::npos)
+    EXPECT_NE(
+        output.find("profile: " + std::to_string(events.size()) + " scopes written to " + game.file("trace.json")),
+        std::string::npos)
         << output;
 }
 

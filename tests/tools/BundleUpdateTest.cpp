@@ -38,7 +38,9 @@ protected:
     std::map<std::string, std::string> snapshot() const {
         std::map<std::string, std::string> files;
         for (const auto& e : fs::recursive_directory_iterator(output())) {
-            if (e.is_regular_file()) files[fs::relative(e.path(), output()).generic_string()] = engine::FileSystem::readFile(e.path().string());
+            if (e.is_regular_file())
+                files[fs::relative(e.path(), output()).generic_string()] =
+                    engine::FileSystem::readFile(e.path().string());
         }
         return files;
     }

@@ -24,9 +24,11 @@ namespace {
 std::string stampOf(const std::string& name, const fs::path& file, const std::string& metadata) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return name + '\0' + file.string() + "\0missing\n";
-    const auto nanoseconds = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
-    return name + '\0' + file.string() + '\0' + std::to_string(info.st_size) + '\0' + std::to_string(info.st_ino) + '\0' +
-           nanoseconds(info.st_mtim) + '\0' + nanoseconds(info.st_ctim) + '\0' + metadata + '\n';
+    const auto nanoseconds = [](const timespec& t) {
+        return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
+    };
+    return name + '\0' + file.string() + '\0' + std::to_string(info.st_size) + '\0' + std::to_string(info.st_ino) +
+           '\0' + nanoseconds(info.st_mtim) + '\0' + nanoseconds(info.st_ctim) + '\0' + metadata + '\n';
 }
 
 constexpr const char* kAssetFolder = "data";
@@ -85,7 +87,8 @@ void BundleBuilder::check(const SourceTree& tree, const Files& files) const {
     const std::vector<std::string> problems = ContentCheck::run(tree, bundles);
     if (problems.empty()) return;
     if (checks_ == Checks::StopAtFirst) throw BuildError(problems.front());
-    std::string all = std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + ", nothing built:";
+    std::string all =
+        std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + ", nothing built:";
     for (const std::string& p : problems) all += "\n  " + p;
     throw BuildError(all);
 }
@@ -93,7 +96,8 @@ void BundleBuilder::check(const SourceTree& tree, const Files& files) const {
 // An earlier build's bundles are replaced whole, so none of them lingers in the new file list.
 // A folder that holds other things and no earlier build is left alone.
 void BundleBuilder::prepareOutput() const {
-    if (fs::exists(output_) && !fs::is_directory(output_)) throw BuildError("output " + output_.string() + " is not a folder");
+    if (fs::exists(output_) && !fs::is_directory(output_))
+        throw BuildError("output " + output_.string() + " is not a folder");
     if (fs::is_directory(output_) && !fs::is_empty(output_) && !fs::exists(output_ / "files.txt")) {
         throw BuildError("output folder " + output_.string() + " is not empty and holds no earlier build");
     }
@@ -101,7 +105,8 @@ void BundleBuilder::prepareOutput() const {
     const fs::path source = fs::weakly_canonical(source_);
     const fs::path output = fs::weakly_canonical(output_);
     const auto [outputEnd, sourceAt] = std::mismatch(output.begin(), output.end(), source.begin(), source.end());
-    if (outputEnd == output.end()) throw BuildError("the source folder " + source_.string() + " lies inside the output folder");
+    if (outputEnd == output.end())
+        throw BuildError("the source folder " + source_.string() + " lies inside the output folder");
     fs::remove_all(output_ / kAssetFolder);
     fs::remove_all(output_ / kScriptFolder);
     fs::create_directories(output_ / kAssetFolder);
@@ -180,7 +185,8 @@ void BundleBuilder::packScripts(const SourceTree& tree, Files& files) {
         const std::string path = std::string(kScriptFolder) + "/" + listed;
         files[path] = packed(path, std::move(stamp), [&listed, &scripts] {
             bundle::BundleWriter writer(listed);
-            for (const auto& script : scripts) writer.add(script.asset, engine::FileSystem::readFile(script.file.string()));
+            for (const auto& script : scripts)
+                writer.add(script.asset, engine::FileSystem::readFile(script.file.string()));
             return writer.toBytes();
         });
         entries.push_back({listed, {}, {}});

@@ -50,7 +50,8 @@ public:
         audio::SoundSourceFactory::registerWith(types);
         windows::registerWidgetFactories(types);
         for (const auto& [name, bundle] : tree.bundles()) {
-            bundles_.push_back(bundle::BundleRegistry::of(engine_)->add(bundle::AssetBundle::loadFromMemory(packed.at(name))));
+            const auto opened = bundle::AssetBundle::loadFromMemory(packed.at(name));
+            bundles_.push_back(bundle::BundleRegistry::of(engine_)->add(opened));
         }
         root_ = engine_.createObject("content check");
         root_->setActive(false);

@@ -23,9 +23,12 @@ std::string withoutTrailingSlash(std::string text) {
 
 } // namespace
 
-Breakpoints::Breakpoints(std::string scriptFolder) : folder_(withoutTrailingSlash(forwardSlashes(std::move(scriptFolder)))) {}
+Breakpoints::Breakpoints(std::string scriptFolder)
+    : folder_(withoutTrailingSlash(forwardSlashes(std::move(scriptFolder)))) {}
 
-void Breakpoints::setScriptFolder(std::string folder) { folder_ = withoutTrailingSlash(forwardSlashes(std::move(folder))); }
+void Breakpoints::setScriptFolder(std::string folder) {
+    folder_ = withoutTrailingSlash(forwardSlashes(std::move(folder)));
+}
 
 std::string Breakpoints::scriptOfChunk(const char* chunkName) {
     std::string name = chunkName ? chunkName : "";
@@ -39,7 +42,8 @@ std::string Breakpoints::fileOf(const std::string& script) const {
 
 std::string Breakpoints::keyOf(const std::string& path) const {
     const std::string file = forwardSlashes(path);
-    if (!folder_.empty() && file.starts_with(folder_ + "/")) return withoutLuaExtension(file.substr(folder_.size() + 1));
+    if (!folder_.empty() && file.starts_with(folder_ + "/"))
+        return withoutLuaExtension(file.substr(folder_.size() + 1));
     return withoutLuaExtension(file);
 }
 

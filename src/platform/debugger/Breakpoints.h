@@ -15,7 +15,7 @@ public:
     struct Breakpoint {
         int id = 0;
         int line = 0;
-        std::string condition;  // empty: stops every time
+        std::string condition; // empty: stops every time
     };
     struct Request {
         int line = 0;
@@ -47,7 +47,7 @@ private:
     void indexLines();
 
     std::string folder_;
-    std::map<std::string, std::vector<Breakpoint>> byKey_;  // a script, or a path outside the folder
+    std::map<std::string, std::vector<Breakpoint>> byKey_; // a script, or a path outside the folder
     std::vector<bool> lines_;
     int nextId_ = 1;
 };

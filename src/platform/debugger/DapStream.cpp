@@ -28,7 +28,8 @@ void DapStream::feed(std::string_view bytes) {
 bool DapStream::readHeader() {
     const std::size_t end = buffer_.find(kHeaderEnd);
     if (end == std::string::npos) {
-        if (buffer_.size() > kMaxHeader) error_ = "a message header longer than " + std::to_string(kMaxHeader) + " bytes";
+        if (buffer_.size() > kMaxHeader)
+            error_ = "a message header longer than " + std::to_string(kMaxHeader) + " bytes";
         return false;
     }
     if (end > kMaxHeader) {

@@ -25,10 +25,11 @@ DebugServer::DebugServer(Key, engine::Engine& engine, int port) : engine_(engine
     if (!ec) acceptor_.bind(loopback, ec);
     if (!ec) acceptor_.listen(1, ec);
     if (!ec) acceptor_.non_blocking(true, ec);
-    if (ec) throw std::runtime_error("debugger: 127.0.0.1:" + std::to_string(port) + " cannot be served: " + ec.message());
+    if (ec)
+        throw std::runtime_error("debugger: 127.0.0.1:" + std::to_string(port) + " cannot be served: " + ec.message());
     port_ = acceptor_.local_endpoint().port();
     observer_ = lua::StateObservers::of(engine).add([this](lua::LuaState& s) { stateOpened(s); },
-                                                     [this](lua::LuaState& s) { stateClosing(s); });
+                                                    [this](lua::LuaState& s) { stateClosing(s); });
     pump_ = engine.addFramePump([this] { pump(); });
     engine::Log::info("debugger: serving the Debug Adapter Protocol on 127.0.0.1:" + std::to_string(port_) +
                       " (loopback only)");
@@ -70,7 +71,7 @@ void DebugServer::acceptClient() {
     asio::ip::tcp::socket socket(io_);
     std::error_code ec;
     acceptor_.accept(socket, ec);
-    if (ec) return;  // nobody is waiting (would block), or the attempt failed
+    if (ec) return; // nobody is waiting (would block), or the attempt failed
     std::error_code peerError;
     const auto peer = socket.remote_endpoint(peerError);
     if (peerError || !peer.address().is_loopback()) return;

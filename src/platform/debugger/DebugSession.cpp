@@ -204,7 +204,8 @@ void DebugSession::dispatch(const json& message) {
     const json arguments = given != message.end() && given->is_object() ? *given : json::object();
     if (command == "initialize") return initialize(message);
     if (command == "attach" || command == "launch") {
-        if (const std::string folder = textOf(arguments, "scriptFolder"); !folder.empty()) breakpoints_.setScriptFolder(folder);
+        if (const std::string folder = textOf(arguments, "scriptFolder"); !folder.empty())
+            breakpoints_.setScriptFolder(folder);
         return respond(message);
     }
     if (command == "configurationDone") return respond(message);
@@ -234,25 +235,28 @@ void DebugSession::dispatch(const json& message) {
         return refuse(message, "the scripts are running: pause them first");
     }
     if (command == "stackTrace") {
-        return respond(message, inspector_.stackFrames(numberOf(arguments, "startFrame", 0), numberOf(arguments, "levels", 0)));
+        return respond(message,
+                       inspector_.stackFrames(numberOf(arguments, "startFrame", 0), numberOf(arguments, "levels", 0)));
     }
     if (command == "scopes") {
         if (auto body = inspector_.scopes(numberOf(arguments, "frameId", -1))) return respond(message, *body);
         return refuse(message, "no such frame");
     }
     if (command == "variables") {
-        if (auto body = inspector_.variables(numberOf(arguments, "variablesReference", -1))) return respond(message, *body);
+        if (auto body = inspector_.variables(numberOf(arguments, "variablesReference", -1)))
+            return respond(message, *body);
         return refuse(message, "no such variables");
     }
     refuse(message, "the request " + command + " is not supported");
 }
 
 void DebugSession::initialize(const json& request) {
-    respond(request, {{"supportsConfigurationDoneRequest", true},
-                      {"supportsConditionalBreakpoints", true},
-                      {"supportsEvaluateForHovers", true},
-                      {"supportsTerminateRequest", true},
-                      {"exceptionBreakpointFilters", {{{"filter", "errors"}, {"label", "Script errors"}, {"default", true}}}}});
+    respond(request,
+            {{"supportsConfigurationDoneRequest", true},
+             {"supportsConditionalBreakpoints", true},
+             {"supportsEvaluateForHovers", true},
+             {"supportsTerminateRequest", true},
+             {"exceptionBreakpointFilters", {{{"filter", "errors"}, {"label", "Script errors"}, {"default", true}}}}});
     event("initialized");
 }
 

@@ -89,7 +89,7 @@ private:
     Step step_ = Step::None;
     lua_State* stepThread_ = nullptr;
     int stepDepth_ = 0;
-    lua_State* stopped_ = nullptr;  // the thread the scripts are stopped on, while they are
+    lua_State* stopped_ = nullptr; // the thread the scripts are stopped on, while they are
     int stoppedLevel_ = 0;
     bool resume_ = false;
     bool over_ = false;

@@ -76,7 +76,7 @@ std::string describe(lua_State* L, int index) {
         while (lua_next(L, index) != 0) {
             lua_pop(L, 1);
             if (++fields > kMostFields) {
-                lua_pop(L, 1);  // the key the count stopped at
+                lua_pop(L, 1); // the key the count stopped at
                 return "table (more than " + std::to_string(kMostFields) + " fields)";
             }
         }
@@ -183,13 +183,16 @@ std::optional<json> StackInspector::scopes(int frameId) {
     const int globals = luaL_ref(L_, LUA_REGISTRYINDEX);
     refs_ = L_;
     lua_pop(L_, 1);
-    return json{{"scopes",
-                 {{{"name", "Locals"}, {"presentationHint", "locals"}, {"expensive", false},
-                   {"variablesReference", addReference(Kind::Locals, level, 0)}},
-                  {{"name", "Upvalues"}, {"expensive", false},
-                   {"variablesReference", addReference(Kind::Upvalues, level, 0)}},
-                  {{"name", "Globals"}, {"expensive", true},
-                   {"variablesReference", addReference(Kind::Globals, level, globals)}}}}};
+    return json{
+        {"scopes",
+         {{{"name", "Locals"},
+           {"presentationHint", "locals"},
+           {"expensive", false},
+           {"variablesReference", addReference(Kind::Locals, level, 0)}},
+          {{"name", "Upvalues"}, {"expensive", false}, {"variablesReference", addReference(Kind::Upvalues, level, 0)}},
+          {{"name", "Globals"},
+           {"expensive", true},
+           {"variablesReference", addReference(Kind::Globals, level, globals)}}}}};
 }
 
 std::optional<json> StackInspector::variables(int reference) {

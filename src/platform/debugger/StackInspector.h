@@ -46,8 +46,8 @@ private:
     enum class Kind { Locals, Upvalues, Globals, Value };
     struct Reference {
         Kind kind;
-        int level;     // the frame's stack level, for Locals and Upvalues
-        int valueRef;  // registry slot, for Value and Globals
+        int level;    // the frame's stack level, for Locals and Upvalues
+        int valueRef; // registry slot, for Value and Globals
     };
 
     int addReference(Kind kind, int level, int valueRef);
@@ -64,7 +64,7 @@ private:
 
     const Breakpoints& files_;
     lua_State* L_ = nullptr;
-    lua_State* refs_ = nullptr;  // a thread of the state whose registry holds the references
+    lua_State* refs_ = nullptr; // a thread of the state whose registry holds the references
     int level_ = 0;
     std::vector<Reference> references_;
 };

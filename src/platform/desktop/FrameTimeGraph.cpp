@@ -44,7 +44,7 @@ void FrameTimeGraph::addTo(render::DrawList& list, int screenWidth, int screenHe
         const float share = static_cast<float>(std::min(seconds / kTopSeconds, 1.0));
         const float barHeight = std::max(1.0f, share * kHeight);
         // Green within a 60 Hz frame, yellow within two, red beyond.
-        const engine::Color color = seconds <= 1.0 / 60 ? engine::Color{0.3f, 0.9f, 0.4f, 1}
+        const engine::Color color = seconds <= 1.0 / 60     ? engine::Color{0.3f, 0.9f, 0.4f, 1}
                                     : seconds < kTopSeconds ? engine::Color{0.95f, 0.8f, 0.2f, 1}
                                                             : engine::Color{0.95f, 0.3f, 0.25f, 1};
         addBox(list, x, top + kHeight - barHeight, kBarWidth, barHeight, color, screenHeight);

@@ -24,7 +24,8 @@ void HotKeys::poll() {
 int HotKeys::watch(void* self, SDL_Event* event) {
     if (event->type != SDL_KEYDOWN || event->key.repeat) return 1;
     auto* keys = static_cast<HotKeys*>(self);
-    if (const auto it = keys->keys_.find(event->key.keysym.sym); it != keys->keys_.end()) it->second.presses->fetch_add(1);
+    if (const auto it = keys->keys_.find(event->key.keysym.sym); it != keys->keys_.end())
+        it->second.presses->fetch_add(1);
     return 1;
 }
 

@@ -21,9 +21,9 @@ public:
     struct Event {
         const char* name = nullptr;
         const char* category = nullptr;
-        std::int64_t startNs = 0;     // since the trace started recording
+        std::int64_t startNs = 0; // since the trace started recording
         std::int64_t durationNs = 0;
-        std::int64_t frame = -1;      // the frame a frame scope stands for, else -1
+        std::int64_t frame = -1; // the frame a frame scope stands for, else -1
     };
 
     bool recording() const { return recording_; }
@@ -99,8 +99,7 @@ private:
 // Times the enclosing block as one scope of `trace` while it records; off, it only tests the flag.
 class TraceScope {
 public:
-    TraceScope(Trace& trace, const char* category, const char* name)
-        : trace_(trace.recording() ? &trace : nullptr) {
+    TraceScope(Trace& trace, const char* category, const char* name) : trace_(trace.recording() ? &trace : nullptr) {
         if (trace_) place_ = trace_->open(category, name);
     }
     ~TraceScope() {

@@ -40,7 +40,8 @@ TraceFile::~TraceFile() { close(); }
 // Names are literals or a trace's interned names: each is escaped once, found by its address.
 const std::string& TraceFile::escaped(const char* text) {
     auto [it, fresh] = escaped_.try_emplace(text);
-    if (fresh) it->second = nlohmann::json(text ? text : "").dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (fresh)
+        it->second = nlohmann::json(text ? text : "").dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return it->second;
 }
 

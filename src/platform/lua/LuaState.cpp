@@ -257,7 +257,9 @@ void LuaState::start() {
     engine::Log::info("LuaState start");
     const StackGuard guard(L_, "the bootstrap script");
     const char* source = BootstrapScript::bootstrap();
-    if (luaL_loadbuffer(L_, source, std::strlen(source), BootstrapScript::bootstrapChunk) != 0) throw Error(messageAtTop(L_));
+    if (luaL_loadbuffer(L_, source, std::strlen(source), BootstrapScript::bootstrapChunk) != 0) {
+        throw Error(messageAtTop(L_));
+    }
     // Its coroutine helpers wait through this table once a runner is there (CoroutineWaitQueue).
     lua_rawgeti(L_, LUA_REGISTRYINDEX, frameWaitsTable());
     pushErrorReporting();

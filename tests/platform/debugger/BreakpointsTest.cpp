@@ -25,7 +25,7 @@ TEST(BreakpointsTest, AChunkFindsTheBreakpointsOfItsScriptsFile) {
         {"@Main", 9, {main[1].id}},
         {"@demo/Game", 4, {game[0].id}},
         {"@demo\\Game.lua", 4, {game[0].id}},
-        {"@Game", 4, {}},              // another script of that file name
+        {"@Game", 4, {}}, // another script of that file name
         {"@demo/Game", 9, {}},
         // A path outside the folder: whatever script its end spells, whole names only.
         {"@demo/Lobby", 12, {elsewhere[0].id}},

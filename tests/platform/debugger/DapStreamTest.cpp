@@ -7,7 +7,9 @@
 namespace debugger {
 namespace {
 
-std::string framed(const std::string& body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body; }
+std::string framed(const std::string& body) {
+    return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 // Bytes arrive as the socket hands them over: a message cut anywhere, several in one piece.
 TEST(DapStreamTest, MessagesComeWholeHoweverTheBytesArrive) {

@@ -37,7 +37,8 @@ public:
         frontEnd->beginFrame(number);
         bed.fx.frame();
         frontEnd->endFrame(number);
-        const auto png = bundle::Sprite::decodePng("shot", "", engine::FileSystem::readFile(dir.file(std::to_string(number) + ".png")));
+        const auto png = bundle::Sprite::decodePng(
+            "shot", "", engine::FileSystem::readFile(dir.file(std::to_string(number) + ".png")));
         return desktop::Picture(png->width(), png->height(), png->pixels());
     }
 

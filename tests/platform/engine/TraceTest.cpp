@@ -88,7 +88,7 @@ class Stepper : public ScriptComponent {};
 
 // One step of the engine: the step around its stages, each stage inside it.
 TEST(TraceTest, AnEngineStepIsAScopeAroundItsStages) {
-    testsupport::EngineFixture fx(0.05);  // long enough for a fixed step
+    testsupport::EngineFixture fx(0.05); // long enough for a fixed step
     fx.engine().createObject("host")->addComponent<Stepper>();
     fx.engine().trace().start();
     fx.frame();
@@ -96,7 +96,8 @@ TEST(TraceTest, AnEngineStepIsAScopeAroundItsStages) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(std::string(events.back().name), "engine step");
     for (const char* stage : {"frame start", "fixed step", "update", "tasks", "late update", "end of frame"}) {
-        const auto it = std::find_if(events.begin(), events.end(), [&](const Trace::Event& e) { return e.name == std::string(stage); });
+        const auto it = std::find_if(events.begin(), events.end(),
+                                     [&](const Trace::Event& e) { return e.name == std::string(stage); });
         ASSERT_NE(it, events.end()) << stage;
         EXPECT_TRUE(inside(*it, events.back())) << stage;
     }
@@ -156,7 +157,7 @@ TEST(TraceTest, HeldRealTimeStandsStillUntilTheLastRelease) {
     EXPECT_LT(released - heldAt, 0.01) << "the time held never counts";
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_GE(time.realTime() - released, 0.025);
-    time.releaseRealTime();  // one release too many changes nothing
+    time.releaseRealTime(); // one release too many changes nothing
     EXPECT_FALSE(time.realTimeHeld());
 }
 

@@ -51,7 +51,8 @@ return Loop)";
         return t.engine().trace().takeEvents();
     }
     static const Trace::Event* named(const std::vector<Trace::Event>& events, const std::string& name) {
-        const auto it = std::find_if(events.begin(), events.end(), [&](const Trace::Event& e) { return e.name == name; });
+        const auto it =
+            std::find_if(events.begin(), events.end(), [&](const Trace::Event& e) { return e.name == name; });
         return it == events.end() ? nullptr : &*it;
     }
     static bool inside(const Trace::Event* inner, const Trace::Event* outer) {
@@ -69,7 +70,7 @@ return Loop)";
 
 TEST_F(ScriptTraceTest, EachListenerOfABeatIsAScopeNamedByItsFunctionInsideTheBeat) {
     t.run("Loop = require 'game.Loop' UpdateBeat:Add(Loop.tick) LateUpdateBeat:Add(function() end)");
-    frame();  // the driver starts
+    frame(); // the driver starts
     const std::vector<Trace::Event> events = frame();
     const Trace::Event* beat = named(events, "UpdateBeat");
     ASSERT_NE(beat, nullptr);
@@ -94,8 +95,9 @@ TEST_F(ScriptTraceTest, ScriptsSamplesAreTheirOwnScopesAndCannotCloseTheFramewor
 }
 
 TEST_F(ScriptTraceTest, ASampleLeftOpenOrAListenerThatFailsEndsWithTheBeat) {
-    t.run("UpdateBeat:Add(function() LuaProfiler.BeginSample('forgotten') end) "
-          "UpdateBeat:Add(function() LuaProfiler.BeginSample('failing') error('listener failed') end)");
+    t.run(
+        "UpdateBeat:Add(function() LuaProfiler.BeginSample('forgotten') end) "
+        "UpdateBeat:Add(function() LuaProfiler.BeginSample('failing') error('listener failed') end)");
     frame();
     const std::vector<Trace::Event> events = frame();
     EXPECT_TRUE(inside(named(events, "forgotten"), named(events, "test:1")));
