@@ -56,7 +56,7 @@ protected:
         status = run.waitForExit(60s);
         output = run.output();
         const json doc = json::parse(engine::FileSystem::readFile(game.file("trace.json")));
-        for (const json& e : doc.at("traceEvents")) {
+        for (const json& e : doc) {
             if (e.at("ph") != "X") continue;
             EXPECT_EQ(e.at("pid"), 1);
             EXPECT_EQ(e.at("tid"), 1);

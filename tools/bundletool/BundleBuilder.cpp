@@ -141,7 +141,9 @@ const std::string& BundleBuilder::packed(const std::string& path, std::string st
 }
 
 void BundleBuilder::packAssetBundles(const SourceTree& tree, Files& files) {
-    for (const auto& [name, bundle] : tree.bundles()) {
+    for (const auto& entry : tree.bundles()) {
+        const std::string& name = entry.first;
+        const SourceTree::Bundle& bundle = entry.second;
         std::string stamp;
         for (const auto& asset : bundle.assets) stamp += stampOf(asset.name, asset.file, asset.metadata);
         const std::string path = assetBundlePath(name);
@@ -178,15 +180,17 @@ void BundleBuilder::packManifest(const SourceTree& tree, Files& files) const {
 
 void BundleBuilder::packScripts(const SourceTree& tree, Files& files) {
     std::vector<bundle::BundleManifest::Entry> entries;
-    for (const auto& [key, scripts] : tree.scripts()) {
-        const std::string listed = "lua/" + key + ".bundle";
+    for (const auto& entry : tree.scripts()) {
+        const std::vector<SourceTree::Script>& scripts = entry.second;
+        const std::string listed = "lua/" + entry.first + ".bundle";
         std::string stamp;
         for (const auto& script : scripts) stamp += stampOf(script.asset, script.file, {});
         const std::string path = std::string(kScriptFolder) + "/" + listed;
         files[path] = packed(path, std::move(stamp), [&listed, &scripts] {
             bundle::BundleWriter writer(listed);
-            for (const auto& script : scripts)
+            for (const auto& script : scripts) {
                 writer.add(script.asset, engine::FileSystem::readFile(script.file.string()));
+            }
             return writer.toBytes();
         });
         entries.push_back({listed, {}, {}});

@@ -30,8 +30,7 @@ void appendNumber(std::string& out, long long value) {
 
 TraceFile::TraceFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
     if (!file_) throw std::runtime_error("profile file '" + path + "' cannot be written");
-    put("{\"displayTimeUnit\":\"ms\",\"traceEvents\":[\n"
-        "{\"ph\":\"M\",\"name\":\"process_name\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"gameclient\"}},\n"
+    put("[\n{\"ph\":\"M\",\"name\":\"process_name\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"gameclient\"}},\n"
         "{\"ph\":\"M\",\"name\":\"thread_name\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"main\"}}");
 }
 
@@ -72,7 +71,7 @@ void TraceFile::write(const std::vector<Trace::Event>& events) {
 
 void TraceFile::close() {
     if (!file_) return;
-    put("\n]}\n");
+    put("\n]\n");
     std::fclose(file_);
     file_ = nullptr;
 }

@@ -9,10 +9,11 @@
 namespace engine {
 
 // A trace written as it is taken, in the Chrome trace-event format that Perfetto
-// (ui.perfetto.dev) and Chrome's trace viewer (chrome://tracing) open: one complete event
-// ("ph":"X", "ts" and "dur" in microseconds) per scope, all on the main thread's track of the
-// process, a frame scope's number in its "args". The file is a whole JSON document once closed;
-// cut short (a crash), the viewers still read the events written before.
+// (ui.perfetto.dev) and Chrome's trace viewer (chrome://tracing) open, in its array form: one
+// complete event ("ph":"X", "ts" and "dur" in microseconds) per scope, all on the main thread's
+// track of the process, a frame scope's number in its "args". The file is a whole JSON array once
+// closed; cut short (a crash), it lacks only the closing "]", which the format allows the viewers
+// to do without.
 class TraceFile {
 public:
     // Creates (or empties) `path`; throws std::runtime_error when it cannot be written.

@@ -117,8 +117,8 @@ TEST(TraceTest, TheFileIsATraceEventDocumentOfCompleteEventsInMicroseconds) {
         file.write(trace.takeEvents());
         EXPECT_EQ(file.eventCount(), 2u);
     }
-    const auto doc = nlohmann::json::parse(FileSystem::readFile(dir.file("trace.json")));
-    const auto& events = doc.at("traceEvents");
+    const auto events = nlohmann::json::parse(FileSystem::readFile(dir.file("trace.json")));
+    ASSERT_TRUE(events.is_array());
     std::vector<nlohmann::json> complete;
     for (const auto& e : events) {
         if (e.at("ph") == "X") complete.push_back(e);
