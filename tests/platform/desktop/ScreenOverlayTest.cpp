@@ -115,7 +115,8 @@ TEST(ScreenOverlayTest, HotKeysRunTheirActionsAtTheNextPoll) {
         EXPECT_EQ(toggles, 2);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    // SDL_Quit frees what SDL keeps of its event queue and watches.
+    SDL_Quit();
 }
 
 } // namespace
