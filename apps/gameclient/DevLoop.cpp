@@ -15,7 +15,7 @@
 DevLoop::DevLoop(engine::Engine& engine, const RunnerOptions& options, desktop::FrontEnd* frontEnd, SourceRun* source)
     : engine_(engine) {
     if (!options.profileFile.empty()) profile_ = std::make_unique<ProfileRecording>(engine, options.profileFile);
-    if (options.statsEvery) stats_ = std::make_unique<FrameStats>(engine, *options.statsEvery, frontEnd);
+    if (options.statsEvery) stats_ = std::make_unique<FrameStats>(engine, *options.statsEvery);
     if (frontEnd && frontEnd->window()) {
         graph_ = std::make_shared<desktop::FrameTimeGraph>();
         frontEnd->addOverlay(graph_);

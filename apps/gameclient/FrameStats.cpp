@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/audio/SoundDevice.h"
-#include "platform/desktop/FrontEnd.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/LuaState.h"
+#include "platform/render/Graphics.h"
 #include "platform/tween/TweenRunner.h"
 #include "startup/LuaClient.h"
 
@@ -38,8 +38,7 @@ std::string countOrDash(const std::optional<T>& value) {
 
 } // namespace
 
-FrameStats::FrameStats(engine::Engine& engine, long every, const desktop::FrontEnd* frontEnd)
-    : engine_(engine), every_(every), frontEnd_(frontEnd) {
+FrameStats::FrameStats(engine::Engine& engine, long every) : engine_(engine), every_(every) {
     seconds_.reserve(static_cast<std::size_t>(std::min(every, 100000L)));
 }
 
@@ -55,7 +54,10 @@ void FrameStats::logLine(long lastFrame) {
     std::sort(sorted.begin(), sorted.end());
     const double median =
         sorted.size() % 2 ? sorted[sorted.size() / 2] : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
-    std::optional<std::size_t> drawCalls = frontEnd_ ? frontEnd_->drawCalls() : std::nullopt;
+    std::optional<std::size_t> drawCalls;
+    if (auto* graphics = engine_.services().find<render::Graphics>(); graphics && graphics->drawn().frame > 0) {
+        drawCalls = graphics->drawn().drawCalls;
+    }
     std::optional<int> sounds;
     if (auto* device = engine_.services().find<audio::SoundDevice>()) sounds = device->voicesInUse();
     std::optional<std::size_t> tweens;

@@ -2,9 +2,6 @@
 #include <cstddef>
 #include <vector>
 
-namespace desktop {
-class FrontEnd;
-}
 namespace engine {
 class Engine;
 }
@@ -12,11 +9,12 @@ class Engine;
 // The runner's --stats N: every N frames one log line of how the run goes, "stats: frames
 // 61-120: frame 2.1 ms median, 4.8 ms worst; Lua 1.9 MB; draw calls 14; objects 152; sounds 1;
 // tweens 3". A frame's time is its work (input, the engine's step, drawing), not the wait that
-// paces it. What a run does not have reads "-" (draw calls of a run without a window, Lua memory
-// while the scripts restart).
+// paces it. The draw calls are those of the last frame the front end drew (render::Graphics:
+// the world's and the canvases'). What a run does not have reads "-" (draw calls of a run that
+// draws nothing, Lua memory while the scripts restart).
 class FrameStats {
 public:
-    FrameStats(engine::Engine& engine, long every, const desktop::FrontEnd* frontEnd);
+    FrameStats(engine::Engine& engine, long every);
 
     // Counts one frame that took `seconds`; logs the line after every `every`th frame.
     void frameDone(long frame, double seconds);
@@ -26,6 +24,5 @@ private:
 
     engine::Engine& engine_;
     long every_;
-    const desktop::FrontEnd* frontEnd_;
     std::vector<double> seconds_;
 };

@@ -1,7 +1,5 @@
 #include "HotReload.h"
 
-#include <lua.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -14,8 +12,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
-#include "platform/lua/LuaState.h"
-#include "platform/lua/StateObservers.h"
 #include "resources/AssetManager.h"
 #include "resources/KaAsset.h"
 #include "sounds/AudioManager.h"
@@ -52,35 +48,20 @@ std::string lowerCase(std::string text) {
 
 HotReload::HotReload(engine::Engine& engine, const std::string& sourceDir, bundletool::BundleBuilder& builder,
                      desktop::FrontEnd* frontEnd)
-    : engine_(engine),
-      watch_(sourceDir),
-      builder_(builder),
-      overlay_(std::make_shared<desktop::ErrorOverlay>()),
-      self_(std::make_shared<HotReload*>(this)) {
+    : engine_(engine), watch_(sourceDir), builder_(builder), overlay_(std::make_shared<desktop::ErrorOverlay>()) {
     if (frontEnd) frontEnd->addOverlay(overlay_);
-    logListener_ = engine::Log::addListener([this](engine::LogLevel level, const std::string& text) {
-        if (level != engine::LogLevel::Error || text.starts_with(kPrefix)) return;
-        const std::lock_guard lock(errorsMutex_);
-        errors_.push_back(text);
-    });
-    // Every state from now on tells where its errors were raised, for the overlay's traceback.
-    const std::weak_ptr<HotReload*> self = self_;
-    stateObserver_ = lua::StateObservers::of(engine).add(
-        [self](lua::LuaState& state) {
-            state.runtime().watchRaises([self](lua_State* L, int level) {
-                if (const auto alive = self.lock()) (*alive)->noteRaise(L, level);
-            });
-        },
-        {});
+    // A script error's entry carries where it was raised (its traceback): the panel shows both.
+    logListener_ = engine::Log::addListener(
+        [this](engine::LogLevel level, const std::string& message, const std::string& trace) {
+            if (level != engine::LogLevel::Error || message.starts_with(kPrefix)) return;
+            const std::lock_guard lock(errorsMutex_);
+            errors_.push_back({message, trace});
+        });
     engine::Log::info(std::string(kPrefix) + "watching " + sourceDir +
                       ": a save rebuilds the bundles that change and restarts the scripts");
 }
 
-HotReload::~HotReload() {
-    self_.reset();
-    lua::StateObservers::of(engine_).remove(stateObserver_);
-    engine::Log::removeListener(logListener_);
-}
+HotReload::~HotReload() { engine::Log::removeListener(logListener_); }
 
 void HotReload::poll() {
     const Clock::time_point now = Clock::now();
@@ -193,29 +174,15 @@ void HotReload::followRestart() {
 
 // ---- errors ----
 
-void HotReload::noteRaise(lua_State* L, int level) {
-    if (!lua_checkstack(L, 4)) return;
-    const char* message = lua_tostring(L, -1);
-    lastRaised_.message = message ? message : "";
-    luaL_traceback(L, L, nullptr, level);
-    const char* traceback = lua_tostring(L, -1);
-    lastRaised_.traceback = traceback ? traceback : "";
-    lua_pop(L, 1);
-}
-
 void HotReload::showErrors() {
-    std::vector<std::string> errors;
+    std::vector<Logged> errors;
     {
         const std::lock_guard lock(errorsMutex_);
         errors.swap(errors_);
     }
-    for (const std::string& error : errors) {
+    for (const Logged& error : errors) {
         ++errorsSinceRestart_;
-        std::string traceback;
-        if (!lastRaised_.message.empty() && error.find(lastRaised_.message) != std::string::npos) {
-            traceback = lastRaised_.traceback;
-            engine::Log::info(std::string(kPrefix) + "where it was raised: " + traceback);
-        }
-        overlay_->show("hot reload: a script error; the run goes on, save to try again", error, traceback);
+        overlay_->show("hot reload: a script error; the run goes on, save to try again", error.message,
+                       error.traceback);
     }
 }

@@ -8,8 +8,6 @@
 
 #include "TreeWatch.h"
 
-struct lua_State;
-
 namespace bundletool {
 class BundleBuilder;
 }
@@ -49,7 +47,8 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    struct Raised {
+    // An error line of the log, with the traceback it carries.
+    struct Logged {
         std::string message;
         std::string traceback;
     };
@@ -59,14 +58,12 @@ private:
     void clearAway(const std::vector<std::string>& changedFiles);
     void followRestart();
     void showErrors();
-    void noteRaise(lua_State* L, int level);
 
     engine::Engine& engine_;
     TreeWatch watch_;
     bundletool::BundleBuilder& builder_;
     std::shared_ptr<desktop::ErrorOverlay> overlay_;
     std::size_t logListener_ = 0;
-    std::size_t stateObserver_ = 0;
 
     bool changed_ = false;
     Clock::time_point firstChange_;
@@ -76,9 +73,6 @@ private:
     Clock::time_point savedAt_;
 
     std::mutex errorsMutex_; // the log's listener may be called from any thread
-    std::vector<std::string> errors_;
+    std::vector<Logged> errors_;
     std::size_t errorsSinceRestart_ = 0;
-    Raised lastRaised_;
-    // What the raise watchers of the states hold: they may outlive this (a state closed late).
-    std::shared_ptr<HotReload*> self_;
 };

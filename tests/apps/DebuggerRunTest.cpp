@@ -165,14 +165,14 @@ TEST_F(DebuggerRunTest, AScriptErrorStopsWhereItIsRaised) {
     EXPECT_TRUE(evaluate("failNow = true")["success"]);
     const json stopped = client.event("stopped");
     ASSERT_EQ(stopped["body"]["reason"], "exception") << stopped;
-    EXPECT_NE(stopped["body"]["text"].get<std::string>().find("Main.lua:9: attempt to index local 'missing'"),
+    EXPECT_NE(stopped["body"]["text"].get<std::string>().find("lua/Main.lua:9: attempt to index local 'missing'"),
               std::string::npos)
         << stopped;
     const json frame = topFrame();
     EXPECT_EQ(frame["line"], 9);
     EXPECT_EQ(scope(frame["id"], "Locals")["missing"]["value"], "nil");
     EXPECT_TRUE(client.request("continue", {{"threadId", 1}}).value("success", false));
-    EXPECT_TRUE(run.waitForOutput("ERROR Main.lua:9: attempt to index local 'missing'")) << run.output();
+    EXPECT_TRUE(run.waitForOutput("lua/Main.lua:9: attempt to index local 'missing'")) << run.output();
     EXPECT_TRUE(client.request("disconnect").value("success", false));
     EXPECT_EQ(run.terminate(), 1) << "the run logged the error";
 }

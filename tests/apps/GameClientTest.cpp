@@ -94,6 +94,11 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
     ASSERT_TRUE(ok.has_value()) << error;
     EXPECT_EQ(ok->sourceDir, "game");
     EXPECT_EQ(ok->debugPort, 65535);
+    // --stats takes a count of frames (a log line every N) or a file (a line a frame), or both.
+    ok = RunnerOptions::parse({"--builtin", "b", "--persistent", "p", "--stats", "frames.tsv", "--stats", "30"}, error);
+    ASSERT_TRUE(ok.has_value()) << error;
+    EXPECT_EQ(ok->statsFile, "frames.tsv");
+    EXPECT_EQ(ok->statsEvery, 30);
 }
 
 TEST(GameClientTest, HelpAndVersionAnswerWithoutOtherOptions) {

@@ -84,9 +84,9 @@ TEST_F(HotReloadRunTest, ASavedScriptRunsAtOnceABrokenOneIsShownAndSurvivedAndAF
 
     // One that compiles but fails when it runs: its error and where it was raised, and the run goes on.
     save("lua/Main.lua", mainScript("three", "    local rules = nil\n    print(rules.lives)\n"));
-    ASSERT_TRUE(next("ERROR Main.lua:4: attempt to index local 'rules'")) << run->output();
-    ASSERT_TRUE(next("hot reload: where it was raised: stack traceback:")) << run->output();
-    ASSERT_TRUE(next("Main.lua:4: in function")) << run->output();
+    ASSERT_TRUE(next("ERROR lua/Main.lua:4: attempt to index local 'rules'")) << run->output();
+    ASSERT_TRUE(next("stack traceback:")) << run->output();
+    ASSERT_TRUE(next("lua/Main.lua:4: in function")) << run->output();
 
     // Fixed: it runs, and the run ends as runs end (1: errors were logged on the way).
     save("lua/Main.lua", mainScript("four"));

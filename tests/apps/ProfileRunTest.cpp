@@ -128,7 +128,7 @@ TEST_F(ProfileRunTest, TheTraceIsOneFrameScopePerFrameAndEveryScopeNestsInsideOn
 TEST_F(ProfileRunTest, ScopesAreNamedByWhatRanAndLuaByItsFunctionsFileAndLine) {
     ASSERT_EQ(status, 0) << output;
     for (const char* name : {"engine step", "UpdateBeat", "LateUpdateBeat", "FixedUpdateBeat", "collection step",
-                             "net pump", "http pump", "audio mix", "tweens", "asset data", "Main.lua:7"}) {
+                             "net pump", "http pump", "audio mix", "tweens", "asset data", "lua/Main.lua:7"}) {
         EXPECT_FALSE(named(name).empty()) << name;
     }
     // The listener inside its beat, the script's sample inside the listener, a module's function in it.
@@ -136,10 +136,10 @@ TEST_F(ProfileRunTest, ScopesAreNamedByWhatRanAndLuaByItsFunctionsFileAndLine) {
     ASSERT_GE(think.size(), static_cast<std::size_t>(kFrames - 6));
     const Event* listener = parentOf(*think.front());
     ASSERT_NE(listener, nullptr);
-    EXPECT_EQ(listener->name, "Main.lua:2");
+    EXPECT_EQ(listener->name, "lua/Main.lua:2");
     EXPECT_EQ(parentOf(*listener)->name, "UpdateBeat");
     EXPECT_EQ(think.front()->category, "script");
-    const auto resumed = named("resume Main.lua:9");
+    const auto resumed = named("resume lua/Main.lua:9");
     ASSERT_FALSE(resumed.empty());
     EXPECT_EQ(resumed.front()->category, "coroutine");
 }

@@ -33,7 +33,10 @@ void Breakpoints::setScriptFolder(std::string folder) {
 std::string Breakpoints::scriptOfChunk(const char* chunkName) {
     std::string name = chunkName ? chunkName : "";
     if (!name.empty() && (name.front() == '@' || name.front() == '=')) name.erase(0, 1);
-    return withoutLuaExtension(forwardSlashes(std::move(name)));
+    name = forwardSlashes(std::move(name));
+    // Scripts are named by their place in the game's tree, under its lua/ folder.
+    if (name.starts_with(kScriptsFolder)) name.erase(0, std::string_view(kScriptsFolder).size());
+    return withoutLuaExtension(std::move(name));
 }
 
 std::string Breakpoints::fileOf(const std::string& script) const {

@@ -7,9 +7,10 @@
 namespace debugger {
 
 // The breakpoints a client set, file by file, and how a running chunk finds its own. A chunk is
-// named after its script as the loader read it ("@Main.lua", "@demo/Game"); a client names files
-// by their paths. Under the script folder (the source tree's lua/) a path is its script; a path
-// elsewhere matches every chunk whose script its end spells ("/x/demo/Game.lua" is demo/Game).
+// named after its script's place in the game's tree ("@lua/Main.lua", "@lua/demo/Game.lua", what
+// `require "demo.Game"` loads); a client names files by their paths. Under the script folder (the
+// source tree's lua/) a path is its script; a path elsewhere matches every chunk whose script its
+// end spells ("/x/demo/Game.lua" is demo/Game).
 class Breakpoints {
 public:
     struct Breakpoint {
@@ -35,8 +36,11 @@ public:
     // The breakpoints on `line` of the chunk named `chunkName`.
     std::vector<Breakpoint> at(const char* chunkName, int line) const;
 
-    // The script a chunk name stands for: without "@" and ".lua", "\" as "/" ("@Main.lua" -> "Main").
+    // The script a chunk name stands for: without "@", the tree's "lua/" and ".lua", "\" as "/"
+    // ("@lua/Main.lua" -> "Main", "@lua/demo/Game.lua" -> "demo/Game").
     static std::string scriptOfChunk(const char* chunkName);
+    // The folder of the scripts in a game's tree, which chunk names begin with.
+    static constexpr const char* kScriptsFolder = "lua/";
     // The file a client opens for a script: in the script folder when there is one.
     std::string fileOf(const std::string& script) const;
     const std::string& scriptFolder() const { return folder_; }

@@ -44,10 +44,10 @@ public:
     void openScript(const char* name);
     bool closeScript();
 
-    // A name made at run time ("Main.lua:12"), kept as long as the trace: equal names give the
+    // A name made at run time ("lua/Main.lua:12"), kept as long as the trace: equal names give the
     // same pointer.
     const char* intern(std::string_view name);
-    // The name of a place in a script ("resume Main.lua:12": `prefix`, the chunk name without its
+    // The name of a place in a script ("resume lua/Main.lua:12": `prefix`, the chunk name without its
     // leading "@" or "=", ":" and the line), made once per place: found again by the chunk name's
     // address, its prefix and the line, and checked against the chunk name's text.
     const char* placeName(const char* chunk, int line, const char* prefix = "");

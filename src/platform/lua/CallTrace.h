@@ -11,7 +11,7 @@ struct lua_State;
 namespace lua {
 
 // Times a call into Lua as one scope of the engine's trace while a profile is taken, named by the
-// place where the called function is defined ("Main.lua:12"): a callback, a global function
+// place where the called function is defined ("lua/Main.lua:12"): a callback, a global function
 // called by name, a beat's listener, a coroutine resumed. Off, making one tests one flag, inline.
 class CallTrace {
 public:
@@ -19,11 +19,11 @@ public:
     explicit CallTrace(const std::shared_ptr<RefSlot>& slot) {
         if (slot && slot->tracing()) beginCall(*slot);
     }
-    // A call of the global function `name` ("uiFuncCall Main.lua:22").
+    // A call of the global function `name` ("uiFuncCall lua/Main.lua:22").
     CallTrace(Runtime& runtime, const std::string& name) {
         if (runtime.tracing()) beginByName(runtime, name);
     }
-    // The resumption of the coroutine `co` ("resume Game.lua:140", after its outermost function).
+    // The resumption of the coroutine `co` ("resume lua/Game.lua:140", after its outermost function).
     CallTrace(engine::Trace& trace, lua_State* co) {
         if (trace.recording()) beginResume(trace, co);
     }

@@ -12,8 +12,8 @@ namespace lua {
 class LuaState;
 
 // Who wants to know of each Lua state of an engine: a debugger attaches to every one as it is
-// made (before any script of it runs) and lets go of it before it closes; a hot reload notes the
-// tracebacks of its errors. An engine service; a state of an engine without it tells nobody.
+// made (before any script of it runs) and lets go of it before it closes. An engine service; a
+// state of an engine without it tells nobody.
 class StateObservers {
 public:
     using Observer = std::function<void(LuaState&)>;

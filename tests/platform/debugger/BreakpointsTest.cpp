@@ -21,6 +21,8 @@ TEST(BreakpointsTest, AChunkFindsTheBreakpointsOfItsScriptsFile) {
         int line;
         std::vector<int> ids;
     } cases[] = {
+        {"@lua/Main.lua", 4, {main[0].id}},
+        {"@lua/demo/Game.lua", 4, {game[0].id}},
         {"@Main.lua", 4, {main[0].id}},
         {"@Main", 9, {main[1].id}},
         {"@demo/Game", 4, {game[0].id}},
@@ -59,6 +61,7 @@ TEST(BreakpointsTest, ScriptsAreShownAsFilesOfTheScriptFolder) {
     EXPECT_EQ(Breakpoints("/game/lua/").fileOf("demo/Game"), "/game/lua/demo/Game.lua");
     EXPECT_EQ(Breakpoints().fileOf("demo/Game"), "demo/Game.lua");
     EXPECT_EQ(Breakpoints::scriptOfChunk("@Main.lua"), "Main");
+    EXPECT_EQ(Breakpoints::scriptOfChunk("@lua/net/proto/Login.lua"), "net/proto/Login");
     EXPECT_EQ(Breakpoints::scriptOfChunk("@net/proto/Login"), "net/proto/Login");
 }
 

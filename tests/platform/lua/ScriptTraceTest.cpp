@@ -74,7 +74,7 @@ TEST_F(ScriptTraceTest, EachListenerOfABeatIsAScopeNamedByItsFunctionInsideTheBe
     const std::vector<Trace::Event> events = frame();
     const Trace::Event* beat = named(events, "UpdateBeat");
     ASSERT_NE(beat, nullptr);
-    EXPECT_TRUE(inside(named(events, "game/Loop:3"), beat));
+    EXPECT_TRUE(inside(named(events, "lua/game/Loop.lua:3"), beat));
     EXPECT_TRUE(inside(named(events, "test:1"), named(events, "LateUpdateBeat")));
     EXPECT_NE(named(events, "collect references"), nullptr);
     EXPECT_NE(named(events, "collection step"), nullptr);
@@ -89,7 +89,7 @@ TEST_F(ScriptTraceTest, ScriptsSamplesAreTheirOwnScopesAndCannotCloseTheFramewor
     const Trace::Event* search = named(events, "path search");
     ASSERT_NE(ai, nullptr);
     EXPECT_TRUE(inside(search, ai));
-    EXPECT_TRUE(inside(ai, named(events, "game/Loop:6")));
+    EXPECT_TRUE(inside(ai, named(events, "lua/game/Loop.lua:6")));
     EXPECT_EQ(std::string(ai->category), Trace::ScriptCategory);
     EXPECT_NE(named(events, "UpdateBeat"), nullptr);
 }
