@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 #include "BuildError.h"
 #include "ContentCheck.h"
 #include "DependencyOrder.h"
 #include "ResourceIndex.h"
 #include "platform/bundle/BundleManifest.h"
+#include "platform/bundle/DependencyClosure.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/FileSystem.h"
 
@@ -162,16 +165,18 @@ void BundleBuilder::packManifest(const SourceTree& tree, Files& files) const {
     for (const auto& [name, bundle] : tree.bundles()) deps[name] = bundle.dependencies;
     const std::vector<std::string> order = DependencyOrder::of(deps);
 
+    std::map<std::string_view, std::size_t> place;
+    for (std::size_t i = 0; i < order.size(); ++i) place.emplace(order[i], i);
     std::vector<bundle::BundleManifest::Entry> entries;
     for (const auto& name : order) {
-        bundle::BundleManifest::Entry entry{name, {}, {}};
+        bundle::BundleManifest::Entry entry{name, {deps[name].begin(), deps[name].end()}, {}};
         // Direct dependencies in manifest order too.
-        for (const auto& other : order) {
-            if (deps[name].contains(other)) entry.dependencies.push_back(other);
-        }
+        std::sort(entry.dependencies.begin(), entry.dependencies.end(),
+                  [&place](const std::string& a, const std::string& b) { return place.at(a) < place.at(b); });
         entries.push_back(std::move(entry));
     }
-    for (auto& entry : entries) entry.allDependencies = bundle::BundleManifest::closure(entries, entry.name);
+    bundle::DependencyClosure closures(entries);
+    for (auto& entry : entries) entry.allDependencies = closures.of(entry.name);
 
     bundle::BundleWriter writer("data");
     writer.add(bundle::BundleManifest::assetName, bundle::BundleManifest::toJson(entries));

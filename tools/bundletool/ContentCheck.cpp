@@ -65,7 +65,8 @@ public:
     // The fault of making the template, or empty.
     std::string make(const bundle::ObjectTemplate& tmpl) {
         try {
-            engine::GameObject* copy = tmpl.spawn(engine_, bundle::ComponentFactoryRegistry::of(engine_), root_->transform());
+            engine::GameObject* copy =
+                tmpl.spawn(engine_, bundle::ComponentFactoryRegistry::of(engine_), root_->transform());
             engine_.destroyImmediate(copy);
             return {};
         } catch (const std::exception& e) {
@@ -130,7 +131,8 @@ void ContentCheck::checkTemplates(const SourceTree& tree, const std::map<std::st
                 problems.push_back(name + "/" + asset.name + ": " + (why.empty() ? "does not load" : why));
                 continue;
             }
-            if (std::string fault = check.make(*tmpl); !fault.empty()) problems.push_back(name + "/" + asset.name + ": " + fault);
+            if (std::string fault = check.make(*tmpl); !fault.empty())
+                problems.push_back(name + "/" + asset.name + ": " + fault);
         }
     }
     engine::Log::setConsole(console);

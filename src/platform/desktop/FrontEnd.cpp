@@ -3,6 +3,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FontMeasurer.h"
 #include "platform/desktop/HotKeys.h"
+#include "platform/desktop/InputRecorder.h"
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/Picture.h"
 #include "platform/desktop/ScreenOverlay.h"
@@ -26,6 +27,7 @@ FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(en
         if (!stats_) throw std::runtime_error("stats file '" + options_.statsFile + "' cannot be written");
         stats_ << "frame\tdraw_calls\tquads\ttexts\tpasses\tclears\n";
     }
+    if (!options_.recordInput.empty()) recorder_ = std::make_unique<InputRecorder>(engine_, options_.recordInput);
     if (options_.window || !options_.screenshots.empty() || !options_.statsFile.empty()) {
         fonts_ = std::make_shared<FontLibrary>(options_.fonts);
         // Text inputs and layouts measure the fonts the pictures are drawn with.
@@ -48,6 +50,7 @@ FrontEnd::~FrontEnd() {
     if (window_) ui::Clipboard::install(engine_, nullptr);
     hotKeys_.reset();
     // Textures go before the renderers that made them.
+    recorder_.reset();
     windowPainter_.reset();
     screen_.reset();
     window_.reset();
@@ -77,6 +80,7 @@ void FrontEnd::drawOverlays(Painter& painter, int width, int height) const {
 }
 
 void FrontEnd::beginFrame(long frame) {
+    if (recorder_) recorder_->beginFrame(frame);
     if (window_) window_->pumpEvents(engine_);
     if (hotKeys_) hotKeys_->poll();
     if (replay_) replay_->play(frame, input::InputService::of(engine_), engine_.screen().height());
@@ -161,7 +165,8 @@ std::vector<std::uint8_t> FrontEnd::drawAndReadBack(const render::Frame& frame, 
 
 void FrontEnd::write(const Picture& picture, const std::string& file) {
     picture.writePng(file);
-    engine::Log::info("screenshot " + file + " (" + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) + ")");
+    engine::Log::info("screenshot " + file + " (" + std::to_string(picture.width()) + "x" +
+                      std::to_string(picture.height()) + ")");
 }
 
 void FrontEnd::finish(long lastFrame) {

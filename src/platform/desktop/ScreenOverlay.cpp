@@ -30,8 +30,8 @@ void ScreenOverlay::addBox(render::DrawList& list, float x, float y, float width
     list.items.emplace_back(std::move(quad));
 }
 
-void ScreenOverlay::addText(render::DrawList& list, const std::string& text, float x, float y, float width, float height,
-                            int fontSize, engine::Color color, int screenHeight) {
+void ScreenOverlay::addText(render::DrawList& list, const std::string& text, float x, float y, float width,
+                            float height, int fontSize, engine::Color color, int screenHeight) {
     render::TextItem item;
     item.text = text;
     item.fontSize = fontSize;

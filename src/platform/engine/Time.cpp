@@ -34,6 +34,8 @@ void Time::releaseRealTime() {
     if (--holds_ == 0) heldTotal_ += std::chrono::steady_clock::now() - heldSince_;
 }
 
-void Time::setMaxFrameTime(double bound) { maxFrameTime_ = checked("maxFrameTime", bound, 0, kMaxFrameTimeBound, false); }
+void Time::setMaxFrameTime(double bound) {
+    maxFrameTime_ = checked("maxFrameTime", bound, 0, kMaxFrameTimeBound, false);
+}
 
 } // namespace engine

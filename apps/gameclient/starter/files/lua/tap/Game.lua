@@ -24,7 +24,9 @@ end
 function Game.start()
     Game.score = 0
     makeWorld()
-    UIManager.instance:CreateWindow("MainWindow", 1)
+    UIManager.instance:CreateWindow("MainWindow", 0)
+    -- Loaded now, the tap sound plays on the first tap; else it would wait for its load.
+    coroutine.start(function() coroutine.www(AudioManager.instance:LoadAudioSource("sound_tap")) end)
 end
 
 function Game.tap(window)

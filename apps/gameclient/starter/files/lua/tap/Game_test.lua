@@ -12,7 +12,6 @@ end)
 test("a tap scores, clicks and makes the star jump", function(t)
     t:waitForText(SCORE, "Score: 0")
     local star = t:waitFor("Star")
-    t:step(2) -- the click sound loads a frame after the window
     local before = t:frame()
     t:click(TAP)
     t:expectText(SCORE, "Score: 1")
