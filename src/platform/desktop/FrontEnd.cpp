@@ -4,9 +4,11 @@
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FontMeasurer.h"
+#include "platform/desktop/HotKeys.h"
 #include "platform/desktop/InputRecorder.h"
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/Picture.h"
+#include "platform/desktop/ScreenOverlay.h"
 #include "platform/desktop/SdlClipboard.h"
 #include "platform/desktop/SoftwareScreen.h"
 #include "platform/desktop/WindowPicture.h"
@@ -39,6 +41,7 @@ FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(en
         windowPainter_ = std::make_unique<Painter>(window_->renderer(), *fonts_);
         windowPicture_ = std::make_unique<WindowPicture>(window_->renderer(), window_->pixelFormat());
         ui::Clipboard::install(engine_, std::make_shared<SdlClipboard>());
+        hotKeys_ = std::make_unique<HotKeys>();
         window_->pumpEvents(engine_);
     }
     render::Graphics::of(engine_).setTargetDrawer(this);
@@ -49,6 +52,7 @@ FrontEnd::~FrontEnd() {
     if (auto* graphics = engine_.services().find<render::Graphics>()) graphics->setTargetDrawer(nullptr);
     if (fonts_) ui::TextMeasurer::install(engine_, nullptr);
     if (window_) ui::Clipboard::install(engine_, nullptr);
+    hotKeys_.reset();
     // Textures go before the renderers that made them.
     recorder_.reset();
     windowPicture_.reset();
@@ -64,9 +68,25 @@ Painter* FrontEnd::painter() const {
 
 bool FrontEnd::closeRequested() const { return window_ && window_->closeRequested(); }
 
+void FrontEnd::addOverlay(std::shared_ptr<ScreenOverlay> overlay) { overlays_.push_back(std::move(overlay)); }
+
+bool FrontEnd::addHotKey(const std::string& keyName, std::function<void()> action) {
+    if (!hotKeys_) return false;
+    hotKeys_->add(keyName, std::move(action));
+    return true;
+}
+
+// After the frame and its count of draw calls: what the overlays cost is not the game's.
+bool FrontEnd::collectOverlays(int width, int height) {
+    overlayList_.items.clear();
+    for (const auto& overlay : overlays_) overlay->addTo(overlayList_, width, height);
+    return !overlayList_.items.empty();
+}
+
 void FrontEnd::beginFrame(long frame) {
     if (recorder_) recorder_->beginFrame(frame);
     if (window_) window_->pumpEvents(engine_);
+    if (hotKeys_) hotKeys_->poll();
     if (replay_) replay_->play(frame, input::InputService::of(engine_), engine_.screen().height());
 }
 
@@ -87,12 +107,16 @@ void FrontEnd::endFrame(long frame) {
 
 bool FrontEnd::drawWindow(long frame) {
     const render::Frame& shown = render::Graphics::of(engine_).buildFrame();
-    // An uncovered window and one read back into a screenshot show the picture even when nothing
-    // changed.
+    const SDL_Point size = window_->drawingSize();
+    // Overlays are drawn over the kept picture once it is in the window, so they leave it as it
+    // is. An uncovered window, one read back into a screenshot and one with overlays show the
+    // picture even when nothing changed.
+    const bool overlaid = collectOverlays(size.x, size.y);
     const bool exposed = window_->takeExposed();
-    const bool presented = windowPicture_->show(shown, *windowPainter_, window_->drawingSize(),
-                                                exposed || screenshotDue(frame));
+    const bool presented =
+        windowPicture_->show(shown, *windowPainter_, size, exposed || overlaid || screenshotDue(frame));
     drawn(frame, windowPicture_->lastFrame());
+    if (overlaid) windowPainter_->draw(overlayList_, size.x, size.y);
     return presented;
 }
 
@@ -120,6 +144,11 @@ void FrontEnd::drawSoftware(long frame) {
     SoftwareScreen& screen = softwareScreen();
     screen.draw(render::Graphics::of(engine_).buildFrame());
     drawn(frame, screen.lastFrame());
+    // Overlays go over the picture, which then no longer is the frame's: the next one is drawn whole.
+    if (collectOverlays(screen.width(), screen.height())) {
+        screen.painter().draw(overlayList_, screen.width(), screen.height());
+        screen.forget();
+    }
     softwareDrawn_ = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +18,12 @@ class Engine;
 namespace desktop {
 
 class DesktopWindow;
+class HotKeys;
 class InputRecorder;
 class Picture;
-class WindowPicture;
+class ScreenOverlay;
 class SoftwareScreen;
+class WindowPicture;
 
 struct ScreenshotRequest {
     long frame = 0;  // taken once this frame is drawn (frames count from 1)
@@ -69,6 +72,14 @@ public:
     // The window's painter, or the software screen's once one was made.
     Painter* painter() const;
 
+    // ---- developer's tools ----
+    // Shows `overlay` over the frame from the next frame on, in the window and in the software
+    // screen's pictures (screenshots, --stats FILE).
+    void addOverlay(std::shared_ptr<ScreenOverlay> overlay);
+    // Runs `action` (at the start of a frame) when the window's key `keyName` ("F3") is pressed;
+    // false without a window.
+    bool addHotKey(const std::string& keyName, std::function<void()> action);
+
     std::vector<std::uint8_t> drawAndReadBack(const render::Frame& frame, const render::Texture& target) override;
 
 private:
@@ -81,6 +92,8 @@ private:
     bool drawWindow(long frame);
     bool screenshotDue(long frame) const;
     void drawn(long frame, const Painter::FrameStats& stats);
+    // The overlays' items for a screen of this size, into `overlayList_` (kept); whether any show.
+    bool collectOverlays(int width, int height);
 
     engine::Engine& engine_;
     FrontEndOptions options_;
@@ -94,6 +107,9 @@ private:
     std::unique_ptr<SoftwareScreen> screen_;
     std::ofstream stats_;
     bool softwareDrawn_ = false;  // this frame's picture is on the software screen
+    std::vector<std::shared_ptr<ScreenOverlay>> overlays_;
+    render::DrawList overlayList_;  // what the overlays show this frame, its storage kept
+    std::unique_ptr<HotKeys> hotKeys_;
 };
 
 } // namespace desktop
