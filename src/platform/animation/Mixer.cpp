@@ -68,8 +68,8 @@ void Mixer::bindCurve(Bound& bound, const Clip::Curve& curve, std::vector<std::s
         return;
     }
     std::uint32_t hint = 0;
-    bound.curves.push_back({&curve.keys, channelFor(*target, *p), static_cast<std::uint32_t>(p->partIndex(curve.target.part)),
-                            sampleCurve(curve.keys, 0, hint)});
+    bound.curves.push_back({&curve, channelFor(*target, *p), static_cast<std::uint32_t>(p->partIndex(curve.target.part)),
+                            curve.sample(0, hint)});
 }
 
 std::shared_ptr<bundle::Sprite> Mixer::sprite(const std::string& bundleName, const std::string& asset,
@@ -137,7 +137,7 @@ void Mixer::bindSteps(Bound& bound, const Clip& clip, const Clip::StepTrack& tra
 
 void Mixer::add(const Bound& bound, double time, std::uint32_t* hints, float weight, bool additive, std::uint32_t order) {
     for (const Curve& c : bound.curves) {
-        const float v = sampleCurve(*c.keys, time, *hints++);
+        const float v = c.keys->sample(time, *hints++);
         Channel& ch = channels_[c.channel];
         const unsigned bit = 1u << c.part;
         if (additive) {

@@ -24,7 +24,7 @@ namespace animation {
 class Mixer {
 public:
     struct Curve {
-        const std::vector<bundle::MotionClip::Key>* keys;
+        const bundle::KeyCurve* keys;
         std::uint32_t channel;
         std::uint32_t part;
         float atStart;  // the curve's value at time 0, what an additive clip adds to

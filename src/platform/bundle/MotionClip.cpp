@@ -21,19 +21,6 @@ std::optional<Interpolation> interpolationFromName(std::string_view name) {
     return std::nullopt;
 }
 
-// Slopes not given are worked out from the neighbours: the line through the keys on either side
-// (a smooth curve through the middle keys), flat at the first and last key.
-void fillSlopes(std::vector<MotionClip::Key>& keys) {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].slopesGiven) continue;
-        float slope = 0;
-        if (i > 0 && i + 1 < keys.size()) {
-            slope = static_cast<float>((keys[i + 1].value - keys[i - 1].value) / (keys[i + 1].time - keys[i - 1].time));
-        }
-        keys[i].slopeIn = keys[i].slopeOut = slope;
-    }
-}
-
 } // namespace
 
 // Reads a clip's lines into the clip, one block (a curve, stepped values, frames) at a time.
@@ -134,7 +121,8 @@ private:
 
     void beginCurve(const WordLine& line) {
         countTrack(line);
-        MotionClip::Curve curve{target(line), {}};
+        MotionClip::Curve curve;
+        curve.target = target(line);
         defaultInterpolation_ = Interpolation::Linear;
         if (line.size() > 2) {
             const auto named = interpolationFromName(line[2]);
@@ -261,7 +249,7 @@ private:
     void finish() {
         for (auto& c : clip_.curves_) {
             if (c.keys.empty()) fail(c.target.line, "curve " + c.target.written + " has no keys");
-            fillSlopes(c.keys);
+            c.fillSlopes();
         }
         for (const auto& s : clip_.steps_) {
             if (s.steps.empty()) fail(s.target.line, std::string(s.frames ? "frames " : "steps ") + s.target.written + " hold no values");

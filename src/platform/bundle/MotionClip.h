@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bundle/Asset.h"
+#include "platform/bundle/KeyCurve.h"
 #include "platform/bundle/WordLines.h"
 
 namespace bundle {
@@ -14,9 +15,6 @@ namespace bundle {
 // What a clip does at its end: it stops; it starts again from the beginning; it turns and plays
 // back to the beginning, then forth again; it holds its last values (and keeps playing).
 enum class ClipEnd { Stop, Repeat, BackAndForth, Hold };
-// How a curve goes from a key to the next: it keeps the key's value, goes in a straight line, or
-// follows a cubic through the two keys with their slopes.
-enum class Interpolation { Constant, Linear, Cubic };
 // The argument a clip's event hands to the script's function: none, a number, a flag or a text.
 using ClipEventValue = std::variant<std::monostate, double, bool, std::string>;
 
@@ -45,18 +43,9 @@ public:
     };
     // A key: from here to the next key the curve goes by `interpolation`; slopes (value per second)
     // are those given after "cubic", else worked out from the neighbours (flat at the ends).
-    struct Key {
-        double time = 0;
-        float value = 0;
-        Interpolation interpolation = Interpolation::Linear;
-        float slopeIn = 0;
-        float slopeOut = 0;
-        bool slopesGiven = false;
-        int line = 0;
-    };
-    struct Curve {
+    using Key = KeyCurve::Key;
+    struct Curve : KeyCurve {
         Target target;
-        std::vector<Key> keys;
     };
     // A stepped value from its time to the next one's: the word as written (a number, true or false,
     // a text, a sprite as [bundle/]asset).
