@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/animation/ClipPlayerFactory.h"
 #include "platform/animation/StandardProperties.h"
+#include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ScriptComponent.h"
 
 namespace animation {
 
-ClipRunner& ClipRunner::install(engine::Engine& engine) { return engine.services().emplace<ClipRunner>(engine); }
+ClipRunner& ClipRunner::install(engine::Engine& engine) {
+    ClipRunner& runner = engine.services().emplace<ClipRunner>(engine);
+    if (auto* templates = engine.services().find<bundle::ComponentFactoryRegistry>()) {
+        ClipPlayerFactory::registerWith(*templates);
+    }
+    return runner;
+}
 
 ClipRunner& ClipRunner::of(engine::Engine& engine) { return engine.services().get<ClipRunner>(); }
 

@@ -26,6 +26,7 @@ namespace animation {
 // layer above adds its own to it.
 class ClipRunner {
 public:
+    // Adds the runner, and the template type ClipPlayer to the engine's template types when it has them.
     static ClipRunner& install(engine::Engine& engine);
     // Throws engine::ServiceMissing before install.
     static ClipRunner& of(engine::Engine& engine);
