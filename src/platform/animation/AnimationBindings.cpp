@@ -7,6 +7,7 @@
 
 #include "platform/animation/ClipPlayer.h"
 #include "platform/animation/ScriptEventTarget.h"
+#include "platform/animation/StatePlayer.h"
 #include "platform/bundle/MotionClip.h"
 #include "platform/bundle/StateGraph.h"
 #include "platform/engine/ScriptComponent.h"
@@ -79,10 +80,18 @@ std::shared_ptr<EventTarget> scriptTarget(const LuaTable& table) {
     return std::make_shared<ScriptEventTarget>(table);
 }
 
-LuaTable scriptOf(const ClipPlayer& p) {
+template <class P>
+LuaTable scriptOf(const P& p) {
     const auto* target = dynamic_cast<const ScriptEventTarget*>(p.script().get());
     return target ? target->script() : LuaTable{};
 }
+
+template <class P>
+void setScript(P& p, LuaTable t) {
+    p.setScript(scriptTarget(t));
+}
+
+ClipAction scriptAction(const LuaFunction& f) { return ui::scriptListener<ClipAction, std::string>(f); }
 
 void bindPlaying(ClassBinder<ClipPlayer>& c) {
     c.function("Play", [](ClipPlayer& p, const std::string& name) { p.play(name); },
@@ -105,14 +114,10 @@ void bindPlaying(ClassBinder<ClipPlayer>& c) {
 }
 
 void bindListeners(ClassBinder<ClipPlayer>& c) {
-    c.function("AddEndListener",
-               [](ClipPlayer& p, LuaFunction f) { p.ended().add(ui::scriptListener<ClipAction, std::string>(f)); })
-        .function("RemoveEndListener",
-                  [](ClipPlayer& p, LuaFunction f) { p.ended().remove(ui::scriptListener<ClipAction, std::string>(f)); })
-        .function("AddLoopListener",
-                  [](ClipPlayer& p, LuaFunction f) { p.looped().add(ui::scriptListener<ClipAction, std::string>(f)); })
-        .function("RemoveLoopListener",
-                  [](ClipPlayer& p, LuaFunction f) { p.looped().remove(ui::scriptListener<ClipAction, std::string>(f)); });
+    c.function("AddEndListener", [](ClipPlayer& p, LuaFunction f) { p.ended().add(scriptAction(f)); })
+        .function("RemoveEndListener", [](ClipPlayer& p, LuaFunction f) { p.ended().remove(scriptAction(f)); })
+        .function("AddLoopListener", [](ClipPlayer& p, LuaFunction f) { p.looped().add(scriptAction(f)); })
+        .function("RemoveLoopListener", [](ClipPlayer& p, LuaFunction f) { p.looped().remove(scriptAction(f)); });
 }
 
 void bindPlayer(Binder& binder) {
@@ -128,9 +133,43 @@ void bindPlayer(Binder& binder) {
         .property("unscaledTime", &ClipPlayer::unscaledTime, &ClipPlayer::setUnscaledTime)
         .property("playAtStart", &ClipPlayer::playAtStart,
                   [](ClipPlayer& p, const std::string& name) { p.setPlayAtStart(name); })
-        .property("script", &scriptOf, [](ClipPlayer& p, LuaTable t) { p.setScript(scriptTarget(t)); });
+        .property("script", &scriptOf<ClipPlayer>, &setScript<ClipPlayer>);
     bindPlaying(c);
     bindListeners(c);
+}
+
+std::shared_ptr<bundle::StateGraph> graphOf(const StatePlayer& p) {
+    return std::const_pointer_cast<bundle::StateGraph>(p.graph());
+}
+
+void bindStateListeners(ClassBinder<StatePlayer>& c) {
+    c.function("AddEnterListener", [](StatePlayer& p, LuaFunction f) { p.entered().add(scriptAction(f)); })
+        .function("RemoveEnterListener", [](StatePlayer& p, LuaFunction f) { p.entered().remove(scriptAction(f)); })
+        .function("AddLeaveListener", [](StatePlayer& p, LuaFunction f) { p.left().add(scriptAction(f)); })
+        .function("RemoveLeaveListener", [](StatePlayer& p, LuaFunction f) { p.left().remove(scriptAction(f)); })
+        .function("AddEndListener", [](StatePlayer& p, LuaFunction f) { p.finished().add(scriptAction(f)); })
+        .function("RemoveEndListener", [](StatePlayer& p, LuaFunction f) { p.finished().remove(scriptAction(f)); });
+}
+
+void bindStatePlayer(Binder& binder) {
+    ClassBinder<StatePlayer> c(binder, "StatePlayer", base<engine::ScriptComponent>());
+    c.property("graph", &graphOf,
+               [](StatePlayer& p, Kept<bundle::StateGraph> g) { p.setGraph(std::move(g.object)); })
+        .function("SetNumber", &StatePlayer::setNumber)
+        .function("GetNumber", &StatePlayer::number)
+        .function("SetFlag", &StatePlayer::setFlag)
+        .function("GetFlag", &StatePlayer::flag)
+        .function("Signal", &StatePlayer::signal)
+        .function("ClearSignal", &StatePlayer::clearSignal)
+        .property("state", &StatePlayer::stateName)
+        .property("stateProgress", &StatePlayer::stateProgress)
+        .property("statePasses", &StatePlayer::statePasses)
+        .property("inTransition", &StatePlayer::inTransition)
+        .property("ended", &StatePlayer::ended)
+        .property("speed", &StatePlayer::speed, &StatePlayer::setSpeed)
+        .property("unscaledTime", &StatePlayer::unscaledTime, &StatePlayer::setUnscaledTime)
+        .property("script", &scriptOf<StatePlayer>, &setScript<StatePlayer>);
+    bindStateListeners(c);
 }
 
 } // namespace
@@ -139,6 +178,7 @@ void AnimationBindings::Register(Binder& binder) {
     bindAssets(binder);
     bindSlot(binder);
     bindPlayer(binder);
+    bindStatePlayer(binder);
 }
 
 } // namespace animation
