@@ -53,7 +53,7 @@ double ClipRun::passes() const {
     return completed_ + (way > 0 ? time_ / l : (l - time_) / l);
 }
 
-void ClipRun::fadeTo(float target, double seconds, bool thenStop) {
+void ClipRun::fadeTo(float target, double seconds, bool thenStop, bool fromNextPass) {
     levelTarget_ = target;
     stopAtZero_ = thenStop && target <= 0;
     if (seconds <= 0 || level_ == target) {
@@ -63,7 +63,7 @@ void ClipRun::fadeTo(float target, double seconds, bool thenStop) {
         return;
     }
     levelRate_ = static_cast<float>((target - level_) / seconds);
-    fadeWaits_ = true;
+    fadeWaits_ = fromNextPass;
 }
 
 void ClipRun::fade(double seconds) {
@@ -78,6 +78,12 @@ void ClipRun::fade(double seconds) {
         levelRate_ = 0;
         if (stopAtZero_ && level_ <= 0) stop();
     }
+}
+
+void ClipRun::showStart(RunSteps& out) {
+    if (!playing_ || !fresh_) return;
+    fresh_ = false;
+    meet(time_, time_, speed_ < 0 ? -1 : 1, true, out);
 }
 
 void ClipRun::advance(double seconds, RunSteps& out) {
@@ -101,7 +107,7 @@ void ClipRun::move(double distance, RunSteps& out) {
     for (int pass = 0; left > 0; ++pass) {
         const double edge = way > 0 ? l : 0;
         const double room = std::fabs(edge - time_);
-        if (left < room) {
+        if (left < room - snap) {
             const double to = time_ + way * left;
             meet(time_, to, way, withStart, out);
             time_ = to;
@@ -109,7 +115,7 @@ void ClipRun::move(double distance, RunSteps& out) {
         }
         meet(time_, edge, way, withStart, out);
         time_ = edge;
-        left -= room;
+        left = std::max(0.0, left - room);
         const bool ends = end_ == ClipEnd::Stop || (finishPass_ && end_ != ClipEnd::Hold);
         if (ends || end_ == ClipEnd::Hold) {
             out.ended = true;
@@ -135,20 +141,22 @@ void ClipRun::meet(double from, double to, int way, bool withStart, RunSteps& ou
     const auto& events = bound_->clip->events();
     if (events.empty()) return;
     const auto byTime = [](const Event& e, double t) { return e.time < t; };
+    const auto after = [](double t, const Event& e) { return t < e.time; };
+    // The bounds move by `snap` with the way, so that an event a hair past `to` is met now and
+    // not once more from the next frame's start.
     if (way > 0) {
         // (from, to], or [from, to]
-        auto it = withStart ? std::lower_bound(events.begin(), events.end(), from, byTime)
-                            : std::upper_bound(events.begin(), events.end(), from,
-                                               [](double t, const Event& e) { return t < e.time; });
-        for (; it != events.end() && it->time <= to; ++it) out.events.push_back(&*it);
+        auto it = withStart ? std::lower_bound(events.begin(), events.end(), from - snap, byTime)
+                            : std::upper_bound(events.begin(), events.end(), from + snap, after);
+        for (; it != events.end() && it->time <= to + snap; ++it) out.events.push_back(&*it);
         return;
     }
     // [to, from), or [to, from], met from the later ones back
-    auto it = withStart ? std::upper_bound(events.begin(), events.end(), from, [](double t, const Event& e) { return t < e.time; })
-                        : std::lower_bound(events.begin(), events.end(), from, byTime);
+    auto it = withStart ? std::upper_bound(events.begin(), events.end(), from + snap, after)
+                        : std::lower_bound(events.begin(), events.end(), from - snap, byTime);
     while (it != events.begin()) {
         --it;
-        if (it->time < to) break;
+        if (it->time < to - snap) break;
         out.events.push_back(&*it);
     }
 }

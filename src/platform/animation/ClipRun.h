@@ -34,6 +34,9 @@ public:
     // At most this many passes of a repeating clip in one frame (a long frame of a short clip);
     // time past them is dropped.
     static constexpr int maxPassesPerFrame = 1000;
+    // Times this close count as one: frames of 0.1 s add up to 0.9999999999999999 after ten, which
+    // is the end of a clip of a second, and an event at 0.8 is met on the eighth.
+    static constexpr double snap = 1e-9;
 
     void bind(std::shared_ptr<const Mixer::Bound> bound);
     const Mixer::Bound* bound() const { return bound_.get(); }
@@ -69,12 +72,15 @@ public:
 
     // ---- fades ----
     // The level goes to `target` over `seconds` (at once for 0); a run that fades to 0 with
-    // `thenStop` stops there.
-    void fadeTo(float target, double seconds, bool thenStop);
+    // `thenStop` stops there. A fade asked before the frame's pass moves from the next pass, as a
+    // run started then does; one asked after it (`fromNextPass` false) moves with the next pass.
+    void fadeTo(float target, double seconds, bool thenStop, bool fromNextPass = true);
     float level() const { return level_; }
     void setLevel(float level) { level_ = level; }
     bool fading() const { return levelRate_ != 0; }
 
+    // A run started after the frame's pass: its start's events now, and it moves with the next pass.
+    void showStart(RunSteps& out);
     // Moves by `seconds` of the player's time; what happened goes to `out`.
     void advance(double seconds, RunSteps& out);
     // Adds what the clip gives now to the mixer, with `weight` times the level.

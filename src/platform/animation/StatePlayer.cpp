@@ -151,7 +151,7 @@ void StatePlayer::enter(std::size_t state, double fade, std::vector<Notice>& out
         run.start(s.speed, s.end.value_or(run.bound()->clip->end()));
         run.setPaused(false);
         if (fade > 0) run.setLevel(0);
-        run.fadeTo(1, fade, false);
+        run.fadeTo(1, fade, false, false);
     }
     out.push_back({Notice::Kind::StateEnter, engine::Ref<engine::Component>(this), s.name, {}});
 }
@@ -202,16 +202,17 @@ void StatePlayer::take(const StateGraph::Transition& t, std::vector<Notice>& out
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         if (i == t.to || !runs_[i].playing()) continue;
         if (t.fade > 0) {
-            runs_[i].fadeTo(0, t.fade, true);
+            runs_[i].fadeTo(0, t.fade, true, false);
         } else {
             runs_[i].stop();
         }
     }
     fading_ = t.fade > 0 ? Fading{from, &t} : Fading{};
     enter(t.to, t.fade, out);
-    // The state entered shows its start (and tells its events there) in this frame.
+    // Taken after the frame's pass: the state entered shows its start (and tells its events there)
+    // in this frame, and it and the fades move with the next pass.
     steps_.clear();
-    runs_[t.to].advance(0, steps_);
+    runs_[t.to].showStart(steps_);
     for (const auto* e : steps_.events) out.push_back({Notice::Kind::Event, self, e->function, e->argument});
 }
 

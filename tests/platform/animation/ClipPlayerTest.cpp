@@ -187,6 +187,17 @@ TEST_F(ClipPlayerTest, EventsFireOnceEachInOrderAlsoWhenAFrameJumpsOverThem) {
                                                          "Step(1)@4", "Step(2)@4"}));
 }
 
+TEST_F(ClipPlayerTest, FramesThatAddUpToATimeMeetItOnTheirFrame) {
+    auto recorder = std::make_shared<Recorder>(fx.engine());
+    player->setScript(recorder);
+    player->addClip(clip("tenths", std::string(kRamp) + "event 0.8 Late\n"));
+    player->play("tenths");
+    for (int i = 0; i < 11; ++i) step(0.1);  // ten steps of 0.1 after its start: 0.9999999999999999
+    EXPECT_EQ(recorder->calls, std::vector<std::string>{"Late@9"});
+    EXPECT_FALSE(player->isPlaying("tenths")) << "it came to its end on the tenth step";
+    EXPECT_FLOAT_EQ(x(), 10);
+}
+
 TEST_F(ClipPlayerTest, ABackwardsClipMeetsItsEventsComingBack) {
     auto recorder = std::make_shared<Recorder>(fx.engine());
     player->setScript(recorder);
