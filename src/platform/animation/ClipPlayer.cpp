@@ -19,21 +19,32 @@ std::string clipName(const bundle::MotionClip& clip) {
 
 } // namespace
 
-ClipPlayer::~ClipPlayer() { leave(); }
+ClipPlayer::~ClipPlayer() {
+    for (const auto& s : slots_) s->retire();
+    leave();
+}
 
-void ClipPlayer::onCreate() {
+// The runner plays the players that are active and enabled: they join it when they become so and
+// leave when they stop being so, and it asks nothing of the others.
+void ClipPlayer::onActivate() {
+    if (registered_) return;
     ClipRunner::of(gameObject()->engine()).add(*this);
     registered_ = true;
 }
+
+void ClipPlayer::onDeactivate() { leave(); }
 
 void ClipPlayer::start() {
     if (!playAtStart_.empty() && slot(playAtStart_)) play(playAtStart_);
 }
 
-void ClipPlayer::onDestroy() { leave(); }
+
+void ClipPlayer::onDestroy() {
+    for (const auto& s : slots_) s->retire();
+    leave();
+}
 
 void ClipPlayer::leave() {
-    for (const auto& s : slots_) s->retire();
     if (!registered_ || !gameObject()) return;
     registered_ = false;
     if (auto* runner = gameObject()->engine().services().find<ClipRunner>()) runner->remove(*this);
@@ -198,10 +209,12 @@ void ClipPlayer::writeNow() { mixAndWrite(); }
 void ClipPlayer::advance(double seconds, std::vector<Notice>& out) {
     serveQueue();
     const double step = seconds * speed_;
-    const engine::Ref<engine::Component> self(this);
     for (const auto& s : slots_) {
         steps_.clear();
         s->run().advance(step, steps_);
+        if (steps_.events.empty() && !steps_.loops && !steps_.ended) continue;
+        // Made only when there is something to tell: a handle costs a share of the life token.
+        const engine::Ref<engine::Component> self(this);
         for (const auto* e : steps_.events) out.push_back({Notice::Kind::Event, self, e->function, e->argument});
         for (int i = 0; i < steps_.loops; ++i) out.push_back({Notice::Kind::ClipLoop, self, s->name(), {}});
         if (steps_.ended) out.push_back({Notice::Kind::ClipEnd, self, s->name(), {}});

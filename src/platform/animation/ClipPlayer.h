@@ -84,7 +84,8 @@ public:
     void advance(double seconds, std::vector<Notice>& out) override;
     void deliver(const Notice& notice) override;
 
-    void onCreate() override;
+    void onActivate() override;
+    void onDeactivate() override;
     void start() override;
     void onDestroy() override;
 

@@ -52,12 +52,10 @@ void ClipRunner::update() {
     for (std::size_t i = 0; i < count; ++i) {
         Animated* player = players_[i];
         if (!player) continue;
-        engine::ScriptComponent& c = player->component();
-        if (!c.enabledAndActive()) continue;
         try {
             player->advance(player->unscaled() ? realDt : dt, notices_);
         } catch (const std::exception& e) {
-            engine_.reportError(e, "animation of " + c.gameObject()->path() + ": ");
+            engine_.reportError(e, "animation of " + player->component().gameObject()->path() + ": ");
         }
     }
     deliver();

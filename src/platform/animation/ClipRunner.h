@@ -17,7 +17,8 @@ namespace animation {
 // a tween and a clip both write, the clip's value is the one the frame shows.
 //
 // Each pass moves every enabled, active player on by the frame's game time (Time.timeScale
-// applies), or by its real time for a player that asks for it, in the order the players were made;
+// applies), or by its real time for a player that asks for it, in the order the players became
+// active (players join when they become active and enabled, and leave when they stop being so);
 // each writes its values as it goes. Then, once every player has written, what the scripts must
 // hear (clip events, ends and loops, states entered and left) is told, in the order it happened.
 // An error a player meets while it plays is reported ("animation of PATH: ") and the others go on.

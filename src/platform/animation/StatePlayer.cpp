@@ -48,10 +48,15 @@ bool passes(Test test, double value, double against) {
 
 StatePlayer::~StatePlayer() { leave(); }
 
-void StatePlayer::onCreate() {
+// The runner plays the players that are active and enabled: they join it when they become so and
+// leave when they stop being so, and it asks nothing of the others.
+void StatePlayer::onActivate() {
+    if (registered_) return;
     ClipRunner::of(gameObject()->engine()).add(*this);
     registered_ = true;
 }
+
+void StatePlayer::onDeactivate() { leave(); }
 
 void StatePlayer::onDestroy() { leave(); }
 
@@ -218,7 +223,6 @@ void StatePlayer::take(const StateGraph::Transition& t, std::vector<Notice>& out
 
 void StatePlayer::advance(double seconds, std::vector<Notice>& out) {
     if (!graph_ || ended_) return;
-    const engine::Ref<engine::Component> self(this);
     if (!begun_) {
         begun_ = true;
         enter(graph_->firstState(), 0, out);
@@ -227,7 +231,8 @@ void StatePlayer::advance(double seconds, std::vector<Notice>& out) {
     for (ClipRun& run : runs_) {
         steps_.clear();
         run.advance(step, steps_);
-        for (const auto* e : steps_.events) out.push_back({Notice::Kind::Event, self, e->function, e->argument});
+        for (const auto* e : steps_.events) out.push_back({Notice::Kind::Event, engine::Ref<engine::Component>(this),
+                                                           e->function, e->argument});
     }
     if (fading_.transition && !runs_[fading_.from].playing() && !runs_[current_].fading()) fading_ = {};
     if (const auto* t = due()) take(*t, out);

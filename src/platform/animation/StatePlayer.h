@@ -71,7 +71,8 @@ public:
     void advance(double seconds, std::vector<Notice>& out) override;
     void deliver(const Notice& notice) override;
 
-    void onCreate() override;
+    void onActivate() override;
+    void onDeactivate() override;
     void onDestroy() override;
 
 private:

@@ -18,13 +18,17 @@ float hermite(const KeyCurve::Key& a, const KeyCurve::Key& b, double time) {
 
 } // namespace
 
-float KeyCurve::sample(double time, std::uint32_t& hint) const {
+float KeyCurve::search(double time, std::uint32_t& hint) const {
     if (keys.empty()) return 0;
     if (keys.size() == 1 || time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     hint = segmentOf(keys, time, hint);
-    const Key& a = keys[hint];
-    const Key& b = keys[hint + 1];
+    return within(hint, time);
+}
+
+float KeyCurve::within(std::uint32_t i, double time) const {
+    const Key& a = keys[i];
+    const Key& b = keys[i + 1];
     switch (a.interpolation) {
     case Interpolation::Constant: return a.value;
     case Interpolation::Linear:

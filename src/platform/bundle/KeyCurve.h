@@ -31,7 +31,12 @@ public:
     // The value at `time`: the first key's before it, the last key's after it. `hint` is the
     // segment the last call found: a caller that moves on starts its search there, so a frame costs
     // a step or two whatever the number of keys; a jump back searches by halves.
-    float sample(double time, std::uint32_t& hint) const;
+    float sample(double time, std::uint32_t& hint) const {
+        // Most calls land in the segment of the last one: played on, a frame moves by a step.
+        const std::size_t n = keys.size();
+        if (hint + 1 < n && keys[hint].time <= time && time < keys[hint + 1].time) return within(hint, time);
+        return search(time, hint);
+    }
     float sample(double time) const {
         std::uint32_t hint = 0;
         return sample(time, hint);
@@ -44,6 +49,11 @@ public:
     // for any list of items with a `time` in order. Forward steps from the hint first, then halves.
     template <class Item>
     static std::uint32_t segmentOf(const std::vector<Item>& items, double time, std::uint32_t hint);
+
+private:
+    // The value inside the segment from keys[i] to keys[i + 1].
+    float within(std::uint32_t i, double time) const;
+    float search(double time, std::uint32_t& hint) const;
 };
 
 template <class Item>
