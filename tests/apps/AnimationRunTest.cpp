@@ -154,8 +154,8 @@ end
     EXPECT_TRUE(has(r, "INFO enter idle @5")) << r.output;
     EXPECT_TRUE(has(r, "INFO leave idle @7")) << r.output;
     EXPECT_TRUE(has(r, "INFO enter walk @7")) << r.output;
-    EXPECT_TRUE(has(r, "INFO fading true walk x=1.25 @9"))
-        << "a quarter into the fade of 0.4 s (frame 8's values)\n" << r.output;
+    EXPECT_TRUE(has(r, "INFO fading true walk x=1.25 @9")) << "a quarter into the fade of 0.4 s (frame 8's values)\n"
+                                                           << r.output;
     EXPECT_TRUE(has(r, "INFO enter jump @12")) << r.output;
     EXPECT_TRUE(has(r, "INFO up in jump @14")) << r.output;
     // The jump's clip plays its one pass in 0.5 s: its exit point is met on frame 17.
@@ -170,7 +170,8 @@ end
 TEST_F(AnimationRunTest, AFlipbookShowsItsFramesInTurn) {
     const std::array<std::pair<const char*, std::uint32_t>, 3> colours{
         {{"red", 0xff0000ffu}, {"green", 0x00ff00ffu}, {"blue", 0x0000ffffu}}};
-    for (const auto& [name, rgba] : colours) dir.write(std::string("src/art/") + name + ".png", testmedia::png(20, 20, rgba));
+    for (const auto& [name, rgba] : colours)
+        dir.write(std::string("src/art/") + name + ".png", testmedia::png(20, 20, rgba));
     dir.write("src/motion/blink.clip", "end repeat\nframes SpriteRenderer.sprite 10 from art\nred green blue\n");
     const Result r = play(R"(
 function Main()

@@ -114,7 +114,8 @@ void checkMotion(const SourceTree& tree, const animation::PropertyCatalog& catal
     std::vector<animation::ClipCheck::Problem> found;
     try {
         if (asset.name.ends_with(".clip")) {
-            found = animation::ClipCheck::clip(catalog, *bundle::MotionClip::parse(asset.name, bundleName, text), exists);
+            const auto clip = bundle::MotionClip::parse(asset.name, bundleName, text);
+            found = animation::ClipCheck::clip(catalog, *clip, exists);
         } else {
             found = animation::ClipCheck::graph(*bundle::StateGraph::parse(asset.name, bundleName, text), exists);
         }
@@ -159,7 +160,8 @@ void ContentCheck::checkClips(const SourceTree& tree, std::vector<std::string>& 
     animation::addStandardProperties(catalog);
     for (const auto& [name, bundle] : tree.bundles()) {
         for (const auto& asset : bundle.assets) {
-            if (asset.name.ends_with(".clip") || asset.name.ends_with(".states")) checkMotion(tree, catalog, name, asset, problems);
+            const bool motion = asset.name.ends_with(".clip") || asset.name.ends_with(".states");
+            if (motion) checkMotion(tree, catalog, name, asset, problems);
         }
     }
 }

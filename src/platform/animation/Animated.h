@@ -8,7 +8,7 @@
 namespace engine {
 class Component;
 class ScriptComponent;
-}
+} // namespace engine
 
 namespace animation {
 
@@ -18,7 +18,7 @@ struct Notice {
     enum class Kind { Event, ClipEnd, ClipLoop, StateEnter, StateLeave, GraphEnd };
     Kind kind = Kind::Event;
     engine::Ref<engine::Component> owner;
-    std::string name;  // the event's function, the clip's or the state's name
+    std::string name; // the event's function, the clip's or the state's name
     bundle::ClipEventValue argument;
 };
 

@@ -33,8 +33,8 @@ void setEnd(ClipSlot& s, const std::string& name) {
     if (name == "clip") return s.setEndChoice(std::nullopt);
     const auto end = MotionClip::endFromName(name);
     if (!end) {
-        throw std::invalid_argument("a clip's end is \"stop\", \"repeat\", \"back-and-forth\", \"hold\" or \"clip\", not \"" +
-                                    name + "\"");
+        throw std::invalid_argument(
+            "a clip's end is \"stop\", \"repeat\", \"back-and-forth\", \"hold\" or \"clip\", not \"" + name + "\"");
     }
     s.setEndChoice(end);
 }
@@ -94,22 +94,29 @@ void setScript(P& p, LuaTable t) {
 ClipAction scriptAction(const LuaFunction& f) { return ui::scriptListener<ClipAction, std::string>(f); }
 
 void bindPlaying(ClassBinder<ClipPlayer>& c) {
-    c.function("Play", [](ClipPlayer& p, const std::string& name) { p.play(name); },
-               [](ClipPlayer& p, const std::string& name, const std::string& what) { p.play(name, stops.from(what)); })
-        .function("Fade", [](ClipPlayer& p, const std::string& name, double seconds) { p.fade(name, seconds); },
-                  [](ClipPlayer& p, const std::string& name, double seconds, const std::string& what) {
-                      p.fade(name, seconds, stops.from(what));
-                  })
-        .function("Queue", [](ClipPlayer& p, const std::string& name) { p.queue(name); },
-                  [](ClipPlayer& p, const std::string& name, const std::string& when) { p.queue(name, queued.from(when)); })
+    c.function(
+         "Play", [](ClipPlayer& p, const std::string& name) { p.play(name); },
+         [](ClipPlayer& p, const std::string& name, const std::string& what) { p.play(name, stops.from(what)); })
+        .function(
+            "Fade", [](ClipPlayer& p, const std::string& name, double seconds) { p.fade(name, seconds); },
+            [](ClipPlayer& p, const std::string& name, double seconds, const std::string& what) {
+                p.fade(name, seconds, stops.from(what));
+            })
+        .function(
+            "Queue", [](ClipPlayer& p, const std::string& name) { p.queue(name); },
+            [](ClipPlayer& p, const std::string& name, const std::string& when) { p.queue(name, queued.from(when)); })
         .function("ClearQueue", &ClipPlayer::clearQueue)
         .property("queueLength", [](const ClipPlayer& p) { return static_cast<int>(p.queueLength()); })
-        .function("Stop", [](ClipPlayer& p) { p.stopAll(); }, [](ClipPlayer& p, const std::string& name) { p.stop(name); })
-        .function("Pause", [](ClipPlayer& p) { p.pauseAll(); }, [](ClipPlayer& p, const std::string& name) { p.pause(name); })
-        .function("Resume", [](ClipPlayer& p) { p.resumeAll(); },
-                  [](ClipPlayer& p, const std::string& name) { p.resume(name); })
-        .function("IsPlaying", [](const ClipPlayer& p) { return p.isPlaying(); },
-                  [](const ClipPlayer& p, const std::string& name) { return p.isPlaying(name); })
+        .function(
+            "Stop", [](ClipPlayer& p) { p.stopAll(); }, [](ClipPlayer& p, const std::string& name) { p.stop(name); })
+        .function(
+            "Pause", [](ClipPlayer& p) { p.pauseAll(); }, [](ClipPlayer& p, const std::string& name) { p.pause(name); })
+        .function(
+            "Resume", [](ClipPlayer& p) { p.resumeAll(); },
+            [](ClipPlayer& p, const std::string& name) { p.resume(name); })
+        .function(
+            "IsPlaying", [](const ClipPlayer& p) { return p.isPlaying(); },
+            [](const ClipPlayer& p, const std::string& name) { return p.isPlaying(name); })
         .function("Sample", &ClipPlayer::writeNow);
 }
 
@@ -122,10 +129,11 @@ void bindListeners(ClassBinder<ClipPlayer>& c) {
 
 void bindPlayer(Binder& binder) {
     ClassBinder<ClipPlayer> c(binder, "ClipPlayer", base<engine::ScriptComponent>());
-    c.function("AddClip", [](ClipPlayer& p, Kept<MotionClip> clip) { return &p.addClip(std::move(clip.object)); },
-               [](ClipPlayer& p, Kept<MotionClip> clip, const std::string& name) {
-                   return &p.addClip(std::move(clip.object), name);
-               })
+    c.function(
+         "AddClip", [](ClipPlayer& p, Kept<MotionClip> clip) { return &p.addClip(std::move(clip.object)); },
+         [](ClipPlayer& p, Kept<MotionClip> clip, const std::string& name) {
+             return &p.addClip(std::move(clip.object), name);
+         })
         .function("RemoveClip", &ClipPlayer::removeClip)
         .function("GetClip", [](const ClipPlayer& p, const std::string& name) { return p.slot(name); })
         .property("clipCount", [](const ClipPlayer& p) { return static_cast<int>(p.slots().size()); })
@@ -153,8 +161,7 @@ void bindStateListeners(ClassBinder<StatePlayer>& c) {
 
 void bindStatePlayer(Binder& binder) {
     ClassBinder<StatePlayer> c(binder, "StatePlayer", base<engine::ScriptComponent>());
-    c.property("graph", &graphOf,
-               [](StatePlayer& p, Kept<bundle::StateGraph> g) { p.setGraph(std::move(g.object)); })
+    c.property("graph", &graphOf, [](StatePlayer& p, Kept<bundle::StateGraph> g) { p.setGraph(std::move(g.object)); })
         .function("SetNumber", &StatePlayer::setNumber)
         .function("GetNumber", &StatePlayer::number)
         .function("SetFlag", &StatePlayer::setFlag)

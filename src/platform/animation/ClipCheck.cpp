@@ -45,7 +45,8 @@ std::optional<std::string> ClipCheck::stepProblem(const Property& property, cons
         if (value.text.empty()) return "a sprite step names a sprite, as coin_0 or atlas/coin_0";
         return std::nullopt;
     default:
-        if (value.quoted || !bundle::parseNumber(value.text)) return "a number steps to numbers, not \"" + value.text + "\"";
+        if (value.quoted || !bundle::parseNumber(value.text))
+            return "a number steps to numbers, not \"" + value.text + "\"";
         return std::nullopt;
     }
 }
@@ -72,15 +73,16 @@ std::vector<ClipCheck::Problem> ClipCheck::clip(const PropertyCatalog& catalog, 
             if (auto why = stepProblem(*p, step.value)) {
                 problems.push_back({step.line, *why});
             } else if (p->kind == ValueKind::Sprite && exists) {
-                const auto [bundleName, asset] =
-                    bundle::MotionClip::assetReference(step.value.text, track.bundle.empty() ? clip.bundleName() : track.bundle);
+                const auto [bundleName, asset] = bundle::MotionClip::assetReference(
+                    step.value.text, track.bundle.empty() ? clip.bundleName() : track.bundle);
                 if (!exists(bundleName, asset)) {
                     problems.push_back({step.line, "no sprite " + asset + " in bundle " + bundleName});
                 }
             }
         }
     }
-    std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
     return problems;
 }
 
@@ -90,8 +92,8 @@ std::vector<ClipCheck::Problem> ClipCheck::graph(const bundle::StateGraph& graph
         if (state.clip.empty()) continue;
         const auto [bundleName, asset] = bundle::MotionClip::assetReference(state.clip, graph.bundleName());
         if (!exists(bundleName, asset)) {
-            problems.push_back({state.line, "state " + state.name + " plays " + state.clip + ", but bundle " + bundleName +
-                                                " holds no clip " + asset});
+            problems.push_back({state.line, "state " + state.name + " plays " + state.clip + ", but bundle " +
+                                                bundleName + " holds no clip " + asset});
         }
     }
     return problems;

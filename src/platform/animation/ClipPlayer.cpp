@@ -38,7 +38,6 @@ void ClipPlayer::start() {
     if (!playAtStart_.empty() && slot(playAtStart_)) play(playAtStart_);
 }
 
-
 void ClipPlayer::onDestroy() {
     for (const auto& s : slots_) s->retire();
     leave();

@@ -50,7 +50,8 @@ void addClips(ClipPlayer& player, const json& settings, const bundle::AssetResol
     if (clips == settings.end() || clips->is_null()) return;
     if (!clips->is_array()) throw std::runtime_error("\"clips\" must be a list of asset references");
     for (const json& reference : *clips) {
-        if (!bundle::AssetResolver::isReference(reference)) throw std::runtime_error("\"clips\" holds asset references");
+        if (!bundle::AssetResolver::isReference(reference))
+            throw std::runtime_error("\"clips\" holds asset references");
         player.addClip(resolver.resolveAs<bundle::MotionClip>(reference));
     }
 }
@@ -68,7 +69,8 @@ void addClipPlayer(engine::GameObject& object, const json& settings, const bundl
     if (const auto it = settings.find("playAtStart"); it != settings.end() && !it->is_null()) {
         if (!it->is_string()) throw std::runtime_error("\"playAtStart\" must be the name of a clip");
         if (!player->slot(it->get<std::string>())) {
-            throw std::runtime_error("\"playAtStart\" names " + it->get<std::string>() + ", which the player does not hold");
+            throw std::runtime_error("\"playAtStart\" names " + it->get<std::string>() +
+                                     ", which the player does not hold");
         }
         player->setPlayAtStart(it->get<std::string>());
     }

@@ -97,14 +97,14 @@ private:
     std::vector<std::uint32_t> hints_;
     double time_ = 0;
     double speed_ = 1;
-    double completed_ = 0;  // whole passes
-    int direction_ = 1;     // back-and-forth: -1 on the way back
+    double completed_ = 0; // whole passes
+    int direction_ = 1;    // back-and-forth: -1 on the way back
     bundle::ClipEnd end_ = bundle::ClipEnd::Stop;
     float level_ = 1;
     float levelTarget_ = 1;
-    float levelRate_ = 0;  // per second, signed; 0: steady
+    float levelRate_ = 0; // per second, signed; 0: steady
     bool stopAtZero_ = false;
-    bool fadeWaits_ = false;  // a fade begun this frame moves from the next pass, as a new run does
+    bool fadeWaits_ = false; // a fade begun this frame moves from the next pass, as a new run does
     bool playing_ = false;
     bool paused_ = false;
     bool fresh_ = false;

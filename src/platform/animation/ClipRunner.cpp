@@ -79,7 +79,7 @@ void ClipRunner::deliver() {
         if (player) player->deliver(n);
     }
     told.clear();
-    if (notices_.empty()) notices_.swap(told);  // keeps the list's room for the next frame
+    if (notices_.empty()) notices_.swap(told); // keeps the list's room for the next frame
 }
 
 } // namespace animation

@@ -68,8 +68,8 @@ void Mixer::bindCurve(Bound& bound, const Clip::Curve& curve, std::vector<std::s
         return;
     }
     std::uint32_t hint = 0;
-    bound.curves.push_back({&curve, channelFor(*target, *p), static_cast<std::uint32_t>(p->partIndex(curve.target.part)),
-                            curve.sample(0, hint)});
+    bound.curves.push_back({&curve, channelFor(*target, *p),
+                            static_cast<std::uint32_t>(p->partIndex(curve.target.part)), curve.sample(0, hint)});
 }
 
 std::shared_ptr<bundle::Sprite> Mixer::sprite(const std::string& bundleName, const std::string& asset,
@@ -107,7 +107,8 @@ bool Mixer::stepValue(const Property& p, const Clip& clip, const Clip::StepTrack
     }
 }
 
-void Mixer::bindSteps(Bound& bound, const Clip& clip, const Clip::StepTrack& track, std::vector<std::string>& problems) {
+void Mixer::bindSteps(Bound& bound, const Clip& clip, const Clip::StepTrack& track,
+                      std::vector<std::string>& problems) {
     const std::string at = "line " + std::to_string(track.target.line) + ": ";
     std::string problem;
     const Property* p = ClipCheck::property(catalog_, track.target, false, problem);
@@ -135,7 +136,8 @@ void Mixer::bindSteps(Bound& bound, const Clip& clip, const Clip::StepTrack& tra
     bound.steps.push_back(std::move(s));
 }
 
-void Mixer::add(const Bound& bound, double time, std::uint32_t* hints, float weight, bool additive, std::uint32_t order) {
+void Mixer::add(const Bound& bound, double time, std::uint32_t* hints, float weight, bool additive,
+                std::uint32_t order) {
     for (const Curve& c : bound.curves) {
         const float v = c.keys->sample(time, *hints++);
         Channel& ch = channels_[c.channel];

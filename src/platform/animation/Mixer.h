@@ -27,12 +27,12 @@ public:
         const bundle::KeyCurve* keys;
         std::uint32_t channel;
         std::uint32_t part;
-        float atStart;  // the curve's value at time 0, what an additive clip adds to
+        float atStart; // the curve's value at time 0, what an additive clip adds to
     };
     struct Steps {
         const std::vector<bundle::MotionClip::Step>* steps;
-        std::vector<StepValue> values;  // flags, texts, sprites
-        std::vector<float> numbers;     // steps of a numeric property
+        std::vector<StepValue> values; // flags, texts, sprites
+        std::vector<float> numbers;    // steps of a numeric property
         std::uint32_t channel;
         std::uint32_t part;
     };
@@ -69,8 +69,8 @@ private:
         float sum[4] = {0, 0, 0, 0};
         float weight[4] = {0, 0, 0, 0};
         float added[4] = {0, 0, 0, 0};
-        unsigned weighted = 0;  // parts weighted clips touched this frame
-        unsigned additive = 0;  // parts additive clips touched
+        unsigned weighted = 0; // parts weighted clips touched this frame
+        unsigned additive = 0; // parts additive clips touched
         const StepValue* step = nullptr;
         float stepWeight = 0;
         std::uint32_t stepOrder = 0;
@@ -78,7 +78,8 @@ private:
     };
 
     std::uint32_t channelFor(engine::Object& target, const Property& property);
-    engine::Object* targetOf(const bundle::MotionClip::Target& target, const Property& property, std::string& problem) const;
+    engine::Object* targetOf(const bundle::MotionClip::Target& target, const Property& property,
+                             std::string& problem) const;
     void bindCurve(Bound& bound, const bundle::MotionClip::Curve& curve, std::vector<std::string>& problems);
     void bindSteps(Bound& bound, const bundle::MotionClip& clip, const bundle::MotionClip::StepTrack& track,
                    std::vector<std::string>& problems);

@@ -71,7 +71,8 @@ const Property* PropertyCatalog::find(std::string_view component, std::string_vi
 }
 
 bool PropertyCatalog::knowsComponent(std::string_view component) const {
-    return std::any_of(properties_.begin(), properties_.end(), [&](const Property& p) { return p.component == component; });
+    return std::any_of(properties_.begin(), properties_.end(),
+                       [&](const Property& p) { return p.component == component; });
 }
 
 std::string PropertyCatalog::namesOf(std::string_view component) const {

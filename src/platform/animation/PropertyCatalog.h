@@ -40,9 +40,9 @@ struct Property {
     std::string name;
     ValueKind kind = ValueKind::Number;
     Find find = nullptr;
-    Read read = nullptr;            // numeric kinds
-    Write write = nullptr;          // numeric kinds
-    WriteStep writeStep = nullptr;  // flags, texts and sprites
+    Read read = nullptr;           // numeric kinds
+    Write write = nullptr;         // numeric kinds
+    WriteStep writeStep = nullptr; // flags, texts and sprites
     // The typed getter and setter the accessors above call.
     Erased getter = nullptr;
     Erased setter = nullptr;
@@ -146,7 +146,8 @@ Property& PropertyCatalog::make(std::string component, std::string name, ValueKi
 }
 
 template <class C>
-void PropertyCatalog::addNumber(std::string component, std::string name, float (*get)(const C&), void (*set)(C&, float)) {
+void PropertyCatalog::addNumber(std::string component, std::string name, float (*get)(const C&),
+                                void (*set)(C&, float)) {
     using T = Typed<C, float>;
     Property& p = make<C>(std::move(component), std::move(name), ValueKind::Number);
     p.getter = reinterpret_cast<Property::Erased>(get);
@@ -193,7 +194,8 @@ void PropertyCatalog::addText(std::string component, std::string name, void (*se
 }
 
 template <class C>
-void PropertyCatalog::addSprite(std::string component, std::string name, void (*set)(C&, std::shared_ptr<bundle::Sprite>)) {
+void PropertyCatalog::addSprite(std::string component, std::string name,
+                                void (*set)(C&, std::shared_ptr<bundle::Sprite>)) {
     using T = Typed<C, std::shared_ptr<bundle::Sprite>>;
     Property& p = make<C>(std::move(component), std::move(name), ValueKind::Sprite);
     p.setter = reinterpret_cast<Property::Erased>(set);

@@ -113,7 +113,8 @@ double StatePlayer::number(const std::string& name) const { return values_[param
 
 void StatePlayer::setFlag(const std::string& name, bool on) {
     const std::size_t i = parameter(name, false);
-    if (graph_->parameters()[i].kind == Kind::Signal) throw std::invalid_argument(name + " is a signal: raise it with Signal");
+    if (graph_->parameters()[i].kind == Kind::Signal)
+        throw std::invalid_argument(name + " is a signal: raise it with Signal");
     values_[i] = on ? 1 : 0;
 }
 
@@ -121,19 +122,23 @@ bool StatePlayer::flag(const std::string& name) const { return values_[parameter
 
 void StatePlayer::signal(const std::string& name) {
     const std::size_t i = parameter(name, false);
-    if (graph_->parameters()[i].kind != Kind::Signal) throw std::invalid_argument(name + " is a flag: set it with SetFlag");
+    if (graph_->parameters()[i].kind != Kind::Signal)
+        throw std::invalid_argument(name + " is a flag: set it with SetFlag");
     values_[i] = 1;
 }
 
 void StatePlayer::clearSignal(const std::string& name) {
     const std::size_t i = parameter(name, false);
-    if (graph_->parameters()[i].kind != Kind::Signal) throw std::invalid_argument(name + " is a flag: set it with SetFlag");
+    if (graph_->parameters()[i].kind != Kind::Signal)
+        throw std::invalid_argument(name + " is a flag: set it with SetFlag");
     values_[i] = 0;
 }
 
 // ---- reading ----
 
-std::string StatePlayer::stateName() const { return current_ == none ? std::string() : graph_->states()[current_].name; }
+std::string StatePlayer::stateName() const {
+    return current_ == none ? std::string() : graph_->states()[current_].name;
+}
 
 double StatePlayer::stateProgress() const { return current_ == none ? 0 : runs_[current_].progress(); }
 
@@ -231,8 +236,8 @@ void StatePlayer::advance(double seconds, std::vector<Notice>& out) {
     for (ClipRun& run : runs_) {
         steps_.clear();
         run.advance(step, steps_);
-        for (const auto* e : steps_.events) out.push_back({Notice::Kind::Event, engine::Ref<engine::Component>(this),
-                                                           e->function, e->argument});
+        for (const auto* e : steps_.events)
+            out.push_back({Notice::Kind::Event, engine::Ref<engine::Component>(this), e->function, e->argument});
     }
     if (fading_.transition && !runs_[fading_.from].playing() && !runs_[current_].fading()) fading_ = {};
     if (const auto* t = due()) take(*t, out);

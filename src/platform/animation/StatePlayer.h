@@ -41,7 +41,7 @@ public:
     void setNumber(const std::string& name, double value);
     double number(const std::string& name) const;
     void setFlag(const std::string& name, bool on);
-    bool flag(const std::string& name) const;  // a flag, or whether a signal is set
+    bool flag(const std::string& name) const; // a flag, or whether a signal is set
     void signal(const std::string& name);
     void clearSignal(const std::string& name);
 
@@ -93,7 +93,7 @@ private:
 
     std::shared_ptr<const bundle::StateGraph> graph_;
     std::unique_ptr<Mixer> mixer_;
-    std::vector<ClipRun> runs_;  // one per state (unbound for a state without a clip)
+    std::vector<ClipRun> runs_; // one per state (unbound for a state without a clip)
     std::vector<double> values_;
     std::size_t current_ = none;
     Fading fading_;

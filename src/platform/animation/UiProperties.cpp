@@ -17,9 +17,8 @@ using engine::Vector2;
 
 void addRectangle(PropertyCatalog& c) {
     using ui::UiTransform;
-    c.setFinder("UiTransform", [](engine::GameObject& go) -> engine::Object* {
-        return dynamic_cast<UiTransform*>(go.transform());
-    });
+    c.setFinder("UiTransform",
+                [](engine::GameObject& go) -> engine::Object* { return dynamic_cast<UiTransform*>(go.transform()); });
     c.addVector2<UiTransform>(
         "UiTransform", "anchoredPosition", [](const UiTransform& t) { return t.anchoredPosition(); },
         [](UiTransform& t, Vector2 v) { t.setAnchoredPosition(v); });
@@ -33,13 +32,15 @@ void addRectangle(PropertyCatalog& c) {
         "UiTransform", "anchorMax", [](const UiTransform& t) { return t.anchorMax(); },
         [](UiTransform& t, Vector2 v) { t.setAnchorMax(v); });
     c.addVector2<UiTransform>(
-        "UiTransform", "pivot", [](const UiTransform& t) { return t.pivot(); }, [](UiTransform& t, Vector2 v) { t.setPivot(v); });
+        "UiTransform", "pivot", [](const UiTransform& t) { return t.pivot(); },
+        [](UiTransform& t, Vector2 v) { t.setPivot(v); });
 }
 
 // An image's or text's colour, and its alpha alone.
 template <class D>
 void addTint(PropertyCatalog& c, const char* component) {
-    c.addColor<D>(component, "color", [](const D& d) { return d.color(); }, [](D& d, Color v) { d.setColor(v); });
+    c.addColor<D>(
+        component, "color", [](const D& d) { return d.color(); }, [](D& d, Color v) { d.setColor(v); });
     c.addNumber<D>(
         component, "alpha", [](const D& d) { return d.color().a; },
         [](D& d, float a) {
@@ -53,13 +54,15 @@ void addDrawables(PropertyCatalog& c) {
     using ui::Image;
     using ui::Text;
     addTint<Image>(c, "Image");
-    c.addSprite<Image>("Image", "sprite", [](Image& i, std::shared_ptr<bundle::Sprite> s) { i.setSprite(std::move(s)); });
+    c.addSprite<Image>("Image", "sprite",
+                       [](Image& i, std::shared_ptr<bundle::Sprite> s) { i.setSprite(std::move(s)); });
     addTint<Text>(c, "Text");
     c.addText<Text>("Text", "text", [](Text& t, std::string s) { t.setText(std::move(s)); });
     c.addInteger<Text>(
         "Text", "fontSize", [](const Text& t) { return t.fontSize(); }, [](Text& t, int size) { t.setFontSize(size); });
     c.addNumber<Text>(
-        "Text", "lineSpacing", [](const Text& t) { return t.lineSpacing(); }, [](Text& t, float s) { t.setLineSpacing(s); });
+        "Text", "lineSpacing", [](const Text& t) { return t.lineSpacing(); },
+        [](Text& t, float s) { t.setLineSpacing(s); });
     addTint<ui::Outline>(c, "Outline");
     c.addVector2<ui::Outline>(
         "Outline", "distance", [](const ui::Outline& o) { return o.distance(); },

@@ -21,8 +21,9 @@ void addWorldProperties(PropertyCatalog& c) {
             v.a = a;
             r.setColor(v);
         });
-    c.addSprite<SpriteRenderer>(
-        "SpriteRenderer", "sprite", [](SpriteRenderer& r, std::shared_ptr<bundle::Sprite> s) { r.setSprite(std::move(s)); });
+    c.addSprite<SpriteRenderer>("SpriteRenderer", "sprite", [](SpriteRenderer& r, std::shared_ptr<bundle::Sprite> s) {
+        r.setSprite(std::move(s));
+    });
     c.addFlag<SpriteRenderer>("SpriteRenderer", "flipX", [](SpriteRenderer& r, bool on) { r.setFlipX(on); });
     c.addFlag<SpriteRenderer>("SpriteRenderer", "flipY", [](SpriteRenderer& r, bool on) { r.setFlipY(on); });
     c.addVector2<SpriteRenderer>(
@@ -42,9 +43,11 @@ void addWorldProperties(PropertyCatalog& c) {
 void addAudioProperties(PropertyCatalog& c) {
     using audio::SoundSource;
     c.addNumber<SoundSource>(
-        "SoundSource", "volume", [](const SoundSource& s) { return s.volume(); }, [](SoundSource& s, float v) { s.setVolume(v); });
+        "SoundSource", "volume", [](const SoundSource& s) { return s.volume(); },
+        [](SoundSource& s, float v) { s.setVolume(v); });
     c.addNumber<SoundSource>(
-        "SoundSource", "pitch", [](const SoundSource& s) { return s.pitch(); }, [](SoundSource& s, float v) { s.setPitch(v); });
+        "SoundSource", "pitch", [](const SoundSource& s) { return s.pitch(); },
+        [](SoundSource& s, float v) { s.setPitch(v); });
 }
 
 } // namespace animation

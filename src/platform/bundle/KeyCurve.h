@@ -19,10 +19,10 @@ public:
         double time = 0;
         float value = 0;
         Interpolation interpolation = Interpolation::Linear;
-        float slopeIn = 0;  // value per second, at the key from the left and to the right
+        float slopeIn = 0; // value per second, at the key from the left and to the right
         float slopeOut = 0;
-        bool slopesGiven = false;  // else fillSlopes works them out
-        int line = 0;              // where a text read it; 0 for a key made in code
+        bool slopesGiven = false; // else fillSlopes works them out
+        int line = 0;             // where a text read it; 0 for a key made in code
     };
 
     // In time order, each later than the one before (what readers check).

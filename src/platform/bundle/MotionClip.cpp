@@ -36,7 +36,9 @@ public:
 private:
     enum class Block { None, Curve, Steps, Frames };
 
-    [[noreturn]] void fail(int line, const std::string& problem) const { throw LineFormatError(clip_.name(), line, problem); }
+    [[noreturn]] void fail(int line, const std::string& problem) const {
+        throw LineFormatError(clip_.name(), line, problem);
+    }
 
     void readLine(const WordLine& line) {
         if (line.is(0, "length")) return readLength(line);
@@ -51,8 +53,9 @@ private:
         case Block::Frames: return readFrameNames(line);
         case Block::None: break;
         }
-        fail(line.number, "\"" + line[0] + "\" begins no line of a clip: length, end, curve, steps, frames and event "
-                          "lines, and the keys below a curve or steps line");
+        fail(line.number, "\"" + line[0] +
+                              "\" begins no line of a clip: length, end, curve, steps, frames and event "
+                              "lines, and the keys below a curve or steps line");
     }
 
     double number(const WordLine& line, std::size_t i, const char* what) const {
@@ -67,7 +70,8 @@ private:
         return t;
     }
     void noMoreWords(const WordLine& line, std::size_t count, const char* form) const {
-        if (line.size() > count) fail(line.number, "\"" + line[count] + "\" is one word too many: the line reads " + form);
+        if (line.size() > count)
+            fail(line.number, "\"" + line[count] + "\" is one word too many: the line reads " + form);
     }
 
     void readLength(const WordLine& line) {
@@ -86,7 +90,8 @@ private:
     }
 
     MotionClip::Target target(const WordLine& line) const {
-        if (line.size() < 2) fail(line.number, "the line needs a target, as Transform.localPosition.x or Child:Image.color.a");
+        if (line.size() < 2)
+            fail(line.number, "the line needs a target, as Transform.localPosition.x or Child:Image.color.a");
         MotionClip::Target t;
         t.written = line[1];
         t.line = line.number;
@@ -103,9 +108,11 @@ private:
             from = dot + 1;
         }
         const bool named = std::none_of(pieces.begin(), pieces.end(), [](const std::string& p) { return p.empty(); });
-        if (pieces.size() < 2 || pieces.size() > 3 || !named || (t.path.empty() && t.written.find(':') != std::string::npos)) {
-            fail(line.number, "\"" + t.written + "\" names no property: write Component.property[.part], after the "
-                              "path of an object below and a colon (Panel/Title:Text.color.a)");
+        if (pieces.size() < 2 || pieces.size() > 3 || !named ||
+            (t.path.empty() && t.written.find(':') != std::string::npos)) {
+            fail(line.number, "\"" + t.written +
+                                  "\" names no property: write Component.property[.part], after the "
+                                  "path of an object below and a colon (Panel/Title:Text.color.a)");
         }
         t.component = pieces[0];
         t.property = pieces[1];
@@ -252,7 +259,9 @@ private:
             c.fillSlopes();
         }
         for (const auto& s : clip_.steps_) {
-            if (s.steps.empty()) fail(s.target.line, std::string(s.frames ? "frames " : "steps ") + s.target.written + " hold no values");
+            if (s.steps.empty())
+                fail(s.target.line,
+                     std::string(s.frames ? "frames " : "steps ") + s.target.written + " hold no values");
         }
         std::stable_sort(clip_.events_.begin(), clip_.events_.end(),
                          [](const MotionClip::Event& a, const MotionClip::Event& b) { return a.time < b.time; });
@@ -311,7 +320,8 @@ const char* MotionClip::interpolationName(Interpolation interpolation) {
     return "linear";
 }
 
-std::pair<std::string, std::string> MotionClip::assetReference(const std::string& word, const std::string& fallbackBundle) {
+std::pair<std::string, std::string> MotionClip::assetReference(const std::string& word,
+                                                               const std::string& fallbackBundle) {
     const auto slash = word.find('/');
     if (slash == std::string::npos) return {fallbackBundle, word};
     return {word.substr(0, slash), word.substr(slash + 1)};

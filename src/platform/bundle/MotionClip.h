@@ -61,7 +61,7 @@ public:
         // bundle, unless a frame names its bundle itself).
         bool frames = false;
         std::string bundle;
-        double frameRate = 0;  // of a flipbook: each frame shows for 1 / frameRate seconds
+        double frameRate = 0; // of a flipbook: each frame shows for 1 / frameRate seconds
     };
     struct Event {
         double time = 0;
@@ -73,7 +73,8 @@ public:
     // Reads the text; throws LineFormatError naming the asset and the line of the fault.
     static std::shared_ptr<MotionClip> parse(std::string name, std::string bundleName, std::string_view text);
 
-    MotionClip(std::string name, std::string bundleName) : Asset(std::move(name), AssetKind::Clip, std::move(bundleName)) {}
+    MotionClip(std::string name, std::string bundleName)
+        : Asset(std::move(name), AssetKind::Clip, std::move(bundleName)) {}
     std::string typeName() const override { return "MotionClip"; }
 
     // Seconds; the last key's, frame's or event's time unless the clip gives its own.
@@ -88,7 +89,8 @@ public:
     static std::optional<ClipEnd> endFromName(std::string_view name);
     static const char* interpolationName(Interpolation interpolation);
     // The asset a word names (a sprite, a clip): its bundle (or `fallbackBundle`) and its name.
-    static std::pair<std::string, std::string> assetReference(const std::string& word, const std::string& fallbackBundle);
+    static std::pair<std::string, std::string> assetReference(const std::string& word,
+                                                              const std::string& fallbackBundle);
 
 private:
     friend class ClipReader;

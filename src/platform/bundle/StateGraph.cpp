@@ -57,8 +57,9 @@ public:
             } else if (line.is(0, "from") || line.is(0, "first")) {
                 later.push_back(&line);
             } else {
-                fail(line.number, "\"" + line[0] + "\" begins no line of a state graph: number, integer, flag, "
-                                  "signal, state, first and from lines");
+                fail(line.number, "\"" + line[0] +
+                                      "\" begins no line of a state graph: number, integer, flag, "
+                                      "signal, state, first and from lines");
             }
         }
         if (graph_.states_.empty()) fail(0, "a state graph needs a state");
@@ -72,7 +73,9 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(int line, const std::string& problem) const { throw LineFormatError(graph_.name(), line, problem); }
+    [[noreturn]] void fail(int line, const std::string& problem) const {
+        throw LineFormatError(graph_.name(), line, problem);
+    }
 
     double number(const WordLine& line, std::size_t i, const char* what) const {
         if (i >= line.size()) fail(line.number, std::string("the line needs ") + what);
@@ -87,7 +90,8 @@ private:
     }
 
     void readParameter(const WordLine& line) {
-        if (graph_.parameters_.size() >= StateGraph::maxParameters) fail(line.number, "a graph holds at most 1024 parameters");
+        if (graph_.parameters_.size() >= StateGraph::maxParameters)
+            fail(line.number, "a graph holds at most 1024 parameters");
         StateGraph::Parameter p;
         p.kind = *kindFromWord(line[0]);
         p.name = name(line, 1, "the parameter's name");
@@ -114,7 +118,8 @@ private:
         StateGraph::State s;
         s.name = name(line, 1, "the state's name");
         s.line = line.number;
-        if (s.name == "any" || s.name == "end") fail(line.number, "\"" + s.name + "\" is a word of transitions, not a state's name");
+        if (s.name == "any" || s.name == "end")
+            fail(line.number, "\"" + s.name + "\" is a word of transitions, not a state's name");
         if (graph_.stateIndex(s.name)) fail(line.number, "a state named " + s.name + " is there already");
         std::size_t i = 2;
         if (i < line.size() && !line.is(i, "speed") && !line.is(i, "end")) s.clip = line[i++];
@@ -146,11 +151,13 @@ private:
     }
 
     void readTransition(const WordLine& line) {
-        if (graph_.transitions_.size() >= StateGraph::maxTransitions) fail(line.number, "a graph holds at most 4096 transitions");
+        if (graph_.transitions_.size() >= StateGraph::maxTransitions)
+            fail(line.number, "a graph holds at most 4096 transitions");
         StateGraph::Transition t;
         t.line = line.number;
         t.from = line.is(1, "any") ? StateGraph::anyState : state(line, 1);
-        if (!line.is(2, "to")) fail(line.number, "the line reads from STATE to STATE [when ...] [after P] [fade S] [interrupt ...]");
+        if (!line.is(2, "to"))
+            fail(line.number, "the line reads from STATE to STATE [when ...] [after P] [fade S] [interrupt ...]");
         t.to = line.is(3, "end") ? StateGraph::endState : state(line, 3);
         std::size_t i = 4;
         while (i < line.size()) {
@@ -203,7 +210,8 @@ private:
                     fail(line.number, "the " + std::string(StateGraph::kindName(p.kind)) + " " + n +
                                           " is compared with a value: " + n + " > 0.5");
                 }
-                if (negated && p.kind == Kind::Signal) fail(line.number, "a signal is tested by its name alone, not by not");
+                if (negated && p.kind == Kind::Signal)
+                    fail(line.number, "a signal is tested by its name alone, not by not");
                 ++i;
             }
             t.conditions.push_back(c);
@@ -233,7 +241,8 @@ std::optional<std::size_t> StateGraph::stateIndex(std::string_view name) const {
 }
 
 std::optional<std::size_t> StateGraph::parameterIndex(std::string_view name) const {
-    const auto it = std::find_if(parameters_.begin(), parameters_.end(), [&](const Parameter& p) { return p.name == name; });
+    const auto it =
+        std::find_if(parameters_.begin(), parameters_.end(), [&](const Parameter& p) { return p.name == name; });
     if (it == parameters_.end()) return std::nullopt;
     return static_cast<std::size_t>(it - parameters_.begin());
 }

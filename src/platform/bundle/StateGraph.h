@@ -29,7 +29,7 @@ public:
     struct Parameter {
         std::string name;
         ParameterKind kind = ParameterKind::Number;
-        double initial = 0;  // a flag's is 0 or 1; a signal starts unset
+        double initial = 0; // a flag's is 0 or 1; a signal starts unset
         int line = 0;
     };
     // A flag that is on or a signal that is set (or, with Unset, a flag that is off); a number or an
@@ -45,9 +45,9 @@ public:
     enum class Interrupt { None, Leaving, Entering, Both };
     struct State {
         std::string name;
-        std::string clip;  // [bundle/]asset of a clip; empty: the state plays nothing
+        std::string clip; // [bundle/]asset of a clip; empty: the state plays nothing
         double speed = 1;
-        std::optional<ClipEnd> end;  // the clip's own when none
+        std::optional<ClipEnd> end; // the clip's own when none
         int line = 0;
     };
     struct Transition {
@@ -57,7 +57,7 @@ public:
         // The point of the state's clip, in clips played (0.5 halfway through the first pass, 2 at
         // the end of the second), before which the transition is not taken.
         std::optional<double> after;
-        double fade = 0;  // seconds over which the states cross
+        double fade = 0; // seconds over which the states cross
         Interrupt interrupt = Interrupt::None;
         int line = 0;
     };

@@ -55,7 +55,7 @@ protected:
 
 struct EndCase {
     ClipEnd end;
-    double at;  // seconds played
+    double at; // seconds played
     float x;
     bool playing;
 };
@@ -68,22 +68,20 @@ TEST_P(ClipEndTest, ValueAtAKnownTime) {
     const EndCase c = GetParam();
     player->addClip(clip("ramp", kRamp)).setEndChoice(c.end);
     player->play("ramp");
-    step(0.25);  // the frame it starts in shows its start
+    step(0.25); // the frame it starts in shows its start
     EXPECT_FLOAT_EQ(x(), 0);
     for (double t = 0; t < c.at - 1e-9; t += 0.25) step(0.25);
     EXPECT_NEAR(x(), c.x, 1e-4) << MotionClipEndName(c.end) << " at " << c.at;
     EXPECT_EQ(player->isPlaying("ramp"), c.playing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, ClipEndTest,
-                         ::testing::Values(EndCase{ClipEnd::Stop, 0.5, 5, true}, EndCase{ClipEnd::Stop, 1.0, 10, false},
-                                           EndCase{ClipEnd::Stop, 1.5, 10, false},
-                                           EndCase{ClipEnd::Repeat, 1.25, 2.5, true},
-                                           EndCase{ClipEnd::Repeat, 1.75, 7.5, true},
-                                           EndCase{ClipEnd::BackAndForth, 1.25, 7.5, true},
-                                           EndCase{ClipEnd::BackAndForth, 1.75, 2.5, true},
-                                           EndCase{ClipEnd::BackAndForth, 2.25, 2.5, true},
-                                           EndCase{ClipEnd::Hold, 1.5, 10, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ClipEndTest,
+    ::testing::Values(EndCase{ClipEnd::Stop, 0.5, 5, true}, EndCase{ClipEnd::Stop, 1.0, 10, false},
+                      EndCase{ClipEnd::Stop, 1.5, 10, false}, EndCase{ClipEnd::Repeat, 1.25, 2.5, true},
+                      EndCase{ClipEnd::Repeat, 1.75, 7.5, true}, EndCase{ClipEnd::BackAndForth, 1.25, 7.5, true},
+                      EndCase{ClipEnd::BackAndForth, 1.75, 2.5, true}, EndCase{ClipEnd::BackAndForth, 2.25, 2.5, true},
+                      EndCase{ClipEnd::Hold, 1.5, 10, true}));
 
 TEST_F(ClipPlayerTest, ACrossFadeWeighsBothClipsEquallyHalfway) {
     player->addClip(clip("left", "end repeat\ncurve Transform.localPosition.x\n0 0\n1 0\n"));
@@ -91,7 +89,7 @@ TEST_F(ClipPlayerTest, ACrossFadeWeighsBothClipsEquallyHalfway) {
     player->play("left");
     step(0.25);
     player->fade("right", 1.0);
-    step(0.25);  // the fade begins with the frame it was asked in: both at their old levels
+    step(0.25); // the fade begins with the frame it was asked in: both at their old levels
     EXPECT_FLOAT_EQ(x(), 0);
     step(0.25);
     step(0.25);
@@ -146,11 +144,11 @@ TEST_F(ClipPlayerTest, QueuedClipsWaitForTheEndOrStartTogether) {
     step(0.25);
     EXPECT_TRUE(player->isPlaying("first"));
     EXPECT_FALSE(player->isPlaying("second"));
-    step(0.25);  // first comes to its end
+    step(0.25); // first comes to its end
     EXPECT_FALSE(player->isPlaying("first"));
     EXPECT_FALSE(player->isPlaying("second"));
     EXPECT_FLOAT_EQ(x(), 5);
-    step(0.25);  // the queue's head starts in the next frame
+    step(0.25); // the queue's head starts in the next frame
     EXPECT_TRUE(player->isPlaying("second"));
     EXPECT_TRUE(player->isPlaying("third")) << "queued together with the entry before it";
     EXPECT_EQ(player->queueLength(), 0u);
@@ -166,7 +164,7 @@ TEST_F(ClipPlayerTest, ARepeatingClipInTheQueueEndsAtTheEndOfItsPass) {
     player->queue("next");
     step(0.25);
     EXPECT_TRUE(player->isPlaying("loop")) << "it plays its pass out";
-    step(0.5);  // reaches 1: its end
+    step(0.5); // reaches 1: its end
     EXPECT_FLOAT_EQ(x(), 10) << "and does not go round again";
     step(0.25);
     EXPECT_TRUE(player->isPlaying("next"));
@@ -175,8 +173,9 @@ TEST_F(ClipPlayerTest, ARepeatingClipInTheQueueEndsAtTheEndOfItsPass) {
 TEST_F(ClipPlayerTest, EventsFireOnceEachInOrderAlsoWhenAFrameJumpsOverThem) {
     auto recorder = std::make_shared<Recorder>(fx.engine());
     player->setScript(recorder);
-    player->addClip(clip("beats", "end repeat\nlength 1\nevent 0 Start\nevent 0.25 Step 1\nevent 0.5 Step 2\n"
-                                  "event 0.75 Step 3\n"));
+    player->addClip(clip("beats",
+                         "end repeat\nlength 1\nevent 0 Start\nevent 0.25 Step 1\nevent 0.5 Step 2\n"
+                         "event 0.75 Step 3\n"));
     player->play("beats");
     step(0.1);  // frame 1: starts, at 0
     step(0.1);  // frame 2: 0.1
@@ -192,7 +191,7 @@ TEST_F(ClipPlayerTest, FramesThatAddUpToATimeMeetItOnTheirFrame) {
     player->setScript(recorder);
     player->addClip(clip("tenths", std::string(kRamp) + "event 0.8 Late\n"));
     player->play("tenths");
-    for (int i = 0; i < 11; ++i) step(0.1);  // ten steps of 0.1 after its start: 0.9999999999999999
+    for (int i = 0; i < 11; ++i) step(0.1); // ten steps of 0.1 after its start: 0.9999999999999999
     EXPECT_EQ(recorder->calls, std::vector<std::string>{"Late@9"});
     EXPECT_FALSE(player->isPlaying("tenths")) << "it came to its end on the tenth step";
     EXPECT_FLOAT_EQ(x(), 10);
@@ -205,8 +204,8 @@ TEST_F(ClipPlayerTest, ABackwardsClipMeetsItsEventsComingBack) {
     s.setSpeed(-1);
     player->play("rewind");
     step(0.1);
-    step(0.5);  // from 1 to 0.5: meets 0.75
-    step(0.5);  // to 0, its end: meets 0.25
+    step(0.5); // from 1 to 0.5: meets 0.75
+    step(0.5); // to 0, its end: meets 0.25
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"Step(3)@2", "Step(1)@3"}));
     EXPECT_FALSE(player->isPlaying("rewind"));
 }
@@ -229,20 +228,22 @@ TEST_F(ClipPlayerTest, TimeScaleSlowsPlayersAndUnscaledOnesIgnoreIt) {
 TEST_F(ClipPlayerTest, AClipWritesAfterATweenOfTheSameProperty) {
     player->addClip(clip("still", "end hold\ncurve Transform.localPosition.x\n0 3\n"));
     player->play("still");
-    const auto tween = tween::TweenRunner::of(fx.engine()).to<float>([this] { return x(); },
-                   [this](float v) {
-                       auto p = object->transform()->localPosition();
-                       p.x = v;
-                       object->transform()->setLocalPosition(p);
-                   },
-                   100, 1.0);
+    const auto tween = tween::TweenRunner::of(fx.engine())
+                           .to<float>([this] { return x(); },
+                                      [this](float v) {
+                                          auto p = object->transform()->localPosition();
+                                          p.x = v;
+                                          object->transform()->setLocalPosition(p);
+                                      },
+                                      100, 1.0);
     step(0.5);
     EXPECT_FLOAT_EQ(x(), 3) << "the clip's value is the one the frame shows";
 }
 
 TEST_F(ClipPlayerTest, ProblemsOfBindingLeaveTheRestOfTheClipPlaying) {
-    player->addClip(clip("mixed", "curve Missing/Child:Transform.localPosition.y\n0 1\n1 1\n"
-                                  "curve Transform.localPosition.x\n0 0\n1 10\n"));
+    player->addClip(clip("mixed",
+                         "curve Missing/Child:Transform.localPosition.y\n0 1\n1 1\n"
+                         "curve Transform.localPosition.x\n0 0\n1 10\n"));
     player->play("mixed");
     step(0.5);
     step(0.5);

@@ -13,7 +13,7 @@ namespace bundle {
 namespace {
 
 struct SampleCase {
-    const char* curve;  // the keys of a clip's curve
+    const char* curve; // the keys of a clip's curve
     double at;
     float value;
 };
@@ -26,19 +26,20 @@ TEST_P(CurveSampleTest, ValueAtAKnownTime) {
     EXPECT_NEAR(clip->curves().at(0).sample(c.at), c.value, 1e-4) << c.curve << " at " << c.at;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Interpolations, CurveSampleTest,
-    ::testing::Values(SampleCase{"0 0 constant\n1 10\n2 0\n", 0.5, 0}, SampleCase{"0 0 constant\n1 10 constant\n2 0\n", 1.5, 10},
-                      SampleCase{"0 0\n1 10\n2 0\n", 0.5, 5}, SampleCase{"0 0\n1 10\n2 0\n", 1.75, 2.5},
-                      // flat slopes at the ends and at a peak: the smooth step, 3u² - 2u³
-                      SampleCase{"0 0 cubic\n1 10 cubic\n2 0\n", 0.25, 1.5625f},
-                      SampleCase{"0 0 cubic\n1 10 cubic\n2 0\n", 1.75, 1.5625f},
-                      // slopes of the straight line make the cubic straight
-                      SampleCase{"0 0 cubic 10 10\n1 10 cubic 10 10\n", 0.25, 2.5f},
-                      // a middle key's slope comes from its neighbours: (20 - 0) / 2
-                      SampleCase{"0 0 cubic 10 10\n1 10 cubic\n2 20\n", 0.5, 5},
-                      SampleCase{"0 3\n1 10\n", -1, 3}, SampleCase{"0.5 3\n1 10\n", 0.25, 3},
-                      SampleCase{"0 3\n1 10\n", 7, 10}, SampleCase{"0 4\n", 0.5, 4}));
+INSTANTIATE_TEST_SUITE_P(Interpolations, CurveSampleTest,
+                         ::testing::Values(SampleCase{"0 0 constant\n1 10\n2 0\n", 0.5, 0},
+                                           SampleCase{"0 0 constant\n1 10 constant\n2 0\n", 1.5, 10},
+                                           SampleCase{"0 0\n1 10\n2 0\n", 0.5, 5},
+                                           SampleCase{"0 0\n1 10\n2 0\n", 1.75, 2.5},
+                                           // flat slopes at the ends and at a peak: the smooth step, 3u² - 2u³
+                                           SampleCase{"0 0 cubic\n1 10 cubic\n2 0\n", 0.25, 1.5625f},
+                                           SampleCase{"0 0 cubic\n1 10 cubic\n2 0\n", 1.75, 1.5625f},
+                                           // slopes of the straight line make the cubic straight
+                                           SampleCase{"0 0 cubic 10 10\n1 10 cubic 10 10\n", 0.25, 2.5f},
+                                           // a middle key's slope comes from its neighbours: (20 - 0) / 2
+                                           SampleCase{"0 0 cubic 10 10\n1 10 cubic\n2 20\n", 0.5, 5},
+                                           SampleCase{"0 3\n1 10\n", -1, 3}, SampleCase{"0.5 3\n1 10\n", 0.25, 3},
+                                           SampleCase{"0 3\n1 10\n", 7, 10}, SampleCase{"0 4\n", 0.5, 4}));
 
 TEST(KeyCurveTest, AHintFromAnotherPlaceGivesTheSameValue) {
     KeyCurve curve;
@@ -51,7 +52,7 @@ TEST(KeyCurveTest, AHintFromAnotherPlaceGivesTheSameValue) {
 
 struct FaultCase {
     const char* text;
-    const char* what;  // what() of the error
+    const char* what; // what() of the error
 };
 
 class ClipFaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -86,17 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "walk.clip:2: slopes come after cubic, two of them: TIME VALUE cubic SLOPE-IN SLOPE-OUT"},
         FaultCase{"curve Transform.localScale.x\n", "walk.clip:1: curve Transform.localScale.x has no keys"},
         FaultCase{"end forever\n", "walk.clip:1: a clip ends by stop, repeat, back-and-forth or hold"},
-        FaultCase{"length 1\nevent 2 Late\n",
-                  "walk.clip:2: the time 2 s lies past the clip's length of 1 s (line 1)"},
+        FaultCase{"length 1\nevent 2 Late\n", "walk.clip:2: the time 2 s lies past the clip's length of 1 s (line 1)"},
         FaultCase{"frames Image.sprite 0 coin_0\n",
                   "walk.clip:1: a frame rate is above 0 and at most 1000 frames a second, not 0"},
         FaultCase{"event 0 \"Quoted\"\n", "walk.clip:1: the line reads event TIME FUNCTION [ARGUMENT]"},
         FaultCase{"event 0 Say \"open\n", "walk.clip:1: a text in quotes has no closing quote"}));
 
 TEST(MotionClipTest, FramesStepAtTheFrameRateAndTheLengthCoversTheLastFrame) {
-    const auto clip = MotionClip::parse("spin.clip", "coins", "end repeat\nframes Image.sprite 8 from atlas\n"
-                                                              "coin_0 coin_1\ncoin_2 coin_3\n"
-                                                              "event 0.25 Clink \"gold\"\n");
+    const auto clip = MotionClip::parse("spin.clip", "coins",
+                                        "end repeat\nframes Image.sprite 8 from atlas\n"
+                                        "coin_0 coin_1\ncoin_2 coin_3\n"
+                                        "event 0.25 Clink \"gold\"\n");
     ASSERT_EQ(clip->stepTracks().size(), 1u);
     const auto& track = clip->stepTracks()[0];
     EXPECT_TRUE(track.frames);
