@@ -167,7 +167,7 @@ void StatePlayer::enter(std::size_t state, double fade, std::vector<Notice>& out
 }
 
 bool StatePlayer::holds(const StateGraph::Transition& t) const {
-    if (t.after && statePasses() < *t.after) return false;
+    if (t.after && statePasses() < *t.after - ClipRun::snap) return false;
     for (const auto& c : t.conditions) {
         if (!passes(c.test, values_[c.parameter], c.value)) return false;
     }
