@@ -71,6 +71,7 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
         {"rendertarget", 20, "preview drawn: 0.24 0.47 0.86", nullptr, "--size 320x180"},
         {"worldcanvas", 10, "sign opened"},
         {"profiler", 10, "thinking with a sample"},
+        {"animation", 100, "walk at 0."},
     };
     int covered = 0;
     for (const Example& e : examples) {
