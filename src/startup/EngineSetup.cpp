@@ -5,6 +5,8 @@
 #include "http/RequestLimits.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
+#include "platform/effects/EffectWorld.h"
+#include "platform/effects/TemplateFactories.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
@@ -33,6 +35,8 @@ void EngineSetup::install(engine::Engine& engine, const audio::SoundDeviceOption
     world::registerTemplateFactories(templates);
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);
+    effects::EffectWorld::install(engine);
+    effects::registerTemplateFactories(templates);
     audio::SoundDevice::install(engine, sound);
     lua::LuaProfiler::install(engine);
     core::EngineInstances::install(engine);

@@ -19,6 +19,7 @@
 #include "platform/input/InputBindings.h"
 #include "platform/render/RenderBindings.h"
 #include "platform/tween/TweenBindings.h"
+#include "platform/effects/EffectBindings.h"
 #include "platform/ui/UiBindings.h"
 #include "platform/ui/UiTweenBindings.h"
 #include "platform/web/WebBindings.h"
@@ -50,6 +51,7 @@ void LuaBinder::Bind(lua::LuaState& state) {
         render::RenderBindings::Register(binder);
         world::WorldBindings::Register(binder);
         ui::UiBindings::Register(binder);
+        effects::EffectBindings::Register(binder);
         web::WebBindings::Register(binder);
         binder.endModule();
         binder.beginModule(tween::TweenBindings::ModuleName);

@@ -11,6 +11,8 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/effects/EffectWorld.h"
+#include "platform/effects/TemplateFactories.h"
 #include "platform/ui/TemplateFactories.h"
 #include "platform/ui/Toolkit.h"
 #include "platform/web/TransferDriver.h"
@@ -32,6 +34,8 @@ void installPlatformServices(engine::Engine& engine) {
     world::registerTemplateFactories(templates);
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);
+    effects::EffectWorld::install(engine);
+    effects::registerTemplateFactories(templates);
     lua::LuaProfiler::install(engine);
 }
 

@@ -18,6 +18,8 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/effects/EffectWorld.h"
+#include "platform/effects/TemplateFactories.h"
 #include "platform/ui/TemplateFactories.h"
 #include "platform/ui/Toolkit.h"
 #include "platform/world/SpriteWorld.h"
@@ -46,6 +48,8 @@ public:
         world::registerTemplateFactories(types);
         ui::Toolkit::install(engine_);
         ui::registerTemplateFactories(types);
+        effects::EffectWorld::install(engine_);
+        effects::registerTemplateFactories(types);
         audio::SoundSourceFactory::registerWith(types);
         windows::registerWidgetFactories(types);
         for (const auto& [name, bundle] : tree.bundles()) {
