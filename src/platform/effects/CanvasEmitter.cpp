@@ -27,7 +27,8 @@ void CanvasEmitter::onCreate() {
     EffectWorld::of(gameObject()->engine()).add(*this);
     registered_ = true;
     lastPosition_ = inCanvas().origin;
-    player_.configure({}, gameObject()->engine());
+    // Made by a template under an inactive parent, it has its settings already.
+    if (!player_.configured()) player_.configure({}, gameObject()->engine());
 }
 
 void CanvasEmitter::onDestroy() {

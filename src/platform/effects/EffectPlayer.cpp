@@ -9,7 +9,10 @@ namespace effects {
 void EffectPlayer::configure(EffectSettings settings, engine::Engine& engine) {
     const std::uint64_t seed = settings.seed != 0 ? settings.seed : EffectWorld::of(engine).nextSeed();
     const bool starts = settings.startsPlaying;
-    simulation_.configure(std::move(settings));
+    // A new run: what an earlier configuration started (the defaults a component takes when it
+    // is made before its settings) does not carry over.
+    simulation_ = ParticleSimulation(std::move(settings));
+    configured_ = true;
     setSeed(seed);
     if (starts) simulation_.play();
 }

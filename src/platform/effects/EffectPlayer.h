@@ -30,6 +30,7 @@ public:
     // Takes the settings and starts playing when they say so. A seed of 0 takes the engine's
     // next one (emitters are numbered in the order they are made, so a run repeats exactly).
     void configure(EffectSettings settings, engine::Engine& engine);
+    bool configured() const { return configured_; }
     std::uint64_t seed() const { return seed_; }
     void setSeed(std::uint64_t seed);
 
@@ -53,6 +54,7 @@ public:
 private:
     ParticleSimulation simulation_;
     std::uint64_t seed_ = 1;
+    bool configured_ = false;
     std::shared_ptr<bundle::Sprite> sprite_;
     std::shared_ptr<render::Texture> texture_;
     render::BlendMode blend_ = render::BlendMode::Normal;

@@ -15,7 +15,8 @@ void Emitter::onCreate() {
     EffectWorld::of(gameObject()->engine()).add(*this);
     registered_ = true;
     lastPosition_ = SpaceMap::of(*transform()).origin;
-    player_.configure({}, gameObject()->engine());
+    // Made by a template under an inactive parent, it has its settings already.
+    if (!player_.configured()) player_.configure({}, gameObject()->engine());
 }
 
 void Emitter::onDestroy() { leave(); }
