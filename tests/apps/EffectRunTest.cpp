@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "TestMedia.h"
@@ -95,13 +96,13 @@ function Main()
     end)
 end
 )",
-                          "--frames 32" + shot("burst.png", 31));
+                          "--frames 36" + shot("burst.png", 35));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO burst 3, playing true"), std::string::npos) << r.output;
     const auto p = picture("burst.png");
     EXPECT_TRUE(pixelIs(*p, 210, 90, {255, 255, 0})) << "a 40-pixel square about world (0.5, 0)";
     EXPECT_TRUE(pixelIs(*p, 235, 90, grey)) << "and no larger";
-    // Born at y -0.6, one unit a second for 0.6 s (30 frames of 0.02): at y 0.
+    // Born at y -0.6 in frame 5 (Main's), one unit a second for 0.6 s (30 frames of 0.02): at y 0.
     EXPECT_TRUE(pixelIs(*p, 60, 90, {0, 255, 255}));
     EXPECT_TRUE(pixelIs(*p, 60, 30, grey)) << "it has left where it was born";
 }
@@ -169,7 +170,7 @@ function Main()
     end)
 end
 )",
-                          "--frames 6" + shot("canvas.png", 5));
+                          "--frames 8" + shot("canvas.png", 7));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO sparks 1"), std::string::npos) << r.output;
     const auto p = picture("canvas.png");
@@ -216,16 +217,46 @@ end
     }
 }
 
-TEST_F(EffectRunTest, BundletoolRefusesABadEmitterInATemplate) {
+TEST_F(EffectRunTest, AnEffectFileGivesAnEmitterItsFieldsAndTheComponentsOwnFieldsWin) {
+    dir.write("src/fx/Coins.effect", R"({"perSecond": 0, "speed": 0, "life": 10, "size": 0.4,
+      "color": [1, 1, 0, 1], "bursts": [{"count": 2}], "sprite": {"bundle": "art", "asset": "dot"}})");
+    const Result r = play(R"(
+function Main()
+    camera()
+    local fx = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. "/data/fx")
+    Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. "/data/art")
+    local coins = emitter("Coins", -0.5, 0, {effect = fx:LoadAsset("Coins")})
+    local red = emitter("RedCoins", 0.5, 0, {effect = fx:LoadAsset("Coins"), color = {1, 0, 0, 1}})
+    coroutine.start(function()
+        coroutine.step()
+        print("coins " .. coins.count .. " " .. red.count .. ", sprite " .. coins.sprite.name)
+    end)
+end
+)",
+                          "--frames 8" + shot("coins.png", 7));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO coins 2 2, sprite dot"), std::string::npos) << r.output;
+    const auto p = picture("coins.png");
+    EXPECT_TRUE(pixelIs(*p, 110, 90, {255, 255, 0})) << "the file's colour";
+    EXPECT_TRUE(pixelIs(*p, 210, 90, red)) << "the component's own colour over the file's";
+}
+
+TEST_F(EffectRunTest, BundletoolRefusesABadEmitterInATemplateAndABadEffectFile) {
     dir.write("src/lua/Main.lua", "function Main() end\n");
     dir.write("src/fx/Smoke.template", R"({"name": "Smoke",
       "components": [{"type": "Emitter", "life": [2, 1], "shape": {"kind": "cone", "angle": 30}}]})");
-    const Result r = build();
+    dir.write("src/fx/Sparks.effect", R"({"perSecond": 10, "bursts": [{"at": 0, "count": 5, "times": 0}]})");
+    dir.write("src/fx/Broken.effect", R"({"perSecond": 10,)");
+    const Result r = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin") +
+                         " --keep-going");
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.output.find("fx/Smoke.template: template Smoke.template at Smoke: component Emitter: field \"life\" "
-                            "must be a number or a list of two numbers (low, high), seconds from 0.001 up"),
-              std::string::npos)
-        << r.output;
+    for (const char* problem :
+         {"fx/Smoke.template: template Smoke.template at Smoke: component Emitter: field \"life\" "
+          "must be a number or a list of two numbers (low, high), seconds from 0.001 up",
+          "fx/Sparks.effect: field \"bursts\" must be a list of bursts", "fx/Broken.effect: effect Broken.effect"}) {
+        EXPECT_NE(r.output.find(problem), std::string::npos) << problem << "\n" << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("builtin/data/fx"))) << "nothing built";
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include "platform/bundle/AssetResolver.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/bundle/Sprite.h"
+#include "platform/bundle/TextFile.h"
 #include "platform/bundle/TemplateFields.h"
 #include "platform/effects/CanvasEmitter.h"
 #include "platform/effects/EffectReader.h"
 #include "platform/effects/Emitter.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/render/BlendMode.h"
 
 namespace effects {
@@ -33,7 +35,23 @@ void refuseShaders(const nlohmann::json& settings) {
         throw std::runtime_error(render::noCustomShaders());
 }
 
-void addEmitter(engine::GameObject& object, const nlohmann::json& settings, const bundle::AssetResolver& resolver) {
+// The fields of the effect file an `effect` field names, under the component's own (which win).
+nlohmann::json withEffect(const nlohmann::json& settings, const bundle::AssetResolver& resolver) {
+    const auto it = settings.find("effect");
+    if (it == settings.end()) return settings;
+    const auto file = resolver.resolveAs<bundle::TextFile>(*it);
+    if (!file) throw std::runtime_error("field \"effect\" must name an effect file");
+    nlohmann::json merged = engine::JsonReader::parse(file->text(), "effect " + file->name(), {.strictKeys = true});
+    if (!merged.is_object()) throw std::runtime_error("effect " + file->name() + " must be a JSON object of fields");
+    if (merged.contains("effect")) throw std::runtime_error("effect " + file->name() + " names another effect");
+    for (const auto& [key, value] : settings.items()) {
+        if (key != "effect") merged[key] = value;
+    }
+    return merged;
+}
+
+void addEmitter(engine::GameObject& object, const nlohmann::json& given, const bundle::AssetResolver& resolver) {
+    const nlohmann::json settings = withEffect(given, resolver);
     refuseShaders(settings);
     bundle::TemplateFields f(settings, resolver, EffectReader::rawFields());
     auto* e = object.addComponent<Emitter>();
@@ -46,8 +64,9 @@ void addEmitter(engine::GameObject& object, const nlohmann::json& settings, cons
     e->configure(std::move(s));
 }
 
-void addCanvasEmitter(engine::GameObject& object, const nlohmann::json& settings,
+void addCanvasEmitter(engine::GameObject& object, const nlohmann::json& given,
                       const bundle::AssetResolver& resolver) {
+    const nlohmann::json settings = withEffect(given, resolver);
     refuseShaders(settings);
     bundle::TemplateFields f(settings, resolver, EffectReader::rawFields());
     auto* e = object.addComponent<CanvasEmitter>();
