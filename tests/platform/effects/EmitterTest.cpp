@@ -89,9 +89,11 @@ TEST_F(EmitterTest, ParticlesAreDrawnAsQuadsOfTheirSizeWhereTheyAre) {
 
 TEST_F(EmitterTest, LocalParticlesFollowTheEmitterAndWorldOnesStayWhereTheyWereBorn) {
     Emitter* follows = emitter("Follows", R"({"perSecond": 0, "speed": 0, "life": 10, "size": 0.2, "space": "local",
-                                             "bursts": [{"count": 1}]})");
+                                             "bursts": [{"count": 1}]})",
+                               {1, 0, 0});
     Emitter* stays = emitter("Stays", R"({"perSecond": 0, "speed": 0, "life": 10, "size": 0.2, "space": "world",
-                                         "bursts": [{"count": 1}]})");
+                                         "bursts": [{"count": 1}]})",
+                             {1, 0, 0});
     fx.frame();
     follows->transform()->setPosition({2, 0, 0});
     stays->transform()->setPosition({2, 0, 0});
@@ -99,7 +101,8 @@ TEST_F(EmitterTest, LocalParticlesFollowTheEmitterAndWorldOnesStayWhereTheyWereB
     const auto q = quads();
     ASSERT_EQ(q.size(), 2u);
     for (const QuadItem& quad : q) {
-        const float want = quad.source == follows->gameObject() ? 840.0f : 640.0f;
+        // Born at x 1; the emitters then moved to x 2.
+        const float want = quad.source == follows->gameObject() ? 840.0f : 740.0f;
         EXPECT_NEAR(centre(quad).x, want, 0.01) << quad.source->name();
     }
 }
