@@ -151,14 +151,14 @@ TEST_F(EffectRunTest, ACanvasEmitterIsDrawnBetweenTwoImagesAndClippedByItsMask) 
       "components": [{"type": "Canvas", "sortOrder": 5}],
       "children": [
         {"name": "Under", )" + rect(40, 40, 100, 100) +
-                                              R"(, "components": [{"type": "Image", "color": [1, 0, 0, 1]}]},
+                                            R"(, "components": [{"type": "Image", "color": [1, 0, 0, 1]}]},
         {"name": "Mask", )" + rect(40, 40, 160, 100) +
-                                              R"(, "components": [{"type": "ClipArea"}],
+                                            R"(, "components": [{"type": "ClipArea"}],
          "children": [{"name": "Sparks", "transform": {"type": "UiTransform", "sizeDelta": [10, 10]},
            "components": [{"type": "CanvasEmitter", "perSecond": 0, "speed": 0, "life": 10, "size": 120,
                            "color": [0, 1, 0, 1], "bursts": [{"count": 1}]}]}]},
         {"name": "Over", )" + rect(150, 40, 50, 100) +
-                                              R"(, "components": [{"type": "Image", "color": [0, 0, 1, 1]}]}]})");
+                                            R"(, "components": [{"type": "Image", "color": [0, 0, 1, 1]}]}]})");
     const Result r = play(R"(
 function Main()
     local fx = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. "/data/fx")
@@ -208,8 +208,7 @@ end
                           "--frames 20");
     EXPECT_EQ(r.status, 1) << "the failing listener's error reached the engine\n" << r.output;
     for (const char* line :
-         {"INFO emitted 7", "Emit: a count from 0 to 100000",
-          "AddComponent Emitter: unknown field \"lifetime\"",
+         {"INFO emitted 7", "Emit: a count from 0 to 100000", "AddComponent Emitter: unknown field \"lifetime\"",
           "an emitter's space is \"local\" or \"world\", not \"screen\"", "INFO stopped with 0 left",
           "stopped of Pop: lua/Main.lua:6: no confetti left", "INFO looping true", "INFO cleared 0",
           "INFO loop stopped"}) {
@@ -247,8 +246,8 @@ TEST_F(EffectRunTest, BundletoolRefusesABadEmitterInATemplateAndABadEffectFile) 
       "components": [{"type": "Emitter", "life": [2, 1], "shape": {"kind": "cone", "angle": 30}}]})");
     dir.write("src/fx/Sparks.effect", R"({"perSecond": 10, "bursts": [{"at": 0, "count": 5, "times": 0}]})");
     dir.write("src/fx/Broken.effect", R"({"perSecond": 10,)");
-    const Result r = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin") +
-                         " --keep-going");
+    const Result r =
+        run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin") + " --keep-going");
     EXPECT_NE(r.status, 0);
     for (const char* problem :
          {"fx/Smoke.template: template Smoke.template at Smoke: component Emitter: field \"life\" "

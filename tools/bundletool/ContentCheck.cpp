@@ -137,7 +137,8 @@ void ContentCheck::checkScripts(const SourceTree& tree, std::vector<std::string>
 void ContentCheck::checkTemplates(const SourceTree& tree, std::vector<std::string>& problems) {
     bool anyTemplate = false;
     for (const auto& [name, bundle] : tree.bundles()) {
-        for (const auto& asset : bundle.assets) anyTemplate = anyTemplate || isTemplate(asset.name) || isEffect(asset.name);
+        for (const auto& asset : bundle.assets)
+            anyTemplate = anyTemplate || isTemplate(asset.name) || isEffect(asset.name);
     }
     if (!anyTemplate) return;
     // What the checks log (a clip's decoding, a font) is the check's business, not the build's.

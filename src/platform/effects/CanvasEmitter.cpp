@@ -57,13 +57,15 @@ void CanvasEmitter::advance(float dt) {
 
 void CanvasEmitter::addDrawItems(const ui::PlacedDrawable& placed, render::DrawList& out) const {
     if (player_.simulation().count() == 0) return;
-    SpaceMap toScreen = SpaceMap::through(placed.toScreen(engine::Vector2{0, 0}), placed.toScreen(engine::Vector2{1, 0}),
-                                          placed.toScreen(engine::Vector2{0, 1}));
+    SpaceMap toScreen =
+        SpaceMap::through(placed.toScreen(engine::Vector2{0, 0}), placed.toScreen(engine::Vector2{1, 0}),
+                          placed.toScreen(engine::Vector2{0, 1}));
     // Particles left where they were born are in the canvas's space: back into the object's
     // space as it is placed now, then onto the screen as the canvas places it.
-    if (player_.simulation().settings().space == SimulationSpace::Outer) toScreen = toScreen.after(inCanvas().inverse());
-    appendParticleQuads(player_.simulation(), toScreen, player_.look(gameObject(), placed.clip, drawnColor(placed.alpha)),
-                        out);
+    if (player_.simulation().settings().space == SimulationSpace::Outer)
+        toScreen = toScreen.after(inCanvas().inverse());
+    appendParticleQuads(player_.simulation(), toScreen,
+                        player_.look(gameObject(), placed.clip, drawnColor(placed.alpha)), out);
 }
 
 } // namespace effects

@@ -45,7 +45,8 @@ ParticleLook EffectPlayer::look(const engine::GameObject* source, engine::Rect c
     look.tint = tint;
     if (sprite_ && sprite_->alive()) {
         look.sprite = sprite_;
-        if (sprite_->width() > 0) look.aspect = static_cast<float>(sprite_->height()) / static_cast<float>(sprite_->width());
+        if (sprite_->width() > 0)
+            look.aspect = static_cast<float>(sprite_->height()) / static_cast<float>(sprite_->width());
     } else if (texture_ && texture_->alive()) {
         look.texture = texture_;
         if (texture_->width() > 0)

@@ -43,8 +43,9 @@ ValueRange rangeOf(const json& settings, const char* key, ValueRange fallback, f
 LifeCurve curveOf(const json& settings, const char* key) {
     const auto it = settings.find(key);
     if (it == settings.end()) return LifeCurve::constant(1);
-    const char* expected = "a number, {\"between\": [low, high]} or {\"keys\": [[at, value], ...]} with `at` rising "
-                           "from 0 to 1";
+    const char* expected =
+        "a number, {\"between\": [low, high]} or {\"keys\": [[at, value], ...]} with `at` rising "
+        "from 0 to 1";
     if (it->is_number()) return LifeCurve::constant(numberOf(*it));
     if (!it->is_object() || it->size() != 1) fail(key, expected);
     if (const auto b = it->find("between"); b != it->end()) {
@@ -73,7 +74,8 @@ LifeGradient gradientOf(const json& settings, const char* key) {
     std::vector<LifeGradient::Key> keys;
     for (const json& k : *it) {
         if (!isNumbers(k, 4, 5)) fail(key, expected);
-        keys.push_back({numberOf(k[0]), {numberOf(k[1]), numberOf(k[2]), numberOf(k[3]), k.size() == 5 ? numberOf(k[4]) : 1}});
+        keys.push_back(
+            {numberOf(k[0]), {numberOf(k[1]), numberOf(k[2]), numberOf(k[3]), k.size() == 5 ? numberOf(k[4]) : 1}});
     }
     try {
         return LifeGradient(std::move(keys));
@@ -85,8 +87,9 @@ LifeGradient gradientOf(const json& settings, const char* key) {
 std::vector<Burst> burstsOf(const json& settings) {
     const auto it = settings.find("bursts");
     if (it == settings.end()) return {};
-    const char* expected = "a list of bursts {\"at\", \"count\", \"times\", \"every\"}: an `at` and `every` in "
-                           "seconds from 0 up, a whole `count` from 0 and whole `times` from 1";
+    const char* expected =
+        "a list of bursts {\"at\", \"count\", \"times\", \"every\"}: an `at` and `every` in "
+        "seconds from 0 up, a whole `count` from 0 and whole `times` from 1";
     if (!it->is_array()) fail("bursts", expected);
     std::vector<Burst> out;
     for (const json& b : *it) {
@@ -94,11 +97,16 @@ std::vector<Burst> burstsOf(const json& settings) {
         Burst burst;
         for (const auto& [key, value] : b.items()) {
             const bool whole = value.is_number_integer();
-            if (key == "at" && value.is_number()) burst.at = numberOf(value);
-            else if (key == "every" && value.is_number()) burst.every = numberOf(value);
-            else if (key == "count" && whole) burst.count = value.get<int>();
-            else if (key == "times" && whole) burst.times = value.get<int>();
-            else fail("bursts", expected);
+            if (key == "at" && value.is_number())
+                burst.at = numberOf(value);
+            else if (key == "every" && value.is_number())
+                burst.every = numberOf(value);
+            else if (key == "count" && whole)
+                burst.count = value.get<int>();
+            else if (key == "times" && whole)
+                burst.times = value.get<int>();
+            else
+                fail("bursts", expected);
         }
         if (burst.at < 0 || burst.count < 0 || burst.times < 1 || burst.every < 0) fail("bursts", expected);
         out.push_back(burst);
@@ -133,8 +141,8 @@ EmitterShape shapeOf(bundle::TemplateFields& fields) {
 } // namespace
 
 std::set<std::string> EffectReader::rawFields() {
-    return {"type", "life", "speed", "size", "angle", "spin", "bursts", "sizeByLife", "speedByLife", "spinByLife",
-            "colorByLife"};
+    return {"type",   "life",       "speed",       "size",       "angle",      "spin",
+            "bursts", "sizeByLife", "speedByLife", "spinByLife", "colorByLife"};
 }
 
 EffectSettings EffectReader::read(bundle::TemplateFields& fields, const nlohmann::json& settings) {
@@ -151,8 +159,8 @@ EffectSettings EffectReader::read(bundle::TemplateFields& fields, const nlohmann
     s.color.high = fields.color("colorTo", s.color.low);
     s.gravity = fields.vector2("gravity", s.gravity);
     s.drag = fields.number("drag", s.drag);
-    s.space = fields.choice<SimulationSpace>("space", {{"world", SimulationSpace::Outer}, {"local", SimulationSpace::Local}},
-                                             s.space);
+    s.space = fields.choice<SimulationSpace>(
+        "space", {{"world", SimulationSpace::Outer}, {"local", SimulationSpace::Local}}, s.space);
     s.limit = fields.integer("limit", s.limit);
     const int seed = fields.integer("seed", 0);
     if (!(s.span > 0)) fail("span", "a number of seconds above 0");

@@ -32,12 +32,12 @@ struct EffectSettings {
     float span = 1;
     bool repeats = true;
     float delay = 0;
-    bool warm = false;       // begins as if one cycle had already run
+    bool warm = false; // begins as if one cycle had already run
     bool startsPlaying = true;
 
     // Emission.
     float perSecond = 10;
-    float perUnit = 0;       // per unit of distance the emitter moves
+    float perUnit = 0; // per unit of distance the emitter moves
     std::vector<Burst> bursts;
     EmitterShape shape;
 
@@ -45,8 +45,8 @@ struct EffectSettings {
     ValueRange life{1, 1};
     ValueRange speed{1, 1};
     ValueRange size{0.1f, 0.1f};
-    ValueRange angle{0, 0};  // degrees
-    ValueRange spin{0, 0};   // degrees a second
+    ValueRange angle{0, 0}; // degrees
+    ValueRange spin{0, 0};  // degrees a second
     ColorRange color;
 
     // Along its life.

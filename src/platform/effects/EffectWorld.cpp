@@ -54,7 +54,8 @@ EffectWorld& EffectWorld::install(engine::Engine& engine) { return engine.servic
 EffectWorld& EffectWorld::of(engine::Engine& engine) { return engine.services().get<EffectWorld>(); }
 
 EffectWorld::EffectWorld(engine::Engine& engine)
-    : engine_(engine), layers_(render::Graphics::of(engine).sortingLayers()),
+    : engine_(engine),
+      layers_(render::Graphics::of(engine).sortingLayers()),
       hook_(engine.addFrameHook(engine::FrameStage::AfterUpdate,
                                 [this] { step(static_cast<float>(engine_.time().deltaTime())); })) {
     render::Graphics::of(engine).addWorldSource(*this);
@@ -120,19 +121,19 @@ void EffectWorld::collect(const render::CameraView& view, const engine::Rect& ar
             texture = graphics.textureKey(player.sprite()->textureName());
         else if (player.texture())
             texture = graphics.textureKey(*player.texture());
-        out.add(static_cast<std::uint32_t>(i), {e.sortingLayerIndex(layers_), e.orderInLayer(), view.distanceOf(p.z),
-                                                texture, player.blendMode()});
+        out.add(static_cast<std::uint32_t>(i),
+                {e.sortingLayerIndex(layers_), e.orderInLayer(), view.distanceOf(p.z), texture, player.blendMode()});
     }
 }
 
 void EffectWorld::emit(const render::CameraView& view, std::uint32_t item, render::DrawList& out) {
     const Emitter& e = *emitters_[item];
     const SpaceMap world = e.simulationToWorld();
-    const SpaceMap toPixels = SpaceMap::through(view.worldToPixel(world.point({0, 0})),
-                                                view.worldToPixel(world.point({1, 0})),
-                                                view.worldToPixel(world.point({0, 1})));
-    appendParticleQuads(e.player().simulation(), toPixels, e.player().look(e.gameObject(), view.pixelRect, {1, 1, 1, 1}),
-                        out);
+    const SpaceMap toPixels =
+        SpaceMap::through(view.worldToPixel(world.point({0, 0})), view.worldToPixel(world.point({1, 0})),
+                          view.worldToPixel(world.point({0, 1})));
+    appendParticleQuads(e.player().simulation(), toPixels,
+                        e.player().look(e.gameObject(), view.pixelRect, {1, 1, 1, 1}), out);
 }
 
 // Particles do not take the pointer: what is under them does.

@@ -9,8 +9,7 @@ LifeGradient::LifeGradient(std::vector<Key> keys) : keys_(std::move(keys)) {
     if (keys_.empty()) throw std::invalid_argument("a gradient has at least one key");
     float last = -1;
     for (const Key& k : keys_) {
-        if (!std::isfinite(k.at) || k.at < 0 || k.at > 1)
-            throw std::invalid_argument("a gradient's key is at 0 to 1");
+        if (!std::isfinite(k.at) || k.at < 0 || k.at > 1) throw std::invalid_argument("a gradient's key is at 0 to 1");
         if (k.at <= last) throw std::invalid_argument("a gradient's keys rise in `at`, each after the one before");
         last = k.at;
     }

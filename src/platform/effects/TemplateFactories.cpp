@@ -64,8 +64,7 @@ void addEmitter(engine::GameObject& object, const nlohmann::json& given, const b
     e->configure(std::move(s));
 }
 
-void addCanvasEmitter(engine::GameObject& object, const nlohmann::json& given,
-                      const bundle::AssetResolver& resolver) {
+void addCanvasEmitter(engine::GameObject& object, const nlohmann::json& given, const bundle::AssetResolver& resolver) {
     const nlohmann::json settings = withEffect(given, resolver);
     refuseShaders(settings);
     bundle::TemplateFields f(settings, resolver, EffectReader::rawFields());

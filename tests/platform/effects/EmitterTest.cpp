@@ -185,9 +185,11 @@ TEST_F(EmitterTest, BadSettingsAreRefusedNamingTheField) {
         const char* fields;
         const char* error;
     } cases[] = {
-        {R"({"life": 0})", "field \"life\" must be a number or a list of two numbers (low, high), seconds from 0.001 up"},
+        {R"({"life": 0})",
+         "field \"life\" must be a number or a list of two numbers (low, high), seconds from 0.001 up"},
         {R"({"life": [2, 1]})", "field \"life\" must be a number or a list of two numbers (low, high)"},
-        {R"({"shape": {"kind": "star"}})", "field \"kind\" must be one of \"point\", \"circle\", \"cone\", \"box\", \"line\""},
+        {R"({"shape": {"kind": "star"}})",
+         "field \"kind\" must be one of \"point\", \"circle\", \"cone\", \"box\", \"line\""},
         {R"({"bursts": [{"count": -1}]})", "field \"bursts\" must be a list of bursts"},
         {R"({"limit": 0})", "field \"limit\" must be a whole number from 1 to 100000"},
         {R"({"colorByLife": [[0.5, 1, 1, 1], [0.2, 1, 1, 1]]})", "field \"colorByLife\" must be a list of keys"},

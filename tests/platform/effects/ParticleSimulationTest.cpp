@@ -98,22 +98,35 @@ bool near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
 TEST(ParticleSimulationTest, BirthsLieInsideOrOnTheirShape) {
     using K = EmitterShape::Kind;
     const ShapeCase cases[] = {
-        {"point within an arc of 90 about up", {K::Point, 1, 90},
-         [](engine::Vector2 p, engine::Vector2 d) { return p == engine::Vector2{0, 0} && d.y >= std::cos(0.786f); }},
-        {"circle inside", {K::Circle, 2},
+        {"point within an arc of 90 about up",
+         {K::Point, 1, 90},
+         [](engine::Vector2 p, engine::Vector2 d) {
+             return p == engine::Vector2{0, 0} && d.y >= std::cos(0.786f);
+         }},
+        {"circle inside",
+         {K::Circle, 2},
          [](engine::Vector2 p, engine::Vector2 d) { return length(p) <= 2.001f && near(length(d), 1); }},
-        {"circle outline, heading out", {K::Circle, 2, 360, 30, {1, 1}, true},
-         [](engine::Vector2 p, engine::Vector2 d) { return near(length(p), 2) && near(p.x / 2, d.x) && near(p.y / 2, d.y); }},
-        {"box inside", {K::Box, 1, 360, 30, {4, 2}},
+        {"circle outline, heading out",
+         {K::Circle, 2, 360, 30, {1, 1}, true},
+         [](engine::Vector2 p, engine::Vector2 d) {
+             return near(length(p), 2) && near(p.x / 2, d.x) && near(p.y / 2, d.y);
+         }},
+        {"box inside",
+         {K::Box, 1, 360, 30, {4, 2}},
          [](engine::Vector2 p, engine::Vector2) { return std::fabs(p.x) <= 2 && std::fabs(p.y) <= 1; }},
-        {"box outline", {K::Box, 1, 360, 30, {4, 2}, true},
+        {"box outline",
+         {K::Box, 1, 360, 30, {4, 2}, true},
          [](engine::Vector2 p, engine::Vector2) {
              return (near(std::fabs(p.x), 2) && std::fabs(p.y) <= 1.001f) ||
                     (near(std::fabs(p.y), 1) && std::fabs(p.x) <= 2.001f);
          }},
-        {"line", {K::Line, 1, 360, 30, {3, 1}},
-         [](engine::Vector2 p, engine::Vector2 d) { return p.y == 0 && std::fabs(p.x) <= 1.5f && d == engine::Vector2{0, 1}; }},
-        {"cone of 60 degrees", {K::Cone, 1, 360, 60},
+        {"line",
+         {K::Line, 1, 360, 30, {3, 1}},
+         [](engine::Vector2 p, engine::Vector2 d) {
+             return p.y == 0 && std::fabs(p.x) <= 1.5f && d == engine::Vector2{0, 1};
+         }},
+        {"cone of 60 degrees",
+         {K::Cone, 1, 360, 60},
          [](engine::Vector2 p, engine::Vector2 d) {
              // The heading leans out with the place on the base: -x leans left.
              return p.y == 0 && std::fabs(p.x) <= 1 && d.y >= std::cos(0.524f) && d.x * p.x >= 0;
@@ -128,8 +141,8 @@ TEST(ParticleSimulationTest, BirthsLieInsideOrOnTheirShape) {
         sim.emit(300);
         float spreadX = 0;
         for (const Particle& p : sim.particles()) {
-            EXPECT_TRUE(c.fits({p.x, p.y}, {p.vx, p.vy})) << c.name << ": (" << p.x << ", " << p.y << ") heading ("
-                                                          << p.vx << ", " << p.vy << ")";
+            EXPECT_TRUE(c.fits({p.x, p.y}, {p.vx, p.vy}))
+                << c.name << ": (" << p.x << ", " << p.y << ") heading (" << p.vx << ", " << p.vy << ")";
             spreadX = std::max(spreadX, std::fabs(p.x) + std::fabs(p.vx));
         }
         EXPECT_GT(spreadX, 0.3f) << c.name << ": births spread over the shape";
