@@ -9,6 +9,9 @@ namespace {
 
 // A warm start runs its cycle in steps of this many seconds.
 constexpr float kWarmStep = 1.0f / 30;
+// The room an emitter starts with; it doubles when births need more, up to the limit, so that a
+// thousand small emitters do not each hold room for a thousand particles.
+constexpr std::size_t kFirstRoom = 64;
 
 } // namespace
 
@@ -17,7 +20,7 @@ ParticleSimulation::ParticleSimulation(EffectSettings settings) { configure(std:
 void ParticleSimulation::configure(EffectSettings settings) {
     settings_ = std::move(settings);
     if (particles_.size() > static_cast<std::size_t>(settings_.limit)) particles_.resize(settings_.limit);
-    particles_.reserve(static_cast<std::size_t>(settings_.limit));
+    particles_.reserve(std::min(kFirstRoom, static_cast<std::size_t>(settings_.limit)));
     burstsDone_.assign(settings_.bursts.size(), 0);
 }
 
@@ -157,6 +160,9 @@ void ParticleSimulation::bear(int count, const SpaceMap& at) {
     const EffectSettings& s = settings_;
     const int room = s.limit - static_cast<int>(particles_.size());
     const float scale = at.scale();
+    const std::size_t needed = particles_.size() + static_cast<std::size_t>(std::max(0, std::min(count, room)));
+    if (needed > particles_.capacity())
+        particles_.reserve(std::min(static_cast<std::size_t>(s.limit), std::max(needed, 2 * particles_.capacity())));
     for (int i = 0; i < std::min(count, room); ++i) {
         const EmitterShape::Birth birth = s.shape.sample(random_);
         Particle& p = particles_.emplace_back();

@@ -13,8 +13,8 @@ namespace effects {
 
 // One emitter's particles and its clock, stepped by its component. It knows no object: each step
 // is told where the emitter is in the simulation's space (`at`: (0, 0) and no turn when the
-// particles move with the emitter). Particles live in a list kept at the emitter's limit from the
-// start, so that a frame never allocates.
+// particles move with the emitter). Particles live in one flat list whose room doubles when
+// births need more (up to the emitter's limit): a running emitter soon stops allocating at all.
 class ParticleSimulation {
 public:
     enum class State { Playing, Paused, Stopped };
