@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
+#include "platform/lua/StateObservers.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
@@ -37,6 +38,7 @@ void installPlatformServices(engine::Engine& engine) {
     effects::EffectWorld::install(engine);
     effects::registerTemplateFactories(templates);
     lua::LuaProfiler::install(engine);
+    lua::StateObservers::install(engine);
 }
 
 void installFrameworkServices(engine::Engine& engine) {
