@@ -240,6 +240,38 @@ end
     EXPECT_TRUE(pixelIs(*p, 210, 90, red)) << "the component's own colour over the file's";
 }
 
+// A particle shows the frames of its sheet along its life: a 2 x 2 sheet of red, green (top row),
+// blue and yellow, one particle of a second's life, seen at four ages.
+TEST_F(EffectRunTest, AParticleShowsItsSheetsFramesAlongItsLife) {
+    const std::string main = R"(
+function Main()
+    camera()
+    local sheet = Engine.Texture.Create(4, 4)
+    local colors = {{Color.New(1, 0, 0, 1), Color.New(0, 1, 0, 1)}, {Color.New(0, 0, 1, 1), Color.New(1, 1, 0, 1)}}
+    for y = 0, 3 do
+        for x = 0, 3 do sheet:SetPixel(x, y, colors[math.floor(y / 2) + 1][math.floor(x / 2) + 1]) end
+    end
+    local e = emitter("Flames", 0, 0, {perSecond = 0, speed = 0, life = 1, size = 0.4, bursts = {{count = 1}},
+                                       sheet = {columns = 2, rows = 2}})
+    e.texture = sheet
+    local ok, err = pcall(function() e.gameObject:AddComponent("Emitter", {sheet = {columns = 2, frames = 3}}) end)
+    print(err)
+end
+)";
+    // Born in frame 6, 0.02 s a frame: frame N shows the particle at about (N - 6) * 0.02 s.
+    const struct {
+        int frame;
+        Rgb color;
+    } ages[] = {{10, red}, {22, green}, {36, blue}, {50, {255, 255, 0}}};
+    for (const auto& age : ages) {
+        const std::string file = "sheet" + std::to_string(age.frame) + ".png";
+        const Result r = play(main, "--frames " + std::to_string(age.frame + 1) + shot(file, age.frame));
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("a sheet of `frames` from 1 to columns × rows"), std::string::npos) << r.output;
+        EXPECT_TRUE(pixelIs(*picture(file), 160, 90, age.color)) << "frame " << age.frame;
+    }
+}
+
 TEST_F(EffectRunTest, BundletoolRefusesABadEmitterInATemplateAndABadEffectFile) {
     dir.write("src/lua/Main.lua", "function Main() end\n");
     dir.write("src/fx/Smoke.template", R"({"name": "Smoke",

@@ -52,6 +52,9 @@ ParticleLook EffectPlayer::look(const engine::GameObject* source, engine::Rect c
         if (texture_->width() > 0)
             look.aspect = static_cast<float>(texture_->height()) / static_cast<float>(texture_->width());
     }
+    // A particle shows one frame of the sheet, so it takes a frame's shape.
+    look.sheet = simulation_.settings().sheet;
+    look.aspect *= static_cast<float>(look.sheet.columns) / static_cast<float>(look.sheet.rows);
     return look;
 }
 

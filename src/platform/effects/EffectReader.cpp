@@ -138,6 +138,23 @@ EmitterShape shapeOf(bundle::TemplateFields& fields) {
     return s;
 }
 
+SpriteSheet sheetOf(bundle::TemplateFields& fields) {
+    if (!fields.has("sheet")) return {};
+    bundle::TemplateFields f = fields.object("sheet");
+    SpriteSheet s;
+    s.columns = f.integer("columns", s.columns);
+    s.rows = f.integer("rows", s.rows);
+    const bool sidesFit = s.columns >= 1 && s.columns <= SpriteSheet::kMaxSide && s.rows >= 1 &&
+                          s.rows <= SpriteSheet::kMaxSide;
+    if (!sidesFit) fail("sheet", "a sheet of `columns` and `rows` from 1 to 64");
+    s.frames = f.integer("frames", s.columns * s.rows);
+    s.cycles = f.number("cycles", s.cycles);
+    f.finish();
+    if (s.frames < 1 || s.frames > s.columns * s.rows) fail("sheet", "a sheet of `frames` from 1 to columns × rows");
+    if (!(s.cycles > 0)) fail("sheet", "a sheet of `cycles` above 0");
+    return s;
+}
+
 } // namespace
 
 std::set<std::string> EffectReader::rawFields() {
@@ -155,6 +172,7 @@ EffectSettings EffectReader::read(bundle::TemplateFields& fields, const nlohmann
     s.perSecond = fields.number("perSecond", s.perSecond);
     s.perUnit = fields.number("perUnit", s.perUnit);
     s.shape = shapeOf(fields);
+    s.sheet = sheetOf(fields);
     s.color.low = fields.color("color", s.color.low);
     s.color.high = fields.color("colorTo", s.color.low);
     s.gravity = fields.vector2("gravity", s.gravity);

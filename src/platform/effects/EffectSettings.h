@@ -24,6 +24,17 @@ struct Burst {
     float every = 0.5f;
 };
 
+// A picture cut into `columns` × `rows` frames, numbered left to right from the top row, of which
+// the first `frames` are played along each particle's life, `cycles` times over.
+struct SpriteSheet {
+    static constexpr int kMaxSide = 64;
+    int columns = 1;
+    int rows = 1;
+    int frames = 1;
+    float cycles = 1;
+    bool animated() const { return frames > 1; }
+};
+
 // Everything an emitter does, as a template, an effect file or a script sets it.
 struct EffectSettings {
     static constexpr int kMaxLimit = 100000;
@@ -56,6 +67,7 @@ struct EffectSettings {
     LifeCurve speedByLife;    // times the velocity
     LifeCurve spinByLife;     // times the spin
     LifeGradient colorByLife; // times the starting colour
+    SpriteSheet sheet;        // the picture's frames along a life
 
     SimulationSpace space = SimulationSpace::Outer;
     int limit = 1000;

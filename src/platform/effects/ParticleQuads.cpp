@@ -1,5 +1,7 @@
 #include "platform/effects/ParticleQuads.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/effects/ParticleSimulation.h"
@@ -13,13 +15,28 @@ namespace {
 
 constexpr float kRadians = 3.14159265358979f / 180;
 
+using Corners = std::array<Vector2, 4>;
+
+// The part of the picture the frame its age has reached covers, corner for corner.
+Corners frameOf(const SpriteSheet& sheet, const Particle& p) {
+    const float along = p.life > 0 ? p.age / p.life : 0;
+    const auto reached = static_cast<long>(along * sheet.cycles * static_cast<float>(sheet.frames));
+    const auto frame = static_cast<int>(std::clamp(reached, 0L, static_cast<long>(sheet.frames) * 1000000) %
+                                        sheet.frames);
+    const float w = 1.0f / static_cast<float>(sheet.columns), h = 1.0f / static_cast<float>(sheet.rows);
+    const float left = static_cast<float>(frame % sheet.columns) * w;
+    const float top = static_cast<float>(frame / sheet.columns) * h;
+    return {{{left, top + h}, {left, top}, {left + w, top}, {left + w, top + h}}};
+}
+
 } // namespace
 
 void appendParticleQuads(const ParticleSimulation& simulation, const SpaceMap& toPixels, const ParticleLook& look,
                          render::DrawList& out) {
     const std::span<const Particle> particles = simulation.particles();
     out.items.reserve(out.items.size() + particles.size());
-    const std::array<Vector2, 4> uv{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
+    const Corners whole{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
+    const bool animated = look.sheet.animated();
     for (const Particle& p : particles) {
         const float half = simulation.sizeOf(p) / 2;
         const engine::Color c = simulation.colorOf(p);
@@ -38,7 +55,7 @@ void appendParticleQuads(const ParticleSimulation& simulation, const SpaceMap& t
         quad.sprite = look.sprite;
         quad.texture = look.texture;
         quad.corners = {centre - a - u, centre - a + u, centre + a + u, centre + a - u};
-        quad.uv = uv;
+        quad.uv = animated ? frameOf(look.sheet, p) : whole;
         quad.color = {c.r * look.tint.r, c.g * look.tint.g, c.b * look.tint.b, c.a * look.tint.a};
         quad.clip = look.clip;
         quad.blend = look.blend;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/bundle/Sprite.h"
+#include "platform/effects/EffectSettings.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rect.h"
@@ -23,12 +24,14 @@ struct ParticleLook {
     render::BlendMode blend = render::BlendMode::Normal;
     engine::Rect clip;
     engine::Color tint{1, 1, 1, 1};
-    float aspect = 1; // the picture's height over its width: a particle's size is its width
+    float aspect = 1; // a frame's height over its width: a particle's size is its width
+    SpriteSheet sheet;
 };
 
 // Appends one quad per live particle, mapped by `toPixels` from the simulation's space to the
 // pixels drawn into: a square (or the picture's shape) of the particle's size about its position,
-// turned by its angle, coloured by its colour times the look's tint.
+// turned by its angle, coloured by its colour times the look's tint, showing the frame of the
+// look's sheet that its age has reached.
 void appendParticleQuads(const ParticleSimulation& simulation, const SpaceMap& toPixels, const ParticleLook& look,
                          render::DrawList& out);
 
