@@ -366,7 +366,8 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
             // A dead connection (reset, for example) is reported like a server close, so the scripts
             // hear of it through disconnectFromServer.
             core::DebugUtil::LogWarning("ex:=[" + error.message() + "]");
-            if (token->m_RecvBuffer) token->m_RecvBuffer->SetUsedFlag(false);
+            // The receive buffer stays taken: nothing more is read from a connection that ended
+            // (a read would report its end again); the next connection has buffers of its own.
             if (self.m_DisconnectHook) self.m_DisconnectHook();
             // The socket has lost its peer: it is no longer connected, from now on, not only once
             // the disconnect has been carried out. An orderly close leaves it connected until then.
@@ -380,7 +381,7 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
         }
         if (!token->m_RecvBuffer || !token->m_LogicRecvHandler || !token->m_LogicRecvHandler->GetLogicRecvBufQueue()) return;
         if (serverClosed) {
-            token->m_RecvBuffer->SetUsedFlag(false);
+            // As above, the buffer stays taken until the connection is replaced.
             core::DebugUtil::Log("Server DisConnect!!!");
             // Carried out by the pump at the start of the next frame, on the main thread.
             if (self.m_DisconnectHook) self.m_DisconnectHook();

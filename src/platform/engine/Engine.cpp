@@ -214,12 +214,16 @@ void Engine::step(double deltaSeconds) {
 }
 
 void Engine::runQueuedWork() {
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard lock(queueMutex_);
-        work.swap(queued_);
+    // A frame with nothing posted since the last takes no lock.
+    if (workQueued_.load(std::memory_order_acquire)) {
+        std::vector<std::function<void()>> work;
+        {
+            std::lock_guard lock(queueMutex_);
+            work.swap(queued_);
+            workQueued_.store(false, std::memory_order_relaxed);
+        }
+        for (auto& w : work) guard(w);
     }
-    for (auto& w : work) guard(w);
     runFrameHooks(FrameStage::Start);
 }
 
@@ -325,6 +329,7 @@ void Engine::shutdown() {
 void Engine::post(std::function<void()> work) {
     std::lock_guard lock(queueMutex_);
     queued_.push_back(std::move(work));
+    workQueued_.store(true, std::memory_order_release);
 }
 
 void Engine::sendMessage(std::string objectName, std::string method, std::string argument) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -193,6 +194,7 @@ private:
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
+    std::atomic<bool> workQueued_{false};  // set with queued_, under queueMutex_
 
     std::size_t errorCount_ = 0;
     RepeatedErrors repeatedErrors_;
