@@ -410,7 +410,8 @@ void BM_LoopbackBurstThroughFrames(benchmark::State& state) {
         }
     }
     checkEveryPacketArrived(state, bed, static_cast<double>(state.iterations() * kPacketsPerBurst));
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kPacketsPerBurst);
 }
 BENCHMARK(BM_LoopbackBurstThroughFrames)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -423,7 +424,8 @@ void BM_LoopbackBurstRawRecv(benchmark::State& state) {
     server.start();
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
-    socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
+    socket.connect(
+        asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
     RawFramer framer(bed.L());
     std::vector<std::uint8_t> buffer(kReceiveSize);
     for (auto _ : state) {
@@ -471,7 +473,8 @@ void BM_LoopbackMegabyteRawRecv(benchmark::State& state) {
     server.start();
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
-    socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
+    socket.connect(
+        asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
     RawFramer framer(bed.L());
     std::vector<std::uint8_t> buffer(kReceiveSize);
     for (auto _ : state) {
@@ -492,6 +495,7 @@ int main(int argc, char** argv) {
     RatioSummary::compare("BM_LoopbackBurstThroughFrames/real_time", "BM_LoopbackBurstRawRecv/real_time", "<= 1.25");
     RatioSummary::compare("BM_ByteBufferMixedPacketWriteReadFromLua", "BM_StructMixedPacketPackUnpackFromLua");
     RatioSummary::compare("BM_ByteBufferMixedPacketWriteReadFromLua", "BM_ByteBufferMixedPacketWriteRead", "", 1000, 1);
-    RatioSummary::compare("BM_LoopbackMegabyteThroughFrames/real_time", "BM_LoopbackMegabyteRawRecv/real_time", "<= 1.5");
+    RatioSummary::compare("BM_LoopbackMegabyteThroughFrames/real_time", "BM_LoopbackMegabyteRawRecv/real_time",
+                          "<= 1.5");
     return RatioSummary::run(argc, argv);
 }
