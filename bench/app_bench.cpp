@@ -89,9 +89,10 @@ public:
         folder_.write("persistent/Android/Lua/Main.lua",
                       "connected = false\n"
                       "function Main()\n"
-                      "  Singleton_ZeRedido_NetClient.GetInstance():ConnectService('127.0.0.1', " + std::to_string(port) +
+                      "  Singleton_ZeRedido_NetClient.GetInstance():ConnectService('127.0.0.1', " +
+                          std::to_string(port) +
                           ", function() connected = true end, function() end)\n"
-                      "end\n");
+                          "end\n");
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineConfig{folder_.path() + "/persistent", folder_.path() + "/builtin", folder_.path() + "/app"});
         startup::EngineSetup::install(*engine_);
@@ -101,7 +102,9 @@ public:
         canvas->addComponent<ui::CanvasScaler>();
         canvas->addComponent<ui::Canvas>();
         for (const char* layer : {"layer1", "layer2", "layer3"}) {
-            engine_->createObject(layer, std::make_unique<ui::UiTransform>())->transform()->setParent(canvas->transform(), false);
+            engine_->createObject(layer, std::make_unique<ui::UiTransform>())
+                ->transform()
+                ->setParent(canvas->transform(), false);
         }
         // The connect completes on the transport's thread: wait for it by the wall clock, which a
         // loaded machine stretches, rather than by a count of frames, which it does not.
@@ -139,7 +142,8 @@ void BM_NonBlockingRecvEagain(benchmark::State& state) {
     QuietServer server;
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
-    socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
+    socket.connect(
+        asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
     char buffer[4096];
     for (auto _ : state) {
         const ssize_t got = ::recv(socket.native_handle(), buffer, sizeof buffer, MSG_DONTWAIT);

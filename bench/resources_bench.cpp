@@ -86,7 +86,8 @@ void BM_CheckLocalPath(benchmark::State& state) {
     for (int i = 0; i < files; i += 100) {
         FileSystem::writeFileAtomic(folders.builtin() + "/data/bundle_" + std::to_string(i), "bytes");
     }
-    resources::LocalResourceCheck check(resources::AssetPath::GetInstance(eng), [](const std::string& url) { return web::WebFetch::readAll(url); });
+    resources::LocalResourceCheck check(resources::AssetPath::GetInstance(eng),
+                                        [](const std::string& url) { return web::WebFetch::readAll(url); });
     for (auto _ : state) {
         state.PauseTiming();
         FileSystem::writeFileAtomic(folders.persistent() + "/version.txt", "1.0.0");
@@ -158,7 +159,8 @@ void BM_SchedulerLoads(benchmark::State& state) {
         const auto burst = std::chrono::steady_clock::now();
         for (int i = 0; i < bundles * kRequestsPerBundle; ++i) {
             const resources::AssetType kind = i % 10 == 0 ? resources::AssetType::UI : resources::AssetType::Default;
-            manager.LoadAsset(paths[static_cast<std::size_t>(i) * 7 % paths.size()], resources::AssetPathType::Type_RunAssets, {}, kind);
+            manager.LoadAsset(paths[static_cast<std::size_t>(i) * 7 % paths.size()],
+                              resources::AssetPathType::Type_RunAssets, {}, kind);
         }
         inRequests += std::chrono::steady_clock::now() - burst;
         while (!manager.mAssetsLoading.empty() || !manager.mAssetsWating.empty()) {
@@ -171,7 +173,8 @@ void BM_SchedulerLoads(benchmark::State& state) {
         // last are still queued, so only a whole load's life costs the same at every size.
         while (!manager.mAssetsLoaded.empty()) eng.step(0.25);
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
     // Load and unload tasks still waiting on the engine after a frame: each waits a second of game
     // time, so their number grows with the frames until about 2 s of completions are in flight.
     state.counters["tasks"] = benchmark::Counter(static_cast<double>(tasks) / static_cast<double>(frames));
@@ -201,7 +204,8 @@ void BM_FourFetchesAtATime(benchmark::State& state) {
         std::vector<std::shared_ptr<web::WebFetch>> running;
         int next = 0;
         while (next < bundles || !running.empty()) {
-            while (running.size() < 4 && next < bundles) running.push_back(web::WebFetch::start(eng, base + std::to_string(next++)));
+            while (running.size() < 4 && next < bundles)
+                running.push_back(web::WebFetch::start(eng, base + std::to_string(next++)));
             eng.step(1.0 / 60);
             std::erase_if(running, [](const auto& fetch) { return fetch->isDone(); });
         }

@@ -34,7 +34,8 @@ public:
     explicit BenchGame(int files) : folder_("gc-testkit-bench") {
         folder_.write("game/lua/Main.lua",
                       "function Main()\n"
-                      "  local o = Engine.GameObject.NewWithTransform('Panel', 'UiTransform', {sizeDelta = Vector2.New(400, 100)})\n"
+                      "  local o = Engine.GameObject.NewWithTransform('Panel', 'UiTransform', {sizeDelta = "
+                      "Vector2.New(400, 100)})\n"
                       "  o.transform:SetParent(Engine.GameObject.Find('Canvas').transform:Find('layer1'), false)\n"
                       "  o:AddComponent('Text', {text = 'ready'})\n"
                       "end\n");

@@ -71,20 +71,24 @@ private:
 
 } // namespace
 
-Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut, std::optional<desktop::InputScript> input)
+Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut,
+               std::optional<desktop::InputScript> input)
     : options_(std::move(options)), audioOut_(std::move(audioOut)), input_(std::move(input)) {}
 
 namespace {
 
 // The front end when anything of it is asked for; headless runs touch no display and no SDL.
-std::unique_ptr<desktop::FrontEnd> makeFrontEnd(engine::Engine& engine, const RunnerOptions& o, std::optional<desktop::InputScript> input) {
-    if (!o.window && !o.size && o.screenshotFiles.empty() && !input && o.statsFile.empty() && o.recordInputFile.empty()) {
+std::unique_ptr<desktop::FrontEnd> makeFrontEnd(engine::Engine& engine, const RunnerOptions& o,
+                                                std::optional<desktop::InputScript> input) {
+    if (!o.window && !o.size && o.screenshotFiles.empty() && !input && o.statsFile.empty() &&
+        o.recordInputFile.empty()) {
         return nullptr;
     }
     desktop::FrontEndOptions f;
     f.window = o.window;
     if (o.size) std::tie(f.width, f.height) = *o.size;
-    for (std::size_t i = 0; i < o.screenshotFiles.size(); ++i) f.screenshots.push_back({o.screenshotFrames[i], o.screenshotFiles[i]});
+    for (std::size_t i = 0; i < o.screenshotFiles.size(); ++i)
+        f.screenshots.push_back({o.screenshotFrames[i], o.screenshotFiles[i]});
     f.input = std::move(input);
     f.statsFile = o.statsFile;
     f.recordInput = o.recordInputFile;
@@ -116,7 +120,8 @@ int Runner::run() {
     }
     audio::SoundDevice& sound = audio::SoundDevice::of(engine);
     if (audioOut_) {
-        sound.addRenderListener([out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
+        sound.addRenderListener(
+            [out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
     }
     // Before the first scene: the scripts' state is made in its start-up and must answer it.
     if (options_.watchdog) lua::Watchdog::install(engine, *options_.watchdog);

@@ -49,7 +49,8 @@ bool loadScriptKey(const std::string& file, std::string& error) {
 
 // Checks the directories and files the options name (building a source tree); returns an error
 // text, empty when all is well.
-std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>& input, std::optional<SourceRun>& source) {
+std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>& input,
+                    std::optional<SourceRun>& source) {
     namespace fs = std::filesystem;
     std::error_code ec;
     options.makeDirectoriesAbsolute();
@@ -62,13 +63,16 @@ std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>&
         options.builtinDir = source->builtinDir();
         if (options.persistentDir.empty()) options.persistentDir = source->persistentDir();
     }
-    if (!fs::is_directory(options.builtinDir, ec)) return "built-in directory '" + options.builtinDir + "' does not exist";
+    if (!fs::is_directory(options.builtinDir, ec))
+        return "built-in directory '" + options.builtinDir + "' does not exist";
     if (!options.appResourcesDir.empty() && !fs::is_directory(options.appResourcesDir, ec)) {
         return "app-resources directory '" + options.appResourcesDir + "' does not exist";
     }
     fs::create_directories(options.persistentDir, ec);
-    if (!fs::is_directory(options.persistentDir, ec)) return "persistent directory '" + options.persistentDir + "' cannot be created";
-    if (!options.logFile.empty() && !engine::Log::setFile(options.logFile)) return "log file '" + options.logFile + "' cannot be opened";
+    if (!fs::is_directory(options.persistentDir, ec))
+        return "persistent directory '" + options.persistentDir + "' cannot be created";
+    if (!options.logFile.empty() && !engine::Log::setFile(options.logFile))
+        return "log file '" + options.logFile + "' cannot be opened";
     std::string error;
     if (!options.scriptKeyFile.empty() && !loadScriptKey(options.scriptKeyFile, error)) return error;
     if (!options.statsFile.empty() && !std::ofstream(options.statsFile, std::ios::trunc)) {
@@ -110,8 +114,8 @@ int main(int argc, char** argv) {
     if (!error.empty()) return badUsage(error);
     if (!options->replayFile.empty()) return testkit::ReplayCommand::run(*options, source->builtinDir());
     if (options->frames && *options->frames < FirstScene::kMainFrame) {
-        std::cerr << "gameclient: warning: --frames " << *options->frames << " ends before the scripts start (Main first runs on frame "
-                  << FirstScene::kMainFrame << ")\n";
+        std::cerr << "gameclient: warning: --frames " << *options->frames
+                  << " ends before the scripts start (Main first runs on frame " << FirstScene::kMainFrame << ")\n";
     }
     std::unique_ptr<audio::WavWriter> audioOut;
     if (!options->audioOutFile.empty()) {

@@ -263,9 +263,9 @@ bool TSocket::StartSendLocked(const std::shared_ptr<SocketSendBuf>& sendBuff, st
         return false;
     }
     try {
-        m_Socket->async_write_some(asio::buffer(token->m_Bytes), [token](const std::error_code& error, std::size_t bytes) {
-            OnSend(token, error, bytes);
-        });
+        m_Socket->async_write_some(
+            asio::buffer(token->m_Bytes),
+            [token](const std::error_code& error, std::size_t bytes) { OnSend(token, error, bytes); });
         m_bSendInFlight = true;
     } catch (const std::exception& e) {
         LogFailure(e.what());
@@ -379,7 +379,8 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
             core::DebugUtil::LogWarning("recive error byte =" + std::to_string(count));
             return;
         }
-        if (!token->m_RecvBuffer || !token->m_LogicRecvHandler || !token->m_LogicRecvHandler->GetLogicRecvBufQueue()) return;
+        if (!token->m_RecvBuffer || !token->m_LogicRecvHandler || !token->m_LogicRecvHandler->GetLogicRecvBufQueue())
+            return;
         if (serverClosed) {
             // As above, the buffer stays taken until the connection is replaced.
             core::DebugUtil::Log("Server DisConnect!!!");

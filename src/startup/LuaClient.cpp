@@ -219,7 +219,8 @@ void LuaClient::CallGlobal(const std::string& funcName, int count, const Push& p
     if (!lua) {
         if (restarting_ && !restartCallWarned_) {
             restartCallWarned_ = true;
-            engine::Log::warning("scripts are restarting: call of " + funcName + " ignored, and others until they run again");
+            engine::Log::warning("scripts are restarting: call of " + funcName +
+                                 " ignored, and others until they run again");
         }
         return;
     }

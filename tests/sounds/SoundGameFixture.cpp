@@ -42,9 +42,11 @@ end
 
 } // namespace
 
-SoundGameFixture::SoundGameFixture(bool withLongMusic) : device(audio::SoundDevice::of(host.fx.engine())), sound(device) {
+SoundGameFixture::SoundGameFixture(bool withLongMusic)
+    : device(audio::SoundDevice::of(host.fx.engine())), sound(device) {
     testsupport::GameSource source;
-    const auto addSound = [&source](const std::string& bundle, const std::string& clipName, const std::string& wav, bool loop) {
+    const auto addSound = [&source](const std::string& bundle, const std::string& clipName, const std::string& wav,
+                                    bool loop) {
         source.write("" + bundle + "/" + clipName + ".wav", wav);
         source.write("" + bundle + "/" + bundle + ".template",
                       soundTemplate(bundle, R"({"asset": ")" + clipName + R"("})", loop));
@@ -78,7 +80,9 @@ bool SoundGameFixture::runUntil(const std::string& luaCondition, int maxFrames) 
     return host.fx.runUntil([&] { return eval(luaCondition) == "true"; }, maxFrames);
 }
 
-int SoundGameFixture::rampAt(std::size_t frame) const { return static_cast<int>(std::lround(sound.right(frame) * 8192)); }
+int SoundGameFixture::rampAt(std::size_t frame) const {
+    return static_cast<int>(std::lround(sound.right(frame) * 8192));
+}
 
 void SoundGameFixture::hideBundle(const std::string& name) {
     fs::rename(host.fx.builtin().path() + "/data/" + name, hiddenBundles.file(name));

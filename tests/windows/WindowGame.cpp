@@ -29,12 +29,14 @@ std::string clickSound() {
 
 // A button or toggle square with a text label in the title font.
 std::string labelled(const std::string& name, int x, int y, const std::string& widget, const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "position": [)" + std::to_string(x) + ", " +
-           std::to_string(y) + R"(, 0], "sizeDelta": [160, 80]},
-      "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "button"}}, {"type": ")" + widget + "\"" +
-           extra + R"(}],
-      "children": [{"name": "Label", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                    "components": [{"type": "Text", "text": ")" + name + R"(", "font": {"bundle": "font_main", "asset": "title"}, "alignment": "center"}]}]})";
+    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "position": [)" + std::to_string(x) +
+           ", " + std::to_string(y) + R"(, 0], "sizeDelta": [160, 80]},
+      "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "button"}}, {"type": ")" +
+           widget + "\"" + extra + R"(}],
+      "children": [{"name": "Label", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+        "sizeDelta": [0, 0]},
+                    "components": [{"type": "Text", "text": ")" +
+           name + R"(", "font": {"bundle": "font_main", "asset": "title"}, "alignment": "center"}]}]})";
 }
 
 const std::string shopPanel = R"({
@@ -43,16 +45,22 @@ const std::string shopPanel = R"({
   "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "frame"}, "pointerTarget": false}],
   "children": [
     {"name": "Title", "transform": {"type": "UiTransform", "position": [0, 200, 0], "sizeDelta": [400, 60]},
-     "components": [{"type": "Text", "text": "Shop", "font": {"bundle": "font_main", "asset": "title"}, "fontSize": 36, "pointerTarget": false},
+     "components": [{"type": "Text", "text": "Shop", "font": {"bundle": "font_main", "asset": "title"}, "fontSize": 36,
+       "pointerTarget": false},
                     {"type": "Outline", "color": [0, 0, 0, 1]}]},
     {"name": "Gold", "transform": {"type": "UiTransform", "position": [-250, 200, 0], "sizeDelta": [10, 10]},
-     "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "icon_gold"}, "pointerTarget": false}]},
-    )" + labelled("Buy", -150, 0, "Button") + R"(,
-    )" + labelled("Sell", 150, 0, "Button") + R"(,
+     "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "icon_gold"},
+       "pointerTarget": false}]},
+    )" + labelled("Buy", -150, 0, "Button") +
+                              R"(,
+    )" + labelled("Sell", 150, 0, "Button") +
+                              R"(,
     {"name": "Music", "transform": {"type": "UiTransform", "position": [0, -150, 0], "sizeDelta": [60, 60]},
-     "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "button"}}, {"type": "Toggle", "onGraphic": "Check"}],
+     "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "button"}}, {"type": "Toggle",
+       "onGraphic": "Check"}],
      "children": [{"name": "Check", "transform": {"type": "UiTransform", "sizeDelta": [40, 40]},
-                   "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "check"}, "pointerTarget": false}]}]},
+                   "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "check"},
+                     "pointerTarget": false}]}]},
     {"name": "Plain", "transform": {"type": "UiTransform", "position": [0, 150, 0], "sizeDelta": [60, 60]},
      "components": [{"type": "Image"}]},
     {"name": "Gem", "transform": {"type": "UiTransform", "position": [-250, -150, 0], "sizeDelta": [60, 60]},
@@ -120,7 +128,11 @@ WindowGame::WindowGame(const std::string& mainLua, const std::map<std::string, s
 
     FirstScene::registerWith(fx.engine());
     fx.engine().startFirstScene(FirstScene::kBuildIndex);
-    fx.runUntil([this] { return startup::LuaClient::Instance(fx.engine()) && startup::LuaClient::Instance(fx.engine())->bInited(); }, 60);
+    fx.runUntil(
+        [this] {
+            return startup::LuaClient::Instance(fx.engine()) && startup::LuaClient::Instance(fx.engine())->bInited();
+        },
+        60);
 }
 
 WindowGame::~WindowGame() = default;
@@ -169,6 +181,8 @@ void WindowGame::drag(engine::Vector2 from, engine::Vector2 to) {
     router.release(to);
 }
 
-std::size_t WindowGame::liveReferences() const { return startup::LuaClient::GetMainState(fx.engine())->runtime().liveReferences(); }
+std::size_t WindowGame::liveReferences() const {
+    return startup::LuaClient::GetMainState(fx.engine())->runtime().liveReferences();
+}
 
 } // namespace windows

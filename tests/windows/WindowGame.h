@@ -47,7 +47,8 @@ public:
     static const char* const recordingMain;
 
     // Extra source files (path below the source tree: text) are added before the build.
-    explicit WindowGame(const std::string& mainLua = recordingMain, const std::map<std::string, std::string>& extra = {});
+    explicit WindowGame(const std::string& mainLua = recordingMain,
+                        const std::map<std::string, std::string>& extra = {});
     ~WindowGame();
 
     engine::Engine& engine() { return fx.engine(); }

@@ -40,7 +40,8 @@ void BundleBuilder::check(const SourceTree& tree) const {
     const std::vector<std::string> problems = ContentCheck::run(tree);
     if (problems.empty()) return;
     if (checks_ == Checks::StopAtFirst) throw BuildError(problems.front());
-    std::string all = std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + ", nothing built:";
+    std::string all =
+        std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + ", nothing built:";
     for (const std::string& p : problems) all += "\n  " + p;
     throw BuildError(all);
 }
@@ -48,7 +49,8 @@ void BundleBuilder::check(const SourceTree& tree) const {
 // An earlier build's bundles are replaced whole, so none of them lingers in the new file list.
 // A folder that holds other things and no earlier build is left alone.
 void BundleBuilder::prepareOutput() const {
-    if (fs::exists(output_) && !fs::is_directory(output_)) throw BuildError("output " + output_.string() + " is not a folder");
+    if (fs::exists(output_) && !fs::is_directory(output_))
+        throw BuildError("output " + output_.string() + " is not a folder");
     if (fs::is_directory(output_) && !fs::is_empty(output_) && !fs::exists(output_ / "files.txt")) {
         throw BuildError("output folder " + output_.string() + " is not empty and holds no earlier build");
     }
@@ -56,7 +58,8 @@ void BundleBuilder::prepareOutput() const {
     const fs::path source = fs::weakly_canonical(source_);
     const fs::path output = fs::weakly_canonical(output_);
     const auto [outputEnd, sourceAt] = std::mismatch(output.begin(), output.end(), source.begin(), source.end());
-    if (outputEnd == output.end()) throw BuildError("the source folder " + source_.string() + " lies inside the output folder");
+    if (outputEnd == output.end())
+        throw BuildError("the source folder " + source_.string() + " lies inside the output folder");
     fs::remove_all(output_ / "data");
     fs::remove_all(output_ / "Android");
     fs::create_directories(output_ / "data");
@@ -66,7 +69,8 @@ void BundleBuilder::prepareOutput() const {
 void BundleBuilder::writeAssetBundles(const SourceTree& tree) const {
     for (const auto& [name, bundle] : tree.bundles()) {
         bundle::BundleWriter writer(name);
-        for (const auto& asset : bundle.assets) writer.add(asset.name, engine::FileSystem::readFile(asset.file.string()), asset.metadata);
+        for (const auto& asset : bundle.assets)
+            writer.add(asset.name, engine::FileSystem::readFile(asset.file.string()), asset.metadata);
         writer.writeFile((output_ / "data" / name).string());
     }
 }

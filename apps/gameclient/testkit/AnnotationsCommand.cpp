@@ -108,7 +108,8 @@ int AnnotationsCommand::run(const std::vector<std::string>& args) {
         BoundState host;
         lua::LuaState& state = host.state();
         // Classes bound on their first require are bound now, so that they are annotated too.
-        for (const std::string& name : state.runtime().lazyClasses()) state.doString("require \"" + name + "\"", "=annotations");
+        for (const std::string& name : state.runtime().lazyClasses())
+            state.doString("require \"" + name + "\"", "=annotations");
         const lua::ApiAnnotations annotations(state.runtime());
         meta = annotations.metaFile();
         bound = annotations.globals();
@@ -124,18 +125,20 @@ int AnnotationsCommand::run(const std::vector<std::string>& args) {
     engine::Log::setConsole(console);
     scriptGlobals.insert(bound.begin(), bound.end());
     const std::set<std::string> gameGlobals(std::begin(kGameGlobals), std::end(kGameGlobals));
-    const std::string luarc = "{\n"
-                              "  \"$schema\": \"https://raw.githubusercontent.com/LuaLS/vscode-lua/master/setting/schema.json\",\n"
-                              "  \"runtime.version\": \"LuaJIT\",\n"
-                              "  \"workspace.library\": [\".gameclient\"],\n"
-                              "  \"workspace.ignoreDir\": [\".gameclient\"],\n"
-                              "  \"diagnostics.globals\": [\n" +
-                              quotedList(gameGlobals, "    ") + "    \"_\"\n  ]\n}\n";
-    const std::string luacheck = "-- Written by gameclient annotations: the globals of the framework's script state.\n"
-                                 "std = \"luajit\"\n"
-                                 "read_globals = {\n" +
-                                 quotedList(scriptGlobals, "  ") + "}\n-- What a game defines for the framework to call.\nglobals = {\n" +
-                                 quotedList(gameGlobals, "  ") + "}\n";
+    const std::string luarc =
+        "{\n"
+        "  \"$schema\": \"https://raw.githubusercontent.com/LuaLS/vscode-lua/master/setting/schema.json\",\n"
+        "  \"runtime.version\": \"LuaJIT\",\n"
+        "  \"workspace.library\": [\".gameclient\"],\n"
+        "  \"workspace.ignoreDir\": [\".gameclient\"],\n"
+        "  \"diagnostics.globals\": [\n" +
+        quotedList(gameGlobals, "    ") + "    \"_\"\n  ]\n}\n";
+    const std::string luacheck =
+        "-- Written by gameclient annotations: the globals of the framework's script state.\n"
+        "std = \"luajit\"\n"
+        "read_globals = {\n" +
+        quotedList(scriptGlobals, "  ") + "}\n-- What a game defines for the framework to call.\nglobals = {\n" +
+        quotedList(gameGlobals, "  ") + "}\n";
     try {
         fs::create_directories(fs::path(dir) / ".gameclient");
         engine::FileSystem::writeFileAtomic(dir + "/.gameclient/gameclient.lua", meta);

@@ -53,7 +53,8 @@ FixtureProcess::FixtureProcess(std::string name, const std::vector<std::string>&
             throw std::runtime_error("fixture " + name_ + ": no program '" + words[0] + "'" +
                                      (words[0].find('/') == std::string::npos ? " on PATH" : ""));
         }
-        throw std::runtime_error("fixture " + name_ + ": '" + words[0] + "' cannot be started: " + std::strerror(failed));
+        throw std::runtime_error("fixture " + name_ + ": '" + words[0] +
+                                 "' cannot be started: " + std::strerror(failed));
     }
     out_ = fds[0];
 }

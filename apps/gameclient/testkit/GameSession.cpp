@@ -30,8 +30,9 @@ GameSession::GameSession(GameSetup setup) : setup_(std::move(setup)) {
     scripts.zip = false;
     scripts.luaResDir = setup_.sourceDir + "/lua";
     if (setup_.beforeMain) startup::ScriptStartHooks::install(*engine_).beforeMain = setup_.beforeMain;
-    audio::SoundDevice::of(*engine_).addRenderListener(
-        [this](const float* samples, std::size_t count) { sound_.add(static_cast<long>(engine_->time().frameCount()), samples, count); });
+    audio::SoundDevice::of(*engine_).addRenderListener([this](const float* samples, std::size_t count) {
+        sound_.add(static_cast<long>(engine_->time().frameCount()), samples, count);
+    });
     engine_->screen().setResolution(setup_.width, setup_.height);
     // The kit's sessions measure and draw texts with SDL_ttf, which a run loads only when needed.
     desktop::SdlLibraries::require();

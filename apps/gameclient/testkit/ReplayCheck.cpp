@@ -71,7 +71,8 @@ std::string ReplayCheck::play(const GameSetup& base, const std::string& path) {
         const ReplayFile::Frame& frame = file.frames[i];
         for (const std::string& action : frame.input) {
             for (const desktop::InputAction& a : input.read(action, ++line)) {
-                desktop::InputReplay::feed(a, input::InputService::of(session.engine()), session.engine().screen().height());
+                desktop::InputReplay::feed(a, input::InputService::of(session.engine()),
+                                           session.engine().screen().height());
             }
         }
         session.frame(frame.step);

@@ -46,7 +46,8 @@ public:
         char* end = nullptr;
         const std::string& w = words_.at(i);
         const double v = std::strtod(w.c_str(), &end);
-        if (w.empty() || end != w.c_str() + w.size() || !(v > 0) || v > 1) throw fail("'" + w + "' is no step in seconds");
+        if (w.empty() || end != w.c_str() + w.size() || !(v > 0) || v > 1)
+            throw fail("'" + w + "' is no step in seconds");
         return v;
     }
 
@@ -109,8 +110,10 @@ ReplayFile ReplayFile::load(const std::string& path) {
         }
     }
     if (!versioned) throw std::runtime_error(path + ": not a replay file (it starts with no 'replay 1' line)");
-    if (declared < 0) throw std::runtime_error(path + ": the replay ends early (no 'frames' line: the run did not end)");
-    if (declared < static_cast<long>(file.frames.size())) throw std::runtime_error(path + ": entries after its last frame");
+    if (declared < 0)
+        throw std::runtime_error(path + ": the replay ends early (no 'frames' line: the run did not end)");
+    if (declared < static_cast<long>(file.frames.size()))
+        throw std::runtime_error(path + ": entries after its last frame");
     while (static_cast<long>(file.frames.size()) < declared) {
         file.frames.push_back({});
         file.frames.back().step = step;

@@ -25,10 +25,11 @@ using Kind = Problem::Kind;
 class LogCapture {
 public:
     explicit LogCapture(TestDriver& driver)
-        : id_(engine::Log::addListener([&driver](engine::LogLevel level, const std::string& message, const std::string& trace) {
-              driver.result().log.push_back(engine::Log::prefix(level) + message);
-              if (level == engine::LogLevel::Error) driver.noteErrorLine(message, trace);
-          })) {}
+        : id_(engine::Log::addListener(
+              [&driver](engine::LogLevel level, const std::string& message, const std::string& trace) {
+                  driver.result().log.push_back(engine::Log::prefix(level) + message);
+                  if (level == engine::LogLevel::Error) driver.noteErrorLine(message, trace);
+              })) {}
     ~LogCapture() { engine::Log::removeListener(id_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -151,7 +152,8 @@ TestOutcome TestCase::run(const GameSetup& base, const TestPlace& place, std::si
         }
         if (loaded && chosenHere && ready && driver.result().passed() && !session.scriptsStarted()) {
             driver.result().problems.push_back(
-                {Kind::Timeout, "", "the game's Main was not called within " + std::to_string(kStartFrames) + " frames", ""});
+                {Kind::Timeout, "", "the game's Main was not called within " + std::to_string(kStartFrames) + " frames",
+                 ""});
         }
         if (loaded && chosenHere && ready && session.scriptsStarted()) {
             const long bodyStart = session.frames();
@@ -167,7 +169,8 @@ TestOutcome TestCase::run(const GameSetup& base, const TestPlace& place, std::si
                 }
                 if (session.frames() - bodyStart > maxFrames) {
                     driver.result().problems.push_back(
-                        {Kind::Timeout, "", "the test ran longer than " + std::to_string(maxFrames) + " frames (--max-frames)", ""});
+                        {Kind::Timeout, "",
+                         "the test ran longer than " + std::to_string(maxFrames) + " frames (--max-frames)", ""});
                     break;
                 }
             }

@@ -99,7 +99,8 @@ public:
             if (outcome.result) report(std::move(*outcome.result));
             // A file that did not load, or whose tests are done (or none is chosen), ends here.
             bool more = false;
-            for (std::size_t next = index + 1; next < outcome.names.size(); ++next) more = more || chosen(outcome.names[next]);
+            for (std::size_t next = index + 1; next < outcome.names.size(); ++next)
+                more = more || chosen(outcome.names[next]);
             if (!more) break;
         }
     }
@@ -186,8 +187,8 @@ int TestCommand::run(const std::vector<std::string>& args) {
         try {
             engine::FileSystem::writeFileAtomic(options->junitFile, TestReport::junit(run.results(), seconds));
         } catch (const std::exception& e) {
-            std::cerr << "gameclient test: the JUnit file '" << options->junitFile << "' cannot be written: " << e.what()
-                      << "\n";
+            std::cerr << "gameclient test: the JUnit file '" << options->junitFile
+                      << "' cannot be written: " << e.what() << "\n";
             return 2;
         }
     }

@@ -105,7 +105,8 @@ std::string TestDriver::goldenPath(const std::string& name) const {
 }
 
 std::string TestDriver::Screenshot(const std::string& name, int tolerance, double share) {
-    if (!usableName(name)) throw std::runtime_error("a golden's name is letters, digits, '_', '-' and '.', not '" + name + "'");
+    if (!usableName(name))
+        throw std::runtime_error("a golden's name is letters, digits, '_', '-' and '.', not '" + name + "'");
     const GoldenPicture golden(goldenPath(name));
     const desktop::Picture picture = session_->picture();
     if (place_.updateGoldens) {
@@ -124,7 +125,8 @@ std::tuple<double, double> TestDriver::Sound(long from, long to) const {
     return {level.peak, level.rms};
 }
 
-int TestDriver::StartCommand(const std::string& name, const std::vector<std::string>& words, const std::string& folder) {
+int TestDriver::StartCommand(const std::string& name, const std::vector<std::string>& words,
+                             const std::string& folder) {
     std::string where = folder.empty() ? this->folder() : folder;
     if (!where.empty() && where.front() != '/') where = this->folder() + "/" + where;
     fixtures_.push_back(std::make_unique<FixtureProcess>(name, words, where));

@@ -43,7 +43,8 @@ public:
     void noteErrorLine(const std::string& line, const std::string& trace);
 
     // ---- for the Lua side ----
-    void Record(const std::string& kind, const std::string& place, const std::string& message, const std::string& traceback);
+    void Record(const std::string& kind, const std::string& place, const std::string& message,
+                const std::string& traceback);
     long Frame() const;
     // The centre of the active object at `path` on the screen, in pixels from its top-left corner;
     // throws naming the path when there is none or it has no rectangle.

@@ -24,14 +24,16 @@ TestFiles TestFiles::find(const std::string& dir) {
                 break;
             }
         }
-        if (root.empty()) throw std::runtime_error("'" + dir + "' is no game source tree (it has no lua folder) and lies in none");
+        if (root.empty())
+            throw std::runtime_error("'" + dir + "' is no game source tree (it has no lua folder) and lies in none");
         below = given;
     }
     TestFiles found;
     found.sourceDir = root.string();
     while (found.sourceDir.size() > 1 && found.sourceDir.back() == '/') found.sourceDir.pop_back();
     const fs::path lua = root / "lua";
-    for (auto it = fs::recursive_directory_iterator(below, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(below, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         if (ec) break;
         const std::string name = it->path().filename().string();
         if (name.starts_with(".")) {

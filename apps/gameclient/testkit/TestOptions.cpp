@@ -42,7 +42,8 @@ std::string setFixedDelta(TestOptions& o, const std::string& v) {
 std::string setMaxFrames(TestOptions& o, const std::string& v) {
     long n = 0;
     const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (ec != std::errc() || p != v.data() + v.size() || n < 1) return "--max-frames needs a whole number from 1, not '" + v + "'";
+    if (ec != std::errc() || p != v.data() + v.size() || n < 1)
+        return "--max-frames needs a whole number from 1, not '" + v + "'";
     o.maxFrames = n;
     return {};
 }

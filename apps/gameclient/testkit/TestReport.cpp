@@ -60,7 +60,8 @@ void TestReport::textLine(std::ostream& out, const TestResult& r) {
     }
     if (!r.log.empty()) {
         const std::size_t from = r.log.size() > kLogLinesShown ? r.log.size() - kLogLinesShown : 0;
-        out << "    the game's log" << (from ? " (its last " + std::to_string(kLogLinesShown) + " lines)" : "") << ":\n";
+        out << "    the game's log" << (from ? " (its last " + std::to_string(kLogLinesShown) + " lines)" : "")
+            << ":\n";
         for (std::size_t i = from; i < r.log.size(); ++i) out << indented(r.log[i], "      | ");
     }
 }

@@ -55,10 +55,12 @@ ObjectState stateOf(const engine::GameObject& object) {
     for (const auto& component : object.components()) {
         if (const auto* label = dynamic_cast<const ui::Text*>(component.get())) {
             text.text(label->text());
-            for (const double c : {label->color().r, label->color().g, label->color().b, label->color().a}) text.real(c);
+            for (const double c : {label->color().r, label->color().g, label->color().b, label->color().a})
+                text.real(c);
         } else if (const auto* image = dynamic_cast<const ui::Image*>(component.get())) {
             picture.text(image->sprite() ? image->sprite()->name() : std::string());
-            for (const double c : {image->color().r, image->color().g, image->color().b, image->color().a}) picture.real(c);
+            for (const double c : {image->color().r, image->color().g, image->color().b, image->color().a})
+                picture.real(c);
         }
     }
     state.text = text.value();

@@ -55,9 +55,11 @@ SoundDevice::~SoundDevice() {
 std::shared_ptr<SoundDevice> SoundDevice::open(const SoundDeviceOptions& options) {
     if (options.mode == SoundMode::Realtime) {
         if (auto output = OpenAlContext::openOutput(options.outputDevice, options.maxVoices)) {
-            return std::make_shared<SoundDevice>(Key{}, std::move(output), SoundMode::Realtime, false, options.maxVoices);
+            return std::make_shared<SoundDevice>(Key{}, std::move(output), SoundMode::Realtime, false,
+                                                 options.maxVoices);
         }
-        const std::string which = options.outputDevice.empty() ? "the default sound output" : "sound output '" + options.outputDevice + "'";
+        const std::string which =
+            options.outputDevice.empty() ? "the default sound output" : "sound output '" + options.outputDevice + "'";
         engine::Log::warning(which + " cannot be opened; sound is rendered without being heard");
         return std::make_shared<SoundDevice>(Key{}, OpenAlContext::openLoopback(options.maxVoices), SoundMode::Rendered,
                                              true, options.maxVoices);

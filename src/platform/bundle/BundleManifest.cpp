@@ -18,7 +18,8 @@ std::vector<std::string> stringList(const nlohmann::json& entry, const char* key
     if (it == entry.end()) return out;
     if (!it->is_array()) throw std::runtime_error("manifest entry " + owner + ": \"" + key + "\" is not a list");
     for (const auto& v : *it) {
-        if (!v.is_string()) throw std::runtime_error("manifest entry " + owner + ": \"" + key + "\" holds a non-string");
+        if (!v.is_string())
+            throw std::runtime_error("manifest entry " + owner + ": \"" + key + "\" holds a non-string");
         out.push_back(v.get<std::string>());
     }
     return out;

@@ -145,7 +145,8 @@ std::vector<std::uint8_t> FrontEnd::drawAndReadBack(const render::Frame& frame, 
 
 void FrontEnd::write(const Picture& picture, const std::string& file) {
     picture.writePng(file);
-    engine::Log::info("screenshot " + file + " (" + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) + ")");
+    engine::Log::info("screenshot " + file + " (" + std::to_string(picture.width()) + "x" +
+                      std::to_string(picture.height()) + ")");
 }
 
 void FrontEnd::finish(long lastFrame) {

@@ -89,7 +89,8 @@ void Engine::keepAcrossScenes(GameObject* object) {
 }
 
 std::size_t Engine::objectCount() const {
-    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->alive(); }));
+    return static_cast<std::size_t>(
+        std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->alive(); }));
 }
 
 void Engine::destroyComponent(Component& component, bool removeFromObject) {

@@ -225,6 +225,8 @@ Vector3 Transform::inverseTransformPoint(Vector3 world) const {
     return {safeDiv(rel.x, w.scale.x), safeDiv(rel.y, w.scale.y), safeDiv(rel.z, w.scale.z)};
 }
 
-void Transform::setPosition(Vector3 world) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world); }
+void Transform::setPosition(Vector3 world) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
+}
 
 } // namespace engine

@@ -241,7 +241,8 @@ void InputService::applyTouch(const InputEvent& e) {
 void InputService::applyPad(const InputEvent& e) {
     switch (e.kind) {
     case Kind::PadConnect:
-        if (pads_.connect(e.id, e.text)) later([this, id = e.id, name = e.text] { tell(padConnect_, "pad connect listener: ", id, name); });
+        if (pads_.connect(e.id, e.text))
+            later([this, id = e.id, name = e.text] { tell(padConnect_, "pad connect listener: ", id, name); });
         return;
     case Kind::PadDisconnect:
         if (pads_.disconnect(e.id)) later([this, id = e.id] { tell(padDisconnect_, "pad disconnect listener: ", id); });
@@ -292,6 +293,8 @@ void InputService::claim(int contact) {
     if (ui_) engine_.guard([&] { ui_->pointerCancelled(); });
 }
 
-void InputService::deliver(const GestureListener& listener, const Gesture& gesture) { tell(listener, "gesture listener: ", gesture); }
+void InputService::deliver(const GestureListener& listener, const Gesture& gesture) {
+    tell(listener, "gesture listener: ", gesture);
+}
 
 } // namespace input

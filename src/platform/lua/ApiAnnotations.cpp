@@ -49,16 +49,19 @@ std::string overload(TypeContext& c, const BoundForm& form, const std::string& s
 void function(std::ostream& out, TypeContext& c, const std::string& table, const BoundMember& m, bool method) {
     if (m.forms.empty()) return;
     const BoundForm& first = m.forms.front();
-    for (std::size_t i = 0; i < first.params.size(); ++i) out << "---@param a" << i + 1 << " " << first.params[i](c) << "\n";
+    for (std::size_t i = 0; i < first.params.size(); ++i)
+        out << "---@param a" << i + 1 << " " << first.params[i](c) << "\n";
     for (const TypeNamer r : first.results) out << "---@return " << r(c) << "\n";
-    for (std::size_t i = 1; i < m.forms.size(); ++i) out << "---@overload " << overload(c, m.forms[i], method ? table : "") << "\n";
+    for (std::size_t i = 1; i < m.forms.size(); ++i)
+        out << "---@overload " << overload(c, m.forms[i], method ? table : "") << "\n";
     std::string names;
-    for (std::size_t i = 0; i < first.params.size(); ++i) names += (i ? ", " : "") + std::string("a") + std::to_string(i + 1);
+    for (std::size_t i = 0; i < first.params.size(); ++i)
+        names += (i ? ", " : "") + std::string("a") + std::to_string(i + 1);
     if (identifier(m.name)) {
         out << "function " << table << (method ? ":" : ".") << m.name << "(" << names << ") end\n\n";
     } else {
-        out << member(table, m.name) << " = function(" << (method ? std::string("self") + (names.empty() ? "" : ", ") : "")
-            << names << ") end\n\n";
+        out << member(table, m.name) << " = function("
+            << (method ? std::string("self") + (names.empty() ? "" : ", ") : "") << names << ") end\n\n";
     }
 }
 
@@ -95,7 +98,8 @@ void kindClass(std::ostream& out, const std::string& name, const std::string& si
 
 void classOf(std::ostream& out, TypeContext& c, const ClassInfo& klass, const std::vector<BoundMember>& members) {
     for (const auto& [name, kind] : c.runtime.delegateKinds()) {
-        if (kind->klass() == &klass) return kindClass(out, klass.fullName, kind->ops().signature ? kind->ops().signature(c) : "fun()");
+        if (kind->klass() == &klass)
+            return kindClass(out, klass.fullName, kind->ops().signature ? kind->ops().signature(c) : "fun()");
     }
     out << "---@class " << klass.fullName;
     if (klass.base) out << ": " << klass.base->fullName;
@@ -125,7 +129,8 @@ void classOf(std::ostream& out, TypeContext& c, const ClassInfo& klass, const st
 
 // The tables a name lives in: "Engine.UI.Text" needs Engine and Engine.UI.
 void prefixesOf(const std::string& name, std::set<std::string>& out) {
-    for (auto dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) out.insert(name.substr(0, dot));
+    for (auto dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1))
+        out.insert(name.substr(0, dot));
 }
 
 } // namespace
@@ -142,7 +147,8 @@ std::string ApiAnnotations::metaFile() const {
     // Outer tables first ("Tween" before "Tween.Tweens"), then by name.
     const auto dots = [](const std::string& s) { return std::count(s.begin(), s.end(), '.'); };
     std::sort(classes.begin(), classes.end(), [&](const ClassInfo* a, const ClassInfo* b) {
-        return dots(a->fullName) != dots(b->fullName) ? dots(a->fullName) < dots(b->fullName) : a->fullName < b->fullName;
+        return dots(a->fullName) != dots(b->fullName) ? dots(a->fullName) < dots(b->fullName)
+                                                      : a->fullName < b->fullName;
     });
     std::set<std::string> tables;
     for (const ClassInfo* k : classes) prefixesOf(k->fullName, tables);

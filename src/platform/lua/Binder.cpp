@@ -98,8 +98,9 @@ void Binder::pushCore(const char* field) {
 
 // ---- classes ----
 
-ClassInfo& Binder::registerClass(const std::string& name, const void* key, const ClassInfo* base, void* (*toBase)(void*),
-                                 void* (*fromObject)(engine::Object*), std::string (*toString)(const Handle&)) {
+ClassInfo& Binder::registerClass(const std::string& name, const void* key, const ClassInfo* base,
+                                 void* (*toBase)(void*), void* (*fromObject)(engine::Object*),
+                                 std::string (*toString)(const Handle&)) {
     if (runtime_->classOf(key)) throw Error("class " + name + " is bound twice");
     auto info = std::make_unique<ClassInfo>();
     info->name = name;

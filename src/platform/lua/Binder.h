@@ -54,7 +54,8 @@ public:
     // ---- functions of the current module ----
     template <class... F>
     Binder& function(const std::string& name, F... forms) {
-        runtime_->noteFunction(modulePath(), BoundMember{name, BoundMember::Kind::Static, detail::describeForms<F...>(false)});
+        runtime_->noteFunction(modulePath(),
+                               BoundMember{name, BoundMember::Kind::Static, detail::describeForms<F...>(false)});
         setFunction(-1, name, makeFunction(detail::CallKind::Static, modulePath(), name, std::move(forms)...));
         return *this;
     }
@@ -87,7 +88,8 @@ public:
     template <class... F>
     Bound makeFunction(detail::CallKind kind, const std::string& className, const std::string& name, F... forms) {
         using Data = detail::FunctionData<F...>;
-        auto data = std::make_unique<Data>(Data{std::tuple<F...>(std::move(forms)...), className, name, kind, runtime_});
+        auto data =
+            std::make_unique<Data>(Data{std::tuple<F...>(std::move(forms)...), className, name, kind, runtime_});
         return {&detail::trampoline<Data>, runtime_->keep(std::move(data))};
     }
     template <class Data>

@@ -72,9 +72,8 @@ struct TypeName<T, std::enable_if_t<std::is_enum_v<T>>> {
     static std::string of(TypeContext&) { return "integer"; }
 };
 template <class T>
-    requires(std::is_same_v<T, std::string> || std::is_same_v<T, NulFreeString> || std::is_same_v<T, std::string_view> ||
-             std::is_same_v<T, const char*> || std::is_same_v<T, char*> || std::is_same_v<T, RawBytes>)
-struct TypeName<T> {
+requires(std::is_same_v<T, std::string> || std::is_same_v<T, NulFreeString> || std::is_same_v<T, std::string_view> ||
+         std::is_same_v<T, const char*> || std::is_same_v<T, char*> || std::is_same_v<T, RawBytes>) struct TypeName<T> {
     static std::string of(TypeContext&) { return "string"; }
 };
 template <std::size_t N>
@@ -135,7 +134,8 @@ struct TypeName<engine::Ref<T>> {
 template <class T>
 struct TypeName<T, std::void_t<decltype(ValueType<T>::name)>> {
     static std::string of(TypeContext& c) {
-        c.values[ValueType<T>::name] = std::vector<std::string>(std::begin(ValueType<T>::fields), std::end(ValueType<T>::fields));
+        c.values[ValueType<T>::name] =
+            std::vector<std::string>(std::begin(ValueType<T>::fields), std::end(ValueType<T>::fields));
         return ValueType<T>::name;
     }
 };

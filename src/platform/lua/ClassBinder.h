@@ -34,7 +34,8 @@ constexpr Base<B> base() {
 template <class T>
 class ClassBinder {
 public:
-    ClassBinder(Binder& binder, const std::string& name) : binder_(binder), info_(&registerSelf(name, nullptr, nullptr)) {}
+    ClassBinder(Binder& binder, const std::string& name)
+        : binder_(binder), info_(&registerSelf(name, nullptr, nullptr)) {}
     template <class B>
     ClassBinder(Binder& binder, const std::string& name, Base<B>)
         : binder_(binder), info_(&registerSelf(name, baseInfo<B>(binder), &upcast<B>)) {
@@ -51,12 +52,14 @@ public:
     template <class... F>
     ClassBinder& function(const std::string& name, F... forms) {
         note(name, BoundMember::Kind::Method, detail::describeForms<F...>(true));
-        return member(Binder::Slot::Class, name, binder_.makeFunction(detail::CallKind::Method, info_->name, name, std::move(forms)...));
+        return member(Binder::Slot::Class, name,
+                      binder_.makeFunction(detail::CallKind::Method, info_->name, name, std::move(forms)...));
     }
     template <class... F>
     ClassBinder& staticFunction(const std::string& name, F... forms) {
         note(name, BoundMember::Kind::Static, detail::describeForms<F...>(false));
-        return member(Binder::Slot::Class, name, binder_.makeFunction(detail::CallKind::Static, info_->name, name, std::move(forms)...));
+        return member(Binder::Slot::Class, name,
+                      binder_.makeFunction(detail::CallKind::Static, info_->name, name, std::move(forms)...));
     }
     // "New": each form returns the new object (std::shared_ptr<T>, or T by value). lua::ctor<A...>()
     // makes a form from a constructor of T.
@@ -71,7 +74,8 @@ public:
     template <class... F>
     ClassBinder& metaFunction(const std::string& name, F... forms) {
         note(name, BoundMember::Kind::Meta, detail::describeForms<F...>(false));
-        return member(Binder::Slot::Class, name, binder_.makeFunction(detail::CallKind::Static, info_->name, name, std::move(forms)...));
+        return member(Binder::Slot::Class, name,
+                      binder_.makeFunction(detail::CallKind::Static, info_->name, name, std::move(forms)...));
     }
     // Calling the class table itself: `Kind(fn, self)`.
     template <class... F>
@@ -193,7 +197,8 @@ private:
         }
     }
     ClassInfo& registerSelf(const std::string& name, const ClassInfo* base, void* (*toBase)(void*)) {
-        ClassInfo& info = binder_.registerClass(name, typeKey<T>(), base, toBase, IsEngineObject<T> ? &fromObject : nullptr, &textOf);
+        ClassInfo& info =
+            binder_.registerClass(name, typeKey<T>(), base, toBase, IsEngineObject<T> ? &fromObject : nullptr, &textOf);
         if constexpr (requires(const T& t) { { t.isDone() } -> std::convertible_to<bool>; }) info.isDone = &doneOf;
         return info;
     }

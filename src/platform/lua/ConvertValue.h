@@ -89,7 +89,9 @@ struct ValueFields<engine::Rect> {
 };
 template <>
 struct ValueFields<engine::RectOffset> {
-    static std::array<double, 4> get(const engine::RectOffset& v) { return {double(v.left), double(v.right), double(v.top), double(v.bottom)}; }
+    static std::array<double, 4> get(const engine::RectOffset& v) {
+        return {double(v.left), double(v.right), double(v.top), double(v.bottom)};
+    }
     static engine::RectOffset make(const double* f) {
         return {int(f[0]), int(f[1]), int(f[2]), int(f[3])};
     }

@@ -247,8 +247,9 @@ private:
     void callFirst(lua_State* L, int count, Accept accept, int& result) const {
         std::apply(
             [&](const auto&... form) {
-                ((result < 0 && luaArity<Bare<decltype(form)>>() == count && accept(L) ? (result = invokeForm(L, *runtime, form), 0)
-                                                                                       : 0),
+                ((result < 0 && luaArity<Bare<decltype(form)>>() == count && accept(L)
+                      ? (result = invokeForm(L, *runtime, form), 0)
+                      : 0),
                  ...);
             },
             forms);

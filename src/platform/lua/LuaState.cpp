@@ -134,7 +134,8 @@ LuaState::~LuaState() {
     lua_gc(L_, LUA_GCCOLLECT, 0);
     runtime_->setClosing();
     if (runtime_->liveReferences() > 0) {
-        engine::Log::info("Lua state disposed with " + std::to_string(runtime_->liveReferences()) + " references still held");
+        engine::Log::info("Lua state disposed with " + std::to_string(runtime_->liveReferences()) +
+                          " references still held");
     }
     lua_close(L_);
     runtime_.reset();
@@ -281,7 +282,8 @@ void LuaState::pushErrorReporting() { lua_pushcfunction(L_, &ErrorReport::report
 void LuaState::doFile(const std::string& name) {
     std::optional<std::string> bytes = loader_.read ? loader_.read(name) : std::nullopt;
     if (!bytes) {
-        throw Error("cannot open " + name + ": No such file or directory" + (loader_.errorText ? loader_.errorText(name) : ""));
+        throw Error("cannot open " + name + ": No such file or directory" +
+                    (loader_.errorText ? loader_.errorText(name) : ""));
     }
     doString(*bytes, "@" + sourcePath(name));
 }

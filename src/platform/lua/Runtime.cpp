@@ -15,7 +15,9 @@ namespace {
 // Address used as the registry key of the runtime pointer.
 const char runtimeKey = 0;
 
-int absolute(lua_State* L, int index) { return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1; }
+int absolute(lua_State* L, int index) {
+    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
+}
 } // namespace
 
 void Runtime::ActiveThread::refuseDeeperCall() { throw Error(DeepBoundCallMessage); }

@@ -157,7 +157,9 @@ public:
     // A static property noted before got its setter.
     void markWritable(const ClassInfo& klass, const std::string& name);
     // Functions of modules, by the module's path ("Engine.Util"; "" for globals).
-    void noteFunction(const std::string& module, BoundMember function) { functions_[module].push_back(std::move(function)); }
+    void noteFunction(const std::string& module, BoundMember function) {
+        functions_[module].push_back(std::move(function));
+    }
     const std::map<std::string, std::vector<BoundMember>>& functions() const { return functions_; }
     // Classes bound on their first `require`, by the name that requires them.
     void noteLazyClass(std::string requireName) { lazyClasses_.push_back(std::move(requireName)); }

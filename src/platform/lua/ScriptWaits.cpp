@@ -152,9 +152,11 @@ void ScriptWaits::Register(LuaState& state, engine::ScriptComponent& runner) {
     Binder binder(state);
     const engine::Ref<engine::ScriptComponent> on(&runner);
     binder
-        .function("WaitForSeconds",
-                  [on](double seconds, Thread co) { return startOn(on, resumeAfterSeconds(seconds, std::move(co.ref))); })
-        .function("WaitForFixedUpdate", [on](Thread co) { return startOn(on, resumeAfterFixedStep(std::move(co.ref))); })
+        .function(
+            "WaitForSeconds",
+            [on](double seconds, Thread co) { return startOn(on, resumeAfterSeconds(seconds, std::move(co.ref))); })
+        .function("WaitForFixedUpdate",
+                  [on](Thread co) { return startOn(on, resumeAfterFixedStep(std::move(co.ref))); })
         .function("WaitForEndOfFrame", [on](Thread co) { return startOn(on, resumeAtEndOfFrame(std::move(co.ref))); })
         .function("Yield",
                   [on](AnyValue value, Thread co) {

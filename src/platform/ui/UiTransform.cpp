@@ -44,7 +44,9 @@ void UiTransform::setAnchoredPosition(Vector2 v) {
     placeLater();
 }
 
-Vector3 UiTransform::anchoredPosition3D() const { return {anchoredPosition_.x, anchoredPosition_.y, localPosition().z}; }
+Vector3 UiTransform::anchoredPosition3D() const {
+    return {anchoredPosition_.x, anchoredPosition_.y, localPosition().z};
+}
 
 void UiTransform::setAnchoredPosition3D(Vector3 v) {
     const Vector3 local = localPosition();
@@ -101,7 +103,8 @@ void UiTransform::addPart(UiComponent* part) {
     const auto rank = [&](const UiComponent* c) {
         return std::find_if(all.begin(), all.end(), [c](const auto& owned) { return owned.get() == c; }) - all.begin();
     };
-    const auto at = std::find_if(parts_.begin(), parts_.end(), [&](const UiComponent* p) { return rank(p) > rank(part); });
+    const auto at =
+        std::find_if(parts_.begin(), parts_.end(), [&](const UiComponent* p) { return rank(p) > rank(part); });
     parts_.insert(at, part);
 }
 

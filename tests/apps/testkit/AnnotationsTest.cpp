@@ -73,7 +73,8 @@ TEST(AnnotationsTest, EveryBoundClassAndMemberIsAnnotatedWithItsTypes) {
             if (m.kind == Kind::Property || m.kind == Kind::StaticProperty) {
                 const std::string type = m.type(types);
                 EXPECT_FALSE(type.empty()) << m.name;
-                EXPECT_TRUE(has(block, "---@field " + m.name + " " + type + (m.writable ? "" : " read-only"))) << m.name;
+                EXPECT_TRUE(has(block, "---@field " + m.name + " " + type + (m.writable ? "" : " read-only")))
+                    << m.name;
                 continue;
             }
             if (m.kind == Kind::ClassCall) continue;
@@ -91,7 +92,8 @@ TEST(AnnotationsTest, EveryBoundClassAndMemberIsAnnotatedWithItsTypes) {
     }
     for (const auto& [module, functions] : runtime.functions()) {
         for (const lua::BoundMember& f : functions) {
-            EXPECT_TRUE(has(file, "\nfunction " + (module.empty() ? std::string("_G") : module) + "." + f.name + "(")) << f.name;
+            EXPECT_TRUE(has(file, "\nfunction " + (module.empty() ? std::string("_G") : module) + "." + f.name + "("))
+                << f.name;
         }
     }
     EXPECT_GT(members, 300u) << "the whole bound API was looked at";
@@ -99,10 +101,13 @@ TEST(AnnotationsTest, EveryBoundClassAndMemberIsAnnotatedWithItsTypes) {
         << "a member without a type";
 
     // What a script writer looks up first, as the editor shows it.
-    EXPECT_TRUE(has(file, "---@class Engine.GameObject: Engine.Object\n---@field name string\n")) << file.substr(0, 2000);
-    EXPECT_TRUE(has(file, "---@param a1 string\n---@return Engine.GameObject?\nfunction Engine.GameObject.Find(a1) end\n"));
+    EXPECT_TRUE(has(file, "---@class Engine.GameObject: Engine.Object\n---@field name string\n"))
+        << file.substr(0, 2000);
+    EXPECT_TRUE(
+        has(file, "---@param a1 string\n---@return Engine.GameObject?\nfunction Engine.GameObject.Find(a1) end\n"));
     EXPECT_TRUE(std::regex_search(file, std::regex("---@alias KeyName \"backspace\"\\|\"tab\"\\|")));
-    EXPECT_TRUE(has(file, "---@alias Engine.Application.LogCallback.Function fun(a1: string, a2: string, a3: integer)\n"));
+    EXPECT_TRUE(
+        has(file, "---@alias Engine.Application.LogCallback.Function fun(a1: string, a2: string, a3: integer)\n"));
     EXPECT_TRUE(has(file, "---@class Vector3\n---@field x number\n---@field y number\n---@field z number\n"));
 
     const std::string luarc = engine::FileSystem::readFile(game.root() + "/.luarc.json");

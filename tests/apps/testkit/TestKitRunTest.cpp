@@ -74,7 +74,7 @@ TEST(TestKitRunTest, EachKindOfFailureIsReportedWithItsPlaceAndTheJUnitFileSaysT
              "    lua/tap/Shop_test.lua:21: waitUntil timed out after 30 frames: the gold runs out never held\n",
              "    lua/tap/Shop_test.lua:25: fixture the server: no program 'no-such-program-gc-kit' on PATH\n",
              "FAIL lua/tap/Shop_test.lua: an error in the game (",
-             "the game logged an error: click of Canvas/layer1/Shop/Broken: lua/tap/Game.lua:14: attempt to call field "
+             "the game logged an error: click of Canvas/layer1/Shop/Broken: lua/tap/Game.lua:15: attempt to call field "
              "'nothing' (a nil value)",
              "7 tests: 2 passed, 5 failed (",
          }) {
@@ -85,10 +85,14 @@ TEST(TestKitRunTest, EachKindOfFailureIsReportedWithItsPlaceAndTheJUnitFileSaysT
     const std::string xml = engine::FileSystem::readFile(junit);
     EXPECT_TRUE(has(xml, R"(<testsuites name="gameclient test" tests="7" failures="3" errors="2")")) << xml;
     EXPECT_TRUE(has(xml, R"(<testsuite name="lua/tap/Shop_test.lua" tests="7" failures="3" errors="2")")) << xml;
-    EXPECT_TRUE(std::regex_search(xml, std::regex(R"(<testcase classname="lua/tap/Shop_test.lua" name="buying costs gold" time="[0-9.]+"/>)")))
+    EXPECT_TRUE(std::regex_search(
+        xml, std::regex(R"(<testcase classname="lua/tap/Shop_test.lua" name="buying costs gold" time="[0-9.]+"/>)")))
         << xml;
-    EXPECT_TRUE(has(xml, R"(<failure message="lua/tap/Shop_test.lua:11: gold: expected 80, got 90" type="failure">)")) << xml;
-    EXPECT_TRUE(has(xml, R"x(<error message="lua/tap/Shop_test.lua:17: attempt to index local 'nothing' (a nil value)" type="error">)x"))
+    EXPECT_TRUE(has(xml, R"(<failure message="lua/tap/Shop_test.lua:11: gold: expected 80, got 90" type="failure">)"))
+        << xml;
+    EXPECT_TRUE(has(
+        xml,
+        R"x(<error message="lua/tap/Shop_test.lua:17: attempt to index local 'nothing' (a nil value)" type="error">)x"))
         << xml;
     EXPECT_TRUE(has(xml, R"(type="timeout">lua/tap/Shop_test.lua:21: waitUntil timed out after 30 frames)")) << xml;
     EXPECT_TRUE(has(xml, "<system-out>INFO ")) << "a failed test carries the game's log\n" << xml;
@@ -127,7 +131,8 @@ end)
 
 test("every test starts fresh, with the same random numbers", function(t)
     t:expectEqual(Game.gold, 500)
-    t:expectEqual(t:text("Canvas/layer1/Shop/Lucky"), tostring((function() math.randomseed(99) return math.random(1000) end)()))
+    local lucky = (function() math.randomseed(99) return math.random(1000) end)()
+    t:expectEqual(t:text("Canvas/layer1/Shop/Lucky"), tostring(lucky))
 end)
 )lua");
     const auto r = game.test("--filter Play_test --tap");
@@ -163,13 +168,15 @@ TEST(TestKitRunTest, GoldenPicturesAreWrittenMatchedAndAMismatchLeavesADiff) {
     ASSERT_TRUE(fs::exists(golden));
     const auto matched = game.test("");
     EXPECT_EQ(matched.status, 0) << matched.output;
-    EXPECT_FALSE(fs::exists(game.root() + "/lua/tap/goldens/Look_test/shop.actual.png")) << "a match clears the old failure";
+    EXPECT_FALSE(fs::exists(game.root() + "/lua/tap/goldens/Look_test/shop.actual.png"))
+        << "a match clears the old failure";
 
     game.setBackground("0.3, 0.5, 0.3");
     const auto changed = game.test("");
     EXPECT_EQ(changed.status, 1) << changed.output;
-    EXPECT_TRUE(std::regex_search(changed.output, std::regex(R"(lua/tap/Look_test.lua:3: the screen differs from )"
-                                                             R"(lua/tap/goldens/Look_test/shop.png in \d+ of 230400 pixels)")))
+    EXPECT_TRUE(
+        std::regex_search(changed.output, std::regex(R"(lua/tap/Look_test.lua:3: the screen differs from )"
+                                                     R"(lua/tap/goldens/Look_test/shop.png in \d+ of 230400 pixels)")))
         << changed.output;
     const std::string diffFile = game.root() + "/lua/tap/goldens/Look_test/shop.diff.png";
     ASSERT_TRUE(fs::exists(diffFile)) << changed.output;
@@ -216,11 +223,13 @@ TEST(TestKitRunTest, ABadCommandLineOrNoTestsIsStatusTwo) {
 // script names the first frame and the object that went apart, from the runner and from a test.
 TEST(TestKitRunTest, AReplayPlaysBackAndAChangedScriptDiffersAtItsFirstFrame) {
     KitGame game;
-    game.write("input.txt", "10 move 100 125\n10 press 100 125\n11 release 100 125\n20 press 100 125\n21 release 100 125\n");
+    game.write("input.txt",
+               "10 move 100 125\n10 press 100 125\n11 release 100 125\n20 press 100 125\n21 release 100 125\n");
     const std::string replay = game.root() + "/lua/tap/replays/buy.replay";
     fs::create_directories(fs::path(replay).parent_path());
-    const auto recorded = game.gameclient("--source " + game.root() + " --jvm none --size 640x360 --fixed-delta 0.016666 " +
-                                          "--frames 40 --input " + game.dir().file("game/input.txt") + " --record-replay " + replay);
+    const auto recorded =
+        game.gameclient("--source " + game.root() + " --jvm none --size 640x360 --fixed-delta 0.016666 " +
+                        "--frames 40 --input " + game.dir().file("game/input.txt") + " --record-replay " + replay);
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     const std::string text = engine::FileSystem::readFile(replay);
     EXPECT_TRUE(has(text, "\nreplay 1\n")) << text;
@@ -249,7 +258,8 @@ TEST(TestKitRunTest, AReplayPlaysBackAndAChangedScriptDiffersAtItsFirstFrame) {
     EXPECT_EQ(kit.status, 1) << kit.output;
     EXPECT_TRUE(has(kit.output, "lua/tap/Replay_test.lua:2: frame 11 of 40 differs from the replay")) << kit.output;
 
-    const auto noSource = game.gameclient("--builtin " + game.root() + " --persistent " + game.dir().file("p") + " --replay " + replay);
+    const auto noSource =
+        game.gameclient("--builtin " + game.root() + " --persistent " + game.dir().file("p") + " --replay " + replay);
     EXPECT_EQ(noSource.status, 2) << noSource.output;
     EXPECT_TRUE(has(noSource.output, "--record-replay and --replay need --source DIR")) << noSource.output;
 }

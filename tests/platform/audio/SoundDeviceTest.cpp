@@ -27,7 +27,8 @@ using audio::SoundDevice;
 using audio::SoundMode;
 
 std::shared_ptr<bundle::SoundClip> constantClip(std::int16_t value, int frames, int rate = 48000) {
-    return bundle::SoundClip::decode("tone.wav", "test", testmedia::wav(1, rate, std::vector<std::int16_t>(frames, value)));
+    return bundle::SoundClip::decode("tone.wav", "test",
+                                     testmedia::wav(1, rate, std::vector<std::int16_t>(frames, value)));
 }
 
 // ---- the frame's samples ----
@@ -39,7 +40,8 @@ TEST(SoundDeviceTest, EachFrameRendersTheSamplesOfItsLengthWithoutDrift) {
         std::size_t total;  // round(frames × seconds × 48000)
     };
     const Case cases[] = {
-        {1.0 / 60, 600, 480000}, {1.0 / 30, 30, 48000}, {0.01, 100, 48000}, {1.0 / 44, 44, 48000}, {1.0 / 7, 70, 480000},
+        {1.0 / 60, 600, 480000}, {1.0 / 30, 30, 48000}, {0.01, 100, 48000},
+        {1.0 / 44, 44, 48000},   {1.0 / 7, 70, 480000},
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;

@@ -94,8 +94,9 @@ TEST_F(EngineBindingsTest, ValuePropertiesReadAndTakeTablesAsScriptsDo) {
 }
 
 TEST_F(EngineBindingsTest, ClockSettingsOutOfRangeRaiseAndChangeNothing) {
-    for (const char* code : {"Engine.Time.timeScale = 1e300", "Engine.Time.timeScale = 0/0", "Engine.Time.timeScale = -1",
-                             "Engine.Time.fixedDeltaTime = 1e-300", "Engine.Time.maxFrameTime = math.huge"}) {
+    for (const char* code :
+         {"Engine.Time.timeScale = 1e300", "Engine.Time.timeScale = 0/0", "Engine.Time.timeScale = -1",
+          "Engine.Time.fixedDeltaTime = 1e-300", "Engine.Time.maxFrameTime = math.huge"}) {
         EXPECT_NE(error(code).find("must lie between"), std::string::npos) << code;
     }
     EXPECT_EQ(fixture.engine().time().timeScale(), 1);

@@ -34,7 +34,8 @@ void expectNear(Rect actual, Rect expected, const std::string& what) {
 class UiTransformTest : public ::testing::Test {
 protected:
     UiTransform* make(const char* name, UiTransform* parent = nullptr) {
-        auto* t = static_cast<UiTransform*>(fx.engine().createObject(name, std::make_unique<UiTransform>())->transform());
+        auto* t =
+            static_cast<UiTransform*>(fx.engine().createObject(name, std::make_unique<UiTransform>())->transform());
         if (parent) t->setParent(parent, false);
         return t;
     }
@@ -110,12 +111,54 @@ TEST_F(UiTransformTest, WritingOneValueKeepsTheOthersConsistent) {
         Vector2 anchoredPosition, sizeDelta, offsetMin, offsetMax;
     } cases[] = {
         {"nothing", [](UiTransform&) {}, {1, 2}, {4, 8}, {0, -4}, {4, 4}},
-        {"offsetMin keeps the upper corner", [](UiTransform& t) { t.setOffsetMin({-2, -4}); }, {-.5f, 2}, {6, 8}, {-2, -4}, {4, 4}},
-        {"offsetMax keeps the lower corner", [](UiTransform& t) { t.setOffsetMax({6, 4}); }, {1.5f, 2}, {6, 8}, {0, -4}, {6, 4}},
-        {"sizeDelta keeps the pivot", [](UiTransform& t) { t.setSizeDelta({8, 4}); }, {1, 2}, {8, 4}, {-1, -1}, {7, 3}},
-        {"pivot keeps the anchored position", [](UiTransform& t) { t.setPivot({0, 0}); }, {1, 2}, {4, 8}, {1, 2}, {5, 10}},
-        {"local position moves the anchored one", [](UiTransform& t) { t.setLocalPosition({3, -1, 5}); }, {3, -1}, {4, 8}, {2, -7}, {6, 1}},
-        {"world position too", [](UiTransform& t) { t.setPosition({-2, 0, 0}); }, {-2, 0}, {4, 8}, {-3, -6}, {1, 2}},
+        {"offsetMin keeps the upper corner",
+         [](UiTransform& t) {
+             t.setOffsetMin({-2, -4});
+         },
+         {-.5f, 2},
+         {6, 8},
+         {-2, -4},
+         {4, 4}},
+        {"offsetMax keeps the lower corner",
+         [](UiTransform& t) {
+             t.setOffsetMax({6, 4});
+         },
+         {1.5f, 2},
+         {6, 8},
+         {0, -4},
+         {6, 4}},
+        {"sizeDelta keeps the pivot",
+         [](UiTransform& t) {
+             t.setSizeDelta({8, 4});
+         },
+         {1, 2},
+         {8, 4},
+         {-1, -1},
+         {7, 3}},
+        {"pivot keeps the anchored position",
+         [](UiTransform& t) {
+             t.setPivot({0, 0});
+         },
+         {1, 2},
+         {4, 8},
+         {1, 2},
+         {5, 10}},
+        {"local position moves the anchored one",
+         [](UiTransform& t) {
+             t.setLocalPosition({3, -1, 5});
+         },
+         {3, -1},
+         {4, 8},
+         {2, -7},
+         {6, 1}},
+        {"world position too",
+         [](UiTransform& t) {
+             t.setPosition({-2, 0, 0});
+         },
+         {-2, 0},
+         {4, 8},
+         {-3, -6},
+         {1, 2}},
     };
     for (const auto& c : cases) {
         UiTransform* t = make(c.write, parent);

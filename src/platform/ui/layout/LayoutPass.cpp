@@ -151,7 +151,8 @@ void LayoutPass::followSize(UiTransform& rect, Vector2 before) {
     const Vector2 now = rect.size();
     if (now.x != before.x) {
         rect.layoutState_.measured[1] = false;
-        for (UiTransform* p = parentRect(rect); p && layoutPart<ChildLayout>(*p); p = parentRect(*p)) p->layoutState_.measured[1] = false;
+        for (UiTransform* p = parentRect(rect); p && layoutPart<ChildLayout>(*p); p = parentRect(*p))
+            p->layoutState_.measured[1] = false;
     }
     if (!arranges(rect)) return;
     if (now.x != before.x) rect.layoutState_.needsArrange[0] = true;
@@ -332,7 +333,8 @@ void LayoutPass::placeAlong(UiTransform& child, int axis, float start, float siz
         delta.y = size;
         position.y = -(start + (1 - pivot.y) * size);
     }
-    if (low != child.anchorMin() || high != child.anchorMax() || position != child.anchoredPosition() || delta != child.sizeDelta()) {
+    if (low != child.anchorMin() || high != child.anchorMax() || position != child.anchoredPosition() ||
+        delta != child.sizeDelta()) {
         child.setPlacement(low, high, pivot, position, delta);
     }
 }
