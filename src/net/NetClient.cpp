@@ -122,7 +122,8 @@ void NetClient::NoteUnsent(std::size_t bytes, const char* why) {
 }
 
 bool NetClient::IsSingleInstance() const {
-    return mEngine && HasInstance(*mEngine) && &GetInstance(*mEngine) == this;
+    // Asked every frame: one look at the engine's instances, which makes none.
+    return mEngine && core::EngineInstances::of(*mEngine).plainIfMade<NetClient>() == this;
 }
 
 TSocket::DisconnectHook NetClient::SingleClientDisconnectHook() const {

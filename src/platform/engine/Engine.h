@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -182,11 +183,14 @@ private:
     int pendingScene_ = -1;
     std::map<std::size_t, SceneLoadedHandler> sceneLoaded_;
     struct FrameHook {
+        std::size_t id;
         FrameStage stage;
         std::function<void()> work;
         bool removed = false;
     };
-    std::map<std::size_t, FrameHook> hooks_;
+    // In the order added, so by rising id; a deque, so that a hook added while the hooks run moves
+    // none of them (the one running included), and the walk over them reads memory in order.
+    std::deque<FrameHook> hooks_;
     bool garbage_ = false;      // objects or components were destroyed since the last compact()
     int runningHooks_ = 0;      // walks of the hooks in progress
     bool hooksRemoved_ = false; // hooks were marked removed during a walk
