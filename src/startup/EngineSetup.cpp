@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
+#include "platform/lua/StateObservers.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
@@ -35,6 +36,7 @@ void EngineSetup::install(engine::Engine& engine, const audio::SoundDeviceOption
     ui::registerTemplateFactories(templates);
     audio::SoundDevice::install(engine, sound);
     lua::LuaProfiler::install(engine);
+    lua::StateObservers::install(engine);
     core::EngineInstances::install(engine);
     core::ScriptHostLink::install(engine);
     http::RequestLimits::install(engine);

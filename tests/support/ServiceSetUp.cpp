@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
+#include "platform/lua/StateObservers.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
@@ -33,6 +34,7 @@ void installPlatformServices(engine::Engine& engine) {
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);
     lua::LuaProfiler::install(engine);
+    lua::StateObservers::install(engine);
 }
 
 void installFrameworkServices(engine::Engine& engine) {
