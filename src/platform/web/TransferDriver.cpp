@@ -72,7 +72,7 @@ void TransferDriver::waitForActivity(std::chrono::milliseconds limit) {
 void TransferDriver::keepMoving() {
     if (running_.empty()) return;
     int stillRunning = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &stillRunning);
+    CurlLibrary::get().multiPerform(static_cast<CURLM*>(multi_), &stillRunning);
 }
 
 void TransferDriver::pump() {
