@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that no #include goes up the layers (src/layers.txt), builds, and
-# runs the whole test suite three ways: an AddressSanitizer + UndefinedBehaviorSanitizer build (with
-# the fuzz targets, each run for a bounded time), a ThreadSanitizer build of the threaded tests, and
-# the normal build, whose CTest summary ends the run. The builds use `jobs` parallel jobs (from the
-# environment; all processors by default).
+# Installs what is missing, checks that no #include goes up the layers (src/layers.txt) and that no
+# source line is longer than 120 columns, builds, and runs the whole test suite three ways: an
+# AddressSanitizer + UndefinedBehaviorSanitizer build (with the fuzz targets, each run for a bounded
+# time), a ThreadSanitizer build of the threaded tests, and the normal build, whose CTest summary
+# ends the run. The builds use `jobs` parallel jobs (from the environment; all processors by default).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,6 +20,9 @@ fi
 
 echo "== layer check"
 scripts/check-layers.sh && echo "no include goes up the layers" || status=1
+
+echo "== layout check"
+scripts/check-layout.sh && echo "no source line is longer than 120 columns" || status=1
 
 build() {  # build DIR [--target T] [cmake options...]
   local dir=$1; shift

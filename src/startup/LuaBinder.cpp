@@ -20,6 +20,7 @@
 #include "platform/input/InputBindings.h"
 #include "platform/render/RenderBindings.h"
 #include "platform/tween/TweenBindings.h"
+#include "platform/effects/EffectBindings.h"
 #include "platform/ui/UiBindings.h"
 #include "platform/ui/UiTweenBindings.h"
 #include "platform/web/WebBindings.h"
@@ -51,6 +52,7 @@ void LuaBinder::Bind(lua::LuaState& state) {
         render::RenderBindings::Register(binder);
         world::WorldBindings::Register(binder);
         ui::UiBindings::Register(binder);
+        effects::EffectBindings::Register(binder);
         web::WebBindings::Register(binder);
         animation::AnimationBindings::Register(binder);
         binder.endModule();

@@ -322,9 +322,9 @@ TEST_F(DragRunTest, TenPixelsFromThePressStartADragAndNineDoNot) {
 TEST_F(DesktopRunTest, InAWindowTheInputFileAndTheScreenshotWorkTheSame) {
     testsupport::XvfbDisplay display(1024, 768);
     ASSERT_TRUE(display.running()) << display.error();
-    const Result r = runGame("DISPLAY=" + display.name() + " ", "--window --frames 20 --input " +
-                                                                    dir.file("input.txt") + " --screenshot " +
-                                                                    dir.file("window.png") + " --screenshot-frame 16" + " --stats 10");
+    const std::string options = "--window --frames 20 --input " + dir.file("input.txt") + " --screenshot " +
+                                dir.file("window.png") + " --screenshot-frame 16 --stats 10";
+    const Result r = runGame("DISPLAY=" + display.name() + " ", options);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO window: 640x360, renderer "), std::string::npos) << r.output;
     // With a window, the statistics count the renderer submissions of the game's last frame.

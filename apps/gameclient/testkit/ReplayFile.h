@@ -11,8 +11,8 @@
 namespace testkit {
 
 // A replay: what a run was given (the screen, the random seed, each frame's step, the player's
-// input as input-file lines, what the server connection met) and, frame by frame, the hash of what was seen, with the objects
-// that changed. A text file, one entry a line:
+// input as input-file lines, what the server connection met) and, frame by frame, the hash of
+// what was seen, with the objects that changed. A text file, one entry a line:
 //
 //   replay 1                       the format
 //   screen W H                     the screen in pixels
