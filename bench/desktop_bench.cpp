@@ -3,14 +3,24 @@
 //   draw list taken from the canvas and painted, as every frame of a window does; `vs_raw` is its
 //   time over that of the same submissions (recorded from it) handed straight to
 //   SDL_RenderGeometry, which BM_RawGeometry times alone;
-// - BM_UnchangedFrame: a whole frame with nothing changed since the last: the engine's step, the
-//   draw list, the paint (texts come from their cache, the canvas keeps its placement).
+// - BM_FullRepaint: a whole frame as the front end draws one onto a new screen: the engine's
+//   step, the frame built, the screen cleared and every item painted;
+// - BM_UnchangedFrame: the same frame with nothing changed since the last, onto the screen that
+//   keeps its picture (the frame is built and found unchanged; nothing is painted);
+// - BM_OneImageMoved: one image moves each frame: only the area it left and the area it took are
+//   painted again;
+// - BM_AllImagesMoving: every image moves each frame (the whole screen changes).
+// Each counts the heap allocations of a frame (`allocs`) and prints its ratio to BM_FullRepaint.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
+
+#include "RatioSummary.h"
 
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/Painter.h"
@@ -23,6 +33,23 @@
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/drawing/Text.h"
 #include "platform/ui/UiTransform.h"
+
+// Heap allocations of the whole binary, so that a frame's can be counted.
+namespace {
+std::size_t allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+// What these give back came from malloc above: the compiler sees the standard pair and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -59,6 +86,7 @@ struct BusyScreen {
     ToolkitServices services{engine};
     desktop::FontLibrary fonts;
     desktop::SoftwareScreen screen{1280, 720, fonts};
+    std::vector<ui::Image*> images;
     std::vector<std::shared_ptr<bundle::Sprite>> sprites{sprite("a", "icons", 0xd04020ffu, 32),
                                                          sprite("b", "icons", 0x2040d0ffu, 48),
                                                          sprite("c", "frames", 0x20c040c0u, 64)};
@@ -72,6 +100,7 @@ struct BusyScreen {
                               ->addComponent<ui::Image>();
             image->setSprite(sprites[static_cast<std::size_t>((i / 100) % 3)]);
             image->setColor({1, 1, 1, i % 10 == 0 ? 0.7f : 1.0f});
+            images.push_back(image);
         }
         for (int i = 0; i < kTexts; ++i) {
             auto* text = add(root, static_cast<float>((i * 97) % 1160), static_cast<float>((i * 31) % 696), 120, 24)
@@ -96,6 +125,17 @@ struct BusyScreen {
         clear();
         screen.painter().draw(ui::DrawList::ofScreen(engine), 1280, 720);
         SDL_RenderFlush(screen.renderer());
+    }
+    // A frame as the front end shows one: built by the render layer, drawn by the screen.
+    void showFrame() {
+        engine.step(1.0 / 60);
+        screen.draw(render::Graphics::of(engine).buildFrame());
+    }
+    // Image i moved by (dx, dy) pixels.
+    void move(std::size_t i, float dx, float dy) {
+        auto* rect = static_cast<ui::UiTransform*>(images[i]->transform());
+        const engine::Vector2 at = rect->anchoredPosition();
+        rect->setAnchoredPosition({at.x + dx, at.y + dy});
     }
     // The geometry one frame submits, recorded from the painter.
     std::vector<desktop::Painter::Submission> recordFrame() {
@@ -147,20 +187,63 @@ void BM_RawGeometry(benchmark::State& state) {
     state.counters["submissions"] = static_cast<double>(recorded.size());
 }
 
+// Runs `frame` once per iteration after a first whole frame, and counts its allocations.
+template <typename Frame>
+void timeFrames(benchmark::State& state, BusyScreen& busy, Frame frame) {
+    busy.showFrame();
+    frame();
+    const std::size_t before = allocations;
+    for (auto _ : state) frame();
+    state.counters["allocs"] = static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+    state.counters["text_renders"] = static_cast<double>(busy.screen.painter().texts().renderCount());
+    state.counters["submissions"] = static_cast<double>(busy.screen.lastFrame().submissions);
+}
+
+void BM_FullRepaint(benchmark::State& state) {
+    BusyScreen busy;
+    timeFrames(state, busy, [&] {
+        busy.screen.forget();
+        busy.showFrame();
+    });
+}
+
 void BM_UnchangedFrame(benchmark::State& state) {
     BusyScreen busy;
-    busy.draw();
-    for (auto _ : state) {
-        busy.engine.step(1.0 / 60);
-        busy.draw();
-    }
-    state.counters["text_renders"] = static_cast<double>(busy.screen.painter().texts().renderCount());
+    timeFrames(state, busy, [&] { busy.showFrame(); });
+}
+
+void BM_OneImageMoved(benchmark::State& state) {
+    BusyScreen busy;
+    float step = 7;
+    timeFrames(state, busy, [&] {
+        busy.move(kImages / 2, step, step);
+        step = -step;
+        busy.showFrame();
+    });
+}
+
+void BM_AllImagesMoving(benchmark::State& state) {
+    BusyScreen busy;
+    float step = 3;
+    timeFrames(state, busy, [&] {
+        for (std::size_t i = 0; i < busy.images.size(); ++i) busy.move(i, step, 0);
+        step = -step;
+        busy.showFrame();
+    });
 }
 
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneImageMoved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllImagesMoving)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RatioSummary::compare("BM_UnchangedFrame", "BM_FullRepaint", "<= 0.05");
+    RatioSummary::compare("BM_OneImageMoved", "BM_FullRepaint", "<= 0.25");
+    RatioSummary::compare("BM_AllImagesMoving", "BM_FullRepaint");
+    return RatioSummary::run(argc, argv);
+}

@@ -86,8 +86,13 @@ struct World {
             o->addComponent<world::SpriteRenderer>()->setSprite(atlas[static_cast<std::size_t>(i) % atlas.size()]);
         }
     }
-    // As a screenshot is drawn: the camera's background covers the screen.
-    void draw() { screen.draw(render::Graphics::of(engine).buildFrame()); }
+    // As a screenshot is drawn: the camera's background covers the screen. Drawn whole, as onto a
+    // new screen: the screen keeps its picture and would draw nothing of a frame that changed
+    // nothing (desktop_bench times that).
+    void draw() {
+        screen.forget();
+        screen.draw(render::Graphics::of(engine).buildFrame());
+    }
     std::vector<desktop::Painter::Submission> recordFrame() {
         std::vector<desktop::Painter::Submission> recorded;
         screen.painter().recordInto(&recorded);

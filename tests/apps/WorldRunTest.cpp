@@ -304,3 +304,57 @@ end
 }
 
 } // namespace
+
+// A run that draws every frame (--stats) keeps its picture and draws again only what changed; a
+// run that draws one frame only (its screenshot's) draws it whole. Their pictures of a frame must
+// be the same file, byte for byte, for frames where an image moved, a text changed, a colour
+// changed, a sprite was hidden or destroyed, the camera moved, and where nothing changed.
+TEST_F(WorldRunTest, PicturesOfTheKeptScreenAreThoseOfAWholeRepaint) {
+    const std::string main = R"(
+local function box(name, x, y)
+    local o = Engine.GameObject.NewWithTransform(name, "UiTransform", {anchorMin = Vector2.New(0, 0),
+        anchorMax = Vector2.New(0, 0), pivot = Vector2.New(0, 0), anchoredPosition = Vector2.New(x, y),
+        sizeDelta = Vector2.New(90, 50)})
+    o.transform:SetParent(Engine.GameObject.Find("Canvas").transform:Find("layer1"), false)
+    return o
+end
+function Main()
+    openArt()
+    local cam = camera("Main", 0, 0)
+    local red, blue = sprite("Red", "red", -0.3, 0.2), sprite("Blue", "blue", 0.4, -0.1)
+    sprite("Green", "green", 0.1, 0.3)
+    local image = box("Image", 300, 200):AddComponent("Image", {sprite = art:LoadAsset("yellow")})
+    image.color = Color.New(1, 1, 1, 0.7)
+    local label = box("Label", 500, 500):AddComponent("Text", {text = "one", fontSize = 40})
+    local steps = {
+        [7] = function() image.transform.anchoredPosition = Vector2.New(333.5, 190.25) end,
+        [8] = function() label.text = "two" end,
+        [9] = function() image.color = Color.New(0.2, 1, 1, 0.5) end,
+        [10] = function() red.gameObject.active = false end,
+        [11] = function() Engine.Object.Destroy(blue.gameObject) end,
+        [12] = function() cam.transform.position = Vector3.New(0.17, 0.05, -10) end,
+    }
+    UpdateBeat:Add(function()
+        local step = steps[Engine.Time.frameCount]
+        if step then step() end
+    end)
+end
+)";
+    std::string shots;
+    for (int f = 6; f <= 14; ++f) shots += shot("kept" + std::to_string(f) + ".png", f);
+    const Result kept = play(main, "--frames 14 --stats " + dir.file("stats.tsv") + shots);
+    ASSERT_EQ(kept.status, 0) << kept.output;
+    for (int f = 6; f <= 14; ++f) {
+        SCOPED_TRACE(f);
+        const std::string file = "whole" + std::to_string(f) + ".png";
+        const Result whole = play(main, "--frames " + std::to_string(f) + shot(file, f));
+        ASSERT_EQ(whole.status, 0) << whole.output;
+        const std::string picture = engine::FileSystem::readFile(dir.file("kept" + std::to_string(f) + ".png"));
+        EXPECT_FALSE(picture.empty());
+        EXPECT_TRUE(picture == engine::FileSystem::readFile(dir.file(file))) << "frame " << f << " differs";
+        if (f >= 7 && f <= 12) {
+            EXPECT_FALSE(picture == engine::FileSystem::readFile(dir.file("kept" + std::to_string(f - 1) + ".png")))
+                << "the change of frame " << f << " is not shown on it";
+        }
+    }
+}

@@ -174,13 +174,18 @@ void DesktopWindow::handleWindow(const SDL_WindowEvent& e, engine::Engine& engin
     using Kind = input::InputEvent::Kind;
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN: exposed_ = true; break;
     // Pointer positions after a resize are read against the new size.
     case SDL_WINDOWEVENT_SIZE_CHANGED: followDrawingSize(engine); break;
     case SDL_WINDOWEVENT_LEAVE: input.feed(input::InputEvent::pointerLeave()); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: input.feed(input::InputEvent::of(Kind::FocusLost)); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: input.feed(input::InputEvent::of(Kind::FocusGained)); break;
     case SDL_WINDOWEVENT_MINIMIZED: input.feed(input::InputEvent::of(Kind::Paused)); break;
-    case SDL_WINDOWEVENT_RESTORED: input.feed(input::InputEvent::of(Kind::Resumed)); break;
+    case SDL_WINDOWEVENT_RESTORED:
+        exposed_ = true;
+        input.feed(input::InputEvent::of(Kind::Resumed));
+        break;
     default: break;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/desktop/Picture.h"
 #include "platform/desktop/SdlPads.h"
@@ -39,6 +40,10 @@ public:
     // Handles the events that have arrived, then sets the engine's screen to the drawing area.
     void pumpEvents(engine::Engine& engine);
     bool closeRequested() const { return closeRequested_; }
+    Uint32 pixelFormat() const { return SDL_GetWindowPixelFormat(window_.get()); }
+    // Whether the window system asked for the picture again (the window was uncovered, shown or
+    // restored) since the last call.
+    bool takeExposed() { return std::exchange(exposed_, false); }
 
     // The drawing area in pixels (larger than the window's size on a high-density display).
     SDL_Point drawingSize() const;
@@ -73,6 +78,7 @@ private:
     RendererPtr renderer_;
     bool accelerated_ = false;
     bool closeRequested_ = false;
+    bool exposed_ = false;
     std::map<SDL_FingerID, int> fingers_;  // the fingers down, by their number for the engine
     bool textInput_ = false;
     SDL_Rect textArea_{0, 0, 0, 0};

@@ -1,5 +1,7 @@
 #include "platform/desktop/FrontEnd.h"
 
+#include <algorithm>
+
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FontMeasurer.h"
 #include "platform/desktop/HotKeys.h"
@@ -10,6 +12,7 @@
 #include "platform/desktop/SdlClipboard.h"
 #include "platform/desktop/SdlLibraries.h"
 #include "platform/desktop/SoftwareScreen.h"
+#include "platform/desktop/WindowPicture.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputService.h"
@@ -39,6 +42,7 @@ FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(en
     if (options_.window) {
         window_ = std::make_unique<DesktopWindow>(options_.title, options_.width, options_.height);
         windowPainter_ = std::make_unique<Painter>(window_->renderer(), *fonts_);
+        windowPicture_ = std::make_unique<WindowPicture>(window_->renderer(), window_->pixelFormat());
         ui::Clipboard::install(engine_, std::make_shared<SdlClipboard>());
         hotKeys_ = std::make_unique<HotKeys>();
         window_->pumpEvents(engine_);
@@ -54,6 +58,7 @@ FrontEnd::~FrontEnd() {
     hotKeys_.reset();
     // Textures go before the renderers that made them.
     recorder_.reset();
+    windowPicture_.reset();
     windowPainter_.reset();
     screen_.reset();
     window_.reset();
@@ -75,11 +80,10 @@ bool FrontEnd::addHotKey(const std::string& keyName, std::function<void()> actio
 }
 
 // After the frame and its count of draw calls: what the overlays cost is not the game's.
-void FrontEnd::drawOverlays(Painter& painter, int width, int height) const {
-    if (overlays_.empty()) return;
-    render::DrawList list;
-    for (const auto& overlay : overlays_) overlay->addTo(list, width, height);
-    if (!list.items.empty()) painter.draw(list, width, height);
+bool FrontEnd::collectOverlays(int width, int height) {
+    overlayList_.items.clear();
+    for (const auto& overlay : overlays_) overlay->addTo(overlayList_, width, height);
+    return !overlayList_.items.empty();
 }
 
 void FrontEnd::beginFrame(long frame) {
@@ -91,31 +95,40 @@ void FrontEnd::beginFrame(long frame) {
 
 void FrontEnd::endFrame(long frame) {
     softwareDrawn_ = false;
-    if (window_) {
-        SDL_Renderer* r = window_->renderer();
-        const SDL_Point size = window_->drawingSize();
-        const render::Frame& shown = render::Graphics::of(engine_).buildFrame();
-        if (!shown.coversScreen(static_cast<float>(size.x), static_cast<float>(size.y))) {
-            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-            SDL_RenderClear(r);
-        }
-        windowPainter_->draw(shown, size.x, size.y);
-        drawn(frame, *windowPainter_);
-        drawOverlays(*windowPainter_, size.x, size.y);
-    } else if (stats_.is_open()) {
+    bool presented = false;
+    if (window_) presented = drawWindow(frame);
+    else if (stats_.is_open())
         engine_.guard([&] { drawSoftware(frame); });
-    }
     if (stats_.is_open()) {
         const render::Graphics::DrawnFrame& d = render::Graphics::of(engine_).drawn();
         stats_ << frame << '\t' << d.drawCalls << '\t' << d.quads << '\t' << d.texts << '\t' << d.passes << '\t'
                << d.clears << '\n';
     }
     takeScreenshots(frame);
-    if (window_) window_->present();
+    if (presented) window_->present();
 }
 
-void FrontEnd::drawn(long frame, const Painter& painter) {
-    const Painter::FrameStats& s = painter.lastFrame();
+bool FrontEnd::drawWindow(long frame) {
+    const render::Frame& shown = render::Graphics::of(engine_).buildFrame();
+    const SDL_Point size = window_->drawingSize();
+    // Overlays are drawn over the kept picture once it is in the window, so they leave it as it
+    // is. An uncovered window, one read back into a screenshot and one with overlays show the
+    // picture even when nothing changed.
+    const bool overlaid = collectOverlays(size.x, size.y);
+    const bool exposed = window_->takeExposed();
+    const bool presented =
+        windowPicture_->show(shown, *windowPainter_, size, exposed || overlaid || screenshotDue(frame));
+    drawn(frame, windowPicture_->lastFrame());
+    if (overlaid) windowPainter_->draw(overlayList_, size.x, size.y);
+    return presented;
+}
+
+bool FrontEnd::screenshotDue(long frame) const {
+    return std::any_of(options_.screenshots.begin(), options_.screenshots.end(),
+                       [&](const ScreenshotRequest& shot) { return shot.frame == frame; });
+}
+
+void FrontEnd::drawn(long frame, const Painter::FrameStats& s) {
     render::Graphics::of(engine_).setDrawn({frame, s.submissions, s.quads, s.texts, s.passes, s.clears});
 }
 
@@ -133,8 +146,12 @@ SoftwareScreen& FrontEnd::softwareScreen() {
 void FrontEnd::drawSoftware(long frame) {
     SoftwareScreen& screen = softwareScreen();
     screen.draw(render::Graphics::of(engine_).buildFrame());
-    drawn(frame, screen.painter());
-    drawOverlays(screen.painter(), screen.width(), screen.height());
+    drawn(frame, screen.lastFrame());
+    // Overlays go over the picture, which then no longer is the frame's: the next one is drawn whole.
+    if (collectOverlays(screen.width(), screen.height())) {
+        screen.painter().draw(overlayList_, screen.width(), screen.height());
+        screen.forget();
+    }
     softwareDrawn_ = true;
 }
 

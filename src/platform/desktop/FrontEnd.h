@@ -8,6 +8,7 @@
 
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/InputReplay.h"
+#include "platform/desktop/Painter.h"
 #include "platform/render/TargetDrawer.h"
 
 namespace engine {
@@ -19,10 +20,10 @@ namespace desktop {
 class DesktopWindow;
 class HotKeys;
 class InputRecorder;
-class Painter;
 class Picture;
 class ScreenOverlay;
 class SoftwareScreen;
+class WindowPicture;
 
 struct ScreenshotRequest {
     long frame = 0;  // taken once this frame is drawn (frames count from 1)
@@ -87,9 +88,12 @@ private:
     // The software screen of the screen's size now, made on first use.
     SoftwareScreen& softwareScreen();
     void drawSoftware(long frame);
-    void drawn(long frame, const Painter& painter);
-    // Draws the overlays over what `painter` drew, on a screen of this size.
-    void drawOverlays(Painter& painter, int width, int height) const;
+    // Draws the frame into the window; false when the window keeps showing what it shows.
+    bool drawWindow(long frame);
+    bool screenshotDue(long frame) const;
+    void drawn(long frame, const Painter::FrameStats& stats);
+    // The overlays' items for a screen of this size, into `overlayList_` (kept); whether any show.
+    bool collectOverlays(int width, int height);
 
     engine::Engine& engine_;
     FrontEndOptions options_;
@@ -99,10 +103,12 @@ private:
     std::shared_ptr<FontLibrary> fonts_;
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<Painter> windowPainter_;
+    std::unique_ptr<WindowPicture> windowPicture_;
     std::unique_ptr<SoftwareScreen> screen_;
     std::ofstream stats_;
     bool softwareDrawn_ = false;  // this frame's picture is on the software screen
     std::vector<std::shared_ptr<ScreenOverlay>> overlays_;
+    render::DrawList overlayList_;  // what the overlays show this frame, its storage kept
     std::unique_ptr<HotKeys> hotKeys_;
 };
 

@@ -100,8 +100,56 @@ void Painter::draw(const render::DrawList& list, int screenWidth, int screenHeig
 
 void Painter::draw(const render::Frame& frame, int screenWidth, int screenHeight) {
     const SavedState saved = begin();
+    drawPasses(frame, screenWidth, screenHeight, saved.target);
+    end(saved);
+}
+
+void Painter::redraw(const render::Frame& frame, int screenWidth, int screenHeight, const SDL_Rect& area,
+                     bool black, Uint32 format) {
+    SDL_Texture* onto = scratch(screenWidth, screenHeight, format);
+    const SavedState saved = begin();
+    if (area.w > 0 && area.h > 0) {
+        SDL_SetRenderTarget(renderer_, onto);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (black) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &area);
+        }
+    }
+    area_ = &area;
+    drawPasses(frame, screenWidth, screenHeight, onto);
+    area_ = nullptr;
+    if (area.w > 0 && area.h > 0) {
+        SDL_SetRenderTarget(renderer_, saved.target);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, onto, &area, &area);
+    }
+    end(saved);
+}
+
+SDL_Texture* Painter::scratch(int width, int height, Uint32 format) {
+    if (!scratch_ || scratchWidth_ != width || scratchHeight_ != height || scratchFormat_ != format) {
+        scratch_.reset();
+        scratch_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height));
+        if (!scratch_) throw std::runtime_error(std::string("no scratch picture for a redraw: ") + SDL_GetError());
+        // Copied over the screen as it is, alpha and all.
+        SDL_SetTextureBlendMode(scratch_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(scratch_.get(), SDL_ScaleModeNearest);
+        scratchFormat_ = format;
+        scratchWidth_ = width;
+        scratchHeight_ = height;
+    }
+    return scratch_.get();
+}
+
+void Painter::drawPasses(const render::Frame& frame, int screenWidth, int screenHeight, SDL_Texture* screen) {
     for (const render::FramePass& pass : frame.passes) {
-        SDL_Texture* target = pass.target ? textures_.target(pass.target) : saved.target;
+        // A redraw covers the screen only; what render targets hold stays.
+        if (area_ && pass.target) continue;
+        SDL_Texture* target = pass.target ? textures_.target(pass.target) : screen;
         if (pass.target && !target) continue;
         if (SDL_GetRenderTarget(renderer_) != target) SDL_SetRenderTarget(renderer_, target);
         const int w = pass.target ? pass.target->width() : screenWidth;
@@ -114,7 +162,6 @@ void Painter::draw(const render::Frame& frame, int screenWidth, int screenHeight
         ++stats_.passes;
     }
     drawingInto_ = nullptr;
-    end(saved);
 }
 
 std::vector<std::uint8_t> Painter::readTarget(const std::shared_ptr<render::Texture>& target) {
@@ -135,6 +182,8 @@ std::vector<std::uint8_t> Painter::readTarget(const std::shared_ptr<render::Text
 void Painter::clearViewport(const engine::Rect& viewport, const engine::Color& color) {
     SDL_Rect r;
     if (!toClip(viewport, r)) return;
+    ++stats_.clears;
+    if (area_ && !SDL_IntersectRect(&r, area_, &r)) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     appliedClip_ = {-1, -1, -1, -1};
     const SDL_Color c = toColor(color);
@@ -142,7 +191,6 @@ void Painter::clearViewport(const engine::Rect& viewport, const engine::Color& c
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(renderer_, &r);
-    ++stats_.clears;
 }
 
 void Painter::drawItems(const render::DrawList& list, std::size_t first, std::size_t last, int width, int height) {
@@ -152,6 +200,7 @@ void Painter::drawItems(const render::DrawList& list, std::size_t first, std::si
     SDL_RenderSetViewport(renderer_, nullptr);
     appliedClip_ = {-1, -1, -1, -1};
     runTexture_ = nullptr;
+    runQuads_ = 0;
     last = std::min(last, list.items.size());
     for (std::size_t i = first; i < last; ++i) {
         if (const auto* quad = std::get_if<render::QuadItem>(&list.items[i])) drawQuad(*quad);
@@ -173,7 +222,7 @@ bool Painter::toClip(const engine::Rect& clip, SDL_Rect& out) const {
 }
 
 void Painter::beginRun(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip) {
-    if (!indices_.empty() && texture == runTexture_ && blend == runBlend_ && sameRect(clip, runClip_)) return;
+    if (runQuads_ > 0 && texture == runTexture_ && blend == runBlend_ && sameRect(clip, runClip_)) return;
     flush();
     runTexture_ = texture;
     runBlend_ = blend;
@@ -181,6 +230,9 @@ void Painter::beginRun(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect
 }
 
 void Painter::flush() {
+    if (runQuads_ == 0) return;
+    runQuads_ = 0;
+    ++stats_.submissions;
     if (indices_.empty()) return;
     if (!sameRect(runClip_, appliedClip_)) {
         SDL_RenderSetClipRect(renderer_, &runClip_);
@@ -193,10 +245,18 @@ void Painter::flush() {
         SDL_SetRenderDrawBlendMode(renderer_, runBlend_);
     SDL_RenderGeometry(renderer_, runTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
-    ++stats_.submissions;
     if (recorder_) recorder_->push_back({runTexture_, runClip_, vertices_, indices_, runBlend_});
     vertices_.clear();
     indices_.clear();
+}
+
+bool Painter::meetsArea(const std::array<SDL_Vertex, 4>& v) const {
+    if (!area_) return true;
+    const auto [minX, maxX] = std::minmax({v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x});
+    const auto [minY, maxY] = std::minmax({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y});
+    const SDL_Rect& a = *area_;
+    return maxX + 1 > static_cast<float>(a.x) && minX - 1 < static_cast<float>(a.x + a.w) &&
+           maxY + 1 > static_cast<float>(a.y) && minY - 1 < static_cast<float>(a.y + a.h);
 }
 
 void Painter::drawQuad(const render::QuadItem& quad) {
@@ -239,6 +299,8 @@ const SpriteAtlas::Place& Painter::placeOf(const std::shared_ptr<bundle::Sprite>
 }
 
 void Painter::addQuad(std::array<SDL_Vertex, 4> v) {
+    ++runQuads_;
+    if (!meetsArea(v)) return;
     // SDL's software renderer draws an upright rectangle as a copy of the texture, and takes its
     // texture coordinates right only from corners given top-left, top-right, bottom-right,
     // bottom-left on the screen; so every upright quad comes in that order, whatever its
@@ -281,7 +343,7 @@ void Painter::drawText(const render::TextItem& text) {
     const engine::Vector2 unitAcross = width > 0 ? times(across, 1 / width) : engine::Vector2{1, 0};
     const engine::Vector2 unitDown = height > 0 ? times(down, 1 / height) : engine::Vector2{0, -1};
 
-    TextKey key;
+    TextKey& key = textKey_;
     key.font = text.font.get();
     key.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * text.pixelScale)));
     key.layout.wrapWidth = std::max(1, static_cast<int>(std::lround(width)));

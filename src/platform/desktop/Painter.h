@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/desktop/FontLibrary.h"
+#include "platform/desktop/SdlPointers.h"
 #include "platform/desktop/SpriteAtlas.h"
 #include "platform/desktop/TextTextures.h"
 #include "platform/desktop/TextureCache.h"
@@ -50,6 +51,17 @@ public:
     // Draws every pass of the frame: render targets into their textures, the others onto the
     // screen of this size.
     void draw(const render::Frame& frame, int screenWidth, int screenHeight);
+    // Draws the frame's screen passes again inside `area` of the screen (the renderer's y-down
+    // pixels) only, over a picture that shows the rest as it stands: the items that reach the area
+    // are drawn whole, with their own clips, onto a scratch picture whose area starts black (when
+    // `black`) or as the cameras clear it, and the area is copied from there. So each pixel of the
+    // area comes out as a whole draw of the frame leaves it (a copy of a picture cut by another
+    // clip would sample it otherwise). The scratch picture has the pixel format of what the
+    // renderer draws into now (`format`), so that it blends alike. Every item is gone through, so
+    // the frame's figures (lastFrame) and the caches' use are those of a whole draw. Throws
+    // std::runtime_error when the scratch picture cannot be made.
+    void redraw(const render::Frame& frame, int screenWidth, int screenHeight, const SDL_Rect& area, bool black,
+                Uint32 format);
     // What a render target this painter drew into holds: RGBA, top row first (transparent when
     // nothing was drawn into it yet).
     std::vector<std::uint8_t> readTarget(const std::shared_ptr<render::Texture>& target);
@@ -74,6 +86,8 @@ private:
 
     SavedState begin();
     void end(const SavedState& saved);
+    void drawPasses(const render::Frame& frame, int screenWidth, int screenHeight, SDL_Texture* screen);
+    SDL_Texture* scratch(int width, int height, Uint32 format);
     // Draws items [first, last) of the list into what the renderer draws into now, of this size.
     void drawItems(const render::DrawList& list, std::size_t first, std::size_t last, int width, int height);
     void clearViewport(const engine::Rect& viewport, const engine::Color& color);
@@ -85,6 +99,9 @@ private:
     void beginRun(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& clip);
     void flush();
     bool toClip(const engine::Rect& clip, SDL_Rect& out) const;
+    // Whether a quad at these renderer positions can touch a pixel of the redrawn area (a pixel
+    // more on each side: a copy's edges round to whole pixels).
+    bool meetsArea(const std::array<SDL_Vertex, 4>& v) const;
     // The renderer's y-down pixels. Positions within a hair of a whole pixel (world units that
     // are not exact in binary) go to it: the software renderer copies an upright quad by whole
     // pixels, cutting its size down, where a GPU covers the pixels whose centres it holds.
@@ -115,6 +132,15 @@ private:
     const SpriteAtlas::Place& placeOf(const std::shared_ptr<bundle::Sprite>& sprite, bool straight);
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    // Quads of the open run, drawn or (outside a redrawn area) only counted: a run is the same
+    // submission whatever part of the screen is drawn.
+    std::size_t runQuads_ = 0;
+    const SDL_Rect* area_ = nullptr;  // a redraw's area; none: the whole target
+    TexturePtr scratch_;              // what a redraw draws onto
+    int scratchWidth_ = 0;
+    int scratchHeight_ = 0;
+    Uint32 scratchFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    TextKey textKey_;                 // kept, so that a text's key reuses its storage every frame
     SDL_Texture* runTexture_ = nullptr;
     SDL_BlendMode runBlend_ = SDL_BLENDMODE_BLEND;
     SDL_Rect runClip_{};

@@ -15,19 +15,29 @@ SoftwareScreen::SoftwareScreen(int width, int height, FontLibrary& fonts) : widt
 }
 
 void SoftwareScreen::draw(const render::DrawList& list) {
+    damage_.forget();
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
     painter_->draw(list, width_, height_);
+    stats_ = painter_->lastFrame();
     // The software renderer queues its commands; this runs them into the surface.
     SDL_RenderFlush(renderer_.get());
 }
 
 void SoftwareScreen::draw(const render::Frame& frame) {
-    if (!frame.coversScreen(static_cast<float>(width_), static_cast<float>(height_))) {
-        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer_.get());
+    const FrameDamage::Change change = damage_.compare(frame, width_, height_);
+    if (change == FrameDamage::Change::None) return;
+    const bool covered = frame.coversScreen(static_cast<float>(width_), static_cast<float>(height_));
+    if (change == FrameDamage::Change::Area) {
+        painter_->redraw(frame, width_, height_, damage_.area(), !covered, SDL_PIXELFORMAT_RGBA32);
+    } else {
+        if (!covered) {
+            SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+            SDL_RenderClear(renderer_.get());
+        }
+        painter_->draw(frame, width_, height_);
     }
-    painter_->draw(frame, width_, height_);
+    stats_ = painter_->lastFrame();
     SDL_RenderFlush(renderer_.get());
 }
 

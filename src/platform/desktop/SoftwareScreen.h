@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include "platform/desktop/FrameDamage.h"
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/Picture.h"
 #include "platform/desktop/SdlPointers.h"
@@ -18,9 +19,15 @@ public:
 
     // Clears the screen to black and draws the items.
     void draw(const render::DrawList& list);
-    // Clears the screen to black (unless a camera's background covers it) and draws the frame's
-    // passes.
+    // Shows the frame: as if the screen were cleared to black (unless a camera's background
+    // covers it) and the frame's passes drawn. The picture is kept between frames, so only what
+    // changed since the last frame drawn here is drawn again (nothing, when nothing changed).
     void draw(const render::Frame& frame);
+    // The next frame is drawn whole, as onto a new screen.
+    void forget() { damage_.forget(); }
+    // What the frame shown now took to draw whole (a frame drawn again in part, or not at all,
+    // counts as the whole frame it shows).
+    const Painter::FrameStats& lastFrame() const { return stats_; }
     // What the screen shows now.
     Picture picture() const;
 
@@ -35,6 +42,8 @@ private:
     SurfacePtr surface_;
     RendererPtr renderer_;
     std::unique_ptr<Painter> painter_;  // its textures go before the renderer
+    FrameDamage damage_;
+    Painter::FrameStats stats_;
 };
 
 } // namespace desktop

@@ -37,6 +37,12 @@ void Graphics::removeCamera(const Camera& camera) {
 
 std::vector<Camera*> Graphics::drawingCameras() const {
     std::vector<Camera*> out;
+    drawingCameras(out);
+    return out;
+}
+
+void Graphics::drawingCameras(std::vector<Camera*>& out) const {
+    out.clear();
     for (const auto& ref : cameras_) {
         if (Camera* c = ref.get(); c && c->enabledAndActive()) out.push_back(c);
     }
@@ -47,7 +53,6 @@ std::vector<Camera*> Graphics::drawingCameras() const {
         if (a->depth() != b->depth()) return a->depth() < b->depth();
         return a->sequence() < b->sequence();
     });
-    return out;
 }
 
 void Graphics::addWorldSource(WorldSource& source) { sources_.push_back(&source); }
@@ -80,8 +85,8 @@ const Frame& Graphics::buildTargetFrame() {
 void Graphics::buildPasses(bool screen) {
     frame_.clear();
     for (WorldSource* source : sources_) source->prepare();
-    const std::vector<Camera*> cameras = drawingCameras();
-    for (Camera* camera : cameras) {
+    drawingCameras(drawing_);
+    for (Camera* camera : drawing_) {
         if (camera->targetTexture() || screen) addCameraPass(*camera);
     }
     if (!screen) return;

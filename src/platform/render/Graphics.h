@@ -69,6 +69,8 @@ public:
     // The cameras that draw (active and enabled), in drawing order: those of render targets by
     // depth, then those of the screen by depth; equal depths in the order they were made.
     std::vector<Camera*> drawingCameras() const;
+    // The same into `out` (emptied first), whose storage a caller keeps from frame to frame.
+    void drawingCameras(std::vector<Camera*>& out) const;
     std::uint64_t nextCameraSequence() { return ++cameraSequence_; }
 
     void addWorldSource(WorldSource& source);
@@ -115,6 +117,7 @@ private:
     std::map<const Texture*, std::uint16_t> runtimeKeys_;
     Frame frame_;
     std::vector<WorldCandidate> candidates_;
+    std::vector<Camera*> drawing_;  // the frame's cameras, kept so that a frame takes no heap
     DrawnFrame drawn_;
     std::uint64_t cameraSequence_ = 0;
 };

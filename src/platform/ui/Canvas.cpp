@@ -125,28 +125,41 @@ Canvas* Canvas::of(const engine::Transform* t) {
 
 std::vector<Canvas*> Canvas::onScreen(engine::Engine& engine) {
     std::vector<Canvas*> canvases;
+    onScreen(engine, canvases);
+    return canvases;
+}
+
+void Canvas::onScreen(engine::Engine& engine, std::vector<Canvas*>& out) {
+    out.clear();
     auto& set = Toolkit::of(engine).canvases();
     std::erase_if(set, [](const auto& c) { return !c; });
     for (const auto& ref : set) {
         Canvas* c = ref.get();
         if (!c->transform()->parent() && c->enabledAndActive() && c->drawnMode() == RenderMode::Screen)
-            canvases.push_back(c);
+            out.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder_ < b->sortOrder_; });
-    return canvases;
+    // In place and stable (a stable sort takes a buffer from the heap): screens have few canvases.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        for (std::size_t j = i; j > 0 && out[j]->sortOrder_ < out[j - 1]->sortOrder_; --j)
+            std::swap(out[j], out[j - 1]);
+    }
 }
 
 std::vector<Canvas*> Canvas::inCameras(engine::Engine& engine) {
     std::vector<Canvas*> canvases;
+    inCameras(engine, canvases);
+    return canvases;
+}
+
+void Canvas::inCameras(engine::Engine& engine, std::vector<Canvas*>& out) {
+    out.clear();
     auto& set = Toolkit::of(engine).canvases();
     std::erase_if(set, [](const auto& c) { return !c; });
     for (const auto& ref : set) {
         Canvas* c = ref.get();
         if (!c->transform()->parent() && c->enabledAndActive() && c->drawnMode() != RenderMode::Screen)
-            canvases.push_back(c);
+            out.push_back(c);
     }
-    return canvases;
 }
 
 // ---- where it is drawn ----

@@ -54,9 +54,12 @@ public:
     // screen canvases), back to front: by sort order, and in the order they were made where that
     // is equal.
     static std::vector<Canvas*> onScreen(engine::Engine& engine);
+    // The same into `out` (emptied first), whose storage a caller keeps from frame to frame.
+    static void onScreen(engine::Engine& engine, std::vector<Canvas*>& out);
     // The canvases that cameras draw (active and enabled on root objects, in a camera's space or
     // in the world), in the order they were made.
     static std::vector<Canvas*> inCameras(engine::Engine& engine);
+    static void inCameras(engine::Engine& engine, std::vector<Canvas*>& out);
 
     // Screen canvases with a higher sort order are drawn over those with a lower one.
     int sortOrder() const { return sortOrder_; }

@@ -69,10 +69,11 @@ struct ToPixels {
 } // namespace
 
 void CanvasSource::appendScreenItems(render::DrawList& out) {
-    for (Canvas* c : Canvas::onScreen(engine_)) c->appendDrawItems(out);
+    Canvas::onScreen(engine_, onScreen_);
+    for (Canvas* c : onScreen_) c->appendDrawItems(out);
 }
 
-void CanvasSource::prepare() { canvases_ = Canvas::inCameras(engine_); }
+void CanvasSource::prepare() { Canvas::inCameras(engine_, canvases_); }
 
 void CanvasSource::collect(const render::CameraView& view, const Rect& area, render::CandidateSink& out) {
     for (std::size_t i = 0; i < canvases_.size(); ++i) {

@@ -45,6 +45,7 @@ public:
 private:
     engine::Engine& engine_;
     std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> onScreen_;  // kept, so that a frame's list of them takes no heap
     Hit lastHit_;
 };
 

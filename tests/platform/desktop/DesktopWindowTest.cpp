@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 
 #include "PictureProbe.h"
@@ -11,6 +12,9 @@
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/SoftwareScreen.h"
+#include "platform/desktop/WindowPicture.h"
+#include "platform/render/Camera.h"
+#include "platform/world/SpriteRenderer.h"
 #include "platform/render/Graphics.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/drawing/DrawList.h"
@@ -188,6 +192,59 @@ TEST_F(DesktopWindowTest, TheWindowDrawsTheWorldAsTheSoftwareScreenDoes) {
         }
     }
     EXPECT_LE(differing, soft.width() * soft.height() / 200) << differing << " pixels differ";
+}
+
+// The window keeps its picture in a texture and draws only what changed into it: what it presents
+// after each change is, byte for byte, what a whole repaint straight into the window gives; a frame
+// that changes nothing presents nothing, and a resize draws the picture whole at its new size.
+TEST_F(DesktopWindowTest, TheKeptWindowPictureShowsEachChangeAsAWholeRepaintDoes) {
+    desktoptest::WorldScene scene;
+    scene.mini->setEnabled(false);  // a render target's frames are drawn whole
+    scene.engine().destroyImmediate(scene.engine().find("Canvas/Minimap"));
+    desktop::DesktopWindow window("kept", desktoptest::WorldScene::width, desktoptest::WorldScene::height);
+    window.pumpEvents(scene.engine());
+    desktop::FontLibrary fonts;
+    desktop::Painter painter(window.renderer(), fonts);
+    desktop::WindowPicture kept(window.renderer(), window.pixelFormat());
+    const auto frame = [&] {
+        scene.fx.frame();
+        return &render::Graphics::of(scene.engine()).buildFrame();
+    };
+    // What the window shows after `show`, and what a whole repaint of the same frame shows.
+    const auto compare = [&](const render::Frame& shown) {
+        EXPECT_TRUE(kept.show(shown, painter, window.drawingSize(), true));
+        const desktop::Picture picture = window.readPixels();
+        window.present();
+        SDL_SetRenderDrawColor(window.renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(window.renderer());
+        painter.draw(shown, window.drawingSize().x, window.drawingSize().y);
+        EXPECT_TRUE(picture.rgba() == window.readPixels().rgba()) << "the kept picture differs from a whole repaint";
+        window.present();
+        return picture;
+    };
+    desktop::Picture before = compare(*frame());
+    EXPECT_FALSE(kept.show(*frame(), painter, window.drawingSize(), false)) << "nothing changed: nothing presented";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a sprite moved", [&] { scene.engine().find("Tinted")->transform()->setPosition({-1.03f, 0.1f, 0}); }},
+        {"a sprite's colour",
+         [&] { scene.engine().find("Tinted")->getComponent<world::SpriteRenderer>()->setColor({0, 1, 0, 0.5f}); }},
+        {"a sprite hidden", [&] { scene.engine().find("Normal")->setActive(false); }},
+        {"the camera moved", [&] { scene.main->transform()->setPosition({0.1f, -0.07f, -10}); }},
+        {"the window resized", [&] {
+             SDL_SetWindowSize(window.window(), 300, 200);
+             pumpUntil(window, [&] { return window.drawingSize().x == 300; });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const desktop::Picture after = compare(*frame());
+        EXPECT_FALSE(after.rgba() == before.rgba()) << "the change is not shown on its frame";
+        before = after;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/ui/drawing/Image.h"
 
+#include <span>
+
 #include "platform/render/SlicedPieces.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TiledPieces.h"
@@ -74,17 +76,23 @@ void Image::addDrawItems(const PlacedDrawable& placed, render::DrawList& out) co
         : texture ? engine::Vector2{static_cast<float>(texture->width()), static_cast<float>(texture->height())}
                   : engine::Vector2{};
     Rect r = placed.localRect;
-    std::vector<render::SpritePiece> pieces;
+    // A simple image, as most are, is one piece on the stack: drawing a frame takes no heap.
+    std::vector<render::SpritePiece> several;
+    render::SpritePiece whole;
+    std::span<const render::SpritePiece> pieces;
     if (drawKind_ == DrawKind::Sliced && shown && !shown->borders().none()) {
-        pieces = render::SlicedPieces::of(r, shown->borders(), shown->width(), shown->height(), fillCentre_);
+        several = render::SlicedPieces::of(r, shown->borders(), shown->width(), shown->height(), fillCentre_);
+        pieces = several;
     } else if (drawKind_ == DrawKind::Tiled && (shown || texture)) {
-        pieces = render::TiledPieces::of(r, picture.x, picture.y);
+        several = render::TiledPieces::of(r, picture.x, picture.y);
+        pieces = several;
     } else {
         if (keepAspect_ && (shown || texture)) {
             const UiTransform* rect = uiTransform();
             r = fitAspect(r, picture, rect ? rect->pivot() : engine::Vector2{0.5f, 0.5f});
         }
-        pieces.push_back({r, 0, 0, 1, 1});
+        whole = {r, 0, 0, 1, 1};
+        pieces = {&whole, 1};
     }
     const auto add = [&](const render::SpritePiece& piece, engine::Vector2 shift, engine::Color c) {
         const Rect moved{piece.rect.x + shift.x, piece.rect.y + shift.y, piece.rect.width, piece.rect.height};
