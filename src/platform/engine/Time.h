@@ -33,6 +33,12 @@ public:
     // while game time is paused or advanced in fixed steps (a real-time deadline, a measurement).
     double realTime() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count(); }
     bool inFixedTimeStep() const { return inFixedStep_; }
+    // How far game time has gone into the next fixed step, 0 to 1: what drawing blends the last
+    // two fixed steps' results by.
+    double fixedStepProgress() const {
+        const double progress = fixedAccumulator_ / fixedDeltaTime_;
+        return progress < 0 ? 0 : (progress > 1 ? 1 : progress);
+    }
 
 private:
     friend class Engine;

@@ -1,0 +1,24 @@
+#include "platform/physics/CircleCollider.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/physics/Native.h"
+
+namespace physics {
+
+void CircleCollider::setRadius(float radius) {
+    require(std::isfinite(radius) && radius > 0,
+            "a circle collider's radius is a number above 0, not " + std::to_string(radius));
+    radius_ = radius;
+    outlineChanged();
+}
+
+void CircleCollider::addShapes(const Placement& place) {
+    b2CircleShape shape;
+    shape.m_p = place.point({0, 0});
+    shape.m_radius = place.length(radius_);
+    place.add(shape);
+}
+
+} // namespace physics
