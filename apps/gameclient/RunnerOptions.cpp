@@ -112,6 +112,8 @@ const Table& options() {
         {"--input", "FILE",
          "replay the timed input of FILE: pointer, keys, fingers, pads (docs/running.md gives the format)",
          Table::text(&RunnerOptions::inputFile)},
+        {"--physics-debug", nullptr, "draw the physics world's shapes, contacts and links over what the cameras show",
+         Table::flag(&RunnerOptions::physicsDebug)},
         {"--stats", "FILE",
          "draw every frame and write its draw calls, quads, texts, passes and clears to FILE, a line a frame",
          Table::text(&RunnerOptions::statsFile)},

@@ -23,6 +23,7 @@ struct RunnerOptions {
     std::vector<long> screenshotFrames;
     std::string inputFile;      // timed pointer actions to replay
     std::optional<double> watchdog;  // --watchdog SECONDS: a frame longer than that stops its script
+    bool physicsDebug = false;  // --physics-debug: draw the physics world's shapes, contacts and links
     std::string statsFile;      // --stats FILE: every frame drawn, one line of draw calls per frame
     bool help = false;          // --help / -h: print the usage and exit 0
     bool version = false;       // --version: print the version and exit 0

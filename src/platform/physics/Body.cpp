@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Native.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/ShapeChecks.h"
 
 namespace physics {
 
@@ -32,7 +33,7 @@ void requireFinite(float value, const char* what) {
 void requireFromZero(float value, const char* what) {
     if (!std::isfinite(value) || value < 0) {
         throw std::invalid_argument(std::string("a body's ") + what + " is a number from 0 up, not " +
-                                    std::to_string(value));
+                                    numberText(value));
     }
 }
 
@@ -144,7 +145,7 @@ float Body::mass() const { return sim_ ? physics::sim(sim_)->GetMass() : (massSe
 
 void Body::setMass(float mass) {
     if (!std::isfinite(mass) || mass <= 0)
-        throw std::invalid_argument("a body's mass is a number above 0, not " + std::to_string(mass));
+        throw std::invalid_argument("a body's mass is a number above 0, not " + numberText(mass));
     setMass_ = mass;
     massSet_ = true;
     applyMass();

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "platform/physics/Native.h"
+#include "platform/physics/ShapeChecks.h"
 
 namespace physics {
 
 void CircleCollider::setRadius(float radius) {
     require(std::isfinite(radius) && radius > 0,
-            "a circle collider's radius is a number above 0, not " + std::to_string(radius));
+            "a circle collider's radius is a number above 0, not " + numberText(radius));
     radius_ = radius;
     outlineChanged();
 }

@@ -27,7 +27,7 @@ float worldTurn(const engine::Transform& t) {
 void requireMaterial(float value, const char* what) {
     if (!std::isfinite(value) || value < 0) {
         throw std::invalid_argument(std::string("a collider's ") + what + " is a number from 0 up, not " +
-                                    std::to_string(value));
+                                    numberText(value));
     }
 }
 

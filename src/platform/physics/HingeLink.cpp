@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/physics/Native.h"
+#include "platform/physics/ShapeChecks.h"
 
 namespace physics {
 
@@ -13,8 +14,8 @@ void HingeLink::setLimited(bool on) {
 
 void HingeLink::setLimits(float lower, float upper) {
     require(std::isfinite(lower) && std::isfinite(upper) && lower <= upper,
-            "a hinge's lower angle must be at most its upper one, not " + std::to_string(lower) + " over " +
-                std::to_string(upper));
+            "a hinge's lower angle must be at most its upper one, not " + numberText(lower) + " over " +
+                numberText(upper));
     lower_ = lower;
     upper_ = upper;
     tune();

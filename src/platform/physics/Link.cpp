@@ -8,6 +8,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Native.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/ShapeChecks.h"
 
 namespace physics {
 
@@ -34,8 +35,8 @@ void Link::require(bool ok, const std::string& message) {
 
 float Link::checkedNumber(float value, const char* what, float least) {
     if (!std::isfinite(value) || value < least) {
-        throw std::invalid_argument(std::string("a link's ") + what + " is a number from " + std::to_string(least) +
-                                    " up, not " + std::to_string(value));
+        throw std::invalid_argument(std::string("a link's ") + what + " is a number from " + numberText(least) +
+                                    " up, not " + numberText(value));
     }
     return value;
 }

@@ -29,7 +29,7 @@ b2Vec2 castDirection(Vector2 direction, float distance) {
     if (!finite(direction) || (direction.x == 0 && direction.y == 0))
         throw std::invalid_argument("a cast's direction must be two finite numbers, not (0, 0)");
     if (!std::isfinite(distance) || distance <= 0)
-        throw std::invalid_argument("a cast's distance is a number above 0, not " + std::to_string(distance));
+        throw std::invalid_argument("a cast's distance is a number above 0, not " + numberText(distance));
     b2Vec2 d = physics::sim(direction);
     d.Normalize();
     return d;
@@ -127,7 +127,7 @@ b2PolygonShape boxShape(Vector2 size) {
 
 b2CircleShape circleShape(float radius) {
     if (!std::isfinite(radius) || radius <= 0)
-        throw std::invalid_argument("a query's radius is a number above 0, not " + std::to_string(radius));
+        throw std::invalid_argument("a query's radius is a number above 0, not " + numberText(radius));
     b2CircleShape circle;
     circle.m_radius = radius;
     return circle;

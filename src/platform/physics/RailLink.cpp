@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/physics/Native.h"
+#include "platform/physics/ShapeChecks.h"
 
 namespace physics {
 
@@ -24,8 +25,8 @@ void RailLink::setLimited(bool on) {
 
 void RailLink::setLimits(float lower, float upper) {
     require(std::isfinite(lower) && std::isfinite(upper) && lower <= upper,
-            "a rail's lower end must be at most its upper one, not " + std::to_string(lower) + " over " +
-                std::to_string(upper));
+            "a rail's lower end must be at most its upper one, not " + numberText(lower) + " over " +
+                numberText(upper));
     lower_ = lower;
     upper_ = upper;
     tune();

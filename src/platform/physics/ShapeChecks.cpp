@@ -28,6 +28,12 @@ std::string pairText(engine::Vector2 v) {
     return text;
 }
 
+std::string numberText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
 std::string convexOutlineFault(std::span<const engine::Vector2> points) {
     if (points.size() < 3 || points.size() > 8)
         return "takes 3 to 8 points, not " + std::to_string(points.size());
