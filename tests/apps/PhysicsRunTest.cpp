@@ -362,4 +362,49 @@ end
     }
 }
 
+TEST_F(PhysicsRunTest, TheDebugDrawingShowsTheShapesWhereTheBodiesCameToRest) {
+    // The screen is 320 × 180 and the camera shows 100 pixels a unit, world (0, 0) at (160, 90).
+    const std::string game = R"(
+function Main()
+    local eye = object("Eye", 0, 0)
+    eye.transform.position = Vector3.New(0, 0, -10)
+    local camera = eye:AddComponent("Camera")
+    camera.viewHeight = 1.8
+    camera.backgroundColor = Color.New(0.25, 0.25, 0.25, 1)
+    local ground = object("Floor", 0, -0.6)
+    ground:AddComponent("BoxCollider", {size = {3, 0.2}})
+    ball("Ball", 0, 0.5, {radius = 0.2})
+    if SCRIPT_SWITCH then Engine.PhysicsWorld.debugDraw = true end
+end
+)";
+    const auto shoot = [&](const std::string& name, const std::string& prelude, const std::string& flags) {
+        const Result r = play(prelude + game, "--frames 90 --screenshot " + dir.file(name) + " --screenshot-frame 90 " + flags);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return bundle::Sprite::decodePng(dir.file(name), "", engine::FileSystem::readFile(dir.file(name)));
+    };
+    const auto plain = shoot("plain.png", "", "");
+    const auto flagged = shoot("flagged.png", "", "--physics-debug");
+    const auto scripted = shoot("scripted.png", "SCRIPT_SWITCH = true\n", "");
+    using Rgb = std::array<int, 3>;
+    const auto at = [](const bundle::Sprite& p, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width()) + static_cast<std::size_t>(x)) * 4;
+        return Rgb{p.pixels()[i], p.pixels()[i + 1], p.pixels()[i + 2]};
+    };
+    const Rgb background{64, 64, 64};
+    // The ball rests on the floor's top (-0.5), its centre at -0.3: pixel row 120.
+    for (const auto& [x, y] : {std::pair{160, 120}, std::pair{160, 150}}) {
+        EXPECT_EQ(at(*plain, x, y), background) << "nothing draws the bodies without the overlay";
+        EXPECT_NE(at(*flagged, x, y), background) << x << ", " << y;
+        EXPECT_EQ(at(*flagged, x, y), at(*scripted, x, y)) << "the script's switch draws the same";
+    }
+    const Rgb floorFill = at(*flagged, 160, 150);
+    EXPECT_GT(floorFill[2], floorFill[0] + 40) << "a fixed collider is blue";
+    const Rgb ballFill = at(*flagged, 160, 120);
+    EXPECT_TRUE(ballFill[0] == ballFill[1] && ballFill[1] == ballFill[2]) << "a body asleep is grey";
+    const Rgb contact = at(*flagged, 160, 140);
+    EXPECT_GT(contact[0], 200) << "the contact on the floor's top (row 140) is red";
+    EXPECT_LT(contact[1], 80);
+    EXPECT_EQ(at(*flagged, 160, 95), background) << "above the ball's top (row 100)";
+}
+
 } // namespace
