@@ -321,7 +321,7 @@ end
 )",
                           "--frames 100");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(has(r, "hinge true 30.0 turn -30.0")) << "the world turned against the bar, at the upper limit: " << r.output;
+    EXPECT_TRUE(has(r, "hinge true -30.0 turn -30.0")) << "the bar hangs at its lower limit: " << r.output;
     EXPECT_TRUE(has(r, "at 0.00 0.00")) << "the anchor holds the bar at its origin: " << r.output;
 }
 

@@ -37,12 +37,14 @@ void HingeLink::setMotorTorque(float torque) {
     tune();
 }
 
+// The simulation measures the second body's turn against the first's; a hinge tells, and limits,
+// the turn of its own body (the first) against the one it hangs on, so every angle changes sign.
 float HingeLink::angle() const {
-    return sim() ? static_cast<b2RevoluteJoint*>(physics::sim(sim()))->GetJointAngle() * kDegreesPerRadian : 0;
+    return sim() ? -static_cast<b2RevoluteJoint*>(physics::sim(sim()))->GetJointAngle() * kDegreesPerRadian : 0;
 }
 
 float HingeLink::speed() const {
-    return sim() ? static_cast<b2RevoluteJoint*>(physics::sim(sim()))->GetJointSpeed() * kDegreesPerRadian : 0;
+    return sim() ? -static_cast<b2RevoluteJoint*>(physics::sim(sim()))->GetJointSpeed() * kDegreesPerRadian : 0;
 }
 
 SimLink* HingeLink::create(const LinkEnds& ends) {
@@ -57,10 +59,10 @@ SimLink* HingeLink::create(const LinkEnds& ends) {
     }
     def.referenceAngle = reference_;
     def.enableLimit = limited_;
-    def.lowerAngle = lower_ * kRadiansPerDegree;
-    def.upperAngle = upper_ * kRadiansPerDegree;
+    def.lowerAngle = -upper_ * kRadiansPerDegree;
+    def.upperAngle = -lower_ * kRadiansPerDegree;
     def.enableMotor = motorOn_;
-    def.motorSpeed = motorSpeed_ * kRadiansPerDegree;
+    def.motorSpeed = -motorSpeed_ * kRadiansPerDegree;
     def.maxMotorTorque = motorTorque_;
     return handle(ends.world.CreateJoint(&def));
 }
@@ -69,9 +71,9 @@ void HingeLink::tune() {
     if (!sim()) return;
     auto* joint = static_cast<b2RevoluteJoint*>(physics::sim(sim()));
     joint->EnableLimit(limited_);
-    joint->SetLimits(lower_ * kRadiansPerDegree, upper_ * kRadiansPerDegree);
+    joint->SetLimits(-upper_ * kRadiansPerDegree, -lower_ * kRadiansPerDegree);
     joint->EnableMotor(motorOn_);
-    joint->SetMotorSpeed(motorSpeed_ * kRadiansPerDegree);
+    joint->SetMotorSpeed(-motorSpeed_ * kRadiansPerDegree);
     joint->SetMaxMotorTorque(motorTorque_);
 }
 

@@ -3,9 +3,10 @@
 
 namespace physics {
 
-// Lets the bodies turn about the anchor, within limits when `limited` (degrees from the angle
-// they had when the link was made), and turned by a motor when `motorOn`: it drives the turn at
-// `motorSpeed` (degrees a second) with at most `motorTorque`.
+// Lets the bodies turn about the anchor, within limits when `limited` (degrees of the body's turn
+// against the connected one's, counter-clockwise, from the angle they had when the link was made),
+// and turned by a motor when `motorOn`: it drives that turn at `motorSpeed` (degrees a second)
+// with at most `motorTorque`.
 class HingeLink : public Link {
 public:
     std::string typeName() const override { return "HingeLink"; }
@@ -23,7 +24,7 @@ public:
     void setMotorSpeed(float degreesPerSecond);
     float motorTorque() const { return motorTorque_; }
     void setMotorTorque(float torque);
-    // The second body's turn against the first's since the link was made, degrees; and its speed.
+    // The body's turn against the connected one's since the link was made, degrees; and its speed.
     float angle() const;
     float speed() const;
 
