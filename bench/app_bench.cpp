@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -87,9 +89,10 @@ public:
         folder_.write("persistent/Android/Lua/Main.lua",
                       "connected = false\n"
                       "function Main()\n"
-                      "  Singleton_ZeRedido_NetClient.GetInstance():ConnectService('127.0.0.1', " + std::to_string(port) +
+                      "  Singleton_ZeRedido_NetClient.GetInstance():ConnectService('127.0.0.1', " +
+                          std::to_string(port) +
                           ", function() connected = true end, function() end)\n"
-                      "end\n");
+                          "end\n");
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineConfig{folder_.path() + "/persistent", folder_.path() + "/builtin", folder_.path() + "/app"});
         startup::EngineSetup::install(*engine_);
@@ -99,10 +102,15 @@ public:
         canvas->addComponent<ui::CanvasScaler>();
         canvas->addComponent<ui::Canvas>();
         for (const char* layer : {"layer1", "layer2", "layer3"}) {
-            engine_->createObject(layer, std::make_unique<ui::UiTransform>())->transform()->setParent(canvas->transform(), false);
+            engine_->createObject(layer, std::make_unique<ui::UiTransform>())
+                ->transform()
+                ->setParent(canvas->transform(), false);
         }
-        for (int frame = 0; frame < 600 && !connected(); ++frame) step();
-        if (!connected()) throw std::runtime_error("the scripts did not connect");
+        // The connect completes on the transport's thread: wait for it by the wall clock, which a
+        // loaded machine stretches, rather than by a count of frames, which it does not.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!connected() && std::chrono::steady_clock::now() < deadline) step();
+        if (!connected()) throw std::runtime_error("the scripts did not connect within 20 s");
         for (int frame = 0; frame < 10; ++frame) step();
     }
     ~IdleApplication() {
@@ -134,7 +142,8 @@ void BM_NonBlockingRecvEagain(benchmark::State& state) {
     QuietServer server;
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
-    socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
+    socket.connect(
+        asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
     char buffer[4096];
     for (auto _ : state) {
         const ssize_t got = ::recv(socket.native_handle(), buffer, sizeof buffer, MSG_DONTWAIT);
@@ -169,8 +178,7 @@ public:
     }
     ~Child() {
         ::close(err_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
+        if (pid_ > 0) waitForExit();
     }
     // Reads standard error until `text` appears (true) or the stream ends (false).
     bool waitForText(const std::string& text) {
@@ -183,10 +191,13 @@ public:
             if (seen.find(text) != std::string::npos) return true;
         }
     }
-    void waitForExit() {
+    // Waits for the exit; returns the child's peak resident set in bytes.
+    double waitForExit() {
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        rusage usage{};
+        ::wait4(pid_, &status, 0, &usage);
         pid_ = -1;
+        return static_cast<double>(usage.ru_maxrss) * 1024;
     }
 
 private:
@@ -194,26 +205,35 @@ private:
     int err_ = -1;
 };
 
+// Runs examples/hello for 30 frames with these options; times process start to its Main and
+// reports the peak resident set of the whole run (`peak_rss_mb`).
 void startToMain(benchmark::State& state, const std::vector<std::string>& extra) {
     BenchFolder persistent("gc-startup-bench");
     std::vector<std::string> args{GC_GAMECLIENT_PATH, "--builtin", GC_HELLO_BUILTIN, "--persistent", persistent.path(),
-                                  "--frames", "30", "--fixed-delta", "0.016"};
+                                  "--frames",         "30"};
     args.insert(args.end(), extra.begin(), extra.end());
+    double peak = 0;
     for (auto _ : state) {
         Child child(args);
         if (!child.waitForText("hello from Main.lua")) state.SkipWithError("examples/hello's Main did not run");
         state.PauseTiming();
-        child.waitForExit();
+        peak = std::max(peak, child.waitForExit());
         state.ResumeTiming();
     }
+    state.counters["peak_rss_mb"] = peak / (1024 * 1024);
 }
 
-// Process start to examples/hello's Main, as a user runs it (the Java VM of the native bridge
-// starts when one is installed).
+// Process start to examples/hello's Main, as a user runs it: frames in real time.
 void BM_StartupToMain(benchmark::State& state) { startToMain(state, {}); }
 BENCHMARK(BM_StartupToMain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_StartupToMainWithoutJvm(benchmark::State& state) { startToMain(state, {"--jvm", "none"}); }
+// The same with fixed steps, which never wait for the clock.
+void BM_StartupToMainFixedSteps(benchmark::State& state) { startToMain(state, {"--fixed-delta", "0.016"}); }
+BENCHMARK(BM_StartupToMainFixedSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StartupToMainWithoutJvm(benchmark::State& state) {
+    startToMain(state, {"--fixed-delta", "0.016", "--jvm", "none"});
+}
 BENCHMARK(BM_StartupToMainWithoutJvm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline: LuaJIT's own interpreter started on an empty chunk, until it has exited.
@@ -232,8 +252,9 @@ BENCHMARK(BM_LuajitEmptyChunk)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    RatioSummary::compare("BM_IdleApplicationFrame", "BM_NonBlockingRecvEagain", "<= 2");
-    RatioSummary::compare("BM_StartupToMain/real_time", "BM_LuajitEmptyChunk/real_time");
+    RatioSummary::compare("BM_IdleApplicationFrame", "BM_NonBlockingRecvEagain", "<= 1.5");
+    RatioSummary::compare("BM_StartupToMain/real_time", "BM_LuajitEmptyChunk/real_time", "<= 5");
+    RatioSummary::compare("BM_StartupToMainFixedSteps/real_time", "BM_LuajitEmptyChunk/real_time", "<= 5");
     RatioSummary::compare("BM_StartupToMainWithoutJvm/real_time", "BM_LuajitEmptyChunk/real_time");
     return RatioSummary::run(argc, argv);
 }

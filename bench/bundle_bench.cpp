@@ -15,7 +15,8 @@ const std::string& bundleOf200Texts() {
         bundle::BundleWriter writer("scripts");
         for (int i = 0; i < 200; ++i) {
             std::string body;
-            for (int line = 0; line < 40; ++line) body += "local value_" + std::to_string(line) + " = " + std::to_string(i * line) + "\n";
+            for (int line = 0; line < 40; ++line)
+                body += "local value_" + std::to_string(line) + " = " + std::to_string(i * line) + "\n";
             writer.add("Script" + std::to_string(i) + ".lua.bytes", body);
         }
         return writer.toBytes();

@@ -42,12 +42,14 @@ struct ToolkitServices {
     }
 };
 
-std::shared_ptr<bundle::Sprite> sprite(const std::string& name, const std::string& atlas, std::uint32_t rgba, int side) {
+std::shared_ptr<bundle::Sprite> sprite(const std::string& name, const std::string& atlas, std::uint32_t rgba,
+                                       int side) {
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < side * side; ++i) {
         // A lighter border, so the sprite is not one flat colour.
         const bool edge = i % side == 0 || i / side == 0;
-        for (int shift : {24, 16, 8, 0}) pixels.push_back(static_cast<std::uint8_t>(edge && shift ? 255 : (rgba >> shift) & 0xff));
+        for (int shift : {24, 16, 8, 0})
+            pixels.push_back(static_cast<std::uint8_t>(edge && shift ? 255 : (rgba >> shift) & 0xff));
     }
     return std::make_shared<bundle::Sprite>(name, atlas, side, side, std::move(pixels));
 }
@@ -57,7 +59,8 @@ struct BusyScreen {
     ToolkitServices services{engine};
     desktop::FontLibrary fonts;
     desktop::SoftwareScreen screen{1280, 720, fonts};
-    std::vector<std::shared_ptr<bundle::Sprite>> sprites{sprite("a", "icons", 0xd04020ffu, 32), sprite("b", "icons", 0x2040d0ffu, 48),
+    std::vector<std::shared_ptr<bundle::Sprite>> sprites{sprite("a", "icons", 0xd04020ffu, 32),
+                                                         sprite("b", "icons", 0x2040d0ffu, 48),
                                                          sprite("c", "frames", 0x20c040c0u, 64)};
 
     BusyScreen() {
@@ -65,12 +68,14 @@ struct BusyScreen {
         root->addComponent<ui::Canvas>();
         // Images first, in runs of the same atlas (as a window's pieces usually are), then texts.
         for (int i = 0; i < kImages; ++i) {
-            auto* image = add(root, static_cast<float>((i * 37) % 1240), static_cast<float>((i * 53) % 690), 40, 30)->addComponent<ui::Image>();
+            auto* image = add(root, static_cast<float>((i * 37) % 1240), static_cast<float>((i * 53) % 690), 40, 30)
+                              ->addComponent<ui::Image>();
             image->setSprite(sprites[static_cast<std::size_t>((i / 100) % 3)]);
             image->setColor({1, 1, 1, i % 10 == 0 ? 0.7f : 1.0f});
         }
         for (int i = 0; i < kTexts; ++i) {
-            auto* text = add(root, static_cast<float>((i * 97) % 1160), static_cast<float>((i * 31) % 696), 120, 24)->addComponent<ui::Text>();
+            auto* text = add(root, static_cast<float>((i * 97) % 1160), static_cast<float>((i * 31) % 696), 120, 24)
+                             ->addComponent<ui::Text>();
             text->setText("Label " + std::to_string(i));
             text->setFontSize(16);
             text->setColor({1, 1, 1, 1});
@@ -105,8 +110,8 @@ struct BusyScreen {
         SDL_SetRenderDrawBlendMode(screen.renderer(), SDL_BLENDMODE_BLEND);
         for (const auto& s : submissions) {
             SDL_RenderSetClipRect(screen.renderer(), &s.clip);
-            SDL_RenderGeometry(screen.renderer(), s.texture, s.vertices.data(), static_cast<int>(s.vertices.size()), s.indices.data(),
-                               static_cast<int>(s.indices.size()));
+            SDL_RenderGeometry(screen.renderer(), s.texture, s.vertices.data(), static_cast<int>(s.vertices.size()),
+                               s.indices.data(), static_cast<int>(s.indices.size()));
         }
         SDL_RenderFlush(screen.renderer());
     }

@@ -32,13 +32,16 @@ void BM_ThousandFileFetchesOf1KiB(benchmark::State& state) {
     fetches.reserve(1000);
     for (auto _ : state) {
         fetches.clear();
-        for (int i = 0; i < 1000; ++i) fetches.push_back(web::WebFetch::start(engine, "file://" + (files.root / ("f" + std::to_string(i))).string()));
+        for (int i = 0; i < 1000; ++i)
+            fetches.push_back(
+                web::WebFetch::start(engine, "file://" + (files.root / ("f" + std::to_string(i))).string()));
         int frames = 0;
         while (!fetches.back()->isDone()) {
             engine.step(1.0 / 60.0);
             ++frames;
         }
-        if (frames != 1 || fetches.front()->bytes().size() != 1024) state.SkipWithError("fetches did not complete on the next frame");
+        if (frames != 1 || fetches.front()->bytes().size() != 1024)
+            state.SkipWithError("fetches did not complete on the next frame");
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }

@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
     RatioSummary::compare("BM_CallLuaFuncByName", "BM_RawCallByName", "<= 1.3");
     RatioSummary::compare("BM_FrameWithListenersAndCoroutines/10000", "BM_RawResumeYield/10000", "<= 3");
     for (const char* n : {"1000", "10000", "20000"}) {
-        RatioSummary::compare(std::string("BM_FrameWithCoroutines/") + n, std::string("BM_RawResumeYield/") + n, "<= 3");
+        RatioSummary::compare(std::string("BM_FrameWithCoroutines/") + n, std::string("BM_RawResumeYield/") + n,
+                              "<= 3");
     }
     // Flat per coroutine: the per-coroutine cost at 20,000 over the one at 1,000.
     RatioSummary::compare("BM_FrameWithCoroutines/20000", "BM_FrameWithCoroutines/1000", "~ 1 (flat)", 20000, 1000);

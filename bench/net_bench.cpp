@@ -274,7 +274,8 @@ void BM_LoopbackMegabyteThroughFrames(benchmark::State& state) {
             ++frames;
         }
     }
-    state.counters["frames_per_MiB"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    state.counters["frames_per_MiB"] =
+        benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
     state.SetBytesProcessed(state.iterations() * kMegabyte);
     client.Disconnect();
 }
@@ -286,7 +287,8 @@ void BM_LoopbackMegabyteRawRecv(benchmark::State& state) {
     server.start();
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
-    socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
+    socket.connect(
+        asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
     std::vector<std::uint8_t> buffer(65536);
     for (auto _ : state) {
         std::int64_t read = 0;

@@ -1,18 +1,24 @@
-// The local resource check over long file lists (its cost must grow linearly with the list), and
-// the asset scheduler working off ten requests for each of 100 to 2,000 real bundles with frames
-// driven (its cost per request must stay flat), beside the bare fetches of the same bundles.
+// The local resource check over long file lists (its cost must grow linearly with the list), the
+// dependency closures of manifests of 500 to 8,000 bundles (linear too), and the asset scheduler
+// working off ten requests for each of 100 to 2,000 real bundles with frames driven (its cost per
+// request must stay flat), beside the bare fetches of the same bundles.
 #include <benchmark/benchmark.h>
 
 #include "core/EngineInstances.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/web/TransferDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/bundle/BundleManifest.h"
+#include "platform/bundle/DependencyClosure.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
@@ -80,7 +86,8 @@ void BM_CheckLocalPath(benchmark::State& state) {
     for (int i = 0; i < files; i += 100) {
         FileSystem::writeFileAtomic(folders.builtin() + "/data/bundle_" + std::to_string(i), "bytes");
     }
-    resources::LocalResourceCheck check(resources::AssetPath::GetInstance(eng), [](const std::string& url) { return web::WebFetch::readAll(url); });
+    resources::LocalResourceCheck check(resources::AssetPath::GetInstance(eng),
+                                        [](const std::string& url) { return web::WebFetch::readAll(url); });
     for (auto _ : state) {
         state.PauseTiming();
         FileSystem::writeFileAtomic(folders.persistent() + "/version.txt", "1.0.0");
@@ -152,7 +159,8 @@ void BM_SchedulerLoads(benchmark::State& state) {
         const auto burst = std::chrono::steady_clock::now();
         for (int i = 0; i < bundles * kRequestsPerBundle; ++i) {
             const resources::AssetType kind = i % 10 == 0 ? resources::AssetType::UI : resources::AssetType::Default;
-            manager.LoadAsset(paths[static_cast<std::size_t>(i) * 7 % paths.size()], resources::AssetPathType::Type_RunAssets, {}, kind);
+            manager.LoadAsset(paths[static_cast<std::size_t>(i) * 7 % paths.size()],
+                              resources::AssetPathType::Type_RunAssets, {}, kind);
         }
         inRequests += std::chrono::steady_clock::now() - burst;
         while (!manager.mAssetsLoading.empty() || !manager.mAssetsWating.empty()) {
@@ -165,7 +173,8 @@ void BM_SchedulerLoads(benchmark::State& state) {
         // last are still queued, so only a whole load's life costs the same at every size.
         while (!manager.mAssetsLoaded.empty()) eng.step(0.25);
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
     // Load and unload tasks still waiting on the engine after a frame: each waits a second of game
     // time, so their number grows with the frames until about 2 s of completions are in flight.
     state.counters["tasks"] = benchmark::Counter(static_cast<double>(tasks) / static_cast<double>(frames));
@@ -195,7 +204,8 @@ void BM_FourFetchesAtATime(benchmark::State& state) {
         std::vector<std::shared_ptr<web::WebFetch>> running;
         int next = 0;
         while (next < bundles || !running.empty()) {
-            while (running.size() < 4 && next < bundles) running.push_back(web::WebFetch::start(eng, base + std::to_string(next++)));
+            while (running.size() < 4 && next < bundles)
+                running.push_back(web::WebFetch::start(eng, base + std::to_string(next++)));
             eng.step(1.0 / 60);
             std::erase_if(running, [](const auto& fetch) { return fetch->isDone(); });
         }
@@ -204,6 +214,79 @@ void BM_FourFetchesAtATime(benchmark::State& state) {
     engine::Log::setConsole(true);
 }
 BENCHMARK(BM_FourFetchesAtATime)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// ---- dependency closures of a manifest ----
+
+// A manifest of `count` bundles, each on one base: b1 .. b{count-1}, then base (a bundle comes
+// before the bundles it needs).
+std::vector<bundle::BundleManifest::Entry> manifestOnOneBase(int count) {
+    std::vector<bundle::BundleManifest::Entry> entries;
+    for (int i = 1; i < count; ++i) entries.push_back({"b" + std::to_string(i), {"base"}, {}});
+    entries.push_back({"base", {}, {}});
+    return entries;
+}
+
+// Every entry's closure, as `bundletool build` writes them into the manifest.
+void BM_ManifestClosures(benchmark::State& state) {
+    const auto entries = manifestOnOneBase(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::size_t total = 0;
+        bundle::DependencyClosure closures(entries);
+        for (const auto& entry : entries) total += closures.of(entry.name).size();
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ManifestClosures)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// A manifest loaded without its closures: they are worked out from the direct dependencies.
+void BM_ManifestWithoutClosures(benchmark::State& state) {
+    const auto entries = manifestOnOneBase(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto copy = entries;
+        const bundle::BundleManifest manifest("data", std::move(copy));
+        benchmark::DoNotOptimize(manifest.entries().data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ManifestWithoutClosures)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same walk for every entry, over a name index built once; each closure is put
+// in manifest order by sorting the positions it reached.
+void BM_RawClosureWalk(benchmark::State& state) {
+    const auto entries = manifestOnOneBase(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::unordered_map<std::string_view, std::size_t> index;
+        index.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].name, i);
+        std::vector<unsigned> mark(entries.size(), 0);
+        std::size_t total = 0;
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            const auto walk = static_cast<unsigned>(e + 1);
+            std::vector<std::size_t> reached;
+            std::vector<std::size_t> stack{e};
+            while (!stack.empty()) {
+                const std::size_t at = stack.back();
+                stack.pop_back();
+                for (const auto& dep : entries[at].dependencies) {
+                    const auto it = index.find(dep);
+                    if (it == index.end() || it->second == e || mark[it->second] == walk) continue;
+                    mark[it->second] = walk;
+                    reached.push_back(it->second);
+                    stack.push_back(it->second);
+                }
+            }
+            std::sort(reached.begin(), reached.end());
+            std::vector<std::string> names;
+            names.reserve(reached.size());
+            for (std::size_t i : reached) names.push_back(entries[i].name);
+            total += names.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RawClosureWalk)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -219,5 +302,13 @@ int main(int argc, char** argv) {
     // The scheduler's ten requests per bundle and its queue, over the bare fetches of the bundles.
     RatioSummary::compare("BM_SchedulerLoads/100", "BM_FourFetchesAtATime/100", "", 100, 100);
     RatioSummary::compare("BM_SchedulerLoads/2000", "BM_FourFetchesAtATime/2000", "", 2000, 2000);
+    // Closures: within twice the raw walk at every size, and so linear.
+    for (const char* n : {"500", "2000", "8000"}) {
+        RatioSummary::compare(std::string("BM_ManifestClosures/") + n, std::string("BM_RawClosureWalk/") + n, "<= 2");
+        RatioSummary::compare(std::string("BM_ManifestWithoutClosures/") + n, std::string("BM_RawClosureWalk/") + n);
+    }
+    RatioSummary::compare("BM_ManifestClosures/8000", "BM_ManifestClosures/500", "~ 1 (linear)", 8000, 500);
+    RatioSummary::compare("BM_ManifestWithoutClosures/8000", "BM_ManifestWithoutClosures/500", "~ 1 (linear)", 8000,
+                          500);
     return RatioSummary::run(argc, argv);
 }

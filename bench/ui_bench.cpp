@@ -313,7 +313,8 @@ void BM_ListRelayoutAfterOneRowResized500(benchmark::State& state) {
         all += Clock::now() - t1;
         changed += t1 - t0;
     }
-    state.counters["full_vs_this"] = std::chrono::duration<double>(all).count() / std::chrono::duration<double>(changed).count();
+    state.counters["full_vs_this"] =
+        std::chrono::duration<double>(all).count() / std::chrono::duration<double>(changed).count();
 }
 BENCHMARK(BM_ListRelayoutAfterOneRowResized500);
 

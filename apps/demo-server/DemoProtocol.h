@@ -93,7 +93,8 @@ public:
     }
     // Every message is read whole: bytes left over mean the sender wrote another layout.
     void end() const {
-        if (at_ != body_.size()) throw MalformedBody(std::to_string(body_.size() - at_) + " bytes after the last field");
+        if (at_ != body_.size())
+            throw MalformedBody(std::to_string(body_.size() - at_) + " bytes after the last field");
     }
 
 private:
@@ -114,7 +115,8 @@ private:
 // One whole packet: header and body. The body must fit the 16-bit length (MAX_BODY_BYTES).
 inline std::vector<std::uint8_t> packet(std::int16_t id, const BodyWriter& body) {
     const auto& b = body.bytes();
-    if (b.size() > MAX_BODY_BYTES) throw std::length_error("a packet body of " + std::to_string(b.size()) + " bytes does not fit");
+    if (b.size() > MAX_BODY_BYTES)
+        throw std::length_error("a packet body of " + std::to_string(b.size()) + " bytes does not fit");
     BodyWriter out;
     out.i16(static_cast<std::int16_t>(b.size() + 2)).i16(id);
     std::vector<std::uint8_t> bytes = out.bytes();

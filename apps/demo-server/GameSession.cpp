@@ -15,7 +15,8 @@ const char* const kNotices[] = {
 std::int16_t littleInt16(const std::uint8_t* at) { return static_cast<std::int16_t>(at[0] | (at[1] << 8)); }
 
 std::int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string seconds(std::chrono::milliseconds ms) {
@@ -28,7 +29,11 @@ std::string seconds(std::chrono::milliseconds ms) {
 } // namespace
 
 GameSession::GameSession(GameServer& server, asio::ip::tcp::socket socket, int id)
-    : server_(server), socket_(std::move(socket)), id_(id), idleTimer_(socket_.get_executor()), pushTimer_(socket_.get_executor()) {}
+    : server_(server),
+      socket_(std::move(socket)),
+      id_(id),
+      idleTimer_(socket_.get_executor()),
+      pushTimer_(socket_.get_executor()) {}
 
 void GameSession::start() {
     std::error_code ec;
@@ -70,7 +75,8 @@ void GameSession::takeBytes(std::size_t count) {
         }
         if (pending_.size() - at < static_cast<std::size_t>(length) + 2) break;
         const std::int16_t id = littleInt16(&pending_[at + 2]);
-        const std::string_view body(reinterpret_cast<const char*>(&pending_[at + HEADER_BYTES]), static_cast<std::size_t>(length) - 2);
+        const std::string_view body(reinterpret_cast<const char*>(&pending_[at + HEADER_BYTES]),
+                                    static_cast<std::size_t>(length) - 2);
         dispatch(id, body);
         at += static_cast<std::size_t>(length) + 2;
     }
@@ -119,7 +125,8 @@ void GameSession::onLogin(std::string_view body) {
     }
     const PlayerRecord& player = server_.players().login(request.account);
     playerId_ = player.playerId;
-    log("login '" + request.account + "' (client " + request.clientVersion + ") -> player " + std::to_string(player.playerId));
+    log("login '" + request.account + "' (client " + request.clientVersion + ") -> player " +
+        std::to_string(player.playerId));
     send(MSG_LOGIN_RESULT, LoginResult::accepted(player, static_cast<std::int32_t>(server_.rules().heartbeat.count())));
     if (!server_.rules().release.empty()) {
         send(MSG_PUSH, Push::make(Push::RELEASE, server_.rules().release));
@@ -154,7 +161,8 @@ void GameSession::onScoreUpdate(std::string_view body) {
     }
     const std::int32_t total = server_.players().addScore(*playerId_, update.points);
     const std::int16_t rank = server_.players().rankOf(*playerId_);
-    log("score +" + std::to_string(update.points) + " -> " + std::to_string(total) + " (rank " + std::to_string(rank) + ")");
+    log("score +" + std::to_string(update.points) + " -> " + std::to_string(total) + " (rank " + std::to_string(rank) +
+        ")");
     send(MSG_SCORE_RESULT, ScoreUpdate::result(total, rank));
 }
 
@@ -180,15 +188,16 @@ void GameSession::writeNext() {
         return;
     }
     writing_ = true;
-    asio::async_write(socket_, asio::buffer(outgoing_.front()), [self = shared_from_this()](std::error_code ec, std::size_t) {
-        if (self->closed_) return;
-        if (ec) {
-            self->close("write failed: " + ec.message());
-            return;
-        }
-        self->outgoing_.pop_front();
-        self->writeNext();
-    });
+    asio::async_write(socket_, asio::buffer(outgoing_.front()),
+                      [self = shared_from_this()](std::error_code ec, std::size_t) {
+                          if (self->closed_) return;
+                          if (ec) {
+                              self->close("write failed: " + ec.message());
+                              return;
+                          }
+                          self->outgoing_.pop_front();
+                          self->writeNext();
+                      });
 }
 
 void GameSession::closeAfterSending(const std::string& why) {

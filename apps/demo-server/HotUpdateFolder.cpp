@@ -52,7 +52,8 @@ HotUpdateFolder HotUpdateFolder::load(const std::string& dir, std::vector<std::s
     for (std::string line; std::getline(lines, line, '\n');) {
         if (line.empty()) continue;
         const std::string path = line.substr(0, line.find('|'));
-        if (!insideFolder(path)) throw std::runtime_error("files.txt of " + dir + " names a path outside the folder: '" + path + "'");
+        if (!insideFolder(path))
+            throw std::runtime_error("files.txt of " + dir + " names a path outside the folder: '" + path + "'");
         if (path == "version.txt" || path == "files.txt") continue;
         if (auto bytes = readFile(dir + "/" + path)) {
             folder.files_[path] = std::move(*bytes);

@@ -20,8 +20,8 @@ HttpSide::HttpSide(RequestLog& log, std::string news, const HotUpdateFolder& upd
         res.set_content(*bytes, "application/octet-stream");
     });
     server_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        log_.line("http " + req.method + " " + req.path + " -> " + std::to_string(res.status) + " (" + std::to_string(res.body.size()) +
-                  " bytes)");
+        log_.line("http " + req.method + " " + req.path + " -> " + std::to_string(res.status) + " (" +
+                  std::to_string(res.body.size()) + " bytes)");
     });
 }
 

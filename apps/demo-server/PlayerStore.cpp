@@ -7,9 +7,11 @@ namespace demo {
 
 std::optional<std::string> PlayerStore::checkAccount(const std::string& account) {
     if (account.empty()) return "the account is empty";
-    if (account.size() > MAX_ACCOUNT_BYTES) return "the account is longer than " + std::to_string(MAX_ACCOUNT_BYTES) + " bytes";
+    if (account.size() > MAX_ACCOUNT_BYTES)
+        return "the account is longer than " + std::to_string(MAX_ACCOUNT_BYTES) + " bytes";
     for (const char c : account) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-' || c == '.';
         if (!plain) return "the account may hold only letters, digits, '_', '-' and '.'";
     }
     return std::nullopt;

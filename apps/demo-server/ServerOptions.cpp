@@ -43,28 +43,33 @@ Setter seconds(double ServerOptions::*field, const char* name) {
 }
 
 const Table& options() {
-    static const Table table("demo-server", {
-        {"--host", "ADDR", "address to listen on (default 127.0.0.1: this machine only)", Table::text(&ServerOptions::host)},
-        {"--tcp-port", "N", "game port (default 7301; 0 picks a free one)", port(&ServerOptions::tcpPort, "--tcp-port")},
-        {"--http-port", "N", "HTTP port for news and updates (default 7302; 0 picks a free one)",
-         port(&ServerOptions::httpPort, "--http-port")},
-        {"--update", "DIR", "serve this signed resource folder (bundletool build, then sign) as the hot update",
-         Table::text(&ServerOptions::updateDir)},
-        {"--news", "FILE", "serve this file's text at /news (default: a built-in text)", Table::text(&ServerOptions::newsFile)},
-        {"--heartbeat", "SECONDS", "heartbeat interval told to clients at login (default 5)",
-         seconds(&ServerOptions::heartbeatSeconds, "--heartbeat")},
-        {"--push-every", "SECONDS", "push a notice to every logged-in client this often (default 10)",
-         seconds(&ServerOptions::pushEverySeconds, "--push-every")},
-        {"--seconds", "N", "stop after N seconds (default: run until SIGINT or SIGTERM)",
-         [](ServerOptions& o, const std::string& v) {
-             double d = 0;
-             if (!parseSeconds(v, d)) return "--seconds needs seconds above 0 (at most 86400), not '" + v + "'";
-             o.seconds = d;
-             return std::string();
-         }},
-        {"--help", nullptr, "print this help and exit", Table::flag(&ServerOptions::help)},
-        {"--version", nullptr, "print the version and exit", Table::flag(&ServerOptions::version)},
-    });
+    static const Table table(
+        "demo-server",
+        {
+            {"--host", "ADDR", "address to listen on (default 127.0.0.1: this machine only)",
+             Table::text(&ServerOptions::host)},
+            {"--tcp-port", "N", "game port (default 7301; 0 picks a free one)",
+             port(&ServerOptions::tcpPort, "--tcp-port")},
+            {"--http-port", "N", "HTTP port for news and updates (default 7302; 0 picks a free one)",
+             port(&ServerOptions::httpPort, "--http-port")},
+            {"--update", "DIR", "serve this signed resource folder (bundletool build, then sign) as the hot update",
+             Table::text(&ServerOptions::updateDir)},
+            {"--news", "FILE", "serve this file's text at /news (default: a built-in text)",
+             Table::text(&ServerOptions::newsFile)},
+            {"--heartbeat", "SECONDS", "heartbeat interval told to clients at login (default 5)",
+             seconds(&ServerOptions::heartbeatSeconds, "--heartbeat")},
+            {"--push-every", "SECONDS", "push a notice to every logged-in client this often (default 10)",
+             seconds(&ServerOptions::pushEverySeconds, "--push-every")},
+            {"--seconds", "N", "stop after N seconds (default: run until SIGINT or SIGTERM)",
+             [](ServerOptions& o, const std::string& v) {
+                 double d = 0;
+                 if (!parseSeconds(v, d)) return "--seconds needs seconds above 0 (at most 86400), not '" + v + "'";
+                 o.seconds = d;
+                 return std::string();
+             }},
+            {"--help", nullptr, "print this help and exit", Table::flag(&ServerOptions::help)},
+            {"--version", nullptr, "print the version and exit", Table::flag(&ServerOptions::version)},
+        });
     return table;
 }
 

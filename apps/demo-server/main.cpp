@@ -34,7 +34,9 @@ bool readText(const std::string& path, std::string& out) {
     return !in.bad();
 }
 
-std::chrono::milliseconds millis(double seconds) { return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5)); }
+std::chrono::milliseconds millis(double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
+}
 
 bool isLoopback(const std::string& host) {
     std::error_code ec;
@@ -80,13 +82,15 @@ int main(int argc, char** argv) {
     asio::io_context io;
     // Before any other thread exists, so the signals reach the io_context whichever thread gets them.
     asio::signal_set signals(io, SIGINT, SIGTERM);
-    demo::GameRules rules{millis(options->heartbeatSeconds), millis(options->pushEverySeconds), update.version(), demo::demoShop()};
+    demo::GameRules rules{millis(options->heartbeatSeconds), millis(options->pushEverySeconds), update.version(),
+                          demo::demoShop()};
     demo::GameServer game(io, log, rules);
     int tcpPort = 0;
     try {
         tcpPort = game.listen(options->host, options->tcpPort);
     } catch (const std::exception& e) {
-        std::cerr << "demo-server: cannot open the game port " << options->host << ":" << options->tcpPort << ": " << e.what() << "\n";
+        std::cerr << "demo-server: cannot open the game port " << options->host << ":" << options->tcpPort << ": "
+                  << e.what() << "\n";
         return 1;
     }
     demo::HttpSide http(log, news, update);

@@ -43,3 +43,8 @@ bool DesktopJava::start(const std::string& jvm) {
     engine::Log::info("native bridge: the desktop activity runs");
     return true;
 }
+
+void DesktopJava::startOnFirstUse(const std::string& jvm) {
+    if (jvm == "none") return;
+    android::JavaVm::startOnFirstUse([jvm] { start(jvm); });
+}

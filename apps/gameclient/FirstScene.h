@@ -14,6 +14,9 @@ class Engine;
 class FirstScene {
 public:
     static constexpr int kBuildIndex = 0;
+    // The frame on which the scripts' Main runs: the frames before it wait for file reads that
+    // complete a frame after they began (the manifest, the texts), never for the clock.
+    static constexpr long kMainFrame = 5;
     static constexpr const char* kReferenceWidthSetting = "uiReferenceWidth";
     static constexpr const char* kReferenceHeightSetting = "uiReferenceHeight";
     static constexpr float kDefaultReferenceWidth = 1280;

@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "startup/EngineSetup.h"
 #include "startup/LuaConst.h"
+#include "testkit/ReplayRecorder.h"
 
 namespace {
 
@@ -71,20 +72,27 @@ private:
 
 } // namespace
 
-Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut, std::optional<desktop::InputScript> input)
+Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut,
+               std::optional<desktop::InputScript> input)
     : options_(std::move(options)), audioOut_(std::move(audioOut)), input_(std::move(input)) {}
 
 namespace {
 
 // The front end when anything of it is asked for; headless runs touch no display and no SDL.
-std::unique_ptr<desktop::FrontEnd> makeFrontEnd(engine::Engine& engine, const RunnerOptions& o, std::optional<desktop::InputScript> input) {
-    if (!o.window && !o.size && o.screenshotFiles.empty() && !input && o.statsFile.empty()) return nullptr;
+std::unique_ptr<desktop::FrontEnd> makeFrontEnd(engine::Engine& engine, const RunnerOptions& o,
+                                                std::optional<desktop::InputScript> input) {
+    if (!o.window && !o.size && o.screenshotFiles.empty() && !input && o.statsFile.empty() &&
+        o.recordInputFile.empty()) {
+        return nullptr;
+    }
     desktop::FrontEndOptions f;
     f.window = o.window;
     if (o.size) std::tie(f.width, f.height) = *o.size;
-    for (std::size_t i = 0; i < o.screenshotFiles.size(); ++i) f.screenshots.push_back({o.screenshotFrames[i], o.screenshotFiles[i]});
+    for (std::size_t i = 0; i < o.screenshotFiles.size(); ++i)
+        f.screenshots.push_back({o.screenshotFrames[i], o.screenshotFiles[i]});
     f.input = std::move(input);
     f.statsFile = o.statsFile;
+    f.recordInput = o.recordInputFile;
     return std::make_unique<desktop::FrontEnd>(engine, std::move(f));
 }
 
@@ -114,40 +122,52 @@ int Runner::run() {
     if (options_.physicsDebug) physics::PhysicsWorld::of(engine).setDebugDraw(true);
     audio::SoundDevice& sound = audio::SoundDevice::of(engine);
     if (audioOut_) {
-        sound.addRenderListener([out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
+        sound.addRenderListener(
+            [out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
     }
     // Before the first scene: the scripts' state is made in its start-up and must answer it.
     if (options_.watchdog) lua::Watchdog::install(engine, *options_.watchdog);
+    // Before the front end, whose window may feed events as it opens.
+    std::unique_ptr<testkit::ReplayRecorder> replay;
+    if (!options_.recordReplayFile.empty()) {
+        replay = std::make_unique<testkit::ReplayRecorder>(engine, options_.recordReplayFile,
+                                                           testkit::ReplayRecorder::freshSeed());
+    }
     std::unique_ptr<desktop::FrontEnd> frontEnd = makeFrontEnd(engine, options_, std::move(input_));
-    DesktopJava::start(options_.jvm);
+    DesktopJava::startOnFirstUse(options_.jvm);
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });
 
+    long frame = 0;  // frames run so far; the next one is frame + 1
     auto last = Clock::now();
     const auto advance = [&] {
         if (options_.fixedDelta) {
             engine.step(*options_.fixedDelta);
             return;
         }
-        // Real time: pace frames to the target frame rate and cap a stalled frame's length.
+        // Real time: pace frames to the target frame rate and cap a stalled frame's length. The
+        // start-up frames up to Main wait for nothing the clock brings, so they run back to back.
         const int fps = engine.application().targetFps();
-        if (fps > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
+        const bool startingUp = frame <= FirstScene::kMainFrame;
+        if (fps > 0 && !startingUp) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
         const auto now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         engine.step(std::min(elapsed, engine.time().maxFrameTime()));
     };
-    long frame = 0;  // frames run so far; the next one is frame + 1
     while (!options_.frames || frame < *options_.frames) {
         if (engine.application().interrupted() || engine.application().quitRequested()) break;
         // Closing the window ends the run the way SIGINT does.
         if (frontEnd && frontEnd->closeRequested()) break;
         ++frame;
+        if (replay) replay->beginFrame(frame);
         if (frontEnd) frontEnd->beginFrame(frame);
         advance();
+        if (replay) replay->endFrame(frame);
         if (frontEnd) frontEnd->endFrame(frame);
     }
+    if (replay) replay->finish(frame);
     if (frontEnd) frontEnd->finish(frame);
     engine.shutdown();
     if (audioOut_) audioOut_->close();

@@ -78,51 +78,73 @@ std::string addScreenshotFrame(RunnerOptions& o, const std::string& v) {
 }
 
 const Table& options() {
-    static const Table table("gameclient", {
-        {"--builtin", "DIR", "the built-in resource directory (what bundletool build writes; or --source)",
-         Table::text(&RunnerOptions::builtinDir)},
-        {"--persistent", "DIR", "the writable persistent data directory (required with --builtin; created when missing)",
-         Table::text(&RunnerOptions::persistentDir)},
-        {"--source", "DIR", "run a game's source tree: its assets are built for the run, its scripts read from DIR/lua "
-                            "as they are on disk (a fresh persistent directory unless --persistent)",
-         Table::text(&RunnerOptions::sourceDir)},
-        {"--app-resources", "DIR", "the packed application resources (Engine.Resources.Load)",
-         Table::text(&RunnerOptions::appResourcesDir)},
-        {"--frames", "N", "stop after N frames (Main first runs on frame 5)", setFrames},
-        {"--fixed-delta", "SECONDS", "advance game time by this step per frame, without waiting (0 < SECONDS <= 1)",
-         setFixedDelta},
-        {"--log", "FILE", "also write the engine log to FILE", Table::text(&RunnerOptions::logFile)},
-        {"--script-key", "PEMFILE", "public key that script bundles in the persistent directory must be signed with",
-         Table::text(&RunnerOptions::scriptKeyFile)},
-        {"--jvm", "PATH", "the Java VM for the native bridge: a libjvm.so or a Java home; 'none' for no VM "
-                          "(default: $JAVA_HOME, then the system's JVMs)",
-         Table::text(&RunnerOptions::jvm)},
-        {"--audio-out", "FILE.wav", "write the sound rendered frame by frame to FILE.wav (32-bit float, 48 kHz stereo)",
-         Table::text(&RunnerOptions::audioOutFile)},
-        {"--window", nullptr, "show the game in a window (mouse and touch drive it; closing it quits) with real-time sound",
-         Table::flag(&RunnerOptions::window)},
-        {"--size", "WxH", "the screen (the window's drawing area) in pixels (default 1280x720)", setSize},
-        {"--screenshot", "FILE.png", "write a picture of the screen to FILE.png, at the frame of the matching --screenshot-frame",
-         [](RunnerOptions& o, const std::string& v) {
-             o.screenshotFiles.push_back(v);
-             return std::string();
-         }},
-        {"--screenshot-frame", "N", "the frame the matching --screenshot shows (the Nth --screenshot pairs with the Nth of these)",
-         addScreenshotFrame},
-        {"--input", "FILE",
-         "replay the timed input of FILE: pointer, keys, fingers, pads (docs/running.md gives the format)",
-         Table::text(&RunnerOptions::inputFile)},
-        {"--physics-debug", nullptr, "draw the physics world's shapes, contacts and links over what the cameras show",
-         Table::flag(&RunnerOptions::physicsDebug)},
-        {"--stats", "FILE",
-         "draw every frame and write its draw calls, quads, texts, passes and clears to FILE, a line a frame",
-         Table::text(&RunnerOptions::statsFile)},
-        {"--watchdog", "SECONDS", "stop the script of a frame that runs longer than SECONDS with a Lua error "
-                                  "(for tests; scripts then run without LuaJIT's compiler)",
-         setWatchdog},
-        {"--help", nullptr, "print this help and exit", Table::flag(&RunnerOptions::help)},
-        {"--version", nullptr, "print the version and exit", Table::flag(&RunnerOptions::version)},
-    });
+    static const Table table(
+        "gameclient",
+        {
+            {"--builtin", "DIR", "the built-in resource directory (what bundletool build writes; or --source)",
+             Table::text(&RunnerOptions::builtinDir)},
+            {"--persistent", "DIR",
+             "the writable persistent data directory (required with --builtin; created when missing)",
+             Table::text(&RunnerOptions::persistentDir)},
+            {"--source", "DIR",
+             "run a game's source tree: its assets are built for the run, its scripts read from DIR/lua "
+             "as they are on disk (a fresh persistent directory unless --persistent)",
+             Table::text(&RunnerOptions::sourceDir)},
+            {"--app-resources", "DIR", "the packed application resources (Engine.Resources.Load)",
+             Table::text(&RunnerOptions::appResourcesDir)},
+            {"--frames", "N", "stop after N frames (Main first runs on frame 5)", setFrames},
+            {"--fixed-delta", "SECONDS", "advance game time by this step per frame, without waiting (0 < SECONDS <= 1)",
+             setFixedDelta},
+            {"--log", "FILE", "also write the engine log to FILE", Table::text(&RunnerOptions::logFile)},
+            {"--script-key", "PEMFILE",
+             "public key that script bundles in the persistent directory must be signed with",
+             Table::text(&RunnerOptions::scriptKeyFile)},
+            {"--jvm", "PATH",
+             "the Java VM for the native bridge: a libjvm.so or a Java home; 'none' for no VM "
+             "(default: $JAVA_HOME, then the system's JVMs)",
+             Table::text(&RunnerOptions::jvm)},
+            {"--audio-out", "FILE.wav",
+             "write the sound rendered frame by frame to FILE.wav (32-bit float, 48 kHz stereo)",
+             Table::text(&RunnerOptions::audioOutFile)},
+            {"--window", nullptr,
+             "show the game in a window (mouse and touch drive it; closing it quits) with real-time sound",
+             Table::flag(&RunnerOptions::window)},
+            {"--size", "WxH", "the screen (the window's drawing area) in pixels (default 1280x720)", setSize},
+            {"--screenshot", "FILE.png",
+             "write a picture of the screen to FILE.png, at the frame of the matching --screenshot-frame",
+             [](RunnerOptions& o, const std::string& v) {
+                 o.screenshotFiles.push_back(v);
+                 return std::string();
+             }},
+            {"--screenshot-frame", "N",
+             "the frame the matching --screenshot shows (the Nth --screenshot pairs with the Nth of these)",
+             addScreenshotFrame},
+            {"--input", "FILE",
+             "replay the timed input of FILE: pointer, keys, fingers, pads (docs/running.md gives the format)",
+             Table::text(&RunnerOptions::inputFile)},
+            {"--physics-debug", nullptr, "draw the physics world's shapes, contacts and links over what the cameras show",
+             Table::flag(&RunnerOptions::physicsDebug)},
+            {"--stats", "FILE",
+             "draw every frame and write its draw calls, quads, texts, passes and clears to FILE, a line a frame",
+             Table::text(&RunnerOptions::statsFile)},
+            {"--record-input", "FILE",
+             "write what the player does in the window to FILE as an input file that --input replays",
+             Table::text(&RunnerOptions::recordInputFile)},
+            {"--record-replay", "FILE",
+             "record the run (input, steps, random seed, what is seen each frame) as a "
+             "replay in FILE (with --source)",
+             Table::text(&RunnerOptions::recordReplayFile)},
+            {"--replay", "FILE",
+             "play the replay FILE back headless (with --source) and report the first frame "
+             "that differs",
+             Table::text(&RunnerOptions::replayFile)},
+            {"--watchdog", "SECONDS",
+             "stop the script of a frame that runs longer than SECONDS with a Lua error "
+             "(for tests; scripts then run without LuaJIT's compiler)",
+             setWatchdog},
+            {"--help", nullptr, "print this help and exit", Table::flag(&RunnerOptions::help)},
+            {"--version", nullptr, "print the version and exit", Table::flag(&RunnerOptions::version)},
+        });
     return table;
 }
 
@@ -131,12 +153,17 @@ const Table& options() {
 std::string RunnerOptions::usage() { return options().usage({"--builtin", "--persistent"}); }
 
 std::string RunnerOptions::helpText() {
-    return usage() + "\n       gameclient --source DIR [options]"
-                     "\n\nRuns the game whose built-in resources are in --builtin (or whose source tree is --source), frame by\n"
-                     "frame: headless, or in a window with --window.\n"
-                     "Without --frames it runs in real time until the scripts quit or SIGINT/SIGTERM.\n"
-                     "Exit status: 0; 1 when the run logged an ERROR line; 2 for a bad command line.\n\n" +
-           options().optionLines(26);
+    return usage() +
+           "\n       gameclient --source DIR [options]"
+           "\n       gameclient test [DIR...] [options]   run a game's tests (gameclient test --help)"
+           "\n       gameclient annotations OUTDIR        write the editor annotations of the bound API"
+           "\n\nRuns the game whose built-in resources are in --builtin (or whose source tree is --source), frame by\n"
+           "frame: headless, or in a window with --window.\n"
+           "Without --frames it runs in real time until the scripts quit or SIGINT/SIGTERM.\n"
+           "Exit status: 0; 1 when the run logged an ERROR line; 2 for a bad command line.\n\n" +
+           options().optionLines(26) +
+           "\nCommands:\n"
+           "  gameclient new DIR          writes a starter game into DIR (an empty or new folder)\n";
 }
 
 std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -155,9 +182,13 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
         error = "--persistent DIR is required";
         return std::nullopt;
     }
+    if ((!o.recordReplayFile.empty() || !o.replayFile.empty()) && o.sourceDir.empty()) {
+        error = "replays run from a source tree: --record-replay and --replay need --source DIR";
+        return std::nullopt;
+    }
     if (o.screenshotFiles.size() != o.screenshotFrames.size()) {
-        error = "each --screenshot needs its --screenshot-frame (" + std::to_string(o.screenshotFiles.size()) + " files, " +
-                std::to_string(o.screenshotFrames.size()) + " frames)";
+        error = "each --screenshot needs its --screenshot-frame (" + std::to_string(o.screenshotFiles.size()) +
+                " files, " + std::to_string(o.screenshotFrames.size()) + " frames)";
         return std::nullopt;
     }
     return o;

@@ -22,6 +22,9 @@ struct RunnerOptions {
     std::vector<std::string> screenshotFiles;  // paired in order with screenshotFrames
     std::vector<long> screenshotFrames;
     std::string inputFile;      // timed pointer actions to replay
+    std::string recordInputFile;  // --record-input: what the player does, written as an input file
+    std::string recordReplayFile;  // --record-replay: what the run was given and saw, as a replay
+    std::string replayFile;       // --replay: a replay played back headless against the game
     std::optional<double> watchdog;  // --watchdog SECONDS: a frame longer than that stops its script
     bool physicsDebug = false;  // --physics-debug: draw the physics world's shapes, contacts and links
     std::string statsFile;      // --stats FILE: every frame drawn, one line of draw calls per frame

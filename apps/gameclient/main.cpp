@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstScene.h"
 #include "Runner.h"
 #include "RunnerOptions.h"
 #include "SourceRun.h"
@@ -15,12 +16,13 @@
 #include "platform/desktop/InputScript.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
+#include "starter/StarterGame.h"
 #include "startup/ScriptSignature.h"
+#include "testkit/AnnotationsCommand.h"
+#include "testkit/ReplayCommand.h"
+#include "testkit/TestCommand.h"
 
 namespace {
-
-// Frames the start-up needs before `Main` runs (manifest, texts, then the script host).
-constexpr long kFramesBeforeMain = 5;
 
 int badUsage(const std::string& reason) {
     std::cerr << "gameclient: " << reason << "\n" << RunnerOptions::usage() << "\n";
@@ -47,7 +49,8 @@ bool loadScriptKey(const std::string& file, std::string& error) {
 
 // Checks the directories and files the options name (building a source tree); returns an error
 // text, empty when all is well.
-std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>& input, std::optional<SourceRun>& source) {
+std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>& input,
+                    std::optional<SourceRun>& source) {
     namespace fs = std::filesystem;
     std::error_code ec;
     options.makeDirectoriesAbsolute();
@@ -60,13 +63,16 @@ std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>&
         options.builtinDir = source->builtinDir();
         if (options.persistentDir.empty()) options.persistentDir = source->persistentDir();
     }
-    if (!fs::is_directory(options.builtinDir, ec)) return "built-in directory '" + options.builtinDir + "' does not exist";
+    if (!fs::is_directory(options.builtinDir, ec))
+        return "built-in directory '" + options.builtinDir + "' does not exist";
     if (!options.appResourcesDir.empty() && !fs::is_directory(options.appResourcesDir, ec)) {
         return "app-resources directory '" + options.appResourcesDir + "' does not exist";
     }
     fs::create_directories(options.persistentDir, ec);
-    if (!fs::is_directory(options.persistentDir, ec)) return "persistent directory '" + options.persistentDir + "' cannot be created";
-    if (!options.logFile.empty() && !engine::Log::setFile(options.logFile)) return "log file '" + options.logFile + "' cannot be opened";
+    if (!fs::is_directory(options.persistentDir, ec))
+        return "persistent directory '" + options.persistentDir + "' cannot be created";
+    if (!options.logFile.empty() && !engine::Log::setFile(options.logFile))
+        return "log file '" + options.logFile + "' cannot be opened";
     std::string error;
     if (!options.scriptKeyFile.empty() && !loadScriptKey(options.scriptKeyFile, error)) return error;
     if (!options.statsFile.empty() && !std::ofstream(options.statsFile, std::ios::trunc)) {
@@ -85,6 +91,12 @@ std::string prepare(RunnerOptions& options, std::optional<desktop::InputScript>&
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (!words.empty() && words[0] == "new") return starter::StarterGame::command({words.begin() + 1, words.end()});
+    if (!words.empty() && words[0] == "test") return testkit::TestCommand::run({words.begin() + 1, words.end()});
+    if (!words.empty() && words[0] == "annotations") {
+        return testkit::AnnotationsCommand::run({words.begin() + 1, words.end()});
+    }
     std::string error;
     auto options = RunnerOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) return badUsage(error);
@@ -100,9 +112,10 @@ int main(int argc, char** argv) {
     std::optional<SourceRun> source;  // outlives the run: its folder is the run's built-in directory
     error = prepare(*options, input, source);
     if (!error.empty()) return badUsage(error);
-    if (options->frames && *options->frames < kFramesBeforeMain) {
-        std::cerr << "gameclient: warning: --frames " << *options->frames << " ends before the scripts start (Main first runs on frame "
-                  << kFramesBeforeMain << ")\n";
+    if (!options->replayFile.empty()) return testkit::ReplayCommand::run(*options, source->builtinDir());
+    if (options->frames && *options->frames < FirstScene::kMainFrame) {
+        std::cerr << "gameclient: warning: --frames " << *options->frames
+                  << " ends before the scripts start (Main first runs on frame " << FirstScene::kMainFrame << ")\n";
     }
     std::unique_ptr<audio::WavWriter> audioOut;
     if (!options->audioOutFile.empty()) {

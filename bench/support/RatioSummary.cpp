@@ -88,9 +88,9 @@ int RatioSummary::run(int argc, char** argv) {
         }
         const double perShipped = shipped / pair.shippedUnits;
         const double perBaseline = baseline / pair.baselineUnits;
-        std::printf("  %-58s %10s  over %-44s %10s  = %6.2fx%s%s\n", pair.shipped.c_str(), formatTime(perShipped).c_str(),
-                    pair.baseline.c_str(), formatTime(perBaseline).c_str(), perShipped / perBaseline,
-                    pair.goal.empty() ? "" : "  goal ", pair.goal.c_str());
+        std::printf("  %-58s %10s  over %-44s %10s  = %6.2fx%s%s\n", pair.shipped.c_str(),
+                    formatTime(perShipped).c_str(), pair.baseline.c_str(), formatTime(perBaseline).c_str(),
+                    perShipped / perBaseline, pair.goal.empty() ? "" : "  goal ", pair.goal.c_str());
     }
     return 0;
 }

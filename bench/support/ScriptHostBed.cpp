@@ -26,4 +26,6 @@ ScriptHostBed::~ScriptHostBed() {
 
 lua_State* ScriptHostBed::L() const { return startup::LuaClient::GetMainState(*engine_)->L(); }
 
-void ScriptHostBed::run(const std::string& source) const { startup::LuaClient::GetMainState(*engine_)->doString(source); }
+void ScriptHostBed::run(const std::string& source) const {
+    startup::LuaClient::GetMainState(*engine_)->doString(source);
+}

@@ -21,7 +21,9 @@ EngineInstances::~EngineInstances() {
 
 std::shared_ptr<void> EngineInstances::findPlain(const std::type_info& type) const {
     for (const auto& [key, instance] : plain_) {
-        if (key == std::type_index(type)) return instance;
+        // One type's name is one string in a program, so the pointers tell most apart; the
+        // comparison of the names (strcmp) is for types met through other shared objects.
+        if (key.name() == type.name() || key == std::type_index(type)) return instance;
     }
     return nullptr;
 }

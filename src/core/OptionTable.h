@@ -21,7 +21,8 @@ public:
         Setter set;
     };
 
-    OptionTable(std::string program, std::vector<Option> options) : program_(std::move(program)), options_(std::move(options)) {}
+    OptionTable(std::string program, std::vector<Option> options)
+        : program_(std::move(program)), options_(std::move(options)) {}
 
     // A setter that stores the value as text.
     static Setter text(std::string Options::*field) {

@@ -56,7 +56,8 @@ bool reportsInstalled(const std::string& answer) {
 // ---- the instance ----
 
 ExternalInterface::ExternalInterface(MessageSink sink)
-    : sink_(sink ? std::move(sink) : MessageSink([this](const std::string& text) { toScripts(gameObject()->engine(), text); })) {}
+    : sink_(sink ? std::move(sink)
+                 : MessageSink([this](const std::string& text) { toScripts(gameObject()->engine(), text); })) {}
 
 ExternalInterface::~ExternalInterface() = default;
 

@@ -15,7 +15,8 @@ using Bridge = ExternalInterface;
 void ExternalInterfaceWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<ExternalInterface>(binder, "ExternalInterface", lua::base<engine::ScriptComponent>())
         .function("CallMethod", [](Bridge& b, Text method, Text param) { b.CallMethod(method, param); })
-        .function("CallReturnMethod", [](Bridge& b, Text method, Text param) { return b.CallReturnMethod(method, param); })
+        .function("CallReturnMethod",
+                  [](Bridge& b, Text method, Text param) { return b.CallReturnMethod(method, param); })
         .function("CallNativeMethod", [](Bridge& b, Text method, Text param) { b.CallNativeMethod(method, param); })
         .function("CallNativeReturnMethod",
                   [](Bridge& b, Text method, Text param) { return b.CallNativeReturnMethod(method, param); })

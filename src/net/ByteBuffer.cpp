@@ -110,7 +110,8 @@ void ByteBuffer::WriteBigEndianFloat(const char* operation, F v) {
     using Bits = std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>;
     Bits bits = std::bit_cast<Bits>(v);
     std::uint8_t bytes[sizeof(F)];
-    for (int i = static_cast<int>(sizeof(F)) - 1; i >= 0; --i, bits >>= 8) bytes[i] = static_cast<std::uint8_t>(bits & 0xFF);
+    for (int i = static_cast<int>(sizeof(F)) - 1; i >= 0; --i, bits >>= 8)
+        bytes[i] = static_cast<std::uint8_t>(bits & 0xFF);
     Writable(operation).Write(bytes, sizeof(F));
 }
 
@@ -123,7 +124,8 @@ void ByteBuffer::WriteString(std::string_view v) {
     const std::string utf8 = ToValidUtf8(v);
     if (utf8.size() > MAX_STRING_BYTES) {
         // A count that wraps would make the reader mis-frame everything after the text.
-        Fail("WriteString", "a text of " + std::to_string(utf8.size()) + " UTF-8 bytes does not fit its 16-bit count (at most " +
+        Fail("WriteString", "a text of " + std::to_string(utf8.size()) +
+                                " UTF-8 bytes does not fit its 16-bit count (at most " +
                                 std::to_string(MAX_STRING_BYTES) + ")");
     }
     WriteLittleEndian("WriteString", static_cast<std::uint16_t>(utf8.size()));
@@ -141,7 +143,8 @@ void ByteBuffer::WriteBuffer(std::string_view strBuffer) {
 void ByteBuffer::ReadExactly(const char* operation, std::uint8_t* out, std::size_t count) {
     MemoryStream& in = Readable(operation);
     if (in.Remaining() < count) {
-        Fail(operation, "end of data (" + std::to_string(count) + " bytes needed, " + std::to_string(in.Remaining()) + " left)");
+        Fail(operation,
+             "end of data (" + std::to_string(count) + " bytes needed, " + std::to_string(in.Remaining()) + " left)");
     }
     in.Read(out, count);
 }
@@ -218,8 +221,10 @@ void ByteBuffer::Flush() { Writable("Flush"); }
 
 std::int32_t ByteBuffer::TruncateToInt32(double v) {
     if (std::isnan(v)) return 0;
-    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::trunc(v));
 }
 

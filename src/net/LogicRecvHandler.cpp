@@ -39,7 +39,8 @@ std::shared_ptr<LogicRecvBufQueue> LogicRecvHandler::GetLogicRecvBufQueue() cons
 }
 
 void LogicRecvHandler::Clear() {
-    std::shared_ptr<LogicRecvBufQueue> fresh = std::make_shared<LogicRecvBufQueue>(TNetConfig::DEFAULT_LOGIC_RECV_QUEUE_SIZE);
+    std::shared_ptr<LogicRecvBufQueue> fresh =
+        std::make_shared<LogicRecvBufQueue>(TNetConfig::DEFAULT_LOGIC_RECV_QUEUE_SIZE);
     std::shared_ptr<LogicRecvBufQueue> old;
     {
         std::lock_guard lock(m_LockerForQueue);

@@ -68,7 +68,8 @@ private:
     // Set by a framing error: what still arrives from that connection is dropped unread.
     bool m_bStreamLost = false;
     MemoryStream m_LogicRemainingBuf;
-    std::vector<core::ScriptValue> m_PacketArgs{core::ScriptValue(std::int32_t{0}), core::ScriptValue(core::ScriptBytes{})};
+    std::vector<core::ScriptValue> m_PacketArgs{core::ScriptValue(std::int32_t{0}),
+                                                core::ScriptValue(core::ScriptBytes{})};
 };
 
 } // namespace net

@@ -28,7 +28,8 @@ void NetClient::SetLuaFuncCaller(LuaFuncCaller callLuaFunc) {
 
 // ---- connecting ----
 
-bool NetClient::ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed) {
+bool NetClient::ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed,
+                               LuaCallback failed) {
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mConnectTimeout));
     if (StartConnect(hostName, port, std::move(successed), std::move(failed), deadline)) return true;
@@ -115,8 +116,8 @@ std::size_t NetClient::Disconnect() {
 void NetClient::NoteUnsent(std::size_t bytes, const char* why) {
     mUnsentBytes = bytes;
     if (bytes > 0) {
-        core::DebugUtil::LogWarning("NetClient: " + std::to_string(bytes) + " bytes queued for the server were not sent (" +
-                              why + ")");
+        core::DebugUtil::LogWarning("NetClient: " + std::to_string(bytes) +
+                                    " bytes queued for the server were not sent (" + why + ")");
     }
 }
 

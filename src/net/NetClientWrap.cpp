@@ -43,7 +43,9 @@ void onReadMessage(NetClient& client, ByteBuffer* buffer) {
 
 void NetClientWrap::RegisterSingleton(lua::Binder& binder) {
     lua::ClassBinder<core::Singleton<NetClient>>(binder, "Singleton_ZeRedido_NetClient")
-        .constructor([](engine::Engine& e) { return std::shared_ptr<core::Singleton<NetClient>>(std::make_shared<NetClient>(e)); })
+        .constructor([](engine::Engine& e) {
+            return std::shared_ptr<core::Singleton<NetClient>>(std::make_shared<NetClient>(e));
+        })
         .staticFunction("GetInstance", sharedInstance)
         .staticFunction("CreateInstance", [](engine::Engine& e) { NetClient::CreateInstance(e); })
         .staticFunction("DestroyInstance", [](engine::Engine& e) { NetClient::DestroyInstance(e); })

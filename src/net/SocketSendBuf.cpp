@@ -28,7 +28,8 @@ void SocketSendBuf::AddTransferByteNum(std::int32_t iBytesTransferred) {
     std::lock_guard lock(m_LockerForTransfer);
     if (iBytesTransferred < 0) return;
     const auto length = static_cast<std::int64_t>(m_MemoryStream.Length());
-    m_iTransferNum = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{m_iTransferNum} + iBytesTransferred, length));
+    m_iTransferNum =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{m_iTransferNum} + iBytesTransferred, length));
 }
 
 void SocketSendBuf::Clear() {

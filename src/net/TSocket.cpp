@@ -261,9 +261,9 @@ bool TSocket::StartSendLocked(const std::shared_ptr<SocketSendBuf>& sendBuff, st
         return false;
     }
     try {
-        m_Socket->async_write_some(asio::buffer(token->m_Bytes), [token](const std::error_code& error, std::size_t bytes) {
-            OnSend(token, error, bytes);
-        });
+        m_Socket->async_write_some(
+            asio::buffer(token->m_Bytes),
+            [token](const std::error_code& error, std::size_t bytes) { OnSend(token, error, bytes); });
         m_bSendInFlight = true;
     } catch (const std::exception& e) {
         LogFailure(e.what());
@@ -329,8 +329,9 @@ bool TSocket::RecvFromSocketBuf(LogicRecvHandler* recvHandler) {
     m_RecvData = token;
     try {
         std::lock_guard lock(m_LockerForSocket);
-        m_Socket->async_read_some(asio::buffer(stream.GetBuffer(), stream.Length()),
-                                  [token](const std::error_code& error, std::size_t bytes) { OnReceive(token, error, bytes); });
+        m_Socket->async_read_some(
+            asio::buffer(stream.GetBuffer(), stream.Length()),
+            [token](const std::error_code& error, std::size_t bytes) { OnReceive(token, error, bytes); });
     } catch (const std::exception& e) {
         LogFailure(e.what());
         return false;
@@ -363,7 +364,8 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
             core::DebugUtil::LogWarning("recive error byte =" + std::to_string(count));
             return;
         }
-        if (!token->m_RecvBuffer || !token->m_LogicRecvHandler || !token->m_LogicRecvHandler->GetLogicRecvBufQueue()) return;
+        if (!token->m_RecvBuffer || !token->m_LogicRecvHandler || !token->m_LogicRecvHandler->GetLogicRecvBufQueue())
+            return;
         if (serverClosed) {
             token->m_RecvBuffer->SetUsedFlag(false);
             core::DebugUtil::Log("Server DisConnect!!!");

@@ -53,7 +53,9 @@ void AssetManagerWrap::Register(lua::Binder& binder) {
             })
         .function(
             "LoadBatchAsset",
-            [](AssetManager& m, Paths paths, int pathType) { return m.LoadBatchAsset(lua::textsOf(paths), pathKind(pathType)); },
+            [](AssetManager& m, Paths paths, int pathType) {
+                return m.LoadBatchAsset(lua::textsOf(paths), pathKind(pathType));
+            },
             [](AssetManager& m, Paths paths, int pathType, BatchComplete done) {
                 return m.LoadBatchAsset(lua::textsOf(paths), pathKind(pathType), done);
             },
@@ -63,7 +65,8 @@ void AssetManagerWrap::Register(lua::Binder& binder) {
         .function("WriteFile",
                   [](AssetManager& m, NulFreeString path, std::optional<lua::RawBytes> bytes) {
                       // Writing "no bytes" would empty the file: a nil is a script's slip, not data.
-                      if (!bytes) throw std::invalid_argument("WriteFile: no bytes to write (nil) for '" + path.text + "'");
+                      if (!bytes)
+                          throw std::invalid_argument("WriteFile: no bytes to write (nil) for '" + path.text + "'");
                       m.WriteFile(path, bytes->bytes);
                   })
         .function("FileCopy", [](AssetManager& m, NulFreeString from, NulFreeString to) { m.FileCopy(from, to); })

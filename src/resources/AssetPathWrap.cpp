@@ -29,7 +29,9 @@ void AssetPathWrap::Register(lua::Binder& binder) {
 
 void AssetPathWrap::RegisterSingleton(lua::Binder& binder) {
     lua::ClassBinder<core::Singleton<AssetPath>>(binder, "Singleton_AssetPath")
-        .constructor([](engine::Engine& e) { return std::shared_ptr<core::Singleton<AssetPath>>(std::make_shared<AssetPath>(e)); })
+        .constructor([](engine::Engine& e) {
+            return std::shared_ptr<core::Singleton<AssetPath>>(std::make_shared<AssetPath>(e));
+        })
         .staticFunction("GetInstance", sharedInstance)
         .staticFunction("CreateInstance", [](engine::Engine& e) { AssetPath::CreateInstance(e); })
         .staticFunction("DestroyInstance", [](engine::Engine& e) { AssetPath::DestroyInstance(e); })

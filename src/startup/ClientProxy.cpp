@@ -20,7 +20,8 @@ void ClientProxy::start() { startTask(Init()); }
 
 // From the first frame on, also before any script exists.
 void ClientProxy::update() {
-    net::NetClient::GetInstance(gameObject()->engine()).Update(static_cast<float>(gameObject()->engine().time().deltaTime()));
+    net::NetClient::GetInstance(gameObject()->engine())
+        .Update(static_cast<float>(gameObject()->engine().time().deltaTime()));
 }
 
 void ClientProxy::onDestroy() { net::NetClient::GetInstance(gameObject()->engine()).Disconnect(); }

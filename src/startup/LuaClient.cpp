@@ -19,6 +19,7 @@
 #include "startup/ScriptBundleOpener.h"
 #include "startup/ScriptLibraries.h"
 #include "startup/ScriptLoader.h"
+#include "startup/ScriptStartHooks.h"
 
 namespace startup {
 
@@ -192,6 +193,10 @@ void LuaClient::StartLooper() {
 }
 
 void LuaClient::StartMain() {
+    if (ScriptStartHooks* hooks = ScriptStartHooks::find(gameObject()->engine()); hooks && hooks->beforeMain) {
+        hooks->beforeMain(*state_->lua);
+        if (ending_) return;
+    }
     state_->lua->doFile("Main.lua");
     if (ending_) return;
     levelLoaded_ = state_->lua->getFunction("OnLevelWasLoaded", true);
@@ -214,7 +219,8 @@ void LuaClient::CallGlobal(const std::string& funcName, int count, const Push& p
     if (!lua) {
         if (restarting_ && !restartCallWarned_) {
             restartCallWarned_ = true;
-            engine::Log::warning("scripts are restarting: call of " + funcName + " ignored, and others until they run again");
+            engine::Log::warning("scripts are restarting: call of " + funcName +
+                                 " ignored, and others until they run again");
         }
         return;
     }

@@ -54,7 +54,8 @@ ScriptBundleOpener::ScriptBundleOpener(engine::Engine& engine, ScriptLoader& loa
 ScriptBundleOpener::~ScriptBundleOpener() = default;
 
 std::shared_ptr<bundle::AssetBundle> ScriptBundleOpener::open() {
-    if (publicKey_.empty()) engine::Log::warning("persistent script bundles are not verified: no script signing key is set");
+    if (publicKey_.empty())
+        engine::Log::warning("persistent script bundles are not verified: no script signing key is set");
     const std::string osDir = LuaConst::of(engine_).osDir;
     std::string error;
     auto manifestBundle = openFile(osDir, true, &error);
@@ -70,7 +71,8 @@ std::shared_ptr<bundle::AssetBundle> ScriptBundleOpener::open() {
 std::shared_ptr<bundle::AssetBundle> ScriptBundleOpener::openFile(const std::string& relativeName, bool isManifest,
                                                                   std::string* error) {
     const std::string osDir = LuaConst::of(engine_).osDir;
-    if (resources::AssetPath::GetInstance(engine_).LocalFileExistEx(osDir + "/" + relativeName) && persistentSetIsCurrent()) {
+    if (resources::AssetPath::GetInstance(engine_).LocalFileExistEx(osDir + "/" + relativeName) &&
+        persistentSetIsCurrent()) {
         if (auto bundle = openPersistentCopy(relativeName, isManifest)) return bundle;
     }
     const std::string path = builtinPath(relativeName);

@@ -39,11 +39,13 @@ void preloadJitModules(lua::LuaState& state) {
     std::string loaders;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (entry.path().extension() != ".lua") continue;
-        loaders += "package.preload['jit." + entry.path().stem().string() + "'] = from([==[" + entry.path().string() + "]==])\n";
+        loaders += "package.preload['jit." + entry.path().stem().string() + "'] = from([==[" + entry.path().string() +
+                   "]==])\n";
     }
     if (loaders.empty()) return;
-    state.doString("local function from(file) return function(...) return assert(loadfile(file))(...) end end\n" + loaders,
-                   "=jit modules");
+    state.doString(
+        "local function from(file) return function(...) return assert(loadfile(file))(...) end end\n" + loaders,
+        "=jit modules");
 }
 
 } // namespace

@@ -59,7 +59,8 @@ std::string ScriptLoader::bundleKeyFor(const std::string& scriptName) {
     const std::string folder = folderPart(scriptName);
     if (folder.empty()) return "lua";
     std::string key = "lua_" + replaceAll(folder, '/', "_");
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return key;
 }
 
@@ -76,7 +77,8 @@ std::string ScriptLoader::registrationKey(const std::string& listedName) {
 }
 
 void ScriptLoader::addSearchPath(const std::string& pattern) {
-    if (std::find(searchPaths_.begin(), searchPaths_.end(), pattern) == searchPaths_.end()) searchPaths_.push_back(pattern);
+    if (std::find(searchPaths_.begin(), searchPaths_.end(), pattern) == searchPaths_.end())
+        searchPaths_.push_back(pattern);
 }
 
 void ScriptLoader::registerBundle(const std::string& key, std::shared_ptr<bundle::AssetBundle> bundle) {

@@ -55,7 +55,8 @@ void copyParts(const GameObject& from, GameObject& to) {
         } else {
             continue;
         }
-        if (const auto* behaviour = dynamic_cast<const engine::Behaviour*>(part.get()); behaviour && !behaviour->enabled()) {
+        if (const auto* behaviour = dynamic_cast<const engine::Behaviour*>(part.get());
+            behaviour && !behaviour->enabled()) {
             static_cast<engine::Behaviour*>(to.components().back().get())->setEnabled(false);
         }
     }
@@ -75,7 +76,8 @@ GameObject* copyTree(const GameObject& from, engine::Transform* parent, bool asl
     t->setParent(parent, false);
     if (const auto* rect = dynamic_cast<const ui::UiTransform*>(from.transform())) {
         auto* copy = static_cast<ui::UiTransform*>(t);
-        copy->setPlacement(rect->anchorMin(), rect->anchorMax(), rect->pivot(), rect->anchoredPosition(), rect->sizeDelta());
+        copy->setPlacement(rect->anchorMin(), rect->anchorMax(), rect->pivot(), rect->anchoredPosition(),
+                           rect->sizeDelta());
         copy->setAnchoredPosition3D(rect->anchoredPosition3D());
     } else {
         t->setLocalPosition(from.transform()->localPosition());

@@ -120,15 +120,18 @@ void GameObjectUtil::AppendCallback(tween::Sequence& sequence, Callback callback
 
 void GameObjectUtil::AppendInterval(tween::Sequence& sequence, float time) { sequence.appendInterval(time); }
 
-void GameObjectUtil::AppendColor(tween::Sequence& sequence, ui::Text& tran, float r, float g, float b, float a, float time) {
+void GameObjectUtil::AppendColor(tween::Sequence& sequence, ui::Text& tran, float r, float g, float b, float a,
+                                 float time) {
     sequence.append(ui::colorTo(&tran, rgba(r, g, b, a), time));
 }
 
-void GameObjectUtil::AppendColor(tween::Sequence& sequence, ui::Image& tran, float r, float g, float b, float a, float time) {
+void GameObjectUtil::AppendColor(tween::Sequence& sequence, ui::Image& tran, float r, float g, float b, float a,
+                                 float time) {
     sequence.append(ui::colorTo(&tran, rgba(r, g, b, a), time));
 }
 
-void GameObjectUtil::AppendColor(tween::Sequence& sequence, ui::Outline& tran, float r, float g, float b, float a, float time) {
+void GameObjectUtil::AppendColor(tween::Sequence& sequence, ui::Outline& tran, float r, float g, float b, float a,
+                                 float time) {
     sequence.append(ui::colorTo(&tran, rgba(r, g, b, a), time));
 }
 
@@ -149,11 +152,13 @@ void GameObjectUtil::AppendDOAnchorPosY(tween::Sequence& sequence, ui::UiTransfo
     sequence.append(ui::anchorPosYTo(&Rect, y, time));
 }
 
-void GameObjectUtil::AppendDOScale(tween::Sequence& sequence, ui::UiTransform& Rect, float x, float y, float z, float time) {
+void GameObjectUtil::AppendDOScale(tween::Sequence& sequence, ui::UiTransform& Rect, float x, float y, float z,
+                                   float time) {
     sequence.append(tween::scaleTo(&Rect, {x, y, z}, time));
 }
 
-void GameObjectUtil::AppendDoMove(tween::Sequence& sequence, ui::UiTransform& Rect, float x, float y, float z, float time) {
+void GameObjectUtil::AppendDoMove(tween::Sequence& sequence, ui::UiTransform& Rect, float x, float y, float z,
+                                  float time) {
     sequence.append(tween::moveTo(&Rect, {x, y, z}, time));
 }
 

@@ -51,7 +51,8 @@ public:
     static engine::Transform* GetTranChild(engine::Transform* tran, const std::string& path);
     // Every transform of the subtree (`tran` included) named `name`, in depth-first pre-order;
     // none, not an empty list, when `tran` is missing.
-    static std::optional<std::vector<engine::Transform*>> GetTranChilds(engine::Transform* tran, const std::string& name);
+    static std::optional<std::vector<engine::Transform*>> GetTranChilds(engine::Transform* tran,
+                                                                        const std::string& name);
     // At the end of the frame.
     static void Destroy(engine::Engine& engine, engine::Object* obj);
     // Has no effect: the delayed form destroys nothing (scripts may call it).
@@ -86,9 +87,11 @@ public:
     static void AppendInterval(tween::Sequence& sequence, float time);
     static void AppendColor(tween::Sequence& sequence, ui::Text& tran, float r, float g, float b, float a, float time);
     static void AppendColor(tween::Sequence& sequence, ui::Image& tran, float r, float g, float b, float a, float time);
-    static void AppendColor(tween::Sequence& sequence, ui::Outline& tran, float r, float g, float b, float a, float time);
+    static void AppendColor(tween::Sequence& sequence, ui::Outline& tran, float r, float g, float b, float a,
+                            float time);
     static void AppendDOAnchorPos(tween::Sequence& sequence, ui::UiTransform& Rect, float x, float y, float time);
-    static void AppendDOAnchorPos3D(tween::Sequence& sequence, ui::UiTransform& Rect, float x, float y, float z, float time);
+    static void AppendDOAnchorPos3D(tween::Sequence& sequence, ui::UiTransform& Rect, float x, float y, float z,
+                                    float time);
     static void AppendDOAnchorPosX(tween::Sequence& sequence, ui::UiTransform& Rect, float x, float time);
     static void AppendDOAnchorPosY(tween::Sequence& sequence, ui::UiTransform& Rect, float y, float time);
     // The local scale.

@@ -26,13 +26,16 @@ using tween::Sequence;
 using ui::UiTransform;
 
 void removeAllChildButName(GameObject* obj, std::optional<std::string> name) {
-    if (!name) throw std::invalid_argument("GameObjectUtil.RemoveAllChildButName needs the name of the children to keep");
+    if (!name)
+        throw std::invalid_argument("GameObjectUtil.RemoveAllChildButName needs the name of the children to keep");
     G::RemoveAllChildButName(obj, *name);
 }
 
 template <class Part>
 auto appendColor() {
-    return [](Sequence& s, Part& p, float r, float g, float b, float a, float time) { G::AppendColor(s, p, r, g, b, a, time); };
+    return [](Sequence& s, Part& p, float r, float g, float b, float a, float time) {
+        G::AppendColor(s, p, r, g, b, a, time);
+    };
 }
 
 template <class Part>

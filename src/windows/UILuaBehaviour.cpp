@@ -63,7 +63,8 @@ bool UILuaBehaviour::send(const char* event, core::ScriptValue argument) const {
     try {
         caller->CallLuaFunc(scriptEntry, {core::ScriptValue(std::string(event)), std::move(argument)});
     } catch (const std::exception& e) {
-        gameObject()->engine().reportError(e, std::string(scriptEntry) + " " + event + " of " + gameObject()->path() + ": ");
+        gameObject()->engine().reportError(
+            e, std::string(scriptEntry) + " " + event + " of " + gameObject()->path() + ": ");
         return false;
     }
     return true;
@@ -173,7 +174,8 @@ void UILuaBehaviour::AddEndDrag(engine::GameObject* go, lua::LuaFunction func) {
         engine::Log::info("the game object can;t drag ");
         return;
     }
-    widget->SetEndDragDelegate(WidgetForDrag::Vector2Delegate([func = std::move(func)](engine::Vector2 v) { func.call(v); }));
+    widget->SetEndDragDelegate(
+        WidgetForDrag::Vector2Delegate([func = std::move(func)](engine::Vector2 v) { func.call(v); }));
 }
 
 // ---- number animation ----

@@ -24,20 +24,23 @@ using Function = lua::LuaFunction;
 void UILuaBehaviourWrap::Register(lua::Binder& binder) {
     lua::ClassBinder<View>(binder, "UILuaBehaviour", lua::base<engine::ScriptComponent>())
         .function("AddEndDrag", &View::AddEndDrag)
-        .function("AddNumberAnimation",
-                  [](View& v, Function func, int oldValue, int newValue, float duration) {
-                      v.AddNumberAnimation(std::move(func), oldValue, newValue, duration);
-                  },
-                  [](View& v, Function func, int oldValue, int newValue, float duration, tween::kinds::TweenCallback callback) {
-                      v.AddNumberAnimation(std::move(func), oldValue, newValue, duration, std::move(callback));
-                  })
-        .function("AddButtonClick", [](View& v, Object go, Function func) { v.AddButtonClick(go, std::move(func)); },
-                  [](View& v, Object go, Function func, std::string soundName) {
-                      v.AddButtonClick(go, std::move(func), soundName);
-                  },
-                  [](View& v, Object go, Function func, std::string soundName, bool playSound) {
-                      v.AddButtonClick(go, std::move(func), soundName, playSound);
-                  })
+        .function(
+            "AddNumberAnimation",
+            [](View& v, Function func, int oldValue, int newValue, float duration) {
+                v.AddNumberAnimation(std::move(func), oldValue, newValue, duration);
+            },
+            [](View& v, Function func, int oldValue, int newValue, float duration,
+               tween::kinds::TweenCallback callback) {
+                v.AddNumberAnimation(std::move(func), oldValue, newValue, duration, std::move(callback));
+            })
+        .function(
+            "AddButtonClick", [](View& v, Object go, Function func) { v.AddButtonClick(go, std::move(func)); },
+            [](View& v, Object go, Function func, std::string soundName) {
+                v.AddButtonClick(go, std::move(func), soundName);
+            },
+            [](View& v, Object go, Function func, std::string soundName, bool playSound) {
+                v.AddButtonClick(go, std::move(func), soundName, playSound);
+            })
         .function("AddButtonClickByNotPlaySound", &View::AddButtonClickByNotPlaySound)
         .function("RemoveClick", &View::RemoveClick)
         .function("AddToggleValueChanged", &View::AddToggleValueChanged)

@@ -45,7 +45,8 @@ FirstAssetCopy copyFirstAsset(engine::Engine& engine, const std::shared_ptr<reso
     const auto bundle = asset->AssetBundle();
     if (!bundle) {
         const std::string reason = asset->Error();
-        throw std::runtime_error("the window bundle " + bundleName + " did not load" + (reason.empty() ? "" : ": " + reason));
+        throw std::runtime_error("the window bundle " + bundleName + " did not load" +
+                                 (reason.empty() ? "" : ": " + reason));
     }
     const auto names = bundle->assetNames();
     if (names.empty()) throw std::runtime_error("the window bundle " + bundleName + " holds no asset");
@@ -126,8 +127,8 @@ engine::Task UIManager::windowTask(engine::Ref<UIManager> self, std::string name
     resources::AssetManager& assets = resources::AssetManager::instance(engine);
     const std::string bundleName = lowerCase(name);
     const std::vector<std::string> pathList = assets.GetAllDependencies(bundleName);
-    const auto batchAsset =
-        resources::BatchAsset::CreateBatch(assets, pathList, resources::AssetPathType::Type_RunAssets, {}, resources::AssetType::Default);
+    const auto batchAsset = resources::BatchAsset::CreateBatch(
+        assets, pathList, resources::AssetPathType::Type_RunAssets, {}, resources::AssetType::Default);
     while (!batchAsset->isDone()) co_await engine::NextFrame{};
     if (!self) co_return;
 

@@ -95,7 +95,8 @@ using Rgb = std::array<int, 3>;
 struct Picture {
     std::shared_ptr<bundle::Sprite> png;
     Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(png->width()) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(png->width()) + static_cast<std::size_t>(x)) * 4;
         return {png->pixels()[i], png->pixels()[i + 1], png->pixels()[i + 2]};
     }
 };
@@ -109,7 +110,8 @@ std::string describe(Rgb c) { return std::to_string(c[0]) + "," + std::to_string
     const Rgb got = p.at(x, y);
     for (int c = 0; c < 3; ++c) {
         if (std::abs(got[static_cast<std::size_t>(c)] - want[static_cast<std::size_t>(c)]) > tolerance) {
-            return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << describe(got) << ", not about " << describe(want);
+            return ::testing::AssertionFailure()
+                   << "(" << x << ", " << y << ") is " << describe(got) << ", not about " << describe(want);
         }
     }
     return ::testing::AssertionSuccess();
@@ -154,17 +156,20 @@ struct At {
 };
 constexpr At slotSun{427, 210}, slotMoon{555, 210}, slotStar{682, 210}, pieceSunHome{682, 352}, pieceMoonHome{427, 352};
 constexpr At updateButton{862, 285}, bonusButton{862, 135}, rewardIcon{691, 44}, reconnectButton{480, 325};
-const Rgb sunCentre{255, 226, 90}, moonCentre{215, 228, 255}, starCentre{240, 120, 20}, emptySlot{34, 40, 62}, panel{23, 31, 64};
+const Rgb sunCentre{255, 226, 90}, moonCentre{215, 228, 255}, starCentre{240, 120, 20}, emptySlot{34, 40, 62},
+    panel{23, 31, 64};
 
 class DemoGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(kBuilt + "/update/version.txt")) << "the build makes the demo's content (target demo_content)";
+        ASSERT_TRUE(std::filesystem::exists(kBuilt + "/update/version.txt"))
+            << "the build makes the demo's content (target demo_content)";
     }
 
     // The server of the demo, offering release 1.1.0, with a heartbeat every second.
     static std::unique_ptr<DemoServerProcess> serve(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args{"--update", kBuilt + "/update", "--news", kExample + "/news.txt", "--heartbeat", "1", "--seconds", "60"};
+        std::vector<std::string> args{"--update", kBuilt + "/update", "--news", kExample + "/news.txt", "--heartbeat",
+                                      "1",        "--seconds",        "60"};
         args.insert(args.end(), extra.begin(), extra.end());
         return std::make_unique<DemoServerProcess>(args);
     }
@@ -172,16 +177,33 @@ protected:
     // Starts the client against `server`, headless on the input file's 960 × 540 screen, in real
     // time (the server needs wall-clock time to answer); the frame count only bounds the run.
     std::unique_ptr<ChildProcess> start(DemoServerProcess& server, const std::string& input, long frames,
-                                        const std::vector<std::pair<std::string, long>>& screenshots, const std::string& moreConfig = "") {
+                                        const std::vector<std::pair<std::string, long>>& screenshots,
+                                        const std::string& moreConfig = "") {
         const std::string app = dir.file("app");
         std::filesystem::create_directories(app);
-        std::ofstream(app + "/config.json") << "{\"port\": " << server.tcpPort() << ", \"httpUrl\": \"" << server.httpUrl()
-                                            << "\", \"account\": \"newcomer\", \"requestSeconds\": 3" << moreConfig << "}";
-        std::vector<std::string> argv{GAMECLIENT_EXE, "--builtin", kBuilt + "/builtin", "--persistent", dir.file(player), "--app-resources", app,
-                                      "--script-key", kBuilt + "/keys/public.pem", "--frames", std::to_string(frames), "--size", "960x540",
-                                      "--input", input, "--audio-out", dir.file("sound.wav")};
+        std::ofstream(app + "/config.json")
+            << "{\"port\": " << server.tcpPort() << ", \"httpUrl\": \"" << server.httpUrl()
+            << "\", \"account\": \"newcomer\", \"requestSeconds\": 3" << moreConfig << "}";
+        std::vector<std::string> argv{GAMECLIENT_EXE,
+                                      "--builtin",
+                                      kBuilt + "/builtin",
+                                      "--persistent",
+                                      dir.file(player),
+                                      "--app-resources",
+                                      app,
+                                      "--script-key",
+                                      kBuilt + "/keys/public.pem",
+                                      "--frames",
+                                      std::to_string(frames),
+                                      "--size",
+                                      "960x540",
+                                      "--input",
+                                      input,
+                                      "--audio-out",
+                                      dir.file("sound.wav")};
         for (const auto& [name, frame] : screenshots) {
-            for (const std::string& arg : {std::string("--screenshot"), dir.file(name), std::string("--screenshot-frame"), std::to_string(frame)}) {
+            for (const std::string& arg : {std::string("--screenshot"), dir.file(name),
+                                           std::string("--screenshot-frame"), std::to_string(frame)}) {
                 argv.push_back(arg);
             }
         }
@@ -200,21 +222,24 @@ protected:
 // The round of play that scripts/demo.sh shows headless (examples/demo/play-round.txt).
 TEST_F(DemoGameTest, TheRoundLogsInSolvesThePuzzleCountsTheScoreAndRestartsIntoTheUpdate) {
     auto server = serve();
-    auto client = start(*server, kExample + "/play-round.txt", 275, {{"box.png", 135}, {"lobby.png", 170}, {"updated.png", 270}});
+    auto client =
+        start(*server, kExample + "/play-round.txt", 275, {{"box.png", 135}, {"lobby.png", 170}, {"updated.png", 270}});
     expectACleanEnd(*client);
     const std::string& output = client->output();
     const auto t = transcriptOf(output);
 
     // Start-up, login, lobby.
-    expectInOrder(t, {"scripts of release 1.0.0 started; version.txt says 1.0.0", "resource check: the persistent copy needs nothing",
-                      "sound: music bgm_main, sound on (stored \"voice\" 0)",
-                      "screen shows the login window: Demo Game 演示游戏, account newcomer, release 1.0.0",
-                      "player clicks Login (click sound at ", "connecting to 127.0.0.1:", "connected; logging in as newcomer",
-                      "logged in as newcomer: player 1001, level 1, score 0, gold 100; heartbeat every 1 s",
-                      "screen shows the lobby: newcomer, level 1, score 0, release 1.0.0"});
-    for (const char* line : {"screen shows the news: Welcome to the demo game! 欢迎! / Drag each piece onto its slot",
-                             "screen shows the shop: Iron Sword 120, Oak Shield 90, Red Potion 15", "heartbeat 2 answered",
-                             "the server offers release 1.1.0", "screen shows the Update button: release 1.1.0 is out"}) {
+    expectInOrder(
+        t, {"scripts of release 1.0.0 started; version.txt says 1.0.0",
+            "resource check: the persistent copy needs nothing", "sound: music bgm_main, sound on (stored \"voice\" 0)",
+            "screen shows the login window: Demo Game 演示游戏, account newcomer, release 1.0.0",
+            "player clicks Login (click sound at ", "connecting to 127.0.0.1:", "connected; logging in as newcomer",
+            "logged in as newcomer: player 1001, level 1, score 0, gold 100; heartbeat every 1 s",
+            "screen shows the lobby: newcomer, level 1, score 0, release 1.0.0"});
+    for (const char* line :
+         {"screen shows the news: Welcome to the demo game! 欢迎! / Drag each piece onto its slot",
+          "screen shows the shop: Iron Sword 120, Oak Shield 90, Red Potion 15", "heartbeat 2 answered",
+          "the server offers release 1.1.0", "screen shows the Update button: release 1.1.0 is out"}) {
         EXPECT_GE(find(t, line), 0) << line << " missing from:\n" << joined(t);
     }
     // The native bridge: the desktop activity answers when the runner has Java.
@@ -225,41 +250,63 @@ TEST_F(DemoGameTest, TheRoundLogsInSolvesThePuzzleCountsTheScoreAndRestartsIntoT
     }
 
     // The puzzle, the score counted up, the sound switch, the bonus, leaving and reconnecting.
-    expectInOrder(t, {"player drops Sun 太阳 on the Sun 太阳 slot", "screen shows Sun 太阳 in its slot (sprite piece_sun.png): 1 of 3 matched",
-                      "score now 100, rank 1", "score: counting from 0 to 100", "player drops Moon 月亮 on the Star 星星 slot",
-                      "screen shows Moon 月亮 back in its place: no match", "player drops Moon 月亮 on the Moon 月亮 slot",
-                      "2 of 3 matched", "player drops Star 星星 on the Star 星星 slot", "3 of 3 matched", "screen shows the puzzle solved",
-                      "player switches the sound off", "screen shows the sound switch off; stored \"voice\" is 1",
-                      "player switches the sound on", "screen shows the sound switch on; stored \"voice\" is 0", "player clicks Bonus",
-                      "score now 350, rank 1", "score: counting from 300 to 350", "player clicks Leave",
-                      "goodbye: See you soon!", "disconnected after the goodbye",
-                      "screen shows a message: You left 已离开: See you soon! · Reconnect to play on", "player clicks Reconnect",
-                      "logged in as newcomer: player 1001, level 1, score 350", "screen shows the lobby again"});
+    expectInOrder(t, {"player drops Sun 太阳 on the Sun 太阳 slot",
+                      "screen shows Sun 太阳 in its slot (sprite piece_sun.png): 1 of 3 matched",
+                      "score now 100, rank 1",
+                      "score: counting from 0 to 100",
+                      "player drops Moon 月亮 on the Star 星星 slot",
+                      "screen shows Moon 月亮 back in its place: no match",
+                      "player drops Moon 月亮 on the Moon 月亮 slot",
+                      "2 of 3 matched",
+                      "player drops Star 星星 on the Star 星星 slot",
+                      "3 of 3 matched",
+                      "screen shows the puzzle solved",
+                      "player switches the sound off",
+                      "screen shows the sound switch off; stored \"voice\" is 1",
+                      "player switches the sound on",
+                      "screen shows the sound switch on; stored \"voice\" is 0",
+                      "player clicks Bonus",
+                      "score now 350, rank 1",
+                      "score: counting from 300 to 350",
+                      "player clicks Leave",
+                      "goodbye: See you soon!",
+                      "disconnected after the goodbye",
+                      "screen shows a message: You left 已离开: See you soon! · Reconnect to play on",
+                      "player clicks Reconnect",
+                      "logged in as newcomer: player 1001, level 1, score 350",
+                      "screen shows the lobby again"});
     // One count at a time, each to the score of its start: the label ends at 350 before the update.
-    expectInOrder(t, {"score: counting from 0 to 100", "screen shows the score 100", "screen shows the score 350", "player clicks Update"});
+    expectInOrder(t, {"score: counting from 0 to 100", "screen shows the score 100", "screen shows the score 350",
+                      "player clicks Update"});
     // The framework's own lines for the drops: three matches and the one that did not fit.
     EXPECT_EQ(count(output, "INFO 信息匹配成功\n"), 3u) << output;
     EXPECT_EQ(count(output, "INFO 信息匹配失败\n"), 1u) << output;
-    EXPECT_LT(output.find("INFO 信息匹配成功\n"), output.find("player drops Sun")) << "the drop is compared before the end of the drag";
+    EXPECT_LT(output.find("INFO 信息匹配成功\n"), output.find("player drops Sun"))
+        << "the drop is compared before the end of the drag";
 
     // The hot update: downloaded with sendGet, written (version.txt last), the restart, release 1.1.0.
     expectInOrder(t, {"player clicks Update", "update: 3 of the 13 files of release 1.1.0 differ from this copy",
                       "update: downloaded Android/lua/lua_demo.bundle", "update: downloaded Android/signed_files.sig",
-                      "update: downloaded Android/signed_files.txt", "update: wrote 3 files, then files.txt, then version.txt (1.1.0)",
-                      "goodbye: See you soon!", "restarting into release 1.1.0", "scripts of release 1.1.0 started; version.txt says 1.1.0",
+                      "update: downloaded Android/signed_files.txt",
+                      "update: wrote 3 files, then files.txt, then version.txt (1.1.0)", "goodbye: See you soon!",
+                      "restarting into release 1.1.0", "scripts of release 1.1.0 started; version.txt says 1.1.0",
                       "logging in again after the update", "logged in as newcomer: player 1001, level 1, score 350",
                       "the server offers release 1.1.0: this copy (1.1.0) is current",
                       "screen shows the lobby: newcomer, level 1, score 350, release 1.1.0"});
-    EXPECT_EQ(output.find("not used ("), std::string::npos) << "every downloaded script passed the signature check\n" << output;
+    EXPECT_EQ(output.find("not used ("), std::string::npos) << "every downloaded script passed the signature check\n"
+                                                            << output;
     EXPECT_EQ(find(t, "failed their signature check"), -1) << joined(t);
     EXPECT_EQ(FileSystem::readFile(dir.file("player/version.txt")), "1.1.0\n");
-    EXPECT_EQ(FileSystem::readFile(dir.file("player/Android/lua/lua_demo.bundle")), FileSystem::readFile(kBuilt + "/update/Android/lua/lua_demo.bundle"));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("player/update-staging"))) << "the staged update goes once it is installed";
+    EXPECT_EQ(FileSystem::readFile(dir.file("player/Android/lua/lua_demo.bundle")),
+              FileSystem::readFile(kBuilt + "/update/Android/lua/lua_demo.bundle"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("player/update-staging")))
+        << "the staged update goes once it is installed";
 
     // The message over the lobby after leaving: its Reconnect button, the dimmed lobby beneath.
     const Picture box = picture(dir.file("box.png"));
     EXPECT_TRUE(mostly(box, reconnectButton.x, reconnectButton.y, 2));
-    EXPECT_FALSE(mostly(box, updateButton.x, updateButton.y, 1, 80)) << "the lobby's Update button lies under the dark veil";
+    EXPECT_FALSE(mostly(box, updateButton.x, updateButton.y, 1, 80))
+        << "the lobby's Update button lies under the dark veil";
     // The lobby of release 1.0.0 once the round is played: each slot shows its piece's sprite,
     // the pieces are gone from below, the buttons and the reward icon show.
     const Picture lobby = picture(dir.file("lobby.png"));
@@ -295,8 +342,9 @@ TEST_F(DemoGameTest, TheRoundLogsInSolvesThePuzzleCountsTheScoreAndRestartsIntoT
 
     server->stop();
     const std::string& log = server->process().output();
-    for (const char* line : {"login 'newcomer' (client 1.0.0)", "login 'newcomer' (client 1.1.0)", "http GET /news -> 200",
-                             "http GET /update/Android/lua/lua_demo.bundle -> 200", "closed (goodbye)"}) {
+    for (const char* line :
+         {"login 'newcomer' (client 1.0.0)", "login 'newcomer' (client 1.1.0)", "http GET /news -> 200",
+          "http GET /update/Android/lua/lua_demo.bundle -> 200", "closed (goodbye)"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
 }
@@ -316,13 +364,16 @@ TEST_F(DemoGameTest, ALostConnectionShowsAMessageAndReconnectWorksOnceTheServerI
     auto again = serve({"--tcp-port", std::to_string(port)});
     expectACleanEnd(*client);
     const auto t = transcriptOf(client->output());
-    expectInOrder(t, {"logged in as newcomer: player 1001", "screen shows the lobby: ", "the connection to the server was lost",
-                      "screen shows a message: Connection lost 连接已断开: The server closed the connection.", "player clicks Reconnect",
-                      "cannot connect to 127.0.0.1:" + std::to_string(port) + " (socket error 111)",
-                      "message says: the server at 127.0.0.1:" + std::to_string(port) + " cannot be reached (socket error 111) · 无法连接",
-                      "player clicks Reconnect", "connected; logging in as newcomer", "logged in as newcomer: player 1001",
-                      "screen shows the lobby again"});
-    EXPECT_TRUE(mostly(picture(dir.file("lost.png")), reconnectButton.x, reconnectButton.y, 2)) << "the message's Reconnect button";
+    expectInOrder(
+        t, {"logged in as newcomer: player 1001", "screen shows the lobby: ", "the connection to the server was lost",
+            "screen shows a message: Connection lost 连接已断开: The server closed the connection.",
+            "player clicks Reconnect", "cannot connect to 127.0.0.1:" + std::to_string(port) + " (socket error 111)",
+            "message says: the server at 127.0.0.1:" + std::to_string(port) +
+                " cannot be reached (socket error 111) · 无法连接",
+            "player clicks Reconnect", "connected; logging in as newcomer", "logged in as newcomer: player 1001",
+            "screen shows the lobby again"});
+    EXPECT_TRUE(mostly(picture(dir.file("lost.png")), reconnectButton.x, reconnectButton.y, 2))
+        << "the message's Reconnect button";
 }
 
 // The update killed with SIGKILL between its steps (the config's "stopUpdateAfter" holds it there),
@@ -335,10 +386,11 @@ TEST_F(DemoGameTest, AnUpdateKilledBetweenItsStepsIsFinishedOrClearedAtTheNextSt
         const char* stoppedAfter;
         const char* atTheNextStart;  // empty: the staged update is finished
     } cases[] = {
-        {2, "update-staging/Android/lua/lua_demo.bundle", "update: removed a download that was cut short (update-staging/)"},
+        {2, "update-staging/Android/lua/lua_demo.bundle",
+         "update: removed a download that was cut short (update-staging/)"},
         {5, "update-staging/version.txt", ""},
         {6, "Android/lua/lua_demo.bundle", ""},
-        {8, "Android/signed_files.txt", ""},  // the new scripts and their signed lists in place, the old lists
+        {8, "Android/signed_files.txt", ""}, // the new scripts and their signed lists in place, the old lists
         {9, "files.txt", ""},
         {10, "version.txt", "update: release 1.1.0 was installed; removed update-staging/"},
     };
@@ -349,8 +401,10 @@ TEST_F(DemoGameTest, AnUpdateKilledBetweenItsStepsIsFinishedOrClearedAtTheNextSt
     for (const auto& c : cases) {
         SCOPED_TRACE("stopped after step " + std::to_string(c.step));
         player = "player-" + std::to_string(c.step);
-        auto first = start(*server, dir.file("click-update.txt"), 1200, {}, ", \"stopUpdateAfter\": " + std::to_string(c.step));
-        const std::string stopped = "update: stopped after step " + std::to_string(c.step) + " (" + c.stoppedAfter + ")";
+        auto first =
+            start(*server, dir.file("click-update.txt"), 1200, {}, ", \"stopUpdateAfter\": " + std::to_string(c.step));
+        const std::string stopped =
+            "update: stopped after step " + std::to_string(c.step) + " (" + c.stoppedAfter + ")";
         ASSERT_TRUE(first->waitForOutput(stopped, 30000ms)) << first->output();
         first.reset();  // SIGKILL, as the destructor does
 
@@ -363,28 +417,34 @@ TEST_F(DemoGameTest, AnUpdateKilledBetweenItsStepsIsFinishedOrClearedAtTheNextSt
                 expectInOrder(t, {"scripts of release 1.1.0 started; version.txt says 1.1.0", c.atTheNextStart,
                                   "screen shows the login window: Demo Game 演示游戏, account newcomer, release 1.1.0"});
             } else {
-                expectInOrder(t, {"scripts of release ", "update: finishing the update to release 1.1.0 that was cut short (3 files staged)",
-                                  "update: wrote 3 files, then files.txt, then version.txt (1.1.0); removed update-staging/",
-                                  "restarting into release 1.1.0", "scripts of release 1.1.0 started; version.txt says 1.1.0",
-                                  "screen shows the login window: Demo Game 演示游戏, account newcomer, release 1.1.0"});
+                expectInOrder(
+                    t, {"scripts of release ",
+                        "update: finishing the update to release 1.1.0 that was cut short (3 files staged)",
+                        "update: wrote 3 files, then files.txt, then version.txt (1.1.0); removed update-staging/",
+                        "restarting into release 1.1.0", "scripts of release 1.1.0 started; version.txt says 1.1.0",
+                        "screen shows the login window: Demo Game 演示游戏, account newcomer, release 1.1.0"});
             }
             EXPECT_EQ(FileSystem::readFile(persistent + "/version.txt"), "1.1.0\n");
-            EXPECT_EQ(FileSystem::readFile(persistent + "/files.txt"), FileSystem::readFile(kBuilt + "/update/files.txt"));
+            EXPECT_EQ(FileSystem::readFile(persistent + "/files.txt"),
+                      FileSystem::readFile(kBuilt + "/update/files.txt"));
             EXPECT_EQ(FileSystem::readFile(persistent + "/Android/lua/lua_demo.bundle"),
                       FileSystem::readFile(kBuilt + "/update/Android/lua/lua_demo.bundle"));
             // Before the update is finished a new bundle may lie beside the old signed list, and the
             // runner takes the built-in copy; after it, every script is signed.
             const std::string& output = again->output();
-            EXPECT_EQ(output.find("not used (", output.find("scripts of release 1.1.0 started")), std::string::npos) << output;
+            EXPECT_EQ(output.find("not used (", output.find("scripts of release 1.1.0 started")), std::string::npos)
+                << output;
         } else {
             expectInOrder(t, {"scripts of release 1.0.0 started; version.txt says 1.0.0", c.atTheNextStart,
                               "screen shows the login window: Demo Game 演示游戏, account newcomer, release 1.0.0"});
-            EXPECT_FALSE(std::filesystem::exists(persistent + "/Android/lua/lua_demo.bundle")) << "nothing was installed";
+            EXPECT_FALSE(std::filesystem::exists(persistent + "/Android/lua/lua_demo.bundle"))
+                << "nothing was installed";
         }
         EXPECT_EQ(find(t, "failed their signature check"), -1) << joined(t);
         EXPECT_EQ(find(t, "was cut short; it is offered again"), -1) << joined(t);
         EXPECT_FALSE(std::filesystem::exists(persistent + "/update-staging"));
-        EXPECT_EQ(FileSystem::readFile(persistent + "/settings.json").find("refused"), std::string::npos) << "no release refused";
+        EXPECT_EQ(FileSystem::readFile(persistent + "/settings.json").find("refused"), std::string::npos)
+            << "no release refused";
     }
 }
 

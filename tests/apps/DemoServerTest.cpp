@@ -89,16 +89,20 @@ public:
     }
     ~GameConnection() { ::close(fd_); }
     bool connected() const { return connected_; }
-    void send(const Bytes& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+    void send(const Bytes& bytes) {
+        ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
 
     // The next packet, or nothing when none came within the timeout or the server closed.
     std::optional<Packet> next(std::chrono::milliseconds timeout = 3000ms) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (true) {
             if (buffer_.size() >= 4) {
-                const int length = static_cast<unsigned char>(buffer_[0]) | (static_cast<unsigned char>(buffer_[1]) << 8);
+                const int length =
+                    static_cast<unsigned char>(buffer_[0]) | (static_cast<unsigned char>(buffer_[1]) << 8);
                 if (buffer_.size() >= static_cast<std::size_t>(length) + 2) {
-                    Packet p{static_cast<std::int16_t>(static_cast<unsigned char>(buffer_[2]) | (static_cast<unsigned char>(buffer_[3]) << 8)),
+                    Packet p{static_cast<std::int16_t>(static_cast<unsigned char>(buffer_[2]) |
+                                                       (static_cast<unsigned char>(buffer_[3]) << 8)),
                              buffer_.substr(4, static_cast<std::size_t>(length) - 2)};
                     buffer_.erase(0, static_cast<std::size_t>(length) + 2);
                     return p;
@@ -110,7 +114,8 @@ public:
     // The next packet with id `id`, passing over others (pushes may come in between).
     std::optional<Packet> nextWithId(int id, std::chrono::milliseconds timeout = 3000ms) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (auto p = next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()))) {
+        while (auto p = next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                   std::chrono::steady_clock::now()))) {
             if (p->id == id) return p;
         }
         return std::nullopt;
@@ -126,7 +131,8 @@ public:
 private:
     bool fill(std::chrono::steady_clock::time_point deadline) {
         if (closed_) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return false;
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
@@ -258,7 +264,9 @@ TEST(DemoServerTest, LoginHeartbeatShopScoreAndGoodbye) {
     Fields beat(answer->body);
     EXPECT_EQ(beat.i32(), 7);
     const std::int64_t serverMillis = beat.i64();
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_LT(std::abs(now - serverMillis), 60000) << "the server's clock in milliseconds since 1970";
 
     answer = c.nextWithId(103);
@@ -299,8 +307,9 @@ TEST(DemoServerTest, LoginHeartbeatShopScoreAndGoodbye) {
 
     server.stop();
     const std::string& log = server.process().output();
-    for (const char* line : {"tcp #1 login 'alice' (client 1.0.0) -> player 1001", "tcp #1 heartbeat 7", "tcp #1 shop list -> 3 items",
-                             "tcp #1 score +250 -> 250 (rank 1)", "tcp #1 goodbye", "tcp #1 closed (goodbye)"}) {
+    for (const char* line :
+         {"tcp #1 login 'alice' (client 1.0.0) -> player 1001", "tcp #1 heartbeat 7", "tcp #1 shop list -> 3 items",
+          "tcp #1 score +250 -> 250 (rank 1)", "tcp #1 goodbye", "tcp #1 closed (goodbye)"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
 }
@@ -320,7 +329,8 @@ TEST(DemoServerTest, RequestsItCannotServeAreAnsweredWithAnError) {
         {"unknown id", true, packet(77, "xy"), 199, 77, "unknown message id 77"},
         {"body too long", true, packet(2, le32(1) + "!"), 199, 2, "malformed body: 1 bytes after the last field"},
         {"body too short", true, packet(4, "ab"), 199, 4, "malformed body: the body ends before a 32-bit number"},
-        {"text past the end", false, packet(1, le16(50) + "abc"), 199, 1, "malformed body: the body ends before the text its count announces"},
+        {"text past the end", false, packet(1, le16(50) + "abc"), 199, 1,
+         "malformed body: the body ends before the text its count announces"},
         {"negative score", true, packet(4, le32(-5)), 199, 4, "points must be 0 to 1000000"},
         {"bad account", false, packet(1, loginBody("a b")), 101, 0, "the account may hold only letters"},
         {"empty account", false, packet(1, loginBody("")), 101, 0, "the account is empty"},
@@ -392,7 +402,8 @@ TEST(DemoServerTest, AClientSilentForThreeHeartbeatsIsClosed) {
     GameConnection c(server.tcpPort());
     EXPECT_TRUE(c.closedByServer(3000ms));
     server.stop();
-    EXPECT_NE(server.process().output().find("closed (silent for 0.3 s)"), std::string::npos) << server.process().output();
+    EXPECT_NE(server.process().output().find("closed (silent for 0.3 s)"), std::string::npos)
+        << server.process().output();
 }
 
 // ---- news and the update over HTTP ----

@@ -25,18 +25,26 @@ Result run(const std::string& command) { return testsupport::runShellCommand(com
 using Rgb = std::array<int, 3>;
 
 // A node whose rectangle has its top-left corner at (x, top) of the 1280 × 720 design (y down).
-std::string node(const std::string& name, int x, int top, int w, int h, const std::string& components, const std::string& children = "") {
-    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], )" +
-           R"("anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(720 - top - h) + R"(], "sizeDelta": [)" + std::to_string(w) +
-           ", " + std::to_string(h) + R"(]}, "components": [)" + components + R"(], "children": [)" + children + "]}";
+std::string node(const std::string& name, int x, int top, int w, int h, const std::string& components,
+                 const std::string& children = "") {
+    return R"({"name": ")" + name +
+           R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], )" +
+           R"("anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(720 - top - h) +
+           R"(], "sizeDelta": [)" + std::to_string(w) + ", " + std::to_string(h) + R"(]}, "components": [)" +
+           components + R"(], "children": [)" + children + "]}";
 }
 
 // A toggle whose on-graphic "Check" is a green square inside it.
 std::string toggle(const std::string& name, int x, int top) {
-    const std::string check = R"({"name": "Check", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -40]},)"
-                              R"( "components": [{"type": "Image", "color": [0, 1, 0, 1]}]})";
-    return node(name, x, top, 200, 100,
-                R"({"type": "Image", "color": [0.8, 0.8, 0.8, 1]}, {"type": "Toggle", "onGraphic": "Check", "colors": {"fadeSeconds": 0}})", check);
+    const std::string check =
+        R"({"name": "Check", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+          "sizeDelta": [-40, -40]},)"
+        R"( "components": [{"type": "Image", "color": [0, 1, 0, 1]}]})";
+    return node(
+        name, x, top, 200, 100,
+        R"({"type": "Image", "color": [0.8, 0.8, 0.8, 1]}, {"type": "Toggle", "onGraphic": "Check",
+          "colors": {"fadeSeconds": 0}})",
+        check);
 }
 
 // A game whose Main spawns a panel into layer1: two toggles, a button that turns red while pressed,
@@ -46,19 +54,26 @@ class DesktopRunTest : public ::testing::Test {
 protected:
     DesktopRunTest() {
         const std::string panel =
-            R"({"name": "Panel", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},)"
+            R"({"name": "Panel", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+              "sizeDelta": [0, 0]},)"
             R"( "components": [{"type": "Image", "color": [0.3, 0.3, 0.3, 1]}], "children": [)" +
             toggle("Sound", 100, 100) + "," + toggle("Music", 100, 300) + "," +
-            node("Ok", 900, 100, 200, 100,
-                 R"({"type": "Image"}, {"type": "Button", "colors": {"pressed": [1, 0, 0, 1], "highlighted": [1, 1, 1, 1], "selected": [1, 1, 1, 1], "fadeSeconds": 0}})") +
-            "," + node("Label", 700, 500, 500, 100, R"({"type": "Text", "text": "信息匹配成功", "fontSize": 60, "color": [1, 1, 1, 1]})") + "]}";
+            node(
+                "Ok", 900, 100, 200, 100,
+                R"({"type": "Image"}, {"type": "Button", "colors": {"pressed": [1, 0, 0, 1],
+                  "highlighted": [1, 1, 1, 1], "selected": [1, 1, 1, 1], "fadeSeconds": 0}})") +
+            "," +
+            node("Label", 700, 500, 500, 100,
+                 R"({"type": "Text", "text": "信息匹配成功", "fontSize": 60, "color": [1, 1, 1, 1]})") +
+            "]}";
         dir.write("src/panel/Panel.template", panel);
-        dir.write("src/lua/Main.lua", "function Main()\n"
-                                      "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
-                                      "  local bundle = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/panel')\n"
-                                      "  bundle:LoadAsset('Panel.template'):Spawn(layer1)\n"
-                                      "  print('panel shown')\n"
-                                      "end\n");
+        dir.write("src/lua/Main.lua",
+                  "function Main()\n"
+                  "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
+                  "  local bundle = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/panel')\n"
+                  "  bundle:LoadAsset('Panel.template'):Spawn(layer1)\n"
+                  "  print('panel shown')\n"
+                  "end\n");
         const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
         EXPECT_EQ(built.status, 0) << built.output;
         // Screen positions from the top-left corner, in pixels of the 640 × 360 screen.
@@ -75,18 +90,20 @@ protected:
                                "17 release 500 75\n");
     }
     Result runGame(const std::string& prefix, const std::string& args) {
-        return run(prefix + std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") + " --persistent " + dir.file("p") +
-                   " --jvm none --size 640x360 --fixed-delta 0.016666 " + args);
+        return run(prefix + std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") + " --persistent " +
+                   dir.file("p") + " --jvm none --size 640x360 --fixed-delta 0.016666 " + args);
     }
     std::shared_ptr<bundle::Sprite> picture(const std::string& file) {
         return bundle::Sprite::decodePng(file, "", engine::FileSystem::readFile(dir.file(file)));
     }
     static ::testing::AssertionResult pixelIs(const bundle::Sprite& p, int x, int y, Rgb want, int tolerance = 3) {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width()) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width()) + static_cast<std::size_t>(x)) * 4;
         const Rgb got{p.pixels()[i], p.pixels()[i + 1], p.pixels()[i + 2]};
         for (int c = 0; c < 3; ++c) {
             if (std::abs(got[c] - want[c]) > tolerance) {
-                return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << got[0] << "," << got[1] << "," << got[2];
+                return ::testing::AssertionFailure()
+                       << "(" << x << ", " << y << ") is " << got[0] << "," << got[1] << "," << got[2];
             }
         }
         return ::testing::AssertionSuccess();
@@ -117,9 +134,9 @@ protected:
 const Rgb grey{77, 77, 77};
 
 TEST_F(DesktopRunTest, ScreenshotsNeedNoDisplayAndShowTheScriptsWindows) {
-    const Result r = runGame("env -u DISPLAY -u WAYLAND_DISPLAY ",
-                             "--frames 12 --screenshot " + dir.file("a.png") + " --screenshot-frame 9 --screenshot " + dir.file("b.png") +
-                                 " --screenshot-frame 12");
+    const Result r = runGame("env -u DISPLAY -u WAYLAND_DISPLAY ", "--frames 12 --screenshot " + dir.file("a.png") +
+                                                                       " --screenshot-frame 9 --screenshot " +
+                                                                       dir.file("b.png") + " --screenshot-frame 12");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO screenshot " + dir.file("a.png") + " (640x360)"), std::string::npos) << r.output;
     const auto a = picture("a.png");
@@ -135,9 +152,10 @@ TEST_F(DesktopRunTest, ScreenshotsNeedNoDisplayAndShowTheScriptsWindows) {
 }
 
 TEST_F(DesktopRunTest, AnInputFileClicksATogglePressesAButtonAndADragAwayClicksNothing) {
-    const Result r = runGame("env -u DISPLAY ", "--frames 20 --input " + dir.file("input.txt") + " --screenshot " + dir.file("before.png") +
-                                                    " --screenshot-frame 9 --screenshot " + dir.file("held.png") + " --screenshot-frame 16" +
-                                                    " --screenshot " + dir.file("after.png") + " --screenshot-frame 20");
+    const Result r = runGame("env -u DISPLAY ", "--frames 20 --input " + dir.file("input.txt") + " --screenshot " +
+                                                    dir.file("before.png") + " --screenshot-frame 9 --screenshot " +
+                                                    dir.file("held.png") + " --screenshot-frame 16" + " --screenshot " +
+                                                    dir.file("after.png") + " --screenshot-frame 20");
     ASSERT_EQ(r.status, 0) << r.output;
     const auto before = picture("before.png");
     EXPECT_TRUE(pixelIs(*before, 100, 75, {204, 204, 204}));
@@ -151,12 +169,14 @@ TEST_F(DesktopRunTest, AnInputFileClicksATogglePressesAButtonAndADragAwayClicksN
 TEST_F(DesktopRunTest, AScreenshotOfAFrameTheRunNeverReachesFailsIt) {
     const Result r = runGame("", "--frames 10 --screenshot " + dir.file("late.png") + " --screenshot-frame 11");
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("ERROR screenshot " + dir.file("late.png") + " of frame 11 not taken: the run ended after frame 10"),
+    EXPECT_NE(r.output.find("ERROR screenshot " + dir.file("late.png") +
+                            " of frame 11 not taken: the run ended after frame 10"),
               std::string::npos)
         << r.output;
     const Result unwritable = runGame("", "--frames 10 --screenshot /nonexistent/dir/x.png --screenshot-frame 10");
     EXPECT_EQ(unwritable.status, 1) << unwritable.output;
-    EXPECT_NE(unwritable.output.find("screenshot '/nonexistent/dir/x.png' cannot be written"), std::string::npos) << unwritable.output;
+    EXPECT_NE(unwritable.output.find("screenshot '/nonexistent/dir/x.png' cannot be written"), std::string::npos)
+        << unwritable.output;
 }
 
 TEST_F(DesktopRunTest, ABadInputFileIsRefusedBeforeTheRunWithItsLine) {
@@ -166,7 +186,8 @@ TEST_F(DesktopRunTest, ABadInputFileIsRefusedBeforeTheRunWithItsLine) {
     EXPECT_NE(r.output.find(dir.file("bad.txt") + " line 2: unknown action 'tap'"), std::string::npos) << r.output;
     r = runGame("", "--frames 10 --input " + dir.file("missing.txt"));
     EXPECT_EQ(r.status, 2) << r.output;
-    EXPECT_NE(r.output.find("input file '" + dir.file("missing.txt") + "' cannot be read"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("input file '" + dir.file("missing.txt") + "' cannot be read"), std::string::npos)
+        << r.output;
 }
 
 // Drag and drop as an input file makes it: a panel with a red Gem that can be dragged, a grey
@@ -179,35 +200,44 @@ protected:
         dir.write("drag/art/slot.png", testmedia::png(8, 8, 0x808080ffu));
         dir.write("drag/art/coin.png", testmedia::png(8, 8, 0x0000ffffu));
         const auto widget = [](const std::string& sprite, bool drag, const std::string& matching) {
-            return R"({"type": "Image", "sprite": {"bundle": "art", "asset": ")" + sprite + R"("}}, {"type": "WidgetForDrag", "drag": )" +
-                   (drag ? "true" : "false") + R"(, "matching": ")" + matching + R"("})";
+            return R"({"type": "Image", "sprite": {"bundle": "art", "asset": ")" + sprite +
+                   R"("}}, {"type": "WidgetForDrag", "drag": )" + (drag ? "true" : "false") + R"(, "matching": ")" +
+                   matching + R"("})";
         };
-        dir.write("drag/panel/Panel.template",
-                  R"({"name": "Panel", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},)"
-                  R"( "components": [{"type": "Image", "color": [0.3, 0.3, 0.3, 1]}], "children": [)" +
-                      node("Gem", 100, 100, 200, 200, widget("gem", true, "gem")) + "," + node("Slot", 900, 100, 200, 200, widget("slot", false, "gem")) +
-                      "," + node("Coin", 500, 400, 200, 200, widget("coin", false, "coin")) + "]}");
-        dir.write("drag/lua/Main.lua", "function Main()\n"
-                                       "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
-                                       "  Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/art')\n"
-                                       "  local bundle = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/panel')\n"
-                                       "  bundle:LoadAsset('Panel.template'):Spawn(layer1)\n"
-                                       "end\n");
-        const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("drag") + " " + dir.file("drag-builtin"));
+        dir.write(
+            "drag/panel/Panel.template",
+            R"({"name": "Panel", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+              "sizeDelta": [0, 0]},)"
+            R"( "components": [{"type": "Image", "color": [0.3, 0.3, 0.3, 1]}], "children": [)" +
+                node("Gem", 100, 100, 200, 200, widget("gem", true, "gem")) + "," +
+                node("Slot", 900, 100, 200, 200, widget("slot", false, "gem")) + "," +
+                node("Coin", 500, 400, 200, 200, widget("coin", false, "coin")) + "]}");
+        dir.write("drag/lua/Main.lua",
+                  "function Main()\n"
+                  "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
+                  "  Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/art')\n"
+                  "  local bundle = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/panel')\n"
+                  "  bundle:LoadAsset('Panel.template'):Spawn(layer1)\n"
+                  "end\n");
+        const Result built =
+            run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("drag") + " " + dir.file("drag-builtin"));
         EXPECT_EQ(built.status, 0) << built.output;
         // Gem's centre is (100, 100) on the screen, Slot's (500, 100), Coin's (300, 250).
-        dir.write("drag.txt", "10 press 100 100\n11 move 115 100\n12 move 200 170\n13 move 300 250\n14 release 300 250\n"
-                              "20 press 100 100\n21 move 115 100\n22 move 300 100\n23 move 480 100\n24 move 500 100\n26 release 500 100\n");
+        dir.write("drag.txt",
+                  "10 press 100 100\n11 move 115 100\n12 move 200 170\n13 move 300 250\n14 release 300 250\n"
+                  "20 press 100 100\n21 move 115 100\n22 move 300 100\n23 move 480 100\n24 move 500 100\n26 release "
+                  "500 100\n");
     }
     Result runDrag(const std::string& args) {
-        return run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("drag-builtin") + " --persistent " + dir.file("dp") +
-                   " --jvm none --size 640x360 --fixed-delta 0.016666 --input " + dir.file("drag.txt") + " " + args);
+        return run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("drag-builtin") + " --persistent " +
+                   dir.file("dp") + " --jvm none --size 640x360 --fixed-delta 0.016666 --input " +
+                   dir.file("drag.txt") + " " + args);
     }
 };
 
 TEST_F(DragRunTest, AnInputFileDragsAWidgetOntoItsMatchAndTheTargetShowsItsSprite) {
-    const Result r = runDrag("--frames 30 --screenshot " + dir.file("dragging.png") + " --screenshot-frame 25 --screenshot " +
-                             dir.file("after.png") + " --screenshot-frame 30");
+    const Result r = runDrag("--frames 30 --screenshot " + dir.file("dragging.png") +
+                             " --screenshot-frame 25 --screenshot " + dir.file("after.png") + " --screenshot-frame 30");
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string matched = "INFO 信息匹配成功\n";
     const auto mismatch = r.output.find("INFO 信息匹配失败\n");
@@ -254,14 +284,16 @@ TEST_F(DesktopRunTest, ComponentsAddedFromAScriptShow) {
             print("no such type: " .. tostring(select(2, pcall(gone.AddComponent, gone, "Sparkle"))))
         end)");
     ASSERT_EQ(run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("made")).status, 0);
-    const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("made") + " --persistent " + dir.file("p2") +
-                         " --jvm none --size 640x360 --fixed-delta 0.016666 --frames 10 --screenshot " +
-                         dir.file("made.png") + " --screenshot-frame 10");
+    const Result r =
+        run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("made") + " --persistent " + dir.file("p2") +
+            " --jvm none --size 640x360 --fixed-delta 0.016666 --frames 10 --screenshot " + dir.file("made.png") +
+            " --screenshot-frame 10");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("added Red 8"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("removed true"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(R"(refused: AddComponent Text: unknown field "fontsize")"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find(R"(no such type: AddComponent: no component type is named "Sparkle")"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(R"(no such type: AddComponent: no component type is named "Sparkle")"), std::string::npos)
+        << r.output;
     const auto p = picture("made.png");
     ASSERT_NE(p, nullptr);
     // Design units are half pixels; the boxes stand 200 units up from the bottom of the 720.
@@ -289,7 +321,8 @@ TEST_F(DragRunTest, TenPixelsFromThePressStartADragAndNineDoNot) {
 TEST_F(DesktopRunTest, InAWindowTheInputFileAndTheScreenshotWorkTheSame) {
     testsupport::XvfbDisplay display(1024, 768);
     ASSERT_TRUE(display.running()) << display.error();
-    const Result r = runGame("DISPLAY=" + display.name() + " ", "--window --frames 20 --input " + dir.file("input.txt") + " --screenshot " +
+    const Result r = runGame("DISPLAY=" + display.name() + " ", "--window --frames 20 --input " +
+                                                                    dir.file("input.txt") + " --screenshot " +
                                                                     dir.file("window.png") + " --screenshot-frame 16");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO window: 640x360, renderer "), std::string::npos) << r.output;
@@ -307,27 +340,33 @@ TEST_F(DesktopRunTest, InAWindowTheInputFileAndTheScreenshotWorkTheSame) {
 TEST(DesktopTextRunTest, AHugeFontSizeIsNamedWithItsTextObject) {
     testsupport::TempDir dir;
     const std::string rect = R"("transform": {"type": "UiTransform", "sizeDelta": [400, 100]})";
-    dir.write("src/texts/Huge.template", R"({"name": "Huge", )" + rect + R"(, "children": [{"name": "Title", )" + rect +
-                                             R"(, "components": [{"type": "Text", "text": "big", "fontSize": 1000000}]}]})");
-    dir.write("src/texts/Label.template", R"({"name": "Label", )" + rect + R"(, "components": [{"type": "Text", "text": "hi", "fontSize": 40}]})");
-    dir.write("src/lua/Main.lua", "function Main()\n"
-                                  "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
-                                  "  local b = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/texts')\n"
-                                  "  local ok, err = pcall(function() return b:LoadAsset('Huge.template'):Spawn(layer1) end)\n"
-                                  "  print('huge: ' .. tostring(err))\n"
-                                  "  local text = b:LoadAsset('Label.template'):Spawn(layer1):GetComponent('Text')\n"
-                                  "  text.fontSize = 1000000\n"
-                                  "  print('label size ' .. text.fontSize)\n"
-                                  "end\n");
+    dir.write("src/texts/Huge.template",
+              R"({"name": "Huge", )" + rect + R"(, "children": [{"name": "Title", )" + rect +
+                  R"(, "components": [{"type": "Text", "text": "big", "fontSize": 1000000}]}]})");
+    dir.write("src/texts/Label.template",
+              R"({"name": "Label", )" + rect + R"(, "components": [{"type": "Text", "text": "hi", "fontSize": 40}]})");
+    dir.write("src/lua/Main.lua",
+              "function Main()\n"
+              "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
+              "  local b = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/texts')\n"
+              "  local ok, err = pcall(function() return b:LoadAsset('Huge.template'):Spawn(layer1) end)\n"
+              "  print('huge: ' .. tostring(err))\n"
+              "  local text = b:LoadAsset('Label.template'):Spawn(layer1):GetComponent('Text')\n"
+              "  text.fontSize = 1000000\n"
+              "  print('label size ' .. text.fontSize)\n"
+              "end\n");
     // Huge.template is refused by a checked build; this one shows how the game meets it.
-    const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin") + " --no-check");
+    const Result built =
+        run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin") + " --no-check");
     ASSERT_EQ(built.status, 0) << built.output;
-    const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") + " --persistent " + dir.file("p") +
-                         " --jvm none --size 640x360 --fixed-delta 0.016666 --frames 8 --screenshot " + dir.file("s.png") +
-                         " --screenshot-frame 8");
+    const Result r = run(std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") + " --persistent " +
+                         dir.file("p") + " --jvm none --size 640x360 --fixed-delta 0.016666 --frames 8 --screenshot " +
+                         dir.file("s.png") + " --screenshot-frame 8");
     EXPECT_EQ(r.status, 0) << r.output;
-    for (const char* line : {"template Huge.template at Huge/Title: component Text: field \"fontSize\" must be a whole number from 1 to 1000, not 1000000",
-                             "WARN Text on 'Label': font size 1000000 is above 1000, the largest a text is drawn at; it is drawn at 1000\n",
+    for (const char* line : {"template Huge.template at Huge/Title: component Text: field \"fontSize\" must be a whole "
+                             "number from 1 to 1000, not 1000000",
+                             "WARN Text on 'Label': font size 1000000 is above 1000, the largest a text is drawn at; "
+                             "it is drawn at 1000\n",
                              "INFO label size 1000\n"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
     }

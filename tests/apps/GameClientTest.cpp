@@ -47,9 +47,12 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         {{"--builtin", "b", "--persistent", "p", "--size", "640"}, "--size needs WIDTHxHEIGHT"},
         {{"--builtin", "b", "--persistent", "p", "--size", "0x480"}, "--size needs WIDTHxHEIGHT"},
         {{"--builtin", "b", "--persistent", "p", "--size", "640x99999"}, "--size needs WIDTHxHEIGHT"},
-        {{"--builtin", "b", "--persistent", "p", "--screenshot-frame", "0"}, "--screenshot-frame needs a frame number from 1"},
-        {{"--builtin", "b", "--persistent", "p", "--screenshot", "a.png"}, "each --screenshot needs its --screenshot-frame (1 files, 0 frames)"},
-        {{"--builtin", "b", "--persistent", "p", "--screenshot-frame", "3"}, "each --screenshot needs its --screenshot-frame (0 files, 1 frames)"},
+        {{"--builtin", "b", "--persistent", "p", "--screenshot-frame", "0"},
+         "--screenshot-frame needs a frame number from 1"},
+        {{"--builtin", "b", "--persistent", "p", "--screenshot", "a.png"},
+         "each --screenshot needs its --screenshot-frame (1 files, 0 frames)"},
+        {{"--builtin", "b", "--persistent", "p", "--screenshot-frame", "3"},
+         "each --screenshot needs its --screenshot-frame (0 files, 1 frames)"},
         {{"--builtin", "b", "--persistent", "p", "--watchdog", "0"}, "--watchdog needs a positive number of seconds"},
         {{"--builtin", "b", "--persistent", "p", "--watchdog", "nan"}, "--watchdog needs a positive number of seconds"},
         {{"--builtin", "b", "--persistent", "p", "--watchdog", "3601"}, "--watchdog needs a positive number"},
@@ -60,10 +63,31 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     std::string error;
-    auto ok = RunnerOptions::parse({"--builtin", "b", "--persistent", "p", "--frames", "5", "--fixed-delta", "0.016", "--audio-out", "o.wav",
-                                    "--window", "--size", "640x360", "--screenshot", "a.png", "--screenshot", "b.png",
-                                    "--screenshot-frame", "3", "--screenshot-frame", "9", "--input", "in.txt",
-                                    "--watchdog", "2.5"},
+    auto ok = RunnerOptions::parse({"--builtin",
+                                    "b",
+                                    "--persistent",
+                                    "p",
+                                    "--frames",
+                                    "5",
+                                    "--fixed-delta",
+                                    "0.016",
+                                    "--audio-out",
+                                    "o.wav",
+                                    "--window",
+                                    "--size",
+                                    "640x360",
+                                    "--screenshot",
+                                    "a.png",
+                                    "--screenshot",
+                                    "b.png",
+                                    "--screenshot-frame",
+                                    "3",
+                                    "--screenshot-frame",
+                                    "9",
+                                    "--input",
+                                    "in.txt",
+                                    "--watchdog",
+                                    "2.5"},
                                    error);
     ASSERT_TRUE(ok.has_value()) << error;
     EXPECT_TRUE(ok->window);
@@ -125,7 +149,8 @@ protected:
     std::string gameWithMain(const std::string& name, const std::string& mainLua) {
         const std::string source = dir.file(name);
         std::filesystem::create_directories(std::filesystem::path(source).parent_path());
-        std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source,
+                              std::filesystem::copy_options::recursive);
         dir.write(name + "/lua/Main.lua", mainLua);
         const std::string out = dir.file(name + "-out");
         build(source, out);
@@ -160,14 +185,16 @@ TEST_F(HelloGameTest, CommittedBuiltInDirectoryMatchesAFreshBuild) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("builtin"))) {
         if (!entry.is_regular_file()) continue;
         const std::string relative = std::filesystem::relative(entry.path(), dir.file("builtin")).string();
-        EXPECT_EQ(engine::FileSystem::tryReadFile(committed + "/" + relative), engine::FileSystem::tryReadFile(entry.path().string()))
+        EXPECT_EQ(engine::FileSystem::tryReadFile(committed + "/" + relative),
+                  engine::FileSystem::tryReadFile(entry.path().string()))
             << relative << " is stale: rebuild with bundletool build examples/hello/content examples/hello/builtin";
     }
 }
 
 TEST_F(HelloGameTest, RunsFromTheSourceTreeWithRelativePaths) {
     const Result r = runCommand("cd " + std::string(GC_SOURCE_DIR) + " && " + GAMECLIENT_EXE +
-                                " --builtin examples/hello/builtin --persistent " + dir.file("x") + " --frames 5 --fixed-delta 0.016");
+                                " --builtin examples/hello/builtin --persistent " + dir.file("x") +
+                                " --frames 5 --fixed-delta 0.016");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO hello from Main.lua"), std::string::npos) << r.output;
 }
@@ -175,7 +202,8 @@ TEST_F(HelloGameTest, RunsFromTheSourceTreeWithRelativePaths) {
 TEST_F(HelloGameTest, NewerScriptBundleInThePersistentDirectoryWins) {
     // A newer copy of the greeting module's bundle, as a script update would download it.
     const std::string source = dir.file("newer");
-    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source,
+                          std::filesystem::copy_options::recursive);
     dir.write("newer/lua/greeting/Words.lua", "return { text = function() return 'the updated scripts' end }\n");
     build(source, dir.file("newer-out"));
     std::filesystem::create_directories(dir.file("persistent/Android/lua"));
@@ -204,7 +232,8 @@ TEST_F(HelloGameTest, ScriptsWithADotInTheirPathAreRequiredByTheirModuleNames) {
 }
 
 TEST_F(HelloGameTest, TooFewFramesForTheScriptsToStartWarn) {
-    const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") + " --frames 3 --fixed-delta 0.02");
+    const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") +
+                                   " --frames 3 --fixed-delta 0.02");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("warning: --frames 3 ends before the scripts start"), std::string::npos) << r.output;
 }
@@ -216,7 +245,8 @@ TEST_F(HelloGameTest, RelativeDirectoriesReachEveryBuiltInRead) {
                               "  print('version=[' .. m.versionStr .. '] deps=' .. #m:GetAllDependencies('greeting'))\n"
                               "  Engine.Application.Quit()\n"
                               "end\n");
-    const Result r = runCommand("cd " + dir.file("run") + " && " + GAMECLIENT_EXE + " --builtin texts-out --persistent ./p/ --frames 20 --fixed-delta 0.02");
+    const Result r = runCommand("cd " + dir.file("run") + " && " + GAMECLIENT_EXE +
+                                " --builtin texts-out --persistent ./p/ --frames 20 --fixed-delta 0.02");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("version=[1.0.0\n]"), std::string::npos) << r.output;
 }
@@ -243,7 +273,8 @@ TEST_F(HelloGameTest, AScriptDestroyingItsHostEndsTheScriptsCleanly) {
                    "  end)\n"
                    "end\n"
                    "function OnApplicationQuit() print('scripts quit') end\n");
-    const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 30 --fixed-delta 0.02");
+    const Result r =
+        runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 30 --fixed-delta 0.02");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("INFO listener went on\n"), r.output.rfind("INFO listener went on\n")) << r.output;
     const auto quit = r.output.find("INFO scripts quit\n");
@@ -254,12 +285,16 @@ TEST_F(HelloGameTest, AScriptDestroyingItsHostEndsTheScriptsCleanly) {
 // The runner starts the Java VM with the desktop activity: scripts reach it and hear back.
 TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
     const std::string builtin =
-        gameWithMain("bridge", "function Main()\n"
-                               "  local ok, answer = pcall(function() return ExternalInterface.instance:CallNativeReturnMethod('Echo', 'hi') end)\n"
-                               "  print('echo: ' .. tostring(answer))\n"
-                               "  if ok then ExternalInterface.instance:CallNativeMethod('SendFromThread', 'ping') else Engine.Application.Quit() end\n"
-                               "end\n"
-                               "function OnExternalMessage(text) print('native says ' .. text) Engine.Application.Quit() end\n");
+        gameWithMain("bridge",
+                     "function Main()\n"
+                     "  local ok, answer = pcall(function()\n"
+                     "    return ExternalInterface.instance:CallNativeReturnMethod('Echo', 'hi')\n"
+                     "  end)\n"
+                     "  print('echo: ' .. tostring(answer))\n"
+                     "  if ok then ExternalInterface.instance:CallNativeMethod('SendFromThread', 'ping') else "
+                     "Engine.Application.Quit() end\n"
+                     "end\n"
+                     "function OnExternalMessage(text) print('native says ' .. text) Engine.Application.Quit() end\n");
     // Real time: the answer comes from a Java thread, which fixed-delta frames would outrun.
     const std::string base = "--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 600";
     Result r = runGameClient(base);
@@ -274,16 +309,91 @@ TEST_F(HelloGameTest, ScriptsReachTheJavaSideAndReceiveItsMessages) {
     EXPECT_NE(r.output.find("native bridge without Java (no Java VM could be started)"), std::string::npos) << r.output;
 }
 
+// In real time the start-up frames run without waiting for the clock, on the same frames as with
+// fixed steps: Main on the fifth, the first beat on the sixth.
+TEST_F(HelloGameTest, RealTimeStartUpKeepsItsFrames) {
+    const std::string builtin =
+        gameWithMain("frames",
+                     "function Main()\n"
+                     "  print('main on frame ' .. Engine.Time.frameCount)\n"
+                     "  UpdateBeat:Add(function()\n"
+                     "    print('beat on frame ' .. Engine.Time.frameCount) Engine.Application.Quit()\n"
+                     "  end)\n"
+                     "end\n");
+    const std::string base = "--builtin " + builtin + " --persistent " + dir.file("p") + " --jvm none --frames 30";
+    const Result fixed = runGameClient(base + " --fixed-delta 0.02");
+    const Result real = runGameClient(base);
+    EXPECT_EQ(fixed.status, 0) << fixed.output;
+    EXPECT_EQ(real.status, 0) << real.output;
+    const auto line = [](const std::string& out, const std::string& head) {
+        const auto at = out.find(head);
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    ASSERT_NE(line(fixed.output, "INFO main on frame "), "") << fixed.output;
+    ASSERT_NE(line(fixed.output, "INFO beat on frame "), "") << fixed.output;
+    EXPECT_EQ(line(real.output, "INFO main on frame "), line(fixed.output, "INFO main on frame "));
+    EXPECT_EQ(line(real.output, "INFO beat on frame "), line(fixed.output, "INFO beat on frame "));
+    // --frames 4 ends before Main in either mode.
+    const Result short4 =
+        runGameClient("--builtin " + builtin + " --persistent " + dir.file("p4") + " --jvm none --frames 4");
+    EXPECT_EQ(short4.output.find("main on frame"), std::string::npos) << short4.output;
+}
+
+// Java is loaded by the first bridge call, not at start: before it no libjvm is mapped into the
+// process, after it the call is answered; a run that never calls the bridge never starts a VM.
+TEST_F(HelloGameTest, TheFirstBridgeCallLoadsJava) {
+    const std::string mapped =
+        "local function jvmMapped()\n"
+        "  local maps = io.open('/proc/self/maps'):read('*a')\n"
+        "  return maps:find('libjvm', 1, true) ~= nil\n"
+        "end\n";
+    const std::string builtin =
+        gameWithMain("lazyjvm", mapped +
+                                    "function Main()\n"
+                                    "  print('before the call, java mapped: ' .. tostring(jvmMapped()))\n"
+                                    "  local ok, answer = pcall(function()\n"
+                                    "    return ExternalInterface.instance:CallNativeReturnMethod('Echo', 'hi')\n"
+                                    "  end)\n"
+                                    "  print('echo: ' .. tostring(answer))\n"
+                                    "  print('after the call, java mapped: ' .. tostring(jvmMapped()))\n"
+                                    "end\n");
+    Result r =
+        runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 8 --fixed-delta 0.02");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO before the call, java mapped: false\n"), std::string::npos) << r.output;
+    const auto echo = r.output.find("INFO echo: ");
+    const auto started = r.output.find("native bridge: the desktop activity runs");
+    if (r.output.find("INFO echo: hi\n") != std::string::npos) {
+        EXPECT_LT(started, echo) << r.output;
+        EXPECT_NE(r.output.find("INFO after the call, java mapped: true\n"), std::string::npos) << r.output;
+    } else {
+        // No Java on this machine: the call says so, and only then.
+        EXPECT_NE(r.output.find("native bridge without Java"), std::string::npos) << r.output;
+        EXPECT_NE(echo, std::string::npos) << r.output;
+    }
+
+    const std::string quiet =
+        gameWithMain("nojvm", mapped + "function Main() print('java mapped: ' .. tostring(jvmMapped())) end\n");
+    r = runGameClient("--builtin " + quiet + " --persistent " + dir.file("q") +
+                      " --frames 30 --fixed-delta 0.02 --jvm " + dir.file("nowhere"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO java mapped: false\n"), std::string::npos) << r.output;
+    // Nothing tried to start a VM, so nothing warns that there is none.
+    EXPECT_EQ(r.output.find("native bridge"), std::string::npos) << r.output;
+}
+
 // A resource check killed in the middle of a copy leaves an unfinished file; the next check removes
 // it and ends with every file right.
 TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck) {
-    const std::string builtin = gameWithMain(
-        "check", "function Main() print('check done, files copied: ' .. AssetManager.instance:checkLocalPath()) Engine.Application.Quit() end\n");
+    const std::string builtin = gameWithMain("check",
+                                             "function Main() print('check done, files copied: ' .. "
+                                             "AssetManager.instance:checkLocalPath()) Engine.Application.Quit() end\n");
     // A large shipped file, so that the copy is still being written when the process is killed.
     std::string big(128u << 20, 'x');
     for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i >> 12);
     dir.write("check-out/big.bin", big);
-    dir.write("check-out/files.txt", engine::FileSystem::readFile(builtin + "/files.txt") + "big.bin|stamp2|" + std::to_string(big.size()) + "\n");
+    dir.write("check-out/files.txt", engine::FileSystem::readFile(builtin + "/files.txt") + "big.bin|stamp2|" +
+                                         std::to_string(big.size()) + "\n");
     dir.write("check-out/version.txt", "2.0.0\n");
     const std::string persistent = dir.file("pc");
     dir.write("pc/version.txt", "1.0.0\n");
@@ -301,8 +411,9 @@ TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck
     const auto killMidCopy = [&] {
         const pid_t child = ::fork();
         if (child == 0) {
-            ::execl(GAMECLIENT_EXE, GAMECLIENT_EXE, "--builtin", builtin.c_str(), "--persistent", persistent.c_str(), "--frames", "50",
-                    "--fixed-delta", "0.02", "--jvm", "none", "--log", "/dev/null", static_cast<char*>(nullptr));
+            ::execl(GAMECLIENT_EXE, GAMECLIENT_EXE, "--builtin", builtin.c_str(), "--persistent", persistent.c_str(),
+                    "--frames", "50", "--fixed-delta", "0.02", "--jvm", "none", "--log", "/dev/null",
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         bool seen = false;
@@ -330,7 +441,8 @@ TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck
     ASSERT_FALSE(unfinished().empty());
     EXPECT_EQ(engine::FileSystem::readFile(persistent + "/version.txt"), "1.0.0\n") << "the version file comes last";
 
-    const Result r = runGameClient("--builtin " + builtin + " --persistent " + persistent + " --frames 50 --fixed-delta 0.02 --jvm none");
+    const Result r = runGameClient("--builtin " + builtin + " --persistent " + persistent +
+                                   " --frames 50 --fixed-delta 0.02 --jvm none");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("removed the unfinished write"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("check done, files copied: "), std::string::npos) << r.output;
@@ -338,8 +450,10 @@ TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck
     EXPECT_EQ(unfinished(), std::vector<std::string>{});
     EXPECT_EQ(engine::FileSystem::readFile(persistent + "/version.txt"), "2.0.0\n");
     EXPECT_TRUE(engine::FileSystem::readFile(persistent + "/big.bin") == big);
-    const Result again = runGameClient("--builtin " + builtin + " --persistent " + persistent + " --frames 50 --fixed-delta 0.02 --jvm none");
-    EXPECT_NE(again.output.find("check done, files copied: 0\n"), std::string::npos) << "a current copy needs nothing" << again.output;
+    const Result again = runGameClient("--builtin " + builtin + " --persistent " + persistent +
+                                       " --frames 50 --fixed-delta 0.02 --jvm none");
+    EXPECT_NE(again.output.find("check done, files copied: 0\n"), std::string::npos)
+        << "a current copy needs nothing" << again.output;
 }
 
 // A bundle from elsewhere (a download, a hand-made archive: bundletool refuses these) whose
@@ -363,12 +477,14 @@ TEST_F(HelloGameTest, HostileTemplatesInABundleAreRefusedNamingTheTemplateAndThe
     writer.add("Nul.template", R"({"name": "Nul", "children": [{"name": "Sh\u0000op"}]})");
     writer.add("Bom.template", "\xEF\xBB\xBF" R"({"name": "Bom"})");
     writer.writeFile(builtin + "/data/hostile");
-    const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 20 --fixed-delta 0.02 --jvm none");
+    const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") +
+                                   " --frames 20 --fixed-delta 0.02 --jvm none");
     EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
-    for (const char* line : {"template Deep.template: nested deeper than 256 at /components/0/data/0/0/0/",
-                             "template Twice.template: the key \"components\" is given twice at /\n",
-                             "template Nul.template at Nul: an object's \"name\" holds a NUL character", "INFO Deep.template: refused\n",
-                             "INFO Twice.template: refused\n", "INFO Nul.template: refused\n", "INFO Bom.template: spawned Bom\n"}) {
+    for (const char* line :
+         {"template Deep.template: nested deeper than 256 at /components/0/data/0/0/0/",
+          "template Twice.template: the key \"components\" is given twice at /\n",
+          "template Nul.template at Nul: an object's \"name\" holds a NUL character", "INFO Deep.template: refused\n",
+          "INFO Twice.template: refused\n", "INFO Nul.template: refused\n", "INFO Bom.template: spawned Bom\n"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output.substr(0, 2000);
     }
 }
@@ -379,34 +495,46 @@ TEST_F(HelloGameTest, HostileTemplatesInABundleAreRefusedNamingTheTemplateAndThe
 TEST_F(HelloGameTest, AChainAsDeepAsAllowedWorksAndOneLevelMoreIsRefused) {
     const std::string limit = std::to_string(engine::Transform::maxDepth);
     const std::string builtin = gameWithMain(
-        "chain", "function Main()\n"
-                 "  local links = {}\n"
-                 "  for i = 0, " + limit + " do\n"
-                 "    local t = Engine.GameObject.New('link' .. i).transform\n"
-                 "    t.localPosition = Vector3.New(1, 0, 0)\n"
-                 "    if i > 0 then t:SetParent(links[i - 1], false) end\n"
-                 "    links[i] = t\n"
-                 "  end\n"
-                 "  print('deepest at x ' .. links[" + limit + "].position.x)\n"
-                 "  local ok, why = pcall(function() Engine.GameObject.New('extra').transform:SetParent(links[" + limit + "]) end)\n"
-                 "  print('one more: ' .. tostring(why))\n"
-                 "  links[0].gameObject.active = false\n"
-                 "  print('deepest active: ' .. tostring(links[" + limit + "].gameObject.activeInTree))\n"
-                 "  Engine.Application.Quit()\n"
-                 "end\n");
-    const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 20 --fixed-delta 0.02");
+        "chain",
+        "function Main()\n"
+        "  local links = {}\n"
+        "  for i = 0, " +
+            limit +
+            " do\n"
+            "    local t = Engine.GameObject.New('link' .. i).transform\n"
+            "    t.localPosition = Vector3.New(1, 0, 0)\n"
+            "    if i > 0 then t:SetParent(links[i - 1], false) end\n"
+            "    links[i] = t\n"
+            "  end\n"
+            "  print('deepest at x ' .. links[" +
+            limit +
+            "].position.x)\n"
+            "  local ok, why = pcall(function() Engine.GameObject.New('extra').transform:SetParent(links[" +
+            limit +
+            "]) end)\n"
+            "  print('one more: ' .. tostring(why))\n"
+            "  links[0].gameObject.active = false\n"
+            "  print('deepest active: ' .. tostring(links[" +
+            limit +
+            "].gameObject.activeInTree))\n"
+            "  Engine.Application.Quit()\n"
+            "end\n");
+    const Result r =
+        runGameClient("--builtin " + builtin + " --persistent " + dir.file("p") + " --frames 20 --fixed-delta 0.02");
     EXPECT_EQ(r.status, 0) << r.output.substr(0, 3000);
-    for (const std::string& line : {"INFO deepest at x " + std::to_string(engine::Transform::maxDepth + 1) + "\n",
-                                   "INFO one more: cannot parent 'extra' under 'link" + limit + "': its tree would reach " +
-                                       std::to_string(engine::Transform::maxDepth + 1) + " levels below its root, past the limit of " + limit,
-                                   std::string("INFO deepest active: false\n")}) {
+    for (const std::string& line :
+         {"INFO deepest at x " + std::to_string(engine::Transform::maxDepth + 1) + "\n",
+          "INFO one more: cannot parent 'extra' under 'link" + limit + "': its tree would reach " +
+              std::to_string(engine::Transform::maxDepth + 1) + " levels below its root, past the limit of " + limit,
+          std::string("INFO deepest active: false\n")}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output.substr(0, 3000);
     }
 }
 
 TEST_F(HelloGameTest, ScriptErrorMakesTheExitStatusOne) {
     const std::string source = dir.file("broken");
-    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source,
+                          std::filesystem::copy_options::recursive);
     dir.write("broken/lua/Main.lua", "function Main() error('broken main') end\n");
     build(source, dir.file("builtin"));
     const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("persistent") +
@@ -431,8 +559,9 @@ TEST_F(HelloGameTest, AnErrorLineMakesTheExitStatusOneAndAWarningDoesNot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string builtin = gameWithMain(c.name, std::string("function Main() ") + c.main + " end\n");
-        const Result r = runGameClient("--builtin " + builtin + " --persistent " + dir.file(std::string(c.name) + "-p") +
-                                       " --frames 30 --fixed-delta 0.02 --jvm none");
+        const Result r =
+            runGameClient("--builtin " + builtin + " --persistent " + dir.file(std::string(c.name) + "-p") +
+                          " --frames 30 --fixed-delta 0.02 --jvm none");
         EXPECT_EQ(r.status, c.status) << r.output;
         EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
     }
@@ -442,14 +571,16 @@ TEST_F(HelloGameTest, AnErrorLineMakesTheExitStatusOneAndAWarningDoesNot) {
 // (an edit shows at the next run without a build), and a failed require names every place looked.
 TEST_F(HelloGameTest, ASourceTreeRunsWithoutABuild) {
     const std::string source = dir.file("tree");
-    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(GC_SOURCE_DIR) + "/examples/hello/content", source,
+                          std::filesystem::copy_options::recursive);
     const auto runTree = [&](const std::string& extra) {
         return runGameClient("--source " + source + " --frames 10 --fixed-delta 0.02 --jvm none " + extra);
     };
     Result r = runTree("");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("hello from Main.lua"), std::string::npos) << r.output;
-    dir.write("tree/lua/Main.lua", "function Main() print('edited ' .. select(2, pcall(require, 'missing.part'))) end\n");
+    dir.write("tree/lua/Main.lua",
+              "function Main() print('edited ' .. select(2, pcall(require, 'missing.part'))) end\n");
     r = runTree("");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO edited module 'missing.part' not found:"), std::string::npos) << r.output;
@@ -470,12 +601,15 @@ class SoundGameTest : public ::testing::Test {
 protected:
     static constexpr int clickFrames = 3000;
     SoundGameTest() {
-        dir.write("src/sound_click/click.wav", testmedia::wav(2, 48000, std::vector<std::int16_t>(2 * clickFrames, 8192)));
+        dir.write("src/sound_click/click.wav",
+                  testmedia::wav(2, 48000, std::vector<std::int16_t>(2 * clickFrames, 8192)));
         dir.write("src/sound_click/sound_click.template",
                   R"({"name": "sound_click", "components": [{"type": "SoundSource", "clip": {"asset": "click"}}]})");
-        dir.write("src/lua/Main.lua", "function Main() local am = AudioManager.instance "
-                                      "coroutine.start(function() coroutine.step(10) am:PlayAudio('sound_click') end) end\n");
-        const Result r = runCommand(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
+        dir.write("src/lua/Main.lua",
+                  "function Main() local am = AudioManager.instance "
+                  "coroutine.start(function() coroutine.step(10) am:PlayAudio('sound_click') end) end\n");
+        const Result r =
+            runCommand(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
         EXPECT_EQ(r.status, 0) << r.output;
     }
     // Runs 60 frames of 1/60 s from inside the folder, with relative paths.
@@ -510,7 +644,8 @@ TEST_F(SoundGameTest, TheSameRunWritesTheSameSound) {
 TEST_F(SoundGameTest, AnAudioOutThatCannotBeWrittenExitsWithTwo) {
     const Result r = runGame("no/such/folder/out.wav");
     EXPECT_EQ(r.status, 2) << r.output;
-    EXPECT_NE(r.output.find("audio output file 'no/such/folder/out.wav' cannot be written"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("audio output file 'no/such/folder/out.wav' cannot be written"), std::string::npos)
+        << r.output;
 }
 
 // Damaged Ogg files played by a game: what decodes is heard in the rendered sound, and the log
@@ -527,17 +662,21 @@ TEST(DamagedSoundGameTest, WhatDecodesIsHeardAndTheLossIsNamed) {
         const char* logged;
     } cases[] = {
         {"cut to 90%", oneSecond.substr(0, oneSecond.size() * 9 / 10), 0.78,
-         "WARN audio clip tone.ogg is cut short: its stream stops without its end after 0.78 s (the whole packets of its "
+         "WARN audio clip tone.ogg is cut short: its stream stops without its end after 0.78 s (the whole packets of "
+         "its "
          "broken last page kept); what followed is lost"},
         {"a damaged page", damaged, 9.65,
-         "WARN audio clip tone.ogg is damaged: 1 of its pages is missing or broken; it plays 9.65 s of the 12.00 s its pages "
+         "WARN audio clip tone.ogg is damaged: 1 of its pages is missing or broken; it plays 9.65 s of the 12.00 s its "
+         "pages "
          "give, 2.35 s are lost"},
         {"chained, one format", testmedia::ogg(1, 48000, 96000, 1) + testmedia::ogg(1, 48000, 48000, 2), 3.0, ""},
         {"chained, the format changes", testmedia::ogg(1, 48000, 96000, 1) + testmedia::ogg(2, 22050, 44100, 2), 0,
-         "audio clip tone.ogg cannot be read: its chained streams change format (mono at 48000 Hz, then stereo at 22050 Hz): "
+         "audio clip tone.ogg cannot be read: its chained streams change format (mono at 48000 Hz, then stereo at "
+         "22050 Hz): "
          "one clip plays in one format"},
         {"cut inside its headers", twelve.substr(0, 200), 0,
-         "audio clip tone.ogg cannot be read: the file ends inside its Vorbis headers, after 200 bytes: there is nothing to play"},
+         "audio clip tone.ogg cannot be read: the file ends inside its Vorbis headers, after 200 bytes: there is "
+         "nothing to play"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -545,12 +684,17 @@ TEST(DamagedSoundGameTest, WhatDecodesIsHeardAndTheLossIsNamed) {
         dir.write("src/sound_tone/tone.ogg", c.ogg);
         dir.write("src/sound_tone/sound_tone.template",
                   R"({"name": "sound_tone", "components": [{"type": "SoundSource", "clip": {"asset": "tone"}}]})");
-        dir.write("src/lua/Main.lua", "function Main() local am = AudioManager.instance "
-                                      "coroutine.start(function() coroutine.step(10) am:PlayAudio('sound_tone') end) end\n");
+        dir.write("src/lua/Main.lua",
+                  "function Main() local am = AudioManager.instance "
+                  "coroutine.start(function() coroutine.step(10) am:PlayAudio('sound_tone') end) end\n");
         // Damaged on purpose: the build would refuse the clips it cannot read.
-        ASSERT_EQ(runCommand(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin") + " --no-check").status, 0);
-        const Result r = runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") + " --jvm none " +
-                                       "--frames 800 --fixed-delta 0.016666666666666666 --audio-out " + dir.file("out.wav"));
+        ASSERT_EQ(runCommand(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin") +
+                             " --no-check")
+                      .status,
+                  0);
+        const Result r =
+            runGameClient("--builtin " + dir.file("builtin") + " --persistent " + dir.file("p") + " --jvm none " +
+                          "--frames 800 --fixed-delta 0.016666666666666666 --audio-out " + dir.file("out.wav"));
         // A refused clip is an ERROR line, which fails the run; a damaged one that plays only warns.
         EXPECT_EQ(r.status, c.heardSeconds > 0 ? 0 : 1) << r.output;
         EXPECT_NE(r.output.find(c.logged), std::string::npos) << r.output;
@@ -559,7 +703,9 @@ TEST(DamagedSoundGameTest, WhatDecodesIsHeardAndTheLossIsNamed) {
         const auto loud = [](std::int16_t v) { return v > 100 || v < -100; };
         const auto first = std::find_if(samples.begin(), samples.end(), loud);
         const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
-        const double heard = first == samples.end() ? 0 : static_cast<double>((samples.rend() - last) - (first - samples.begin())) / 2 / 48000;
+        const double heard = first == samples.end()
+                                 ? 0
+                                 : static_cast<double>((samples.rend() - last) - (first - samples.begin())) / 2 / 48000;
         EXPECT_NEAR(heard, c.heardSeconds, 0.03);
     }
 }

@@ -88,25 +88,28 @@ protected:
 
     // The server for the example, offering the update in `updateDir`, with short intervals.
     static std::unique_ptr<DemoServerProcess> serve(const std::string& updateDir) {
-        return std::make_unique<DemoServerProcess>(
-            std::vector<std::string>{"--update", updateDir, "--heartbeat", "0.2", "--push-every", "0.25", "--seconds", "60"});
+        return std::make_unique<DemoServerProcess>(std::vector<std::string>{"--update", updateDir, "--heartbeat", "0.2",
+                                                                            "--push-every", "0.25", "--seconds", "60"});
     }
 
     // Runs the client against `server` with persistent folder `persistent`; the whole output.
     std::string play(DemoServerProcess& server, const std::string& persistent, const std::string& extraConfig = "") {
         const std::string app = persistent + "-app";
         std::string config = "{\"port\": " + std::to_string(server.tcpPort()) + ", \"httpUrl\": \"" + server.httpUrl() +
-                             "\", \"account\": \"tester\", \"playSeconds\": 0.8, \"requestSeconds\": 2" + extraConfig + "}";
+                             "\", \"account\": \"tester\", \"playSeconds\": 0.8, \"requestSeconds\": 2" + extraConfig +
+                             "}";
         fs::create_directories(app);
         std::ofstream(app + "/config.json") << config;
         // Real time: the server needs wall-clock time to answer. The frame count only bounds the run.
-        ChildProcess client({GAMECLIENT_EXE, "--builtin", out("builtin"), "--persistent", persistent, "--app-resources", app,
-                             "--script-key", out("keys/public.pem"), "--frames", "1800", "--jvm", "none"});
+        ChildProcess client({GAMECLIENT_EXE, "--builtin", out("builtin"), "--persistent", persistent, "--app-resources",
+                             app, "--script-key", out("keys/public.pem"), "--frames", "1800", "--jvm", "none"});
         const auto status = client.waitForExit(40000ms);
         EXPECT_EQ(status, 0) << client.output();
         EXPECT_EQ(client.output().find("ERROR "), std::string::npos) << client.output();
         EXPECT_EQ(client.output().find("references still held"), std::string::npos) << client.output();
-        EXPECT_NE(client.output().find("session over: quitting"), std::string::npos) << "the run ended by the frame bound:\n" << client.output();
+        EXPECT_NE(client.output().find("session over: quitting"), std::string::npos)
+            << "the run ended by the frame bound:\n"
+            << client.output();
         return client.output();
     }
 
@@ -117,12 +120,13 @@ protected:
 
 // The session lines every played run shows, on whichever release.
 void expectASession(const std::vector<std::string>& t, const std::string& release, const std::string& welcome) {
-    expectInOrder(t, {"scripts: every script bundle is release " + release, "bundle shop loads with shop, icons, texts",
-                      "shop banner: 128x32 pixels", "connecting to 127.0.0.1:", "connected",
-                      "logged in as tester: player 100", welcome, "goodbye: See you soon!", "disconnected after the goodbye",
-                      "session over: quitting"});
-    for (const char* line : {"heartbeat 1 answered", "heartbeat 2 answered", "shop: Iron Sword for 120 gold, icon sword 32x32",
-                             "shop: Red Potion for 15 gold, icon potion 24x32", "score now ", "push: notice #1: "}) {
+    expectInOrder(
+        t, {"scripts: every script bundle is release " + release, "bundle shop loads with shop, icons, texts",
+            "shop banner: 128x32 pixels", "connecting to 127.0.0.1:", "connected", "logged in as tester: player 100",
+            welcome, "goodbye: See you soon!", "disconnected after the goodbye", "session over: quitting"});
+    for (const char* line :
+         {"heartbeat 1 answered", "heartbeat 2 answered", "shop: Iron Sword for 120 gold, icon sword 32x32",
+          "shop: Red Potion for 15 gold, icon potion 24x32", "score now ", "push: notice #1: "}) {
         EXPECT_GE(find(t, line), 0) << line << " missing from:\n" << joined(t);
     }
     // Whatever ran before, the session itself runs on scripts of one release.
@@ -138,19 +142,22 @@ TEST_F(OnlineExampleTest, AFreshInstallTakesTheSignedUpdateRestartsAndPlaysIt) {
     const std::string persistent = dir.file("player");
     const std::string output = play(*server, persistent);
     const auto t = transcriptOf(output);
-    expectInOrder(t, {"scripts of release 1.0.0 started; version.txt says 1.0.0",
-                      "update check: the server offers release 1.1.0, this copy has 1.0.0: updating",
-                      "update: 5 of the 9 listed files differ from this copy",
-                      "update: downloaded Android/lua/lua.bundle", "update: downloaded Android/lua/lua_online.bundle",
-                      "update: downloaded Android/signed_files.sig", "update: downloaded Android/signed_files.txt",
-                      "update: downloaded data/texts", "update: wrote 5 files, then files.txt, then version.txt (1.1.0); restarting",
-                      "scripts of release 1.1.0 started; version.txt says 1.1.0",
-                      "update check: release 1.1.0 is current (the server offers 1.1.0)", "news: Demo server news",
-                      "news: Double gold this weekend!"});
+    expectInOrder(t,
+                  {"scripts of release 1.0.0 started; version.txt says 1.0.0",
+                   "update check: the server offers release 1.1.0, this copy has 1.0.0: updating",
+                   "update: 5 of the 9 listed files differ from this copy", "update: downloaded Android/lua/lua.bundle",
+                   "update: downloaded Android/lua/lua_online.bundle", "update: downloaded Android/signed_files.sig",
+                   "update: downloaded Android/signed_files.txt", "update: downloaded data/texts",
+                   "update: wrote 5 files, then files.txt, then version.txt (1.1.0); restarting",
+                   "scripts of release 1.1.0 started; version.txt says 1.1.0",
+                   "update check: release 1.1.0 is current (the server offers 1.1.0)", "news: Demo server news",
+                   "news: Double gold this weekend!"});
     expectASession(t, "1.1.0", "Welcome back, tester: release 1.1.0 is here!");
     EXPECT_GE(find(t, "push: the server offers release 1.1.0; this copy (1.1.0) is current"), 0) << joined(t);
     EXPECT_GE(find(t, "score now 50, rank 1"), 0) << joined(t);
-    EXPECT_EQ(output.find("not used ("), std::string::npos) << "every persistent script file passed the signature check\n" << output;
+    EXPECT_EQ(output.find("not used ("), std::string::npos)
+        << "every persistent script file passed the signature check\n"
+        << output;
     EXPECT_EQ(read(persistent + "/version.txt"), "1.1.0\n");
     EXPECT_EQ(read(persistent + "/files.txt"), read(out("update/files.txt")));
     EXPECT_EQ(read(persistent + "/Android/lua/lua_online.bundle"), read(out("update/Android/lua/lua_online.bundle")));
@@ -160,13 +167,14 @@ TEST_F(OnlineExampleTest, AFreshInstallTakesTheSignedUpdateRestartsAndPlaysIt) {
     EXPECT_EQ(find(again, "update: "), -1) << joined(again);
     expectInOrder(again, {"scripts of release 1.1.0 started", "update check: release 1.1.0 is current"});
     expectASession(again, "1.1.0", "Welcome back, tester");
-    EXPECT_GE(find(again, "logged in as tester: player 1001, level 1, score 50"), 0) << "the server keeps the record\n" << joined(again);
+    EXPECT_GE(find(again, "logged in as tester: player 1001, level 1, score 50"), 0) << "the server keeps the record\n"
+                                                                                     << joined(again);
     EXPECT_GE(find(again, "score now 100, rank 1"), 0) << joined(again);
 
     server->stop();
     const std::string& log = server->process().output();
-    for (const char* line : {"http GET /update/Android/lua/lua_online.bundle -> 200", "http GET /news -> 200", "login 'tester' (client 1.1.0)",
-                             "heartbeat 1", "push notice #1", "closed (goodbye)"}) {
+    for (const char* line : {"http GET /update/Android/lua/lua_online.bundle -> 200", "http GET /news -> 200",
+                             "login 'tester' (client 1.1.0)", "heartbeat 1", "push notice #1", "closed (goodbye)"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
 }
@@ -190,40 +198,47 @@ TEST_F(OnlineExampleTest, ATamperedScriptBundleIsRefusedAndNoMixedReleasePlays) 
     {
         auto server = serve(bad);
         const auto t = transcriptOf(play(*server, persistent));
-        expectInOrder(t, {"update: downloaded Android/lua/lua.bundle",
-                          "update failed: Android/lua/lua_online.bundle: its MD5 " + bundle::Digest::md5Hex(swapped) + " is not the "});
+        expectInOrder(
+            t, {"update: downloaded Android/lua/lua.bundle", "update failed: Android/lua/lua_online.bundle: its MD5 " +
+                                                                 bundle::Digest::md5Hex(swapped) + " is not the "});
         EXPECT_GE(find(t, "that files.txt lists; nothing was written, release 1.0.0 plays on"), 0) << joined(t);
         expectASession(t, "1.0.0", "Welcome, tester!");
         EXPECT_FALSE(fs::exists(persistent + "/version.txt"));
         EXPECT_FALSE(fs::exists(persistent + "/Android/lua/lua.bundle"));
     }
 
-    const std::string list = std::regex_replace(read(bad + "/files.txt"), std::regex("Android/lua/lua_online\\.bundle\\|[^\n]*"),
-                                                "Android/lua/lua_online.bundle|" + bundle::Digest::md5Hex(swapped) + "|" +
-                                                    std::to_string(swapped.size()));
+    const std::string list = std::regex_replace(
+        read(bad + "/files.txt"), std::regex("Android/lua/lua_online\\.bundle\\|[^\n]*"),
+        "Android/lua/lua_online.bundle|" + bundle::Digest::md5Hex(swapped) + "|" + std::to_string(swapped.size()));
     std::ofstream(bad + "/files.txt", std::ios::binary) << list;
 
     auto server = serve(bad);
     const std::string output = play(*server, persistent);
     const auto t = transcriptOf(output);
-    expectInOrder(t, {"scripts of release 1.0.0 started", "update: downloaded Android/lua/lua_online.bundle",
-                      "update: wrote 5 files, then files.txt, then version.txt (1.1.0); restarting",
-                      "scripts of release 1.1.0 started; version.txt says 1.1.0",
-                      "scripts: not all of release 1.1.0 (lua 1.1.0, lua_online 1.0.0)",
-                      "scripts: put back the built-in release 1.0.0 (5 files); restarting",
-                      "scripts of release 1.0.0 started; version.txt says 1.0.0",
-                      "update check: release 1.1.0 was refused before (its scripts failed the signature check); playing 1.0.0"});
+    expectInOrder(
+        t, {"scripts of release 1.0.0 started", "update: downloaded Android/lua/lua_online.bundle",
+            "update: wrote 5 files, then files.txt, then version.txt (1.1.0); restarting",
+            "scripts of release 1.1.0 started; version.txt says 1.1.0",
+            "scripts: not all of release 1.1.0 (lua 1.1.0, lua_online 1.0.0)",
+            "scripts: put back the built-in release 1.0.0 (5 files); restarting",
+            "scripts of release 1.0.0 started; version.txt says 1.0.0",
+            "update check: release 1.1.0 was refused before (its scripts failed the signature check); playing 1.0.0"});
     expectASession(t, "1.0.0", "Welcome, tester!");
-    EXPECT_GE(find(t, "push: the server offers release 1.1.0, whose scripts were refused here; this copy stays at 1.0.0"), 0) << joined(t);
-    EXPECT_NE(output.find("WARN persistent script file " + persistent +
-                          "/Android/lua/lua_online.bundle not used (its digest is not in the signed list); using the built-in copy"),
-              std::string::npos)
+    EXPECT_GE(
+        find(t, "push: the server offers release 1.1.0, whose scripts were refused here; this copy stays at 1.0.0"), 0)
+        << joined(t);
+    EXPECT_NE(
+        output.find(
+            "WARN persistent script file " + persistent +
+            "/Android/lua/lua_online.bundle not used (its digest is not in the signed list); using the built-in copy"),
+        std::string::npos)
         << output;
     EXPECT_EQ(output.find("EVIL CODE RUNS"), std::string::npos) << output;
     // The persistent copy is the built-in release again, file for file.
     EXPECT_EQ(read(persistent + "/version.txt"), "1.0.0\n");
     EXPECT_EQ(read(persistent + "/files.txt"), read(out("builtin/files.txt")));
-    for (const char* file : {"Android/lua/lua.bundle", "Android/lua/lua_online.bundle", "Android/signed_files.txt", "data/texts"}) {
+    for (const char* file :
+         {"Android/lua/lua.bundle", "Android/lua/lua_online.bundle", "Android/signed_files.txt", "data/texts"}) {
         EXPECT_EQ(read(persistent + "/" + file), read(out("builtin/") + file)) << file;
     }
 }
@@ -240,13 +255,16 @@ TEST_F(OnlineExampleTest, AHalfServedUpdateWritesNothingAndTheNextStartFinishesI
     dir.write("player/files.txt", "");
 
     auto server = serve(partial);
-    const std::string newsNowhere = ", \"newsUrl\": \"http://127.0.0.1:" + std::to_string(closedPort()) + "/news\", \"requestSeconds\": 1";
+    const std::string newsNowhere =
+        ", \"newsUrl\": \"http://127.0.0.1:" + std::to_string(closedPort()) + "/news\", \"requestSeconds\": 1";
     const auto t = transcriptOf(play(*server, persistent, newsNowhere));
-    expectInOrder(t, {"scripts of release 1.0.0 started; version.txt says 0.9.0", "checkLocalPath copied 11 built-in files; restarting to run them",
+    expectInOrder(t, {"scripts of release 1.0.0 started; version.txt says 0.9.0",
+                      "checkLocalPath copied 11 built-in files; restarting to run them",
                       "scripts of release 1.0.0 started; version.txt says 1.0.0",
                       "update check: the server offers release 1.1.0, this copy has 1.0.0: updating",
                       "update: downloaded Android/signed_files.txt",
-                      "update failed: data/texts: 404 Not Found (status 404); nothing was written, release 1.0.0 plays on and the next start tries again",
+                      "update failed: data/texts: 404 Not Found (status 404); nothing was written, release 1.0.0 plays "
+                      "on and the next start tries again",
                       "news: no answer within 1 s"});
     expectASession(t, "1.0.0", "Welcome, tester!");
     EXPECT_EQ(read(persistent + "/version.txt"), "1.0.0\n");
@@ -256,8 +274,10 @@ TEST_F(OnlineExampleTest, AHalfServedUpdateWritesNothingAndTheNextStartFinishesI
 
     auto whole = serve(out("update"));
     const auto next = transcriptOf(play(*whole, persistent));
-    expectInOrder(next, {"scripts of release 1.0.0 started", "update check: the server offers release 1.1.0, this copy has 1.0.0: updating",
-                         "update: wrote 5 files, then files.txt, then version.txt (1.1.0); restarting", "scripts of release 1.1.0 started"});
+    expectInOrder(next, {"scripts of release 1.0.0 started",
+                         "update check: the server offers release 1.1.0, this copy has 1.0.0: updating",
+                         "update: wrote 5 files, then files.txt, then version.txt (1.1.0); restarting",
+                         "scripts of release 1.1.0 started"});
     expectASession(next, "1.1.0", "Welcome back, tester");
 }
 
@@ -274,7 +294,8 @@ TEST_F(OnlineExampleTest, AnUpdateCutShortWhileWritingIsRepeatedBeforeAnythingEl
     const auto t = transcriptOf(play(*server, persistent));
     expectInOrder(t, {"scripts of release 1.0.0 started; version.txt says 1.0.0",
                       "update check: the server offers release 1.1.0, this copy has 1.0.0: updating",
-                      "update: wrote 5 files, then files.txt, then version.txt (1.1.0); restarting", "scripts of release 1.1.0 started"});
+                      "update: wrote 5 files, then files.txt, then version.txt (1.1.0); restarting",
+                      "scripts of release 1.1.0 started"});
     EXPECT_LT(find(t, "update check:"), find(t, "scripts: ")) << "the update comes before anything else\n" << joined(t);
     expectASession(t, "1.1.0", "Welcome back, tester");
 }
@@ -303,10 +324,11 @@ TEST_F(OnlineExampleTest, AnUpdateKilledAfterAnyOfItsWritesIsFinishedByTheNextSt
     }
 }
 
-// Docs quote the example's Lua: every block after a "<!-- quoted from PATH -->" line must be in
-// that file word for word, so what the docs show is what the tests above run.
+// Docs quote the example's Lua (and the media script's Python): every block after a "<!-- quoted
+// from PATH -->" line must be in that file word for word, so what the docs show is what the tests
+// run.
 TEST(DocsQuoteTest, QuotedLuaBlocksAreInTheFilesTheyNameWordForWord) {
-    const std::regex marker("<!-- quoted from ([^ ]+) -->\n```lua\n([\\s\\S]*?)```");
+    const std::regex marker("<!-- quoted from ([^ ]+) -->\n```(?:lua|python)\n([\\s\\S]*?)```");
     int quotes = 0;
     for (const auto& entry : fs::directory_iterator(std::string(GC_SOURCE_DIR) + "/docs")) {
         if (entry.path().extension() != ".md") continue;
@@ -327,8 +349,11 @@ TEST(DocsQuoteTest, QuotedLuaBlocksAreInTheFilesTheyNameWordForWord) {
         if (entry.path().extension() != ".md") continue;
         const std::string name = entry.path().filename().string();
         const std::string doc = FileSystem::readFile(entry.path().string());
-        const auto count = [&doc](const std::regex& r) { return std::distance(std::sregex_iterator(doc.begin(), doc.end(), r), std::sregex_iterator()); };
-        EXPECT_EQ(count(std::regex("```lua")), count(marker)) << name << " has a Lua block that quotes no file";
+        const auto count = [&doc](const std::regex& r) {
+            return std::distance(std::sregex_iterator(doc.begin(), doc.end(), r), std::sregex_iterator());
+        };
+        EXPECT_EQ(count(std::regex("```(lua|python)")), count(marker))
+            << name << " has a Lua or Python block that quotes no file";
     }
 }
 

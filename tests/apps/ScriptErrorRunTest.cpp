@@ -58,7 +58,8 @@ end
         EXPECT_NE(lines[i - 1].find("lua/Main.lua:"), std::string::npos) << lines[i - 1].substr(0, 200);
     }
     EXPECT_EQ(tracebacks, 6) << out.substr(0, 4000);
-    EXPECT_NE(out.find("\tlua/Main.lua:1: in function 'boom'\n\tlua/Main.lua:10: in function <lua/Main.lua:4>"), std::string::npos)
+    EXPECT_NE(out.find("\tlua/Main.lua:1: in function 'boom'\n\tlua/Main.lua:10: in function <lua/Main.lua:4>"),
+              std::string::npos)
         << out.substr(0, 4000);
     // The long text: its start, then how much was left out; nothing of it twice.
     const auto cut = out.find("ERROR coroutine: lua/Main.lua:8: xxxx");

@@ -92,9 +92,10 @@ end
 )"}});
     const std::string out = play(game);
     // The error names the resume that would have gone deeper.
-    for (const char* line : {"INFO resume stopped at 201: lua/Main.lua:5: coroutine resumes nested more than 200 deep\n",
-                             "INFO wrap stopped at 201: lua/Main.lua:10: coroutine resumes nested more than 200 deep\n",
-                             "INFO bad resume: lua/Main.lua:20: bad argument #1 to 'resume' (coroutine expected)\n"}) {
+    for (const char* line :
+         {"INFO resume stopped at 201: lua/Main.lua:5: coroutine resumes nested more than 200 deep\n",
+          "INFO wrap stopped at 201: lua/Main.lua:10: coroutine resumes nested more than 200 deep\n",
+          "INFO bad resume: lua/Main.lua:20: bad argument #1 to 'resume' (coroutine expected)\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }
     EXPECT_NE(out.find("INFO resume after the limit: true\n"), std::string::npos) << out;
@@ -122,11 +123,13 @@ end
     ASSERT_EQ(run.waitForExit(30s), 1) << run.output();
     const std::string& out = run.output();
     EXPECT_NE(out.find("INFO compiler on: false\n"), std::string::npos) << out;
-    for (const char* line : {"INFO looping\n",
-                             "ERROR UpdateBeat listener: lua/Main.lua:6: watchdog: a frame ran longer than 0.5 s; the script was stopped\n",
-                             "INFO looping and catching\n",
-                             "ERROR UpdateBeat listener: lua/Main.lua:9: watchdog: a frame ran longer than 0.5 s; the script was stopped\n",
-                             "INFO frame 10 runs\n"}) {
+    for (
+        const char* line :
+        {"INFO looping\n",
+         "ERROR UpdateBeat listener: lua/Main.lua:6: watchdog: a frame ran longer than 0.5 s; the script was stopped\n",
+         "INFO looping and catching\n",
+         "ERROR UpdateBeat listener: lua/Main.lua:9: watchdog: a frame ran longer than 0.5 s; the script was stopped\n",
+         "INFO frame 10 runs\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }
 

@@ -32,11 +32,16 @@ Result run(const std::string& command) {
 // A white box 400 × 60 with its top-left corner at (x, top) of the 1280 × 720 screen (y down),
 // holding a black text of size 32 that fills it; `extra` adds components to the box.
 std::string box(const std::string& name, int x, int top, const std::string& text, const std::string& extra) {
-    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-      "anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(720 - top - 60) + R"(], "sizeDelta": [400, 60]},
-      "components": [{"type": "Image"})" + extra + R"(],
-      "children": [{"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, 0]},
-        "components": [{"type": "Text", "text": ")" + text + R"(", "fontSize": 32, "color": [0, 0, 0, 1], "alignment": "left",
+    return R"({"name": ")" + name +
+           R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+      "anchoredPosition": [)" +
+           std::to_string(x) + ", " + std::to_string(720 - top - 60) + R"(], "sizeDelta": [400, 60]},
+      "components": [{"type": "Image"})" +
+           extra + R"(],
+      "children": [{"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+        "sizeDelta": [-20, 0]},
+        "components": [{"type": "Text", "text": ")" +
+           text + R"(", "fontSize": 32, "color": [0, 0, 0, 1], "alignment": "left",
                         "pointerTarget": false}]}]})";
 }
 
@@ -46,23 +51,27 @@ class TextEntryRunTest : public ::testing::Test {
 protected:
     TextEntryRunTest() {
         const std::string field = R"(, {"type": "TextInput", "display": "Text", "cursorWidth": 0)";
-        const std::string form = R"({"name": "Form", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        const std::string form =
+            R"({"name": "Form", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+              "sizeDelta": [0, 0]},
           "components": [{"type": "Image", "color": [0.3, 0.3, 0.3, 1]}], "children": [)" +
-                                 box("Plain", 100, 100, "", field + "}") + "," +
-                                 box("Secret", 100, 200, "", field + R"(, "contentKind": "password"})") + "," +
-                                 box("Word", 700, 100, "secret", "") + "," + box("Stars", 700, 200, "******", "") + "]}";
+            box("Plain", 100, 100, "", field + "}") + "," +
+            box("Secret", 100, 200, "", field + R"(, "contentKind": "password"})") + "," +
+            box("Word", 700, 100, "secret", "") + "," + box("Stars", 700, 200, "******", "") + "]}";
         dir.write("src/form/Form.template", form);
-        dir.write("src/lua/Main.lua", "function Main()\n"
-                                      "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
-                                      "  local bundle = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/form')\n"
-                                      "  bundle:LoadAsset('Form.template'):Spawn(layer1)\n"
-                                      "end\n");
+        dir.write("src/lua/Main.lua",
+                  "function Main()\n"
+                  "  local layer1 = Engine.GameObject.Find('Canvas').transform:Find('layer1')\n"
+                  "  local bundle = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. '/data/form')\n"
+                  "  bundle:LoadAsset('Form.template'):Spawn(layer1)\n"
+                  "end\n");
         const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
         EXPECT_EQ(built.status, 0) << built.output;
     }
     Result runGame(const std::string& args) {
-        return run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") +
-                   " --persistent " + dir.file("p") + " --jvm none --size 1280x720 --fixed-delta 0.016666 " + args);
+        return run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(GAMECLIENT_EXE) + " --builtin " +
+                   dir.file("builtin") + " --persistent " + dir.file("p") +
+                   " --jvm none --size 1280x720 --fixed-delta 0.016666 " + args);
     }
     std::shared_ptr<bundle::Sprite> picture(const std::string& file) {
         return bundle::Sprite::decodePng(file, "", engine::FileSystem::readFile(dir.file(file)));
@@ -74,7 +83,9 @@ protected:
         for (int y = 0; y < 60; ++y) {
             for (int x = 0; x < 400; ++x) {
                 const auto at = [&](int px, int py) {
-                    return p.pixels()[(static_cast<std::size_t>(py) * static_cast<std::size_t>(p.width()) + static_cast<std::size_t>(px)) * 4];
+                    return p.pixels()[(static_cast<std::size_t>(py) * static_cast<std::size_t>(p.width()) +
+                                       static_cast<std::size_t>(px)) *
+                                      4];
                 };
                 const int a = at(ax + x, atop + y);
                 const int b = at(bx + x, btop + y);

@@ -14,7 +14,9 @@ namespace {
 
 class RecordingCaller : public core::ScriptCaller {
 public:
-    void CallLuaFunc(const std::string& funcName, const std::vector<core::ScriptValue>&) override { calls.push_back(funcName); }
+    void CallLuaFunc(const std::string& funcName, const std::vector<core::ScriptValue>&) override {
+        calls.push_back(funcName);
+    }
     std::vector<std::string> calls;
 };
 

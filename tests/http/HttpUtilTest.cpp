@@ -75,7 +75,8 @@ TEST_F(HttpUtilTest, TimeoutsTakeZeroOrMoreSeconds) {
     EXPECT_EQ(HttpUtil::stallTimeout(fx.engine()), 2.5);
     EXPECT_EQ(HttpUtil::timeout(fx.engine()), 0.5);
     fx.restartEngine();
-    EXPECT_EQ(HttpUtil::connectTimeout(fx.engine()), HttpUtil::defaultConnectTimeout) << "a new engine starts at the defaults";
+    EXPECT_EQ(HttpUtil::connectTimeout(fx.engine()), HttpUtil::defaultConnectTimeout)
+        << "a new engine starts at the defaults";
     EXPECT_EQ(HttpUtil::stallTimeout(fx.engine()), HttpUtil::defaultStallTimeout);
     EXPECT_EQ(HttpUtil::timeout(fx.engine()), HttpUtil::defaultTimeout);
 }
@@ -181,7 +182,8 @@ TEST_F(HttpUtilTest, CallbacksAreReleasedAfterTheirOneCallOrWhenTheRequestFails)
 
 TEST_F(HttpUtilTest, AnErrorInTheCallbackEndsTheTaskAndReachesTheEngine) {
     auto held = std::make_shared<int>(0);
-    http->sendRequest(server.url("/echo"), "x", [held](const std::string&) { throw std::runtime_error("callback broke"); });
+    http->sendRequest(server.url("/echo"), "x",
+                      [held](const std::string&) { throw std::runtime_error("callback broke"); });
     ASSERT_TRUE(framesUntil([&] { return fx.engine().errorCount() > 0; }));
     EXPECT_TRUE(log.contains("callback broke"));
     EXPECT_EQ(held.use_count(), 1);

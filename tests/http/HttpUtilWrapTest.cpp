@@ -65,7 +65,8 @@ TEST_F(HttpUtilWrapTest, SendGetReadsFilesByUrlAndByPath) {
 }
 
 TEST_F(HttpUtilWrapTest, SendRequestHandsTheTextToTheLuaFunction) {
-    t.run("got = nil; HttpUtil.Instance:sendRequest('" + server.url("/fail") + "', '{}', function(text) got = text end)");
+    t.run("got = nil; HttpUtil.Instance:sendRequest('" + server.url("/fail") +
+          "', '{}', function(text) got = text end)");
     ASSERT_TRUE(framesUntil([&] { return t.eval<bool>("got ~= nil"); }));
     EXPECT_EQ(t.eval<std::string>("got"), "server says no");
 }
@@ -87,7 +88,8 @@ TEST_F(HttpUtilWrapTest, NilCallbackStillSendsTheRequest) {
 }
 
 TEST_F(HttpUtilWrapTest, SendPostReturnsTheAnswerOrRaisesTheFailure) {
-    EXPECT_EQ(t.eval<std::string>("HttpUtil.SendPost('" + server.url("/echo") + "', '{\"a\":\"中\"}')"), "{\"a\":\"中\"}");
+    EXPECT_EQ(t.eval<std::string>("HttpUtil.SendPost('" + server.url("/echo") + "', '{\"a\":\"中\"}')"),
+              "{\"a\":\"中\"}");
     EXPECT_NE(t.errorOf("HttpUtil.SendPost('" + server.url("/fail") + "', '{}')").find("500"), std::string::npos);
 }
 

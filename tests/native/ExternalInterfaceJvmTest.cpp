@@ -75,21 +75,23 @@ TEST_F(ExternalInterfaceJvmTest, LoginEnvelopeCarriesTheJsonParameterAsOneEscape
     ASSERT_TRUE(parsed["method_params"].is_string()) << "the parameter must not be nested";
     EXPECT_EQ(parsed["method_params"].get<std::string>(), param);
 
-    EXPECT_EQ(log.messages(), (std::vector<std::string>{
-                                  "ExternalInterface methodName: Login param: " + param,
-                                  "ExtraInterfaceAndroidImpl CallNativeMethod methodName: OnGameMessage param: " + envelope,
-                              }));
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{
+                  "ExternalInterface methodName: Login param: " + param,
+                  "ExtraInterfaceAndroidImpl CallNativeMethod methodName: OnGameMessage param: " + envelope,
+              }));
 }
 
 TEST_F(ExternalInterfaceJvmTest, CallReturnMethodAnswersThroughCallNativeInterface) {
     const std::string answer = bridge->CallReturnMethod("IsAppInstalled", R"({"appId":""})");
     EXPECT_EQ(answer, R"({"code":-1})");
     EXPECT_EQ(lastMethod(), "CallNativeInterface");
-    EXPECT_EQ(log.messages(), (std::vector<std::string>{
-                                  R"(CallNativeReturnMethod methodName: IsAppInstalled param: {"appId":""})",
-                                  "ExtraInterfaceAndroidImpl CallNativeReturnMethod methodName: CallNativeInterface param: " +
-                                      lastParam(),
-                              }));
+    EXPECT_EQ(
+        log.messages(),
+        (std::vector<std::string>{
+            R"(CallNativeReturnMethod methodName: IsAppInstalled param: {"appId":""})",
+            "ExtraInterfaceAndroidImpl CallNativeReturnMethod methodName: CallNativeInterface param: " + lastParam(),
+        }));
 }
 
 TEST_F(ExternalInterfaceJvmTest, OpenAppSendsBothMembersInOneParameterString) {
@@ -108,8 +110,9 @@ TEST_F(ExternalInterfaceJvmTest, CallNativeMethodReachesTheNamedMethodWithoutEnv
     bridge->CallNativeMethod("Remember", R"({"not":"wrapped"})");
     EXPECT_EQ(lastMethod(), "Remember");
     EXPECT_EQ(lastParam(), R"({"not":"wrapped"})");
-    EXPECT_EQ(log.messages(), (std::vector<std::string>{
-                                  R"(ExtraInterfaceAndroidImpl CallNativeMethod methodName: Remember param: {"not":"wrapped"})"}));
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{
+                  R"(ExtraInterfaceAndroidImpl CallNativeMethod methodName: Remember param: {"not":"wrapped"})"}));
 }
 
 TEST_F(ExternalInterfaceJvmTest, TextsCrossToJavaAndBackUnchanged) {
@@ -173,7 +176,8 @@ TEST_F(ExternalInterfaceJvmTest, NativeErrorsReachTheCallerWithJavasMessage) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
-    EXPECT_EQ(bridge->CallNativeReturnMethod("Echo", "still fine"), "still fine") << "a Java error leaves nothing pending";
+    EXPECT_EQ(bridge->CallNativeReturnMethod("Echo", "still fine"), "still fine")
+        << "a Java error leaves nothing pending";
 }
 
 TEST_F(ExternalInterfaceJvmTest, WithoutCurrentActivityCallsRaiseNoCurrentActivity) {
@@ -194,7 +198,8 @@ TEST_F(ExternalInterfaceJvmTest, MessagesFromJavaThreadsReachTheScriptsUnchanged
     for (const std::string& text : texts) {
         const std::size_t before = received.size();
         bridge->CallNativeMethod("SendFromThread", text);
-        ASSERT_TRUE(framesUntil([&] { return received.size() > before; })) << "no message for: " << text << "\n" << ::testing::PrintToString(log.messages());
+        ASSERT_TRUE(framesUntil([&] { return received.size() > before; })) << "no message for: " << text << "\n"
+                                                                           << ::testing::PrintToString(log.messages());
         EXPECT_EQ(received.back(), text);
         EXPECT_EQ(receivedOn.back(), std::this_thread::get_id());
         EXPECT_EQ(log.count("ExternalInterface OnSdkMessage: " + text), 1u);

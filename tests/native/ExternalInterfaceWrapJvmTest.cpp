@@ -43,7 +43,8 @@ TEST_F(ExternalInterfaceWrapJvmTest, NativeErrorsBecomeScriptErrors) {
               "java.lang.IllegalStateException: boom");
     t.run("ExternalInterface.instance:CallNativeMethod('AnswerNext', 'not json')");
     EXPECT_NE(t.errorOf("ExternalInterface.instance:IsAppInstalled('x')").find("not JSON"), std::string::npos);
-    EXPECT_EQ(t.errorOf("ExternalInterface.instance:CallMethod('Login')"), "no overload for method takes '2' arguments");
+    EXPECT_EQ(t.errorOf("ExternalInterface.instance:CallMethod('Login')"),
+              "no overload for method takes '2' arguments");
 }
 
 } // namespace

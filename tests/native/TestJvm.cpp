@@ -11,7 +11,8 @@ bool launchTestActivity() {
     // Small and quick to start: every test process starts its own VM.
     options.extra = {"-Xmx64m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData"};
     if (!android::JavaVm::start(options)) return false;
-    android::JavaClass("gameclient/desktop/DesktopActivity").callStatic("launch", "com.example.installed,com.example.other");
+    android::JavaClass("gameclient/desktop/DesktopActivity")
+        .callStatic("launch", "com.example.installed,com.example.other");
     return true;
 }
 

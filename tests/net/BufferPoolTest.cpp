@@ -101,7 +101,8 @@ TEST(SocketRecvBufQueueTest, TheOneBufferInUseYieldsNoneAndThePoolDoesNotGrow) {
     auto buffer = pool.GetRecvBuf();
     ASSERT_TRUE(buffer);
     EXPECT_EQ(buffer->m_indexInPool, 0);
-    EXPECT_EQ(buffer->GetMemoryStream().Capacity(), static_cast<std::size_t>(TNetConfig::DEFAULT_SOCKET_RECV_BUFFERSIZE));
+    EXPECT_EQ(buffer->GetMemoryStream().Capacity(),
+              static_cast<std::size_t>(TNetConfig::DEFAULT_SOCKET_RECV_BUFFERSIZE));
     buffer->SetUsedFlag(true);
     EXPECT_FALSE(pool.GetRecvBuf());
     EXPECT_EQ(pool.GetBuffNum(), 1);

@@ -93,7 +93,8 @@ void expectFailure(const std::function<void()>& operation, const std::string& pa
 TEST(ByteBufferTest, EncodingsMatchPythonStruct) {
     const auto cases = encodingCases();
     std::string program = "import struct\n";
-    for (const auto& c : cases) program += "print(struct.pack(\"" + c.pythonFormat + "\", " + c.pythonValue + ").hex())\n";
+    for (const auto& c : cases)
+        program += "print(struct.pack(\"" + c.pythonFormat + "\", " + c.pythonValue + ").hex())\n";
     const auto expected = runPython(program);
     ASSERT_EQ(expected.size(), cases.size()) << "python3 did not answer every case";
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -111,7 +112,8 @@ TEST(ByteBufferTest, ReadsDecodeWhatPythonStructPacked) {
     ASSERT_EQ(expected.size(), 2u);
     auto fromHex = [](const std::string& text) {
         Bytes out;
-        for (std::size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+        for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+            out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
         return out;
     };
     ByteBuffer ints(fromHex(expected[0]));
@@ -236,13 +238,28 @@ TEST(ByteBufferTest, MisuseFailsWithClearText) {
         std::string message;
     };
     const Case cases[] = {
-        {"write on a reading buffer", [] { ByteBuffer(bytes({1})).WriteInt(1); }, "ByteBuffer.WriteInt: the buffer was made for reading"},
-        {"read on a writing buffer", [] { ByteBuffer().ReadInt(); }, "ByteBuffer.ReadInt: the buffer was made for writing"},
-        {"ToBytes on a reading buffer", [] { ByteBuffer(bytes({1})).ToBytes(); }, "ByteBuffer.ToBytes: the buffer was made for reading"},
+        {"write on a reading buffer", [] { ByteBuffer(bytes({1})).WriteInt(1); },
+         "ByteBuffer.WriteInt: the buffer was made for reading"},
+        {"read on a writing buffer", [] { ByteBuffer().ReadInt(); },
+         "ByteBuffer.ReadInt: the buffer was made for writing"},
+        {"ToBytes on a reading buffer", [] { ByteBuffer(bytes({1})).ToBytes(); },
+         "ByteBuffer.ToBytes: the buffer was made for reading"},
         {"Flush on a reading buffer", [] { ByteBuffer(bytes({1})).Flush(); }, "ByteBuffer.Flush"},
-        {"read past the end", [] { ByteBuffer(bytes({1, 2, 3})).ReadInt(); }, "ByteBuffer.ReadInt: end of data (4 bytes needed, 3 left)"},
-        {"negative count", [] { ByteBuffer(bytes({0xFF, 0xFF, 0xFF, 0xFF, 1})).ReadBytes(); }, "ByteBuffer.ReadBytes: negative count -1"},
-        {"negative count as string", [] { ByteBuffer(bytes({0xFE, 0xFF, 0xFF, 0xFF})).ReadBuffer(); }, "negative count -2"},
+        {"read past the end",
+         [] {
+             ByteBuffer(bytes({1, 2, 3})).ReadInt();
+         },
+         "ByteBuffer.ReadInt: end of data (4 bytes needed, 3 left)"},
+        {"negative count",
+         [] {
+             ByteBuffer(bytes({0xFF, 0xFF, 0xFF, 0xFF, 1})).ReadBytes();
+         },
+         "ByteBuffer.ReadBytes: negative count -1"},
+        {"negative count as string",
+         [] {
+             ByteBuffer(bytes({0xFE, 0xFF, 0xFF, 0xFF})).ReadBuffer();
+         },
+         "negative count -2"},
         {"write after Close",
          [] {
              ByteBuffer b;

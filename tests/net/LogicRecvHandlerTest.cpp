@@ -61,8 +61,12 @@ const FramingCase kFramingCases[] = {
     {"framing error drops the rest and every later chunk",
      {{0x01, 0x00, 0x41, 0x04}, {0x02, 0x00, 0x03, 0x00}, {0x06, 0x00, 0x9A, 0x02, 'e', 'v', 'i', 'l'}},
      {{{kFramingError, std::nullopt}}, {}, {}}},
-    {"bad length shorter than it claims waits as a tail", {{0x01, 0x00}, {0x41}}, {{}, {{kFramingError, std::nullopt}}}},
-    {"packet after a tail-completed one", {{0x03, 0x00, 0x01}, {0x00, 0x41, 0x02, 0x00, 0x02, 0x00}}, {{}, {{1, "A"}, {2, ""}}}},
+    {"bad length shorter than it claims waits as a tail",
+     {{0x01, 0x00}, {0x41}},
+     {{}, {{kFramingError, std::nullopt}}}},
+    {"packet after a tail-completed one",
+     {{0x03, 0x00, 0x01}, {0x00, 0x41, 0x02, 0x00, 0x02, 0x00}},
+     {{}, {{1, "A"}, {2, ""}}}},
 };
 
 } // namespace

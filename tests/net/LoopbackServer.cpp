@@ -47,7 +47,8 @@ int boundPort(int fd) {
 }
 
 bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{fd, events, 0};
     return ::poll(&p, 1, static_cast<int>(left.count())) > 0;
@@ -62,7 +63,8 @@ LoopbackServer::LoopbackServer(const std::string& address, int port, int receive
     const int one = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
     if (receiveBuffer > 0) ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
-    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&a.storage), a.length) != 0 || ::listen(listener_, 4) != 0) {
+    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&a.storage), a.length) != 0 ||
+        ::listen(listener_, 4) != 0) {
         const std::string why = std::strerror(errno);
         ::close(listener_);
         throw std::runtime_error("listen on " + address + ": " + why);
@@ -101,7 +103,9 @@ bool LoopbackServer::send(const std::vector<std::uint8_t>& bytes, std::chrono::m
     return true;
 }
 
-void LoopbackServer::queue(const std::vector<std::uint8_t>& bytes) { queued_.insert(queued_.end(), bytes.begin(), bytes.end()); }
+void LoopbackServer::queue(const std::vector<std::uint8_t>& bytes) {
+    queued_.insert(queued_.end(), bytes.begin(), bytes.end());
+}
 
 void LoopbackServer::sendSome() {
     while (sent_ < queued_.size()) {

@@ -208,7 +208,8 @@ TEST_F(NetClientTest, HostNameIsResolvedToItsFirstAddress) {
 TEST_F(NetClientTest, PortOutOfRangeFailsToStartAndIsLogged) {
     EXPECT_FALSE(client().ConnectService("127.0.0.1", 70000, [this] { ++successes; }, [this] { ++failures; }));
     EXPECT_EQ(log.count("ex:=[port 70000 is out of range]"), 1u);
-    EXPECT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_INIT) << "a connect that never started leaves nothing under way";
+    EXPECT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_INIT)
+        << "a connect that never started leaves nothing under way";
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(successes + failures, 0) << "a false result calls neither function";
     LoopbackServer server;
@@ -303,8 +304,9 @@ TEST_F(NetClientTest, BytesOfLaterFramesWaitBehindASlowReadersPartialSend) {
     const Bytes received = server.receive(expected.size(), 60s);
     ASSERT_EQ(received.size(), expected.size());
     const auto mismatch = std::mismatch(received.begin(), received.end(), expected.begin());
-    EXPECT_TRUE(mismatch.first == received.end()) << "first wrong byte at offset " << (mismatch.first - received.begin())
-                                                   << " (packet " << (mismatch.first - received.begin()) / (kBody + 4) << ")";
+    EXPECT_TRUE(mismatch.first == received.end())
+        << "first wrong byte at offset " << (mismatch.first - received.begin()) << " (packet "
+        << (mismatch.first - received.begin()) / (kBody + 4) << ")";
     EXPECT_TRUE(server.receiveFor(50ms).empty()) << "nothing is sent twice";
 }
 
@@ -338,7 +340,8 @@ TEST_F(NetClientTest, FramingCasesArriveAsSeparateChunks) {
             // The next chunk is sent only after this one has been taken, so they stay separate.
             pumpUntil([&] { return logicPool().GetUsedPos() > chunksBefore; }, "chunk " + std::to_string(i));
             const auto all = lua.messages();
-            EXPECT_EQ(std::vector<Message>(all.begin() + static_cast<std::ptrdiff_t>(messagesBefore), all.end()), c.perChunk[i])
+            EXPECT_EQ(std::vector<Message>(all.begin() + static_cast<std::ptrdiff_t>(messagesBefore), all.end()),
+                      c.perChunk[i])
                 << "chunk " << i;
         }
     }
@@ -348,7 +351,8 @@ TEST_F(NetClientTest, MoreThanOneReceiveOfWaitingBytesArrivesAsSeveralChunksOnSe
     LoopbackServer server;
     ASSERT_TRUE(connect(server));
     constexpr int kPackets = 100;
-    for (int i = 0; i < kPackets; ++i) server.queue(packet(static_cast<std::int16_t>(i), std::string(996, static_cast<char>('a' + i % 26))));
+    for (int i = 0; i < kPackets; ++i)
+        server.queue(packet(static_cast<std::int16_t>(i), std::string(996, static_cast<char>('a' + i % 26))));
     std::vector<int> chunksPerFrame;
     pumpUntil(
         [&] {
@@ -428,16 +432,19 @@ TEST_F(NetClientTest, ConnectionResetIsReportedLikeAServerClose) {
 TEST_F(NetClientTest, ConnectAgainBeforeTheSuccessIsReportedStartsOnAFreshSocket) {
     LoopbackServer first;
     LoopbackServer second;
-    ASSERT_TRUE(client().ConnectService(first.address(), first.port(), [this] { ++successes; }, [this] { ++failures; }));
+    ASSERT_TRUE(client().ConnectService(
+        first.address(), first.port(), [this] { ++successes; }, [this] { ++failures; }));
     ASSERT_TRUE(first.accept());
     const auto end = std::chrono::steady_clock::now() + 10s;
-    while (transport().netStatus() != NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED && std::chrono::steady_clock::now() < end) {
+    while (transport().netStatus() != NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED &&
+           std::chrono::steady_clock::now() < end) {
         std::this_thread::yield();
     }
     ASSERT_EQ(transport().netStatus(), NetStatus::SOCKET_TYEP_CONNECT_SUCCESSED);
     // No check of IsConnected here: a loopback connect may complete on the I/O thread at once,
     // so either answer is right; a stale flag of the first socket showed as the crash below.
-    ASSERT_TRUE(client().ConnectService(second.address(), second.port(), [this] { ++successes; }, [this] { ++failures; }));
+    ASSERT_TRUE(client().ConnectService(
+        second.address(), second.port(), [this] { ++successes; }, [this] { ++failures; }));
     ASSERT_TRUE(second.accept());
     ASSERT_TRUE(pumpUntil([this] { return successes > 0; }, "the second connect's success"));
     EXPECT_TRUE(client().IsConnected());
@@ -516,7 +523,8 @@ TEST_F(NetClientTest, AServerCloseSeenByAClientThatIsGoneChangesNothing) {
     ASSERT_TRUE(connect(server));  // its last frame posted a receive
     server.closeClient();
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (log.count("Server DisConnect!!!") == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (log.count("Server DisConnect!!!") == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     ASSERT_EQ(log.count("Server DisConnect!!!"), 1u) << "the transport saw the close";
     NetClient::DestroyInstance(fx.engine());
     client().SetLuaFuncCaller(lua.caller());

@@ -208,7 +208,8 @@ TEST_F(NetScriptTest, AnEndedConnectKeepsNeitherFunction) {
     }
     pumpUntil([&] { return events() == "ok,disconnect"; }, "the server's close");
     run("client = ZeRedido.NetClient.New() "
-        "client:ConnectService('127.0.0.1', " + std::to_string(testsupport::freePort()) + ", function() end, function() events[#events + 1] = 'failed' end)");
+        "client:ConnectService('127.0.0.1', " +
+        std::to_string(testsupport::freePort()) + ", function() end, function() events[#events + 1] = 'failed' end)");
     pumpUntil([&] {
         run("client:Update(0)");
         return events() == "ok,disconnect,failed";
@@ -234,7 +235,8 @@ TEST_F(NetScriptTest, ARefusedConnectKeepsNeitherFunction) {
     for (const char* call : refused) {
         EXPECT_EQ(eval(call), "false") << call;
         run("collectgarbage() collectgarbage()");
-        EXPECT_EQ(startup::LuaClient::GetMainState(host.fx.engine())->runtime().liveReferences(), connected) << call << " kept its functions";
+        EXPECT_EQ(startup::LuaClient::GetMainState(host.fx.engine())->runtime().liveReferences(), connected)
+            << call << " kept its functions";
     }
     EXPECT_EQ(eval("Singleton_ZeRedido_NetClient.Instance:IsConnected()"), "true")
         << "the refused call left the connection alone";

@@ -273,10 +273,12 @@ TEST_F(AssetManagerTest, RequestsForOnePathShareTheLoadAndTheHandlersRunInOrder)
     bed.bundles(1);
     AssetManager& m = bed.manager();
     std::vector<std::string> calls;
-    const auto first = load("b0", AssetComplete([&](std::shared_ptr<KaAsset> a) {
-        calls.push_back(std::string("first, loaded list holds it: ") +
-                        (std::find(m.mAssetsLoaded.begin(), m.mAssetsLoaded.end(), a) != m.mAssetsLoaded.end() ? "yes" : "no"));
-    }));
+    const auto first = load(
+        "b0", AssetComplete([&](std::shared_ptr<KaAsset> a) {
+            calls.push_back(
+                std::string("first, loaded list holds it: ") +
+                (std::find(m.mAssetsLoaded.begin(), m.mAssetsLoaded.end(), a) != m.mAssetsLoaded.end() ? "yes" : "no"));
+        }));
     const auto second = m.LoadAsset("b0", Kind::Type_StreamingAssets, AssetComplete([&](std::shared_ptr<KaAsset>) {
         calls.push_back("second");
     }));
@@ -294,7 +296,8 @@ TEST_F(AssetManagerTest, RequestForALoadedPathCallsBackBeforeReturning) {
     bed.settle();
     const std::int64_t pri = m.mPRI;
     bool called = false;
-    const auto again = load("b0", AssetComplete([&](std::shared_ptr<KaAsset> a) { called = a == asset; }), AssetType::UI);
+    const auto again =
+        load("b0", AssetComplete([&](std::shared_ptr<KaAsset> a) { called = a == asset; }), AssetType::UI);
     EXPECT_TRUE(called);
     EXPECT_EQ(again, asset);
     EXPECT_EQ(asset->PRI(), pri);

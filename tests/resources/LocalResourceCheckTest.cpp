@@ -80,8 +80,9 @@ TEST_F(LocalResourceCheckTest, CheckIsReadOnlyThroughTheTwoBaseUrls) {
     check.run();
     const std::string P = "file://" + fx.persistent().path() + "/";
     const std::string S = fx.builtin().path() + "/";
-    const std::vector<std::string> expected = {P + "version.txt", S + "version.txt", P + "files.txt", S + "files.txt",
-                                               S + "a",           S + "d",           S + "version.txt", S + "files.txt"};
+    const std::vector<std::string> expected = {P + "version.txt", S + "version.txt", P + "files.txt",
+                                               S + "files.txt",   S + "a",           S + "d",
+                                               S + "version.txt", S + "files.txt"};
     EXPECT_EQ(reads, expected);
 }
 

@@ -46,9 +46,11 @@ std::string ResourceTestBed::png(int width, int height) {
     image.format = PNG_FORMAT_RGBA;
     const std::string pixels(static_cast<std::size_t>(width * height * 4), '\x7f');
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) throw std::runtime_error("png");
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("png");
     std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) throw std::runtime_error("png");
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("png");
     out.resize(size);
     return out;
 }

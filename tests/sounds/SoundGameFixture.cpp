@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "BundleBuilder.h"
+#include "support/GameSource.h"
 #include "TestMedia.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/lua/LuaState.h"
@@ -42,10 +42,13 @@ end
 
 } // namespace
 
-SoundGameFixture::SoundGameFixture(bool withLongMusic) : device(audio::SoundDevice::of(host.fx.engine())), sound(device) {
-    const auto addSound = [this](const std::string& bundle, const std::string& clipName, const std::string& wav, bool loop) {
-        content.write("src/" + bundle + "/" + clipName + ".wav", wav);
-        content.write("src/" + bundle + "/" + bundle + ".template",
+SoundGameFixture::SoundGameFixture(bool withLongMusic)
+    : device(audio::SoundDevice::of(host.fx.engine())), sound(device) {
+    testsupport::GameSource source;
+    const auto addSound = [&source](const std::string& bundle, const std::string& clipName, const std::string& wav,
+                                    bool loop) {
+        source.write("" + bundle + "/" + clipName + ".wav", wav);
+        source.write("" + bundle + "/" + bundle + ".template",
                       soundTemplate(bundle, R"({"asset": ")" + clipName + R"("})", loop));
     };
     addSound("sound_click", "click", clip(clickLevel, clickFrames, false), false);
@@ -55,45 +58,39 @@ SoundGameFixture::SoundGameFixture(bool withLongMusic) : device(audio::SoundDevi
     addSound("bgm_a", "a", clip(musicALevel, 4800, false), true);
     addSound("single_voice", "voice", clip(singleLevel, 9600, true), false);
     // A sound whose clip lies in a bundle of its own, which the manifest lists as its dependency.
-    content.write("src/music_common/b.wav", clip(musicBLevel, 4800, false));
-    content.write("src/bgm_b/bgm_b.template", soundTemplate("bgm_b", R"({"bundle": "music_common", "asset": "b"})", true));
+    source.write("music_common/b.wav", clip(musicBLevel, 4800, false));
+    source.write("bgm_b/bgm_b.template", soundTemplate("bgm_b", R"({"bundle": "music_common", "asset": "b"})", true));
     // A bundle whose first asset is a template without a sound source.
-    content.write("src/sound_mute/sound_mute.template", R"({"name": "sound_mute"})");
-    content.write("src/sound_mute/mute.wav", clip(clickLevel, 100, false));
-    content.write("src/lua/Main.lua", mainScript);
+    source.write("sound_mute/sound_mute.template", R"({"name": "sound_mute"})");
+    source.write("sound_mute/mute.wav", clip(clickLevel, 100, false));
+    source.write("lua/Main.lua", mainScript);
     if (withLongMusic) {
         longMusic = testmedia::ogg(2, 48000, static_cast<int>(longMusicSeconds * 48000));
-        content.write("src/bgm_long/long.ogg", longMusic);
-        content.write("src/bgm_long/bgm_long.template", soundTemplate("bgm_long", R"({"asset": "long"})", true));
+        source.write("bgm_long/long.ogg", longMusic);
+        source.write("bgm_long/bgm_long.template", soundTemplate("bgm_long", R"({"asset": "long"})", true));
     }
 
-    bundletool::BundleBuilder(content.file("src"), content.file("built"), "1.0.0").run();
-    fs::copy(content.file("built"), host.fx.builtin().path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    source.buildInto(host.fx.builtin().path());
     host.addHost();
 }
 
 SoundGameFixture::~SoundGameFixture() = default;
 
-void SoundGameFixture::run(const std::string& code) const {
-    lua::LuaState* state = startup::LuaClient::GetMainState(host.fx.engine());
-    ASSERT_NE(state, nullptr);
-    state->doString(code, "=test");
-}
-
 bool SoundGameFixture::runUntil(const std::string& luaCondition, int maxFrames) {
     return host.fx.runUntil([&] { return eval(luaCondition) == "true"; }, maxFrames);
 }
 
-int SoundGameFixture::rampAt(std::size_t frame) const { return static_cast<int>(std::lround(sound.right(frame) * 8192)); }
+int SoundGameFixture::rampAt(std::size_t frame) const {
+    return static_cast<int>(std::lround(sound.right(frame) * 8192));
+}
 
 void SoundGameFixture::hideBundle(const std::string& name) {
-    fs::rename(host.fx.builtin().path() + "/data/" + name, content.file("hidden_" + name));
+    fs::rename(host.fx.builtin().path() + "/data/" + name, hiddenBundles.file(name));
 }
 
 void SoundGameFixture::restoreBundleToPersistent(const std::string& name) {
     fs::create_directories(host.fx.persistent().path() + "/data");
-    fs::copy_file(content.file("hidden_" + name), host.fx.persistent().path() + "/data/" + name);
+    fs::copy_file(hiddenBundles.file(name), host.fx.persistent().path() + "/data/" + name);
 }
 
 } // namespace sounds

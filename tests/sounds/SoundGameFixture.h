@@ -38,7 +38,7 @@ public:
     ~SoundGameFixture();
 
     // Runs Lua in the script host's state.
-    void run(const std::string& code) const;
+    void run(const std::string& code) const { host.run(code); }
     std::string eval(const std::string& expression) const { return host.eval(expression); }
     // Steps frames until `condition` holds (or fails the test after `maxFrames`).
     bool runUntil(const std::string& luaCondition, int maxFrames = 240);
@@ -53,7 +53,7 @@ public:
 
     startup::ScriptHostFixture host;
     std::string longMusic;  // the Ogg bytes of bgm_long's clip, when it was made
-    testsupport::TempDir content;
+    testsupport::TempDir hiddenBundles;  // what hideBundle laid away
     audio::SoundDevice& device;
     testsupport::RenderedSound sound;
 };

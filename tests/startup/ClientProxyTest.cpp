@@ -37,10 +37,14 @@ protected:
         canvas->addComponent<ui::CanvasScaler>();
         canvas->addComponent<ui::Canvas>();
         for (const char* layer : {"layer1", "layer2", "layer3"}) {
-            engine.createObject(layer, std::make_unique<ui::UiTransform>())->transform()->setParent(canvas->transform(), false);
+            engine.createObject(layer, std::make_unique<ui::UiTransform>())
+                ->transform()
+                ->setParent(canvas->transform(), false);
         }
     }
-    bool scriptsRunning() const { return LuaClient::Instance(host.fx.engine()) && LuaClient::Instance(host.fx.engine())->bInited(); }
+    bool scriptsRunning() const {
+        return LuaClient::Instance(host.fx.engine()) && LuaClient::Instance(host.fx.engine())->bInited();
+    }
 
     ScriptHostFixture host;
     ScriptTree scripts;
@@ -50,11 +54,12 @@ TEST_F(ClientProxyTest, StartsTheServicesInOrderOnceBothTextsAreStored) {
     bool httpSetDuringMain = false;
     bool bridgeMissingDuringMain = false;
     // "Main ran" is logged from inside Main, while the host is being created.
-    const auto listener = engine::Log::addListener([&](engine::LogLevel, const std::string& message, const std::string&) {
-        if (message != "Main ran") return;
-        httpSetDuringMain = http::HttpUtil::GetInstance(host.fx.engine()) != nullptr;
-        bridgeMissingDuringMain = host.hostObject->getComponent<native::ExternalInterface>() == nullptr;
-    });
+    const auto listener =
+        engine::Log::addListener([&](engine::LogLevel, const std::string& message, const std::string&) {
+            if (message != "Main ran") return;
+            httpSetDuringMain = http::HttpUtil::GetInstance(host.fx.engine()) != nullptr;
+            bridgeMissingDuringMain = host.hostObject->getComponent<native::ExternalInterface>() == nullptr;
+        });
     ClientProxy& proxy = addProxy();
     EXPECT_FALSE(proxy.versionOk) << "nothing starts before the component's first frame";
     ASSERT_TRUE(host.fx.runUntil([&] { return scriptsRunning(); }, 60));

@@ -65,7 +65,9 @@ TEST_F(ScriptBindingsTest, AssetManagerLoadsFromScriptsWithLuaCompletionFunction
             local ok, err = pcall(am.GetAllDependencies, am, "ui_main")
             early = err
             am:LoadAsset("ui_main", 5, function(asset) results[#results + 1] = "asset " .. tostring(asset ~= nil) end)
-            am:LoadBatchAsset({"ui_main", "common"}, 5, function(batch) results[#results + 1] = "batch " .. tostring(batch ~= nil) end)
+            am:LoadBatchAsset({"ui_main", "common"}, 5, function(batch)
+                results[#results + 1] = "batch " .. tostring(batch ~= nil)
+            end)
             ok, err = pcall(am.LoadAsset, am)
             wrongForm = err
         end)");
@@ -116,14 +118,16 @@ TEST_F(ScriptBindingsTest, WaitingOnAnOperationDoneAlreadyGoesOnTheNextFrame) {
         const char* ready;  // holds once `op` is done
     } cases[] = {
         {"WaitInit after start-up", "op = AssetManager.instance:WaitInit()", "true"},
-        {"a finished fetch", "op = Engine.WebFetch.New('file://" + host.fx.builtin().path() + "/data/data')", "op.isDone"},
+        {"a finished fetch", "op = Engine.WebFetch.New('file://" + host.fx.builtin().path() + "/data/data')",
+         "op.isDone"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         host.eval("(function() " + c.make + " return true end)()");
         ASSERT_TRUE(host.fx.runUntil([&] { return host.eval(c.ready) == "true"; }, 60));
         host.eval("(function() waitOn(op) return true end)()");
-        ASSERT_TRUE(host.fx.runUntil([&] { return host.eval("waited") != "nil"; }, 10)) << "the coroutine never went on";
+        ASSERT_TRUE(host.fx.runUntil([&] { return host.eval("waited") != "nil"; }, 10))
+            << "the coroutine never went on";
         EXPECT_EQ(host.eval("waited"), "1");
     }
 }
@@ -198,7 +202,8 @@ TEST_F(ScriptBindingsTest, StringsWithANulByteAreRefusedWhereTheyLeaveLua) {
     }
     run(main + "end");
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string expected = "bad argument #" + std::to_string(cases[i].argument) + " to '" + cases[i].operation +
+        const std::string expected = "bad argument #" + std::to_string(cases[i].argument) + " to '" +
+                                     cases[i].operation +
                                      "' (string without NUL bytes expected, got string with a NUL byte)";
         EXPECT_EQ(host.eval("results[" + std::to_string(i + 1) + "]"), expected) << cases[i].call;
     }

@@ -1,5 +1,7 @@
 #include "ScriptHostFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include "platform/bundle/BundleManifest.h"
@@ -39,6 +41,21 @@ std::string ScriptHostFixture::eval(const std::string& expression) const {
     lua::LuaState* state = LuaClient::GetMainState(fx.engine());
     if (!state) return "<no state>";
     return state->eval<std::string>("return tostring(" + expression + ")");
+}
+
+void ScriptHostFixture::run(const std::string& code) const {
+    lua::LuaState* state = LuaClient::GetMainState(fx.engine());
+    ASSERT_NE(state, nullptr) << "no script state runs";
+    state->doString(code, "=test");
+}
+
+std::string ScriptHostFixture::errorOf(const std::string& code) const {
+    try {
+        run(code);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "<no error>";
 }
 
 } // namespace startup

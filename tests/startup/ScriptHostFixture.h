@@ -25,6 +25,10 @@ public:
     LuaClient& addHost();
     // The value of a Lua expression in the running state, as text ("nil" for nil).
     std::string eval(const std::string& expression) const;
+    // Runs Lua in the running state; a Lua error, or no state, fails the test.
+    void run(const std::string& code) const;
+    // The message of the error that running `code` raised, or "<no error>".
+    std::string errorOf(const std::string& code) const;
 
     testsupport::LogCapture log;
     // Set up as the runner sets its engine up.

@@ -88,7 +88,8 @@ TEST_F(ScriptHostTest, MissingMainLuaEndsCreationWithTheLoadersText) {
         host.addHost();
         FAIL() << "creation should fail";
     } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot open Main.lua: No such file or directory\n\tno file 'Main.lua' in lua.bundle");
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot open Main.lua: No such file or directory\n\tno file 'Main.lua' in lua.bundle");
     }
     LuaClient* client = LuaClient::Instance(host.fx.engine());
     ASSERT_NE(client, nullptr) << "Instance stays set";
@@ -168,10 +169,12 @@ TEST_F(ScriptHostTest, RequireReadsModulesThroughTheLoaderAndReportsMisses) {
 }
 
 TEST_F(ScriptHostTest, MainLuaComesFromThePersistentCopyWhenItIsThere) {
-    scripts.script("lua", "Main.lua.bytes", "function Main() origin = 'built-in' end").script("lua_ui", "A.lua.bytes", "return 'ui built-in'");
+    scripts.script("lua", "Main.lua.bytes", "function Main() origin = 'built-in' end")
+        .script("lua_ui", "A.lua.bytes", "return 'ui built-in'");
     host.builtinScripts(scripts);
     ScriptTree update;
-    update.script("lua", "Main.lua.bytes", "function Main() origin = 'persistent'; ui = require('ui.A') end").script("lua_ui", "A.lua.bytes", "x");
+    update.script("lua", "Main.lua.bytes", "function Main() origin = 'persistent'; ui = require('ui.A') end")
+        .script("lua_ui", "A.lua.bytes", "x");
     host.persistentScripts(update, {"lua"});
     host.addHost();
     EXPECT_EQ(host.eval("origin"), "persistent");
@@ -236,7 +239,8 @@ TEST_F(ScriptHostTest, CallLuaFuncPassesArgumentsAndRestoresTheStack) {
     lua_State* L = LuaClient::GetMainState(host.fx.engine())->L();
     const int top = lua_gettop(L);
     client.CallLuaFunc("echo", {core::ScriptValue(std::int32_t{-7}), core::ScriptValue(std::string("text")),
-                                core::ScriptValue(core::ScriptBytes{std::string("a\0b", 3)}), core::ScriptValue(true), core::ScriptValue()});
+                                core::ScriptValue(core::ScriptBytes{std::string("a\0b", 3)}), core::ScriptValue(true),
+                                core::ScriptValue()});
     EXPECT_EQ(host.eval("lastCount"), "5");
     EXPECT_EQ(host.eval("last[1]"), "-7");
     EXPECT_EQ(host.eval("#last[3]"), "3");
@@ -361,8 +365,10 @@ TEST_F(ScriptHostTest, PrintAndDebuggerWriteArgumentsOfAnyLength) {
     };
     for (const auto& c : cases) {
         bool found = false;
-        for (const auto& entry : host.log.entries()) found = found || (entry.level == c.level && entry.message == c.text);
-        EXPECT_TRUE(found) << "missing a line of " << c.text.size() << " bytes ending in " << c.text.substr(c.text.size() - 8);
+        for (const auto& entry : host.log.entries())
+            found = found || (entry.level == c.level && entry.message == c.text);
+        EXPECT_TRUE(found) << "missing a line of " << c.text.size() << " bytes ending in "
+                           << c.text.substr(c.text.size() - 8);
     }
 }
 
@@ -384,7 +390,8 @@ TEST(ScriptHostDestroyTest, ScriptsDestroyingTheirHostAtOnceEndTheirCallFirst) {
         auto host = std::make_unique<ScriptHostFixture>();
         ScriptHostFixture& fresh = *host;
         ScriptTree tree;
-        tree.script("lua", "Main.lua.bytes", std::string("PLACE, TARGET = '") + c.place + "', '" + c.target + "'\n" + R"(
+        tree.script("lua", "Main.lua.bytes",
+                    std::string("PLACE, TARGET = '") + c.place + "', '" + c.target + "'\n" + R"(
             local function destroyHost()
                 local host = Engine.GameObject.Find("GameManager")
                 local target = TARGET == "host" and host or host:GetComponent("LuaClient")

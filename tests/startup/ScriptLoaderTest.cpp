@@ -158,7 +158,8 @@ TEST_F(ScriptLoaderTest, DirectoryModeReadsAlongSearchPaths) {
     loader.addSearchPath(fx.persistent().path() + "/scripts/?.lua");
     EXPECT_EQ(read("net/Login"), "dir login");
     EXPECT_EQ(read("net/Login.lua"), "dir login");
-    EXPECT_EQ(read(fx.persistent().path() + "/scripts/net/Login"), "dir login") << "absolute names are used as they are";
+    EXPECT_EQ(read(fx.persistent().path() + "/scripts/net/Login"), "dir login")
+        << "absolute names are used as they are";
     EXPECT_EQ(read("net/None"), "<none>");
     EXPECT_EQ(loader.errorText("net/None"), "\n\tno file '" + fx.persistent().path() + "/scripts/net/None.lua'");
 }
@@ -201,7 +202,9 @@ TEST_F(SignedScriptTest, ValidUpdateIsUsed) {
 TEST_F(SignedScriptTest, TamperedOrUnlistedBundleFallsBackToBuiltIn) {
     signPersistent(keys.privatePem, {"Android", "lua/lua.bundle", "lua/lua_ui.bundle"});
     ScriptTree tampered;
-    tampered.script("lua", "Main.lua.bytes", "return 'evil main'").script("lua_net", "Login.lua.bytes", "x").script("lua_ui", "Login.lua.bytes", "x");
+    tampered.script("lua", "Main.lua.bytes", "return 'evil main'")
+        .script("lua_net", "Login.lua.bytes", "x")
+        .script("lua_ui", "Login.lua.bytes", "x");
     tampered.write(fx.persistent().path(), false, {"lua"});
     ScriptSignature::setPublicKey(keys.publicPem);
     openAll();

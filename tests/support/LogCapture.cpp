@@ -6,10 +6,11 @@ namespace testsupport {
 
 LogCapture::LogCapture() {
     engine::Log::setConsole(false);
-    listener_ = engine::Log::addListener([this](engine::LogLevel level, const std::string& message, const std::string& trace) {
-        std::lock_guard lock(mutex_);
-        entries_.push_back({level, message, trace});
-    });
+    listener_ =
+        engine::Log::addListener([this](engine::LogLevel level, const std::string& message, const std::string& trace) {
+            std::lock_guard lock(mutex_);
+            entries_.push_back({level, message, trace});
+        });
 }
 
 LogCapture::~LogCapture() {
@@ -30,13 +31,14 @@ std::vector<std::string> LogCapture::messages() const {
 
 std::size_t LogCapture::count(const std::string& message) const {
     const auto all = entries();
-    return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const Entry& e) { return e.message == message; }));
+    return static_cast<std::size_t>(
+        std::count_if(all.begin(), all.end(), [&](const Entry& e) { return e.message == message; }));
 }
 
 std::size_t LogCapture::countContaining(const std::string& part) const {
     const auto all = entries();
-    return static_cast<std::size_t>(
-        std::count_if(all.begin(), all.end(), [&](const Entry& e) { return e.message.find(part) != std::string::npos; }));
+    return static_cast<std::size_t>(std::count_if(
+        all.begin(), all.end(), [&](const Entry& e) { return e.message.find(part) != std::string::npos; }));
 }
 
 void LogCapture::clear() {

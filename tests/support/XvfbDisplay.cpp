@@ -57,11 +57,11 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
         }
         const std::string fd = std::to_string(fds[1]);
         if (kOfferGl) {
-            ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-                    static_cast<char*>(nullptr));
+            ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                    "-noreset", static_cast<char*>(nullptr));
         } else {
-            ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-                    "-extension", "GLX", static_cast<char*>(nullptr));
+            ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                    "-noreset", "-extension", "GLX", static_cast<char*>(nullptr));
         }
         ::_exit(127);
     }
@@ -75,7 +75,8 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd p{fds[0], POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (::poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) continue;
         char c = 0;
         const ssize_t n = ::read(fds[0], &c, 1);

@@ -126,12 +126,13 @@ TEST_F(BundleToolTest, WindowTemplateFindsItsSpritesInTheBundlesLoadedBeforeIt) 
     testsupport::EngineFixture fx{testsupport::installPlatformServices};
     bundle::ComponentFactoryRegistry registry;
     for (const char* type : {"Image", "Text", "Outline", "Button", "WidgetForDrag", "Toggle", "SoundSource"}) {
-        registry.addComponent(type, [type](engine::GameObject& go, const nlohmann::json& s, const bundle::AssetResolver& r) {
-            auto* w = go.addComponent<Widget>();
-            w->type = type;
-            if (s.contains("sprite")) w->asset = r.resolve(s["sprite"]);
-            if (s.contains("clip")) w->asset = r.resolve(s["clip"]);
-        });
+        registry.addComponent(type,
+                              [type](engine::GameObject& go, const nlohmann::json& s, const bundle::AssetResolver& r) {
+                                  auto* w = go.addComponent<Widget>();
+                                  w->type = type;
+                                  if (s.contains("sprite")) w->asset = r.resolve(s["sprite"]);
+                                  if (s.contains("clip")) w->asset = r.resolve(s["clip"]);
+                              });
     }
     registry.addTransform("UiTransform", [](const nlohmann::json&, const bundle::AssetResolver&) {
         return std::make_unique<engine::Transform>();
@@ -211,31 +212,48 @@ TEST_F(BundleToolTest, FaultyInputIsRefusedWithAClearError) {
         const char* expected;
     } cases[] = {
         {"cycle",
-         {{"a/x.txt", "x"}, {"a/bundle.json", R"({"dependencies": ["b"]})"}, {"b/y.txt", "y"},
-          {"b/bundle.json", R"({"dependencies": ["c"]})"}, {"c/bundle.json", R"({"dependencies": ["a"]})"}, {"c/z.txt", "z"}},
+         {{"a/x.txt", "x"},
+          {"a/bundle.json", R"({"dependencies": ["b"]})"},
+          {"b/y.txt", "y"},
+          {"b/bundle.json", R"({"dependencies": ["c"]})"},
+          {"c/bundle.json", R"({"dependencies": ["a"]})"},
+          {"c/z.txt", "z"}},
          "dependency cycle: a -> b -> c -> a"},
         {"self dependency", {{"a/bundle.json", R"({"dependencies": ["a"]})"}}, "dependency cycle: a -> a"},
-        {"unknown dependency", {{"a/bundle.json", R"({"dependencies": ["ghost"]})"}}, "a depends on unknown bundle ghost"},
-        {"scripts sharing key and name", {{"lua/UI/Login.lua", "a"}, {"lua/ui/Login.lua", "b"}}, "both become Login.lua.bytes in bundle lua_ui"},
-        {"scripts of one module name", {{"lua/proto.v2/Login.lua", "a"}, {"lua/proto/v2/Login.lua", "b"}},
+        {"unknown dependency",
+         {{"a/bundle.json", R"({"dependencies": ["ghost"]})"}},
+         "a depends on unknown bundle ghost"},
+        {"scripts sharing key and name",
+         {{"lua/UI/Login.lua", "a"}, {"lua/ui/Login.lua", "b"}},
+         "both become Login.lua.bytes in bundle lua_ui"},
+        {"scripts of one module name",
+         {{"lua/proto.v2/Login.lua", "a"}, {"lua/proto/v2/Login.lua", "b"}},
          "both become Login.lua.bytes in bundle lua_proto_v2"},
-        {"reference to a missing bundle", {{"w/W.template", R"({"name": "W", "components": [{"type": "Image", "sprite": {"bundle": "nope", "asset": "x"}}]})"}},
+        {"reference to a missing bundle",
+         {{"w/W.template",
+           R"({"name": "W", "components": [{"type": "Image", "sprite": {"bundle": "nope", "asset": "x"}}]})"}},
          "refers to nope/x: no bundle nope"},
-        {"reference to a missing asset", {{"w/W.template", R"({"name": "W", "components": [{"type": "Image", "sprite": {"asset": "x"}}]})"}},
+        {"reference to a missing asset",
+         {{"w/W.template", R"({"name": "W", "components": [{"type": "Image", "sprite": {"asset": "x"}}]})"}},
          "refers to w/x, which bundle w does not hold"},
         {"malformed template", {{"w/W.template", R"({"name": )"}}, "not valid JSON"},
         {"malformed settings", {{"w/bundle.json", "[1]"}}, "is not a JSON object"},
         {"order names a missing file", {{"w/bundle.json", R"({"order": ["gone.txt"]})"}}, "orders gone.txt"},
         {"reserved name", {{"data/x.txt", "x"}}, "the name data is the manifest's"},
-        {"borders of a missing sprite", {{"w/bundle.json", R"({"sprites": {"gone.png": {"borders": [1, 1, 1, 1]}}})"}},
+        {"borders of a missing sprite",
+         {{"w/bundle.json", R"({"sprites": {"gone.png": {"borders": [1, 1, 1, 1]}}})"}},
          "gives borders to gone.png, which is not there"},
-        {"borders of no sprite", {{"w/a.txt", "a"}, {"w/bundle.json", R"({"sprites": {"a.txt": {"borders": [1, 1, 1, 1]}}})"}},
+        {"borders of no sprite",
+         {{"w/a.txt", "a"}, {"w/bundle.json", R"({"sprites": {"a.txt": {"borders": [1, 1, 1, 1]}}})"}},
          "names a.txt, which is no .png file"},
-        {"borders of the wrong form", {{"w/f.png", testmedia::png(4, 4)}, {"w/bundle.json", R"({"sprites": {"f.png": {"borders": [1, -1, 1]}}})"}},
+        {"borders of the wrong form",
+         {{"w/f.png", testmedia::png(4, 4)}, {"w/bundle.json", R"({"sprites": {"f.png": {"borders": [1, -1, 1]}}})"}},
          "borders must be a list of four whole numbers"},
-        {"borders wider than the sprite", {{"w/f.png", testmedia::png(4, 4)}, {"w/bundle.json", R"({"sprites": {"f.png": {"borders": [3, 0, 2, 0]}}})"}},
+        {"borders wider than the sprite",
+         {{"w/f.png", testmedia::png(4, 4)}, {"w/bundle.json", R"({"sprites": {"f.png": {"borders": [3, 0, 2, 0]}}})"}},
          "left and right borders (3 + 2) exceed the width 4"},
-        {"unknown sprite setting", {{"w/f.png", testmedia::png(4, 4)}, {"w/bundle.json", R"({"sprites": {"f.png": {"border": [1, 1, 1, 1]}}})"}},
+        {"unknown sprite setting",
+         {{"w/f.png", testmedia::png(4, 4)}, {"w/bundle.json", R"({"sprites": {"f.png": {"border": [1, 1, 1, 1]}}})"}},
          "takes {\"borders\": [left, bottom, right, top]}"},
     };
     for (const auto& c : cases) {
@@ -271,7 +289,8 @@ TEST_F(BundleToolTest, SpriteBordersFromTheSettingsAreReadBackFromTheBuiltBundle
 
 TEST_F(BundleToolTest, BundlesWithoutOrWithForeignEntryMetadataReadAsBordersZero) {
     // A bundle written before borders existed, and one whose entry comments another tool wrote.
-    for (const std::string& metadata : {std::string(), std::string("made with zip 3.0"), std::string(R"({"owner": "art team"})")}) {
+    for (const std::string& metadata :
+         {std::string(), std::string("made with zip 3.0"), std::string(R"({"owner": "art team"})")}) {
         bundle::BundleWriter writer("old");
         writer.add("frame.png", testmedia::png(8, 8), metadata);
         const auto b = bundle::AssetBundle::loadFromMemory(writer.toBytes());
@@ -297,7 +316,8 @@ TEST_F(BundleToolTest, MissingSourceBadVersionAndForeignOutputAreRefused) {
     for (const char* version : {"1.0", "1.0.x", "", "1..2", "-1.0.0", "1.0.0.0"}) {
         EXPECT_THROW(BundleBuilder(sampleTree, out(), version).run(), bundletool::BuildError) << version;
     }
-    EXPECT_THROW(BundleBuilder(outDir.path(), outDir.path(), "1.0.0").run(), bundletool::BuildError) << "output is the source";
+    EXPECT_THROW(BundleBuilder(outDir.path(), outDir.path(), "1.0.0").run(), bundletool::BuildError)
+        << "output is the source";
     outDir.write("foreign/notes.txt", "mine");
     EXPECT_THROW(BundleBuilder(sampleTree, outDir.file("foreign"), "1.0.0").run(), bundletool::BuildError);
     EXPECT_EQ(read(outDir.file("foreign/notes.txt")), "mine");
@@ -310,7 +330,8 @@ TEST_F(BundleToolTest, OutputInsideTheSourceIsNoBundleFolder) {
     const std::string output = src.file("builtin");
     BundleBuilder(src.path(), output, "1.0.0").run();
     BundleBuilder(src.path(), output, "1.0.0").run();  // the second run sees the first one's output
-    auto manifest = bundle::AssetBundle::loadFromFile(output + "/data/data")->loadAsset<bundle::BundleManifest>("BundleManifest");
+    auto manifest =
+        bundle::AssetBundle::loadFromFile(output + "/data/data")->loadAsset<bundle::BundleManifest>("BundleManifest");
     EXPECT_EQ(manifest->bundleNames(), Names{"common"});
 }
 
@@ -334,14 +355,20 @@ TEST_F(BundleToolTest, HostileJsonIsRefusedNamingTheFileAndThePlace) {
         std::string json;
         const char* expected;
     } cases[] = {
-        {"deep component field", "w/W.template", R"({"name": "W", "components": [{"type": "Image", "data": )" + deep + "}]}",
+        {"deep component field", "w/W.template",
+         R"({"name": "W", "components": [{"type": "Image", "data": )" + deep + "}]}",
          "nested deeper than 256 at /components/0/data/0/0/0/"},
-        {"deep value under an ignored key", "w/W.template", R"({"name": "W", "notes": )" + deep + "}", "nested deeper than 256 at /notes/0/0/"},
-        {"deep bundle settings", "w/bundle.json", R"({"comment": {"x": )" + deep + "}}", "nested deeper than 256 at /comment/x/0/0/"},
-        {"a key twice", "w/W.template", R"({"name": "W", "components": [], "components": 7})", "the key \"components\" is given twice at /"},
-        {"a key twice in a child", "w/W.template", R"({"name": "W", "children": [{"name": "A"}, {"name": "B", "layer": 1, "layer": 2}]})",
+        {"deep value under an ignored key", "w/W.template", R"({"name": "W", "notes": )" + deep + "}",
+         "nested deeper than 256 at /notes/0/0/"},
+        {"deep bundle settings", "w/bundle.json", R"({"comment": {"x": )" + deep + "}}",
+         "nested deeper than 256 at /comment/x/0/0/"},
+        {"a key twice", "w/W.template", R"({"name": "W", "components": [], "components": 7})",
+         "the key \"components\" is given twice at /"},
+        {"a key twice in a child", "w/W.template",
+         R"({"name": "W", "children": [{"name": "A"}, {"name": "B", "layer": 1, "layer": 2}]})",
          "the key \"layer\" is given twice at /children/1"},
-        {"a key twice in the settings", "w/bundle.json", R"({"order": [], "order": ["W.template"]})", "the key \"order\" is given twice at /"},
+        {"a key twice in the settings", "w/bundle.json", R"({"order": [], "order": ["W.template"]})",
+         "the key \"order\" is given twice at /"},
         {"a NUL inside a name", "w/W.template", R"({"name": "W", "children": [{"name": "Sh\u0000op"}]})",
          "at W: an object's \"name\" holds a NUL character"},
         {"a NUL inside a key", "w/W.template", R"({"name": "W", "components": [{"type": "Image", "spr\u0000ite": 1}]})",
@@ -352,7 +379,8 @@ TEST_F(BundleToolTest, HostileJsonIsRefusedNamingTheFileAndThePlace) {
         src.write(c.file, c.json);
         if (std::string(c.file) != "w/W.template") src.write("w/W.template", R"({"name": "W"})");
         std::string output, errors;
-        EXPECT_EQ(runTool({"build", src.path(), outDir.file(std::string("out-") + c.label)}, output, errors), 1) << c.label;
+        EXPECT_EQ(runTool({"build", src.path(), outDir.file(std::string("out-") + c.label)}, output, errors), 1)
+            << c.label;
         EXPECT_NE(errors.find(src.file(c.file)), std::string::npos) << c.label << ": " << errors.substr(0, 400);
         EXPECT_NE(errors.find(c.expected), std::string::npos) << c.label << ": " << errors.substr(0, 400);
     }
@@ -361,7 +389,9 @@ TEST_F(BundleToolTest, HostileJsonIsRefusedNamingTheFileAndThePlace) {
 // A byte-order mark before the JSON (an editor's habit) is taken as no content at all.
 TEST_F(BundleToolTest, AByteOrderMarkBeforeTemplateOrSettingsIsAccepted) {
     testsupport::TempDir src;
-    src.write("w/W.template", "\xEF\xBB\xBF" R"({"name": "W", "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "f"}}]})");
+    src.write("w/W.template",
+              "\xEF\xBB\xBF"
+              R"({"name": "W", "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "f"}}]})");
     src.write("w/bundle.json", "\xEF\xBB\xBF" R"({"dependencies": ["art"]})");
     src.write("art/f.png", testmedia::png(4, 4));
     std::string output, errors;
@@ -407,7 +437,8 @@ TEST_F(BundleToolTest, CommandsListAssetsAndDependencies) {
     std::string output, errors;
     ASSERT_EQ(runTool({"build", sampleTree, out(), "--version", "2.0.1"}, output, errors), 0) << errors;
     ASSERT_EQ(runTool({"ls", out() + "/data/sound_click"}, output, errors), 0) << errors;
-    EXPECT_EQ(output, "sound_click.template\tObjectTemplate\t" + std::to_string(read(sampleTree + "/sound_click/sound_click.template").size()) +
+    EXPECT_EQ(output, "sound_click.template\tObjectTemplate\t" +
+                          std::to_string(read(sampleTree + "/sound_click/sound_click.template").size()) +
                           "\nclick.wav\tSoundClip\t4454\n");
     ASSERT_EQ(runTool({"deps", out(), "ui_main"}, output, errors), 0) << errors;
     EXPECT_EQ(output, "dependencies: atlas_main common\nall dependencies: atlas_main common\n");
@@ -431,9 +462,10 @@ TEST_F(BundleToolTest, BuildNamesWhatItSkipsAndLeavesResourceFoldersOut) {
     ASSERT_EQ(::mkfifo(src.file("common/pipe").c_str(), 0600), 0);
     std::string output, errors;
     ASSERT_EQ(runTool({"build", src.path(), out()}, output, errors), 0) << errors;
-    for (const std::string& part : {src.file("p") + ": holds version.txt", src.file("old") + ": holds files.txt",
-                                   src.file("notes.txt") + ": not a folder", src.file("common/dangling.png") + ": not a regular file",
-                                   src.file("common/pipe") + ": not a regular file"}) {
+    for (const std::string& part :
+         {src.file("p") + ": holds version.txt", src.file("old") + ": holds files.txt",
+          src.file("notes.txt") + ": not a folder", src.file("common/dangling.png") + ": not a regular file",
+          src.file("common/pipe") + ": not a regular file"}) {
         EXPECT_NE(errors.find("bundletool: skipped " + part), std::string::npos) << part << "\n" << errors;
     }
     auto manifest = open("data/data")->loadAsset<bundle::BundleManifest>("BundleManifest");
@@ -465,7 +497,8 @@ TEST_F(BundleToolTest, SignedScriptsVerifyAndTamperingShows) {
     std::string output, errors;
     const std::string priv = outDir.file("key.pem"), pub = outDir.file("key.pub.pem");
     ASSERT_EQ(runTool({"keygen", priv, pub}, output, errors), 0) << errors;
-    EXPECT_EQ(fs::status(priv).permissions() & fs::perms::group_all, fs::perms::none) << "private key for its owner only";
+    EXPECT_EQ(fs::status(priv).permissions() & fs::perms::group_all, fs::perms::none)
+        << "private key for its owner only";
     EXPECT_EQ(runTool({"keygen", priv, pub}, output, errors), 1) << "keys are never overwritten";
     ASSERT_EQ(runTool({"build", sampleTree, out()}, output, errors), 0) << errors;
     ASSERT_EQ(runTool({"sign", out(), "--key", priv}, output, errors), 0) << errors;

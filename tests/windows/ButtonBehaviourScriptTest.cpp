@@ -17,7 +17,8 @@ const char* const panel = R"({
   "name": "Panel",
   "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
   "components": [{"type": "ButtonBehaviourScript", "button": "Ok", "normalSprite": {"bundle": "art", "asset": "normal"},
-                  "highlightedSprite": {"bundle": "art", "asset": "high"}, "pressedSprite": {"bundle": "art", "asset": "down"},
+                  "highlightedSprite": {"bundle": "art", "asset": "high"},
+                  "pressedSprite": {"bundle": "art", "asset": "down"},
                   "disabledSprite": {"bundle": "art", "asset": "off"}}],
   "children": [
     {"name": "Ok", "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}, {"type": "Button"}]},

@@ -132,8 +132,9 @@ TEST_F(GameObjectUtilScriptTest, RectangleValuesReadBackAsTheyWereSet) {
     };
     for (const auto& c : cases) {
         ui.run(c.set);
-        EXPECT_EQ(ui.eval("(function(v) return v.x .. ',' .. v.y .. ',' .. tostring(v.z) end)(" + std::string(c.get) + ")"),
-                  c.expected)
+        EXPECT_EQ(
+            ui.eval("(function(v) return v.x .. ',' .. v.y .. ',' .. tostring(v.z) end)(" + std::string(c.get) + ")"),
+            c.expected)
             << c.set;
     }
     EXPECT_EQ(ui.eval("Rect.anchoredPosition3D.z"), "3") << "the rectangle keeps its z";
@@ -248,7 +249,8 @@ TEST_F(GameObjectUtilScriptTest, StandAloneTweensRunOnTheirOwnAndLeaveTheSequenc
     EXPECT_EQ(ui.eval("Label.color.g .. Icon.color.a .. Edge.color.r"), "10.251");
     EXPECT_EQ(ui.eval("seq.isComplete"), "true") << "empty, it completed in its first frame";
     EXPECT_EQ(ui.errorOf("G.DOColor(Rect, 1, 1, 1, 1, 0.5)"), "invalid arguments to method: GameObjectUtil.DOColor");
-    EXPECT_EQ(ui.errorOf("G.AppendColor(seq, Rect, 1, 1, 1, 1, 0.5)"), "invalid arguments to method: GameObjectUtil.AppendColor");
+    EXPECT_EQ(ui.errorOf("G.AppendColor(seq, Rect, 1, 1, 1, 1, 0.5)"),
+              "invalid arguments to method: GameObjectUtil.AppendColor");
 }
 
 } // namespace

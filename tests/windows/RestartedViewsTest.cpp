@@ -46,9 +46,11 @@ TEST(RestartedViewsTest, WidgetFunctionsOfTheDiscardedScriptsAreDroppedQuietly) 
     EXPECT_EQ(game.engine().errorCount(), errorsBefore);
     EXPECT_FALSE(game.log.contains("released Lua function")) << game.log.messages().back();
 
-    game.run("local view = views.ShopPanel or Engine.GameObject.Find('Canvas/layer2/ShopPanel'):GetComponent('UILuaBehaviour') "
-             "local buy = Engine.GameObject.Find('Canvas/layer2/ShopPanel/Buy') "
-             "view:AddButtonClick(buy, function() end) view:RemoveClick(buy)");
+    game.run(
+        "local view = views.ShopPanel or "
+        "Engine.GameObject.Find('Canvas/layer2/ShopPanel'):GetComponent('UILuaBehaviour') "
+        "local buy = Engine.GameObject.Find('Canvas/layer2/ShopPanel/Buy') "
+        "view:AddButtonClick(buy, function() end) view:RemoveClick(buy)");
     game.click(buy);
     game.fx.frame();
     EXPECT_EQ(game.engine().errorCount(), errorsBefore + 1);

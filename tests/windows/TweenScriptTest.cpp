@@ -46,7 +46,8 @@ TEST_F(TweenScriptTest, ALuaGetterAndSetterTweenAValueOfTheKindTheyOrTheEndValue
     } errors[] = {
         {"T.To(nil, function() end, 1, 1)", "Tweens.To needs a getter and a setter"},
         {"T.To(function() return true end, function() end, true, 1)", "Tweens.To cannot tween a boolean"},
-        {"T.To(Tween.Core.Getter_float(function() return 0 end), function() end, 'x', 1)", "number expected, got string"},
+        {"T.To(Tween.Core.Getter_float(function() return 0 end), function() end, 'x', 1)",
+         "number expected, got string"},
     };
     for (const auto& e : errors) {
         const std::string raised = ui.errorOf(e.call);

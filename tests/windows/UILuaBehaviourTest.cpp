@@ -334,10 +334,12 @@ TEST_F(ViewTest, WrongArgumentFormsRaiseTheBindingsErrors) {
         const char* error;
     } cases[] = {
         {"view:AddButtonClick(buy)", "invalid arguments to method: UILuaBehaviour.AddButtonClick"},
-        {"view:AddButtonClick(buy, f, 'sound_click', true, 1)", "invalid arguments to method: UILuaBehaviour.AddButtonClick"},
+        {"view:AddButtonClick(buy, f, 'sound_click', true, 1)",
+         "invalid arguments to method: UILuaBehaviour.AddButtonClick"},
         {"view:AddButtonClick(buy, 5)", "bad argument #3 to 'AddButtonClick' (function expected, got number)"},
         {"view:AddNumberAnimation(f, 0, 100)", "invalid arguments to method: UILuaBehaviour.AddNumberAnimation"},
-        {"view:AddNumberAnimation(f, 0, 100, 1, f, 2)", "invalid arguments to method: UILuaBehaviour.AddNumberAnimation"},
+        {"view:AddNumberAnimation(f, 0, 100, 1, f, 2)",
+         "invalid arguments to method: UILuaBehaviour.AddNumberAnimation"},
         {"view:AddButtonClickByNotPlaySound(buy)", "no overload for method takes '2' arguments"},
         {"view:RemoveClick()", "no overload for method takes '1' arguments"},
     };

@@ -42,7 +42,8 @@ TEST(FirstSceneTest, TheCanvasFollowsTheScreenFromTheStoredDesignSize) {
         EXPECT_EQ(scaler->referenceSize().x, c.expectedWidth) << c.width << " x " << c.height;
         EXPECT_EQ(scaler->referenceSize().y, c.expectedHeight) << c.width << " x " << c.height;
         ASSERT_EQ(canvas->transform()->childCount(), 3);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(canvas->transform()->child(i)->gameObject()->name(), "layer" + std::to_string(i + 1));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(canvas->transform()->child(i)->gameObject()->name(), "layer" + std::to_string(i + 1));
         EXPECT_NE(fx.engine().find("GameManager"), nullptr) << "the start-up object sits beside the canvas";
     }
 }
@@ -57,8 +58,11 @@ TEST(UIManagerInstanceTest, TheFirstReadTakesTheCanvasAndLaterReadsReturnTheSame
     EXPECT_EQ(canvas->getComponents<UIManager>().size(), 1u);
     EXPECT_EQ(manager.canvasScaler.get(), canvas->getComponent<ui::CanvasScaler>());
     EXPECT_EQ(game.eval("UIManager.instance == UIManager.instance"), "true");
-    EXPECT_EQ(game.eval("UIManager.instance.Canvas == Engine.GameObject.Find('Canvas'):GetComponent('Canvas')"), "true");
-    EXPECT_EQ(game.eval("UIManager.instance.CanvasScaler == Engine.GameObject.Find('Canvas'):GetComponent('CanvasScaler')"), "true");
+    EXPECT_EQ(game.eval("UIManager.instance.Canvas == Engine.GameObject.Find('Canvas'):GetComponent('Canvas')"),
+              "true");
+    EXPECT_EQ(
+        game.eval("UIManager.instance.CanvasScaler == Engine.GameObject.Find('Canvas'):GetComponent('CanvasScaler')"),
+        "true");
     EXPECT_EQ(game.eval("UIManager.instance.gameObject.name"), "Canvas");
     EXPECT_EQ(game.eval("select('#', UIManager.instance:pass())"), "0");
 }
@@ -127,7 +131,8 @@ TEST(UIManagerTest, WindowsAppearInTheOrderTheirBatchesFinish) {
     resources::AssetManager::instance(game.engine()).mMaxCount = 1;
     game.run("UIManager.instance:CreateWindow('ShopPanel', 0) UIManager.instance:CreateWindow('TipPanel', 0)");
     ASSERT_TRUE(game.runUntil("#events == 4"));
-    EXPECT_EQ(game.events(), "Start:TipPanel (GameObject) OnShow:TipPanel Start:ShopPanel (GameObject) OnShow:ShopPanel");
+    EXPECT_EQ(game.events(),
+              "Start:TipPanel (GameObject) OnShow:TipPanel Start:ShopPanel (GameObject) OnShow:ShopPanel");
     const auto* layer = game.find("layer1")->transform();
     ASSERT_EQ(layer->childCount(), 2);
     EXPECT_EQ(layer->child(0)->gameObject()->name(), "TipPanel");
@@ -154,7 +159,8 @@ TEST(UIManagerTest, AFirstAssetThatIsNoObjectOrALayerOutOfRangeIsOnlyLogged) {
         const char* call;
         const char* logged;
     } cases[] = {
-        {"CreateWindow('IconPanel', 0)", "the first asset of the window bundle iconpanel, icon.png (Sprite), is not a scene object"},
+        {"CreateWindow('IconPanel', 0)",
+         "the first asset of the window bundle iconpanel, icon.png (Sprite), is not a scene object"},
         {"CreateWindow('TipPanel', 3)", "window TipPanel cannot go to layer 3: layers are 0 to 2"},
         {"CreateWindow('TipPanel', -1)", "window TipPanel cannot go to layer -1: layers are 0 to 2"},
     };
@@ -194,7 +200,9 @@ TEST(UIManagerTest, WrongArgumentsFromScriptsRaiseTheBindingsErrors) {
         {"m:pass(1)", "no overload for method takes '2' arguments"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(game.eval(std::string("select(2, pcall(function() local m = UIManager.instance ") + c.call + " end))"), c.error)
+        EXPECT_EQ(
+            game.eval(std::string("select(2, pcall(function() local m = UIManager.instance ") + c.call + " end))"),
+            c.error)
             << c.call;
     }
     game.fx.frames(30);

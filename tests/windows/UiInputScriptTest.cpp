@@ -17,8 +17,10 @@ namespace {
 std::string rows() {
     std::string out;
     for (int i = 0; i < 20; ++i) {
-        out += std::string(i ? "," : "") + R"({"name": "Row)" + std::to_string(i) +
-               R"(", "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}, {"type": "LayoutHints", "preferred": [-1, 40]}]})";
+        out +=
+            std::string(i ? "," : "") + R"({"name": "Row)" + std::to_string(i) +
+            R"(", "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}, {"type": "LayoutHints",
+              "preferred": [-1, 40]}]})";
     }
     return out;
 }
@@ -29,16 +31,21 @@ const std::string form = R"({
   "children": [
     {"name": "Name", "transform": {"type": "UiTransform", "anchoredPosition": [0, 250], "sizeDelta": [300, 40]},
      "components": [{"type": "Image"}, {"type": "TextInput", "display": "Text"}],
-     "children": [{"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [{"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+       "sizeDelta": [0, 0]},
                    "components": [{"type": "Text", "pointerTarget": false}]}]},
     {"name": "Volume", "transform": {"type": "UiTransform", "anchoredPosition": [0, 100], "sizeDelta": [400, 40]},
      "components": [{"type": "Image"}, {"type": "Slider", "knob": "Knob"}],
-     "children": [{"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [20, 0]}, "components": [{"type": "Image"}]}]},
+     "children": [{"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [20, 0]},
+       "components": [{"type": "Image"}]}]},
     {"name": "List", "transform": {"type": "UiTransform", "anchoredPosition": [0, -200], "sizeDelta": [200, 200]},
      "components": [{"type": "Image"}, {"type": "ClipArea"}, {"type": "ScrollView", "content": "Content"}],
-     "children": [{"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0]},
-                   "components": [{"type": "LineLayout", "childWidth": "fill", "childHeight": "fit"}, {"type": "FitToContent", "height": "preferred"}],
-                   "children": [)" + rows() + R"(]}]}
+     "children": [{"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+       "pivot": [0.5, 1], "sizeDelta": [0, 0]},
+                   "components": [{"type": "LineLayout", "childWidth": "fill", "childHeight": "fit"},
+                     {"type": "FitToContent", "height": "preferred"}],
+                   "children": [)" +
+                         rows() + R"(]}]}
   ]})";
 
 const std::string extraRow = R"({"name": "Extra", "transform": {"type": "UiTransform", "sizeDelta": [0, 40]},
@@ -80,7 +87,8 @@ TEST_F(UiInputScriptTest, ScriptsSetUpAFieldAndHearWhatIsTyped) {
         Name:AddEndEditListener(function(t) ends = ends .. t .. ";" end)
         badKind = select(2, pcall(function() Name.contentKind = "phone" end))
     )");
-    EXPECT_NE(ui.eval("badKind").find("a text input's content kind is \"standard\", \"integer\""), std::string::npos) << ui.eval("badKind");
+    EXPECT_NE(ui.eval("badKind").find("a text input's content kind is \"standard\", \"integer\""), std::string::npos)
+        << ui.eval("badKind");
     tap({640, 610});
     EXPECT_EQ(ui.eval("tostring(Name.editing)"), "true");
     keys().text("-172a59");
@@ -150,7 +158,8 @@ TEST_F(UiInputScriptTest, AScrollViewsPlaceFromScriptsAndALayoutRebuildTheyForce
         List.edges = "stop"
     )");
     EXPECT_EQ(ui.eval("places"), "0.500;");
-    EXPECT_EQ(ui.eval("List.contentBounds.y + List.contentBounds.height"), "400") << "300 scrolled of 600 spare, the viewport's top at 100";
+    EXPECT_EQ(ui.eval("List.contentBounds.y + List.contentBounds.height"), "400")
+        << "300 scrolled of 600 spare, the viewport's top at 100";
     router().move({640, 160});
     router().wheel({0, 1});
     EXPECT_EQ(ui.eval("places"), "0.500;0.567;") << "40 down of 600";

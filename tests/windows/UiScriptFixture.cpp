@@ -1,21 +1,12 @@
 #include "UiScriptFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include "BundleBuilder.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
-#include "platform/lua/LuaState.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TemplateFactories.h"
 #include "platform/ui/UiTransform.h"
-#include "startup/LuaClient.h"
 #include "windows/WidgetFactories.h"
 
 namespace windows {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,27 +26,10 @@ UiScriptFixture::UiScriptFixture(const std::map<std::string, std::string>& files
     engine::GameObject* canvas = host.fx.engine().createObject("Canvas", std::make_unique<ui::UiTransform>());
     canvas->addComponent<ui::Canvas>();
 
-    for (const auto& [path, text] : files) content_.write("src/" + path, text);
-    content_.write("src/lua/Main.lua", std::string(helpers) + main);
-    bundletool::BundleBuilder(content_.file("src"), content_.file("built"), "1.0.0").run();
-    fs::copy(content_.file("built"), host.fx.builtin().path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    testsupport::GameSource source(files);
+    source.write("lua/Main.lua", std::string(helpers) + main);
+    source.buildInto(host.fx.builtin().path());
     host.addHost();
-}
-
-void UiScriptFixture::run(const std::string& code) const {
-    lua::LuaState* state = startup::LuaClient::GetMainState(host.fx.engine());
-    ASSERT_NE(state, nullptr);
-    state->doString(code, "=test");
-}
-
-std::string UiScriptFixture::errorOf(const std::string& code) const {
-    try {
-        run(code);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no error>";
 }
 
 } // namespace windows

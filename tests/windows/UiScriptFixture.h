@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ScriptHostFixture.h"
-#include "support/TempDir.h"
+#include "support/GameSource.h"
 
 namespace windows {
 
@@ -17,18 +17,15 @@ public:
                              const std::string& main = "function Main() end");
 
     // Runs Lua in the script host's state; a Lua error fails the test.
-    void run(const std::string& code) const;
+    void run(const std::string& code) const { host.run(code); }
     // The value of an expression as text ("nil" for nil).
     std::string eval(const std::string& expression) const { return host.eval(expression); }
     // The message of the error that running `code` raised, or "<no error>".
-    std::string errorOf(const std::string& code) const;
+    std::string errorOf(const std::string& code) const { return host.errorOf(code); }
     // One frame of `seconds` of game time.
     void step(double seconds) { host.fx.engine().step(seconds); }
 
     startup::ScriptHostFixture host;
-
-private:
-    testsupport::TempDir content_;
 };
 
 } // namespace windows

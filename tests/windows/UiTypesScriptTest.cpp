@@ -31,7 +31,8 @@ const char* const window = R"({
     {"name": "Gem", "transform": {"type": "UiTransform", "anchoredPosition": [300, 0]},
      "components": [{"type": "Image", "sprite": {"asset": "b"}}, {"type": "WidgetForDrag", "matching": "gem"}]},
     {"name": "Slot", "transform": {"type": "UiTransform", "anchoredPosition": [300, -250]},
-     "components": [{"type": "Image", "sprite": {"asset": "a"}}, {"type": "WidgetForDrag", "drag": false, "matching": "gem"}]}
+     "components": [{"type": "Image", "sprite": {"asset": "a"}}, {"type": "WidgetForDrag", "drag": false,
+       "matching": "gem"}]}
   ]})";
 
 const char* const main = R"(
@@ -39,7 +40,8 @@ function Main()
     Art = OpenBundle("window")
     Win = Art:LoadAsset("Window"):Spawn(Engine.GameObject.Find("Canvas"))
     local function find(path, type) return Win.transform:Find(path):GetComponent(type) end
-    Title, Ok, OkImage, Check = find("Title", "Text"), find("Ok", "Button"), find("Ok", "Image"), find("Check", "Toggle")
+    Title, Ok, OkImage = find("Title", "Text"), find("Ok", "Button"), find("Ok", "Image")
+    Check = find("Check", "Toggle")
     Gem, Slot = find("Gem", "WidgetForDrag"), find("Slot", "WidgetForDrag")
 end
 )";
@@ -60,11 +62,12 @@ protected:
 // A window's frame as a script slices it: the 9 × 9 sprite has borders of 3 on every side
 // (bundle.json, through bundletool).
 TEST(SlicedImageScriptTest, AScriptSlicesAnImageAndReadsTheSpritesBorders) {
-    UiScriptFixture ui{{{"frame/Frame.template", R"({"name": "Frame", "transform": {"type": "UiTransform", "sizeDelta": [300, 200]},
+    UiScriptFixture ui{
+        {{"frame/Frame.template", R"({"name": "Frame", "transform": {"type": "UiTransform", "sizeDelta": [300, 200]},
                                                      "components": [{"type": "Image", "sprite": {"asset": "edge"}}]})"},
-                        {"frame/edge.png", testmedia::png(9, 9)},
-                        {"frame/bundle.json", R"({"sprites": {"edge.png": {"borders": [3, 2, 1, 4]}}})"}},
-                       R"(
+         {"frame/edge.png", testmedia::png(9, 9)},
+         {"frame/bundle.json", R"({"sprites": {"edge.png": {"borders": [3, 2, 1, 4]}}})"}},
+        R"(
 function Main()
     Win = OpenBundle("frame"):LoadAsset("Frame"):Spawn(Engine.GameObject.Find("Canvas"))
     FrameImage = Win:GetComponent("Image")
@@ -72,7 +75,8 @@ end
 )"};
     const auto quads = [&] {
         const auto list = ui::DrawList::ofScreen(ui.host.fx.engine());
-        return std::count_if(list.items.begin(), list.items.end(), [](const ui::DrawItem& i) { return std::holds_alternative<ui::QuadItem>(i); });
+        return std::count_if(list.items.begin(), list.items.end(),
+                             [](const ui::DrawItem& i) { return std::holds_alternative<ui::QuadItem>(i); });
     };
     EXPECT_EQ(ui.eval("FrameImage.drawKind .. ',' .. tostring(FrameImage.fillCentre)"), "simple,true");
     EXPECT_EQ(quads(), 1);
@@ -100,12 +104,14 @@ TEST_F(UiTypesScriptTest, ScriptsReadAndSetWhatWindowsShow) {
         OkImage.sprite = Art:LoadAsset("b")
         wrongAlignment = select(2, pcall(function() Title.alignment = "middle" end))
     )");
-    EXPECT_EQ(ui.eval("Title.text .. ',' .. Title.color.r .. ',' .. Title.color.a .. ',' .. Title.alignment"), "Shop,1,0.5,center");
+    EXPECT_EQ(ui.eval("Title.text .. ',' .. Title.color.r .. ',' .. Title.color.a .. ',' .. Title.alignment"),
+              "Shop,1,0.5,center");
     EXPECT_EQ(ui.eval("OkImage.sprite.width"), "3");
     EXPECT_NE(ui.eval("wrongAlignment").find("no text alignment is named \"middle\""), std::string::npos);
     EXPECT_EQ(ui.eval("tostring(Ok.uiTransform.sizeDelta.x) .. ',' .. Ok.uiTransform.rect.width"), "100,100");
     EXPECT_EQ(ui.eval("Ok.uiTransform == Ok.transform"), "true") << "one handle per object";
-    EXPECT_EQ(ui.eval("tostring(Engine.Canvas.WillDraw(function() end))"), "WillDraw") << "the canvas's kind sits in its class";
+    EXPECT_EQ(ui.eval("tostring(Engine.Canvas.WillDraw(function() end))"), "WillDraw")
+        << "the canvas's kind sits in its class";
     ui.run("OkImage.sprite = nil");
     EXPECT_EQ(ui.eval("OkImage.sprite"), "nil");
 }

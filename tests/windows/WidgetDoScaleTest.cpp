@@ -13,7 +13,8 @@ const char* const window = R"({
   "name": "Window",
   "transform": {"type": "UiTransform", "sizeDelta": [400, 300]},
   "children": [
-    {"name": "Pulse", "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}, {"type": "WidgetDoScale"}]},
+    {"name": "Pulse", "transform": {"type": "UiTransform"}, "components": [{"type": "Image"},
+      {"type": "WidgetDoScale"}]},
     {"name": "Big", "transform": {"type": "UiTransform"},
      "components": [{"type": "WidgetDoScale", "to": [1.5, 1.5, 1], "scaleTime": 0.2, "duration": 0.2}]}
   ]})";

@@ -32,7 +32,8 @@ const char* const panel = R"({
        {"name": "Label", "transform": {"type": "UiTransform"},
         "components": [{"type": "Text", "text": "Gem", "color": [0.2, 0.4, 0.6, 1]},
                        {"type": "Outline", "color": [0, 0, 1, 0.5]}]},
-       {"name": "Icon", "transform": {"type": "UiTransform"}, "components": [{"type": "Image", "color": [0, 1, 0, 0.9]}]},
+       {"name": "Icon", "transform": {"type": "UiTransform"}, "components": [{"type": "Image",
+         "color": [0, 1, 0, 0.9]}]},
        {"name": "Badge", "active": false, "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}]}
      ]},
     {"name": "Slot", "transform": {"type": "UiTransform"},
@@ -155,7 +156,8 @@ TEST_F(WidgetForDragTest, TheCopyIsAFadedLookOfTheWidgetThatFollowsThePointerAnd
         {"Badge", {1, 1, 1, 1}},  // inactive: left as it was
     };
     for (const auto& p : parts) EXPECT_EQ(colorAt(p.path), p.color) << "copy part '" << p.path << "'";
-    EXPECT_EQ(copy->transform()->find("Label")->gameObject()->getComponent<ui::Outline>()->color(), (engine::Color{0, 0, 1, 0.7f}));
+    EXPECT_EQ(copy->transform()->find("Label")->gameObject()->getComponent<ui::Outline>()->color(),
+              (engine::Color{0, 0, 1, 0.7f}));
     EXPECT_EQ(bed.find("Panel/Gem")->getComponent<ui::Image>()->color().a, 1) << "the widget itself is not faded";
     auto* group = copy->getComponent<ui::UiGroup>();
     ASSERT_NE(group, nullptr);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "BundleBuilder.h"
 #include "FirstScene.h"
 #include "TestMedia.h"
 #include "platform/audio/SoundDevice.h"
@@ -30,12 +29,14 @@ std::string clickSound() {
 
 // A button or toggle square with a text label in the title font.
 std::string labelled(const std::string& name, int x, int y, const std::string& widget, const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "position": [)" + std::to_string(x) + ", " +
-           std::to_string(y) + R"(, 0], "sizeDelta": [160, 80]},
-      "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "button"}}, {"type": ")" + widget + "\"" +
-           extra + R"(}],
-      "children": [{"name": "Label", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                    "components": [{"type": "Text", "text": ")" + name + R"(", "font": {"bundle": "font_main", "asset": "title"}, "alignment": "center"}]}]})";
+    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "position": [)" + std::to_string(x) +
+           ", " + std::to_string(y) + R"(, 0], "sizeDelta": [160, 80]},
+      "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "button"}}, {"type": ")" +
+           widget + "\"" + extra + R"(}],
+      "children": [{"name": "Label", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+        "sizeDelta": [0, 0]},
+                    "components": [{"type": "Text", "text": ")" +
+           name + R"(", "font": {"bundle": "font_main", "asset": "title"}, "alignment": "center"}]}]})";
 }
 
 const std::string shopPanel = R"({
@@ -44,16 +45,22 @@ const std::string shopPanel = R"({
   "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "frame"}, "pointerTarget": false}],
   "children": [
     {"name": "Title", "transform": {"type": "UiTransform", "position": [0, 200, 0], "sizeDelta": [400, 60]},
-     "components": [{"type": "Text", "text": "Shop", "font": {"bundle": "font_main", "asset": "title"}, "fontSize": 36, "pointerTarget": false},
+     "components": [{"type": "Text", "text": "Shop", "font": {"bundle": "font_main", "asset": "title"}, "fontSize": 36,
+       "pointerTarget": false},
                     {"type": "Outline", "color": [0, 0, 0, 1]}]},
     {"name": "Gold", "transform": {"type": "UiTransform", "position": [-250, 200, 0], "sizeDelta": [10, 10]},
-     "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "icon_gold"}, "pointerTarget": false}]},
-    )" + labelled("Buy", -150, 0, "Button") + R"(,
-    )" + labelled("Sell", 150, 0, "Button") + R"(,
+     "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "icon_gold"},
+       "pointerTarget": false}]},
+    )" + labelled("Buy", -150, 0, "Button") +
+                              R"(,
+    )" + labelled("Sell", 150, 0, "Button") +
+                              R"(,
     {"name": "Music", "transform": {"type": "UiTransform", "position": [0, -150, 0], "sizeDelta": [60, 60]},
-     "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "button"}}, {"type": "Toggle", "onGraphic": "Check"}],
+     "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "button"}}, {"type": "Toggle",
+       "onGraphic": "Check"}],
      "children": [{"name": "Check", "transform": {"type": "UiTransform", "sizeDelta": [40, 40]},
-                   "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "check"}, "pointerTarget": false}]}]},
+                   "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "check"},
+                     "pointerTarget": false}]}]},
     {"name": "Plain", "transform": {"type": "UiTransform", "position": [0, 150, 0], "sizeDelta": [60, 60]},
      "components": [{"type": "Image"}]},
     {"name": "Gem", "transform": {"type": "UiTransform", "position": [-250, -150, 0], "sizeDelta": [60, 60]},
@@ -98,30 +105,34 @@ end
 
 WindowGame::WindowGame(const std::string& mainLua, const std::map<std::string, std::string>& extra)
     : device(audio::SoundDevice::of(fx.engine())), sound(device) {
-    content.write("src/atlas_main/icon_gold.png", testmedia::png(24, 16, 0xffd700ffu));
-    content.write("src/atlas_main/button.png", testmedia::png(16, 16, 0x3060c0ffu));
-    content.write("src/atlas_main/check.png", testmedia::png(8, 8, 0x20a020ffu));
-    content.write("src/atlas_main/frame.png", testmedia::png(32, 32, 0x404040ffu));
-    content.write("src/font_main/title.ttf", testmedia::font("Title"));
-    content.write("src/shoppanel/ShopPanel.template", shopPanel);
-    content.write("src/tippanel/TipPanel.template", tipPanel);
-    content.write("src/twopanel/First.template", R"({"name": "First", "children": [{"name": "FromFirst"}]})");
-    content.write("src/twopanel/Second.template", R"({"name": "Second", "children": [{"name": "FromSecond"}]})");
-    content.write("src/twopanel/bundle.json", R"({"order": ["Second.template", "First.template"]})");
-    content.write("src/iconpanel/icon.png", testmedia::png(4, 4));
-    content.write("src/brokenpanel/BrokenPanel.template", tipPanel);
-    content.write("src/oddpanel/OddPanel.template", R"({"name": "OddPanel", "components": [{"type": "NoSuchWidget"}]})");
-    content.write("src/sound_click/click.wav", clickSound());
-    content.write("src/sound_click/sound_click.template", clickTemplate);
-    content.write("src/lua/Main.lua", mainLua);
-    for (const auto& [path, text] : extra) content.write("src/" + path, text);
+    content.write("atlas_main/icon_gold.png", testmedia::png(24, 16, 0xffd700ffu));
+    content.write("atlas_main/button.png", testmedia::png(16, 16, 0x3060c0ffu));
+    content.write("atlas_main/check.png", testmedia::png(8, 8, 0x20a020ffu));
+    content.write("atlas_main/frame.png", testmedia::png(32, 32, 0x404040ffu));
+    content.write("font_main/title.ttf", testmedia::font("Title"));
+    content.write("shoppanel/ShopPanel.template", shopPanel);
+    content.write("tippanel/TipPanel.template", tipPanel);
+    content.write("twopanel/First.template", R"({"name": "First", "children": [{"name": "FromFirst"}]})");
+    content.write("twopanel/Second.template", R"({"name": "Second", "children": [{"name": "FromSecond"}]})");
+    content.write("twopanel/bundle.json", R"({"order": ["Second.template", "First.template"]})");
+    content.write("iconpanel/icon.png", testmedia::png(4, 4));
+    content.write("brokenpanel/BrokenPanel.template", tipPanel);
+    content.write("oddpanel/OddPanel.template", R"({"name": "OddPanel", "components": [{"type": "NoSuchWidget"}]})");
+    content.write("sound_click/click.wav", clickSound());
+    content.write("sound_click/sound_click.template", clickTemplate);
+    content.write("lua/Main.lua", mainLua);
+    content.write(extra);
     // Some windows are broken on purpose (an unknown widget type): the build does not check them.
-    bundletool::BundleBuilder(content.file("src"), fx.builtin().path(), "1.0.0", bundletool::BundleBuilder::Checks::Off).run();
+    content.buildInto(fx.builtin().path(), testsupport::GameSource::Checks::Off);
     fx.builtin().write("data/brokenpanel", "this is no bundle");
 
     FirstScene::registerWith(fx.engine());
     fx.engine().startFirstScene(FirstScene::kBuildIndex);
-    fx.runUntil([this] { return startup::LuaClient::Instance(fx.engine()) && startup::LuaClient::Instance(fx.engine())->bInited(); }, 60);
+    fx.runUntil(
+        [this] {
+            return startup::LuaClient::Instance(fx.engine()) && startup::LuaClient::Instance(fx.engine())->bInited();
+        },
+        60);
 }
 
 WindowGame::~WindowGame() = default;
@@ -170,6 +181,8 @@ void WindowGame::drag(engine::Vector2 from, engine::Vector2 to) {
     router.release(to);
 }
 
-std::size_t WindowGame::liveReferences() const { return startup::LuaClient::GetMainState(fx.engine())->runtime().liveReferences(); }
+std::size_t WindowGame::liveReferences() const {
+    return startup::LuaClient::GetMainState(fx.engine())->runtime().liveReferences();
+}
 
 } // namespace windows

@@ -8,7 +8,7 @@
 #include "startup/EngineSetup.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
-#include "support/TempDir.h"
+#include "support/GameSource.h"
 
 namespace audio {
 class SoundDevice;
@@ -47,7 +47,8 @@ public:
     static const char* const recordingMain;
 
     // Extra source files (path below the source tree: text) are added before the build.
-    explicit WindowGame(const std::string& mainLua = recordingMain, const std::map<std::string, std::string>& extra = {});
+    explicit WindowGame(const std::string& mainLua = recordingMain,
+                        const std::map<std::string, std::string>& extra = {});
     ~WindowGame();
 
     engine::Engine& engine() { return fx.engine(); }
@@ -71,7 +72,7 @@ public:
     std::size_t liveReferences() const;
 
     testsupport::LogCapture log;
-    testsupport::TempDir content;
+    testsupport::GameSource content;
     // Set up as the runner sets its engine up.
     testsupport::EngineFixture fx{[](engine::Engine& e) { startup::EngineSetup::install(e); }, frameSeconds};
     audio::SoundDevice& device;

@@ -1,12 +1,15 @@
 #include "BundleBuilder.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 #include "BuildError.h"
 #include "ContentCheck.h"
 #include "DependencyOrder.h"
 #include "ResourceIndex.h"
 #include "platform/bundle/BundleManifest.h"
+#include "platform/bundle/DependencyClosure.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/engine/FileSystem.h"
 
@@ -37,7 +40,8 @@ void BundleBuilder::check(const SourceTree& tree) const {
     const std::vector<std::string> problems = ContentCheck::run(tree);
     if (problems.empty()) return;
     if (checks_ == Checks::StopAtFirst) throw BuildError(problems.front());
-    std::string all = std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + ", nothing built:";
+    std::string all =
+        std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") + ", nothing built:";
     for (const std::string& p : problems) all += "\n  " + p;
     throw BuildError(all);
 }
@@ -45,7 +49,8 @@ void BundleBuilder::check(const SourceTree& tree) const {
 // An earlier build's bundles are replaced whole, so none of them lingers in the new file list.
 // A folder that holds other things and no earlier build is left alone.
 void BundleBuilder::prepareOutput() const {
-    if (fs::exists(output_) && !fs::is_directory(output_)) throw BuildError("output " + output_.string() + " is not a folder");
+    if (fs::exists(output_) && !fs::is_directory(output_))
+        throw BuildError("output " + output_.string() + " is not a folder");
     if (fs::is_directory(output_) && !fs::is_empty(output_) && !fs::exists(output_ / "files.txt")) {
         throw BuildError("output folder " + output_.string() + " is not empty and holds no earlier build");
     }
@@ -53,7 +58,8 @@ void BundleBuilder::prepareOutput() const {
     const fs::path source = fs::weakly_canonical(source_);
     const fs::path output = fs::weakly_canonical(output_);
     const auto [outputEnd, sourceAt] = std::mismatch(output.begin(), output.end(), source.begin(), source.end());
-    if (outputEnd == output.end()) throw BuildError("the source folder " + source_.string() + " lies inside the output folder");
+    if (outputEnd == output.end())
+        throw BuildError("the source folder " + source_.string() + " lies inside the output folder");
     fs::remove_all(output_ / "data");
     fs::remove_all(output_ / "Android");
     fs::create_directories(output_ / "data");
@@ -63,7 +69,8 @@ void BundleBuilder::prepareOutput() const {
 void BundleBuilder::writeAssetBundles(const SourceTree& tree) const {
     for (const auto& [name, bundle] : tree.bundles()) {
         bundle::BundleWriter writer(name);
-        for (const auto& asset : bundle.assets) writer.add(asset.name, engine::FileSystem::readFile(asset.file.string()), asset.metadata);
+        for (const auto& asset : bundle.assets)
+            writer.add(asset.name, engine::FileSystem::readFile(asset.file.string()), asset.metadata);
         writer.writeFile((output_ / "data" / name).string());
     }
 }
@@ -73,16 +80,18 @@ void BundleBuilder::writeManifest(const SourceTree& tree) const {
     for (const auto& [name, bundle] : tree.bundles()) deps[name] = bundle.dependencies;
     const std::vector<std::string> order = DependencyOrder::of(deps);
 
+    std::map<std::string_view, std::size_t> place;
+    for (std::size_t i = 0; i < order.size(); ++i) place.emplace(order[i], i);
     std::vector<bundle::BundleManifest::Entry> entries;
     for (const auto& name : order) {
-        bundle::BundleManifest::Entry entry{name, {}, {}};
+        bundle::BundleManifest::Entry entry{name, {deps[name].begin(), deps[name].end()}, {}};
         // Direct dependencies in manifest order too.
-        for (const auto& other : order) {
-            if (deps[name].contains(other)) entry.dependencies.push_back(other);
-        }
+        std::sort(entry.dependencies.begin(), entry.dependencies.end(),
+                  [&place](const std::string& a, const std::string& b) { return place.at(a) < place.at(b); });
         entries.push_back(std::move(entry));
     }
-    for (auto& entry : entries) entry.allDependencies = bundle::BundleManifest::closure(entries, entry.name);
+    bundle::DependencyClosure closures(entries);
+    for (auto& entry : entries) entry.allDependencies = closures.of(entry.name);
 
     bundle::BundleWriter writer("data");
     writer.add(bundle::BundleManifest::assetName, bundle::BundleManifest::toJson(entries));

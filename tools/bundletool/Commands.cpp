@@ -127,7 +127,8 @@ int Commands::list(const std::string& bundlePath, std::ostream& out) {
 int Commands::dependencies(const std::string& output, const std::string& name, std::ostream& out) {
     std::string why;
     auto bundle = bundle::AssetBundle::loadFromFile(output + "/data/data", &why);
-    auto manifest = bundle ? bundle->loadAsset<bundle::BundleManifest>(bundle::BundleManifest::assetName, &why) : nullptr;
+    auto manifest =
+        bundle ? bundle->loadAsset<bundle::BundleManifest>(bundle::BundleManifest::assetName, &why) : nullptr;
     if (!manifest) throw BuildError(why);
     const auto all = manifest->bundleNames();
     if (std::find(all.begin(), all.end(), name) == all.end()) throw BuildError("the manifest lists no bundle " + name);

@@ -36,7 +36,8 @@ struct StateCloser {
 // template is made once under an inactive root (so nothing of it starts: no sound plays).
 class CheckingEngine {
 public:
-    explicit CheckingEngine(const SourceTree& tree) : engine_(engine::EngineConfig{"/nonexistent", "/nonexistent", ""}) {
+    explicit CheckingEngine(const SourceTree& tree)
+        : engine_(engine::EngineConfig{"/nonexistent", "/nonexistent", ""}) {
         bundle::BundleRegistry::install(engine_);
         bundle::ComponentFactoryRegistry& types = bundle::ComponentFactoryRegistry::install(engine_);
         tween::TweenRunner::install(engine_);
@@ -53,7 +54,8 @@ public:
             for (const auto& asset : bundle.assets) {
                 writer.add(asset.name, engine::FileSystem::readFile(asset.file.string()), asset.metadata);
             }
-            bundles_.push_back(bundle::BundleRegistry::of(engine_)->add(bundle::AssetBundle::loadFromMemory(writer.toBytes())));
+            bundles_.push_back(
+                bundle::BundleRegistry::of(engine_)->add(bundle::AssetBundle::loadFromMemory(writer.toBytes())));
         }
         root_ = engine_.createObject("content check");
         root_->setActive(false);
@@ -67,7 +69,8 @@ public:
     // The fault of making the template, or empty.
     std::string make(const bundle::ObjectTemplate& tmpl) {
         try {
-            engine::GameObject* copy = tmpl.spawn(engine_, bundle::ComponentFactoryRegistry::of(engine_), root_->transform());
+            engine::GameObject* copy =
+                tmpl.spawn(engine_, bundle::ComponentFactoryRegistry::of(engine_), root_->transform());
             engine_.destroyImmediate(copy);
             return {};
         } catch (const std::exception& e) {
@@ -131,7 +134,8 @@ void ContentCheck::checkTemplates(const SourceTree& tree, std::vector<std::strin
                 problems.push_back(name + "/" + asset.name + ": " + (why.empty() ? "does not load" : why));
                 continue;
             }
-            if (std::string fault = check.make(*tmpl); !fault.empty()) problems.push_back(name + "/" + asset.name + ": " + fault);
+            if (std::string fault = check.make(*tmpl); !fault.empty())
+                problems.push_back(name + "/" + asset.name + ": " + fault);
         }
     }
     engine::Log::setConsole(console);

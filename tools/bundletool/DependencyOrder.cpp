@@ -10,7 +10,8 @@ namespace bundletool {
 namespace {
 
 // The bundles of one cycle, for the message ("a -> b -> a").
-std::string describeCycle(const std::map<std::string, std::set<std::string>>& deps, const std::set<std::string>& stuck) {
+std::string describeCycle(const std::map<std::string, std::set<std::string>>& deps,
+                          const std::set<std::string>& stuck) {
     std::vector<std::string> path;
     std::set<std::string> onPath;
     if (stuck.empty()) return "(not found)";
@@ -19,7 +20,8 @@ std::string describeCycle(const std::map<std::string, std::set<std::string>>& de
         onPath.insert(current);
         path.push_back(current);
         const auto& needs = deps.at(current);
-        const auto next = std::find_if(needs.begin(), needs.end(), [&](const std::string& d) { return stuck.contains(d); });
+        const auto next =
+            std::find_if(needs.begin(), needs.end(), [&](const std::string& d) { return stuck.contains(d); });
         if (next == needs.end()) break;
         current = *next;
     }
@@ -68,7 +70,8 @@ std::vector<std::string> DependencyOrder::of(const std::map<std::string, std::se
             pruned = false;
             for (auto it = stuck.begin(); it != stuck.end();) {
                 const auto& needs = deps.at(*it);
-                const bool needsStuck = std::any_of(needs.begin(), needs.end(), [&](const std::string& d) { return stuck.contains(d); });
+                const bool needsStuck =
+                    std::any_of(needs.begin(), needs.end(), [&](const std::string& d) { return stuck.contains(d); });
                 if (needsStuck) {
                     ++it;
                 } else {

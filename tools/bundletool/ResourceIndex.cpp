@@ -18,7 +18,8 @@ void ResourceIndex::writeFileList(const fs::path& root) {
         if (!entry.is_regular_file()) continue;
         const std::string relative = fs::relative(entry.path(), root).generic_string();
         if (relative == "files.txt" || relative == "version.txt") continue;
-        if (relative.find('|') != std::string::npos) throw BuildError("file name " + relative + " holds '|', which files.txt cannot list");
+        if (relative.find('|') != std::string::npos)
+            throw BuildError("file name " + relative + " holds '|', which files.txt cannot list");
         paths.push_back(relative);
     }
     std::sort(paths.begin(), paths.end());

@@ -32,7 +32,8 @@ void writeNewFile(const fs::path& file, const std::string& bytes, mode_t mode) {
     if (fd < 0) throw BuildError(file.string() + " cannot be created: " + std::strerror(errno));
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     const bool closed = ::close(fd) == 0;
-    if (written != static_cast<ssize_t>(bytes.size()) || !closed) throw BuildError(file.string() + " cannot be written");
+    if (written != static_cast<ssize_t>(bytes.size()) || !closed)
+        throw BuildError(file.string() + " cannot be written");
 }
 
 // The release the folder was built for, from the version.txt that `build --version` wrote.
@@ -54,12 +55,15 @@ void ScriptSigner::sign(const fs::path& output, const fs::path& privateKey) {
     const std::string manifestBytes = readOrFail(platform / "Android", "script manifest");
     std::string why;
     auto manifestBundle = bundle::AssetBundle::loadFromMemory(manifestBytes, &why, "Android");
-    auto manifest = manifestBundle ? manifestBundle->loadAsset<bundle::BundleManifest>(bundle::BundleManifest::assetName, &why)
-                                   : nullptr;
-    if (!manifest) throw BuildError("script manifest " + (platform / "Android").string() + " holds no manifest: " + why);
+    auto manifest = manifestBundle
+                        ? manifestBundle->loadAsset<bundle::BundleManifest>(bundle::BundleManifest::assetName, &why)
+                        : nullptr;
+    if (!manifest)
+        throw BuildError("script manifest " + (platform / "Android").string() + " holds no manifest: " + why);
 
     std::vector<std::pair<std::string, std::string>> files{{"Android", manifestBytes}};
-    for (const auto& name : manifest->bundleNames()) files.emplace_back(name, readOrFail(platform / name, "script bundle"));
+    for (const auto& name : manifest->bundleNames())
+        files.emplace_back(name, readOrFail(platform / name, "script bundle"));
     const std::string list = bundle::SignedFileList::makeList(files, releaseOf(output));
     std::string signature;
     try {

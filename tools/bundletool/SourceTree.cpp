@@ -24,7 +24,8 @@ namespace {
 constexpr const char* settingsFile = "bundle.json";
 
 std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -141,8 +142,10 @@ SourceTree SourceTree::scan(const fs::path& root, const fs::path& skip) {
 void SourceTree::scanBundle(const fs::path& folder) {
     Bundle bundle;
     bundle.name = lower(folder.filename().string());
-    if (!validBundleName(bundle.name)) throw BuildError("bundle folder " + folder.string() + ": use letters, digits, '_', '-' or '.'");
-    if (bundle.name == "data") throw BuildError("bundle folder " + folder.string() + ": the name data is the manifest's");
+    if (!validBundleName(bundle.name))
+        throw BuildError("bundle folder " + folder.string() + ": use letters, digits, '_', '-' or '.'");
+    if (bundle.name == "data")
+        throw BuildError("bundle folder " + folder.string() + ": the name data is the manifest's");
     if (bundles_.contains(bundle.name)) throw BuildError("two bundle folders are both named " + bundle.name);
 
     std::vector<std::string> order;
@@ -154,15 +157,18 @@ void SourceTree::scanBundle(const fs::path& folder) {
             continue;
         }
         const std::string name = file.filename().string();
-        if (name == "BundleManifest") throw BuildError("bundle " + bundle.name + ": the asset name BundleManifest is reserved");
+        if (name == "BundleManifest")
+            throw BuildError("bundle " + bundle.name + ": the asset name BundleManifest is reserved");
         if (!files.emplace(name, file).second) {
-            throw BuildError("bundle " + bundle.name + ": two files are named " + name + " (" + files[name].string() + ", " +
-                             file.string() + ")");
+            throw BuildError("bundle " + bundle.name + ": two files are named " + name + " (" + files[name].string() +
+                             ", " + file.string() + ")");
         }
     }
     for (const auto& [name, text] : metadata) {
         const auto it = files.find(name);
-        if (it == files.end()) throw BuildError("bundle " + bundle.name + ": " + settingsFile + " gives borders to " + name + ", which is not there");
+        if (it == files.end())
+            throw BuildError("bundle " + bundle.name + ": " + settingsFile + " gives borders to " + name +
+                             ", which is not there");
         try {
             bundle::Sprite::decodePng(name, bundle.name, engine::FileSystem::readFile(it->second.string()), text);
         } catch (const std::exception& e) {
@@ -176,13 +182,16 @@ void SourceTree::scanBundle(const fs::path& folder) {
     // Listed order first, then templates (a window's or sound's template must come first), then the rest.
     for (const auto& name : order) {
         const auto it = files.find(name);
-        if (it == files.end()) throw BuildError("bundle " + bundle.name + ": " + settingsFile + " orders " + name + ", which is not there");
+        if (it == files.end())
+            throw BuildError("bundle " + bundle.name + ": " + settingsFile + " orders " + name +
+                             ", which is not there");
         bundle.assets.push_back({name, it->second, metadataOf(name)});
         files.erase(it);
     }
     for (const bool templates : {true, false}) {
         for (const auto& [name, file] : files) {
-            if ((bundle::Asset::kindForName(name) == bundle::AssetKind::Template) == templates) bundle.assets.push_back({name, file, metadataOf(name)});
+            if ((bundle::Asset::kindForName(name) == bundle::AssetKind::Template) == templates)
+                bundle.assets.push_back({name, file, metadataOf(name)});
         }
     }
     bundles_.emplace(bundle.name, std::move(bundle));
@@ -205,7 +214,8 @@ void SourceTree::readSettings(Bundle& bundle, const fs::path& file, std::vector<
     for (const auto& dep : names("dependencies")) bundle.dependencies.insert(lower(dep));
     order = names("order");
     if (!doc.contains("sprites")) return;
-    if (!doc["sprites"].is_object()) throw BuildError(file.string() + ": \"sprites\" must be an object of sprite names");
+    if (!doc["sprites"].is_object())
+        throw BuildError(file.string() + ": \"sprites\" must be an object of sprite names");
     for (const auto& [name, settings] : doc["sprites"].items()) {
         if (bundle::Asset::kindForName(name) != bundle::AssetKind::Sprite) {
             throw BuildError(file.string() + ": \"sprites\" names " + name + ", which is no .png file");
@@ -271,12 +281,14 @@ void SourceTree::scanScripts(const fs::path& folder) {
     for (const auto& file : filesBelow(folder)) {
         const std::string relative = fs::relative(file, folder).generic_string();
         if (!relative.ends_with(".lua")) continue;  // only scripts go into script bundles
+        // A game's tests run from its source tree (gameclient test) and do not ship.
+        if (relative.ends_with("_test.lua")) continue;
         Script script{relative, scriptAsset(relative), file};
         const std::string key = scriptKey(relative);
         const auto [it, fresh] = seen.emplace(std::make_pair(key, script.asset), file);
         if (!fresh) {
-            throw BuildError("scripts " + it->second.string() + " and " + file.string() + " both become " + script.asset +
-                             " in bundle " + key);
+            throw BuildError("scripts " + it->second.string() + " and " + file.string() + " both become " +
+                             script.asset + " in bundle " + key);
         }
         scripts_[key].push_back(std::move(script));
     }

@@ -29,7 +29,10 @@ void JNICALL sendMessage(JNIEnv* env, jclass, jstring objectName, jstring method
 } // namespace
 
 JavaObject GamePlayer::currentActivity() {
-    if (!JavaVm::running()) throw JavaError(kNoActivity);
+    bool startedNow = false;
+    if (!JavaVm::ensureRunning(&startedNow)) throw JavaError(kNoActivity);
+    // A VM started on first use: the scene objects hear from Java from now on.
+    if (startedNow) registerNatives();
     JavaObject activity;
     try {
         activity = JavaClass(className).staticField(activityField);

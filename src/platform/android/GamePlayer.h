@@ -13,8 +13,9 @@ public:
     static constexpr const char* className = "gameclient/engine/GamePlayer";
     static constexpr const char* activityField = "currentActivity";
 
-    // The current activity, looked up anew on every call. Raises JavaError("no current activity")
-    // when no VM runs, the player class is missing or its field is null.
+    // The current activity, looked up anew on every call; starts the VM that waits for its first
+    // use (JavaVm::startOnFirstUse). Raises JavaError("no current activity") when no VM runs, the
+    // player class is missing or its field is null.
     static JavaObject currentActivity();
 
     // Connects the player's native SendMessage to MessageRoute::deliver. Harmless to repeat; a VM

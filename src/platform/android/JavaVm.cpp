@@ -22,6 +22,7 @@ using CreatedVmsFn = jint (*)(JavaVM**, jsize, jsize*);
 struct VmSlot {
     std::mutex mutex;
     JavaVM* vm = nullptr;
+    std::function<void()> starter;  // runs at the first use, when no VM runs
 };
 
 VmSlot& slot() {
@@ -155,6 +156,28 @@ void JavaVm::adopt(JavaVM* vm) {
 }
 
 bool JavaVm::running() { return currentVm() != nullptr; }
+
+void JavaVm::startOnFirstUse(std::function<void()> starter) {
+    std::lock_guard lock(slot().mutex);
+    slot().starter = std::move(starter);
+}
+
+bool JavaVm::ensureRunning(bool* startedNow) {
+    if (startedNow) *startedNow = false;
+    std::function<void()> starter;
+    {
+        std::lock_guard lock(slot().mutex);
+        if (slot().vm) return true;
+        starter = std::move(slot().starter);
+        slot().starter = nullptr;
+    }
+    // Outside the lock: the starter calls start(), which takes it.
+    if (!starter) return false;
+    starter();
+    const bool up = running();
+    if (startedNow) *startedNow = up;
+    return up;
+}
 
 JNIEnv* JavaVm::env() {
     JavaVM* vm = currentVm();

@@ -1,6 +1,7 @@
 #pragma once
 #include <jni.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ public:
     static bool start(const JavaVmOptions& options);
     static void adopt(JavaVM* vm);
     static bool running();
+    // A VM started when it is first needed rather than now: `starter` (which calls start()) runs
+    // once, on the thread of the first ensureRunning() that finds no VM. A process that never needs
+    // Java never loads it. A later call replaces a starter that has not run.
+    static void startOnFirstUse(std::function<void()> starter);
+    // Whether a VM runs, after running the starter waiting for first use (if any). `startedNow`
+    // tells whether this call started it.
+    static bool ensureRunning(bool* startedNow = nullptr);
 
     // The calling thread's JNI environment, attaching the thread (as a daemon) when needed.
     // Raises JavaError when no VM runs.

@@ -12,7 +12,8 @@ namespace audio {
 
 void AudioBindings::Register(lua::Binder& binder) {
     lua::ClassBinder<SoundSource>(binder, "SoundSource", lua::base<engine::ScriptComponent>())
-        .property("clip", &SoundSource::clip, [](SoundSource& s, lua::Kept<bundle::SoundClip> c) { s.setClip(std::move(c.object)); })
+        .property("clip", &SoundSource::clip,
+                  [](SoundSource& s, lua::Kept<bundle::SoundClip> c) { s.setClip(std::move(c.object)); })
         .property("volume", &SoundSource::volume, &SoundSource::setVolume)
         .property("pitch", &SoundSource::pitch, &SoundSource::setPitch)
         .property("loop", &SoundSource::loop, &SoundSource::setLoop)
@@ -24,10 +25,11 @@ void AudioBindings::Register(lua::Binder& binder) {
         .function("Stop", &SoundSource::stop)
         .function("Pause", &SoundSource::pause)
         .function("Resume", &SoundSource::resume)
-        .function("PlayOnce", [](SoundSource& s, lua::Kept<bundle::SoundClip> c) { s.playOnce(std::move(c.object)); },
-                  [](SoundSource& s, lua::Kept<bundle::SoundClip> c, float volumeScale) {
-                      s.playOnce(std::move(c.object), volumeScale);
-                  });
+        .function(
+            "PlayOnce", [](SoundSource& s, lua::Kept<bundle::SoundClip> c) { s.playOnce(std::move(c.object)); },
+            [](SoundSource& s, lua::Kept<bundle::SoundClip> c, float volumeScale) {
+                s.playOnce(std::move(c.object), volumeScale);
+            });
 }
 
 } // namespace audio

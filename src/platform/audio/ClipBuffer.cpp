@@ -25,8 +25,8 @@ ClipBuffer::ClipBuffer(const bundle::SoundClip& clip, std::weak_ptr<OpenAlContex
     alGetError();
     alGenBuffers(1, &id_);
     if (alGetError() != AL_NO_ERROR) throw std::runtime_error("no OpenAL buffer for sound clip " + clip.name());
-    alBufferData(id_, channels_ == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(), static_cast<ALsizei>(bytes),
-                 frequency_);
+    alBufferData(id_, channels_ == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(),
+                 static_cast<ALsizei>(bytes), frequency_);
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
         alDeleteBuffers(1, &id_);
         throw std::runtime_error("OpenAL refused the samples of sound clip " + clip.name() + " (error " +

@@ -14,7 +14,10 @@ namespace audio {
 bool ClipStream::suits(const bundle::SoundClip& clip) { return clip.lengthSeconds() > streamedAboveSeconds; }
 
 ClipStream::ClipStream(std::shared_ptr<const bundle::SoundClip> clip, std::weak_ptr<OpenAlContext> context)
-    : context_(std::move(context)), channels_(clip->channels()), frequency_(clip->frequency()), frames_(clip->samples()) {
+    : context_(std::move(context)),
+      channels_(clip->channels()),
+      frequency_(clip->frequency()),
+      frames_(clip->samples()) {
     if (channels_ != 1 && channels_ != 2) {
         throw std::runtime_error("sound clip " + clip->name() + " has " + std::to_string(channels_) +
                                  " channels; only mono and stereo clips play");

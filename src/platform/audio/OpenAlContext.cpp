@@ -22,7 +22,8 @@ void noOutputBackends() { ::setenv("ALSOFT_DRIVERS", "null", 0); }
 
 } // namespace
 
-OpenAlContext::OpenAlContext(Key, ALCdevice* device, RenderFunction renderSamples) : device_(device), render_(renderSamples) {}
+OpenAlContext::OpenAlContext(Key, ALCdevice* device, RenderFunction renderSamples)
+    : device_(device), render_(renderSamples) {}
 
 OpenAlContext::~OpenAlContext() {
     if (context_) {
@@ -37,7 +38,8 @@ std::shared_ptr<OpenAlContext> OpenAlContext::openOutput(const std::string& name
     ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (!device) return nullptr;
     auto context = std::make_shared<OpenAlContext>(Key{}, device, nullptr);
-    const ALCint attributes[] = {ALC_HRTF_SOFT, ALC_FALSE, ALC_MONO_SOURCES, maxVoices, ALC_STEREO_SOURCES, maxVoices, 0};
+    const ALCint attributes[] = {ALC_HRTF_SOFT, ALC_FALSE, ALC_MONO_SOURCES, maxVoices, ALC_STEREO_SOURCES,
+                                 maxVoices,     0};
     try {
         context->createContext(attributes);
     } catch (const SoundDeviceError&) {
@@ -52,8 +54,10 @@ std::shared_ptr<OpenAlContext> OpenAlContext::openLoopback(int maxVoices) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         throw SoundDeviceError("the OpenAL library has no loopback device (ALC_SOFT_loopback)");
     }
-    const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    const auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    const auto open =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    const auto renderSamples =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !renderSamples) throw SoundDeviceError("the OpenAL library does not export its loopback functions");
     ALCdevice* device = open(nullptr);
     if (!device) throw SoundDeviceError("the OpenAL loopback device cannot be opened");

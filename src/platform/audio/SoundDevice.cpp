@@ -1,6 +1,9 @@
 #include "platform/audio/SoundDevice.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "platform/audio/ClipBuffer.h"
@@ -34,9 +37,16 @@ constexpr std::int64_t realtimeStreamAhead = SoundDevice::sampleRate / 2;
 
 SoundDevice::SoundDevice(Key, std::shared_ptr<OpenAlContext> context, SoundMode mode, bool fellBack, int maxVoices)
     : context_(std::move(context)),
-      voices_(std::make_shared<VoicePool>(maxVoices, context_)),
+      voices_(context_ ? std::make_shared<VoicePool>(maxVoices, context_) : nullptr),
       mode_(mode),
-      fellBack_(fellBack) {}
+      fellBack_(fellBack),
+      maxVoices_(maxVoices < 1 ? 1 : maxVoices) {}
+
+void SoundDevice::openLoopback() {
+    if (context_) return;
+    context_ = OpenAlContext::openLoopback(maxVoices_);
+    voices_ = std::make_shared<VoicePool>(maxVoices_, context_);
+}
 
 SoundDevice::~SoundDevice() {
     if (engine_) engine_->removeFrameHook(frameHook_);
@@ -45,15 +55,18 @@ SoundDevice::~SoundDevice() {
 std::shared_ptr<SoundDevice> SoundDevice::open(const SoundDeviceOptions& options) {
     if (options.mode == SoundMode::Realtime) {
         if (auto output = OpenAlContext::openOutput(options.outputDevice, options.maxVoices)) {
-            return std::make_shared<SoundDevice>(Key{}, std::move(output), SoundMode::Realtime, false, options.maxVoices);
+            return std::make_shared<SoundDevice>(Key{}, std::move(output), SoundMode::Realtime, false,
+                                                 options.maxVoices);
         }
-        const std::string which = options.outputDevice.empty() ? "the default sound output" : "sound output '" + options.outputDevice + "'";
+        const std::string which =
+            options.outputDevice.empty() ? "the default sound output" : "sound output '" + options.outputDevice + "'";
         engine::Log::warning(which + " cannot be opened; sound is rendered without being heard");
         return std::make_shared<SoundDevice>(Key{}, OpenAlContext::openLoopback(options.maxVoices), SoundMode::Rendered,
                                              true, options.maxVoices);
     }
-    return std::make_shared<SoundDevice>(Key{}, OpenAlContext::openLoopback(options.maxVoices), SoundMode::Rendered,
-                                         false, options.maxVoices);
+    // The loopback device opens when something first plays: until then its output is silence,
+    // and a run that plays nothing never starts OpenAL's mixer.
+    return std::make_shared<SoundDevice>(Key{}, nullptr, SoundMode::Rendered, false, options.maxVoices);
 }
 
 SoundDevice& SoundDevice::install(engine::Engine& engine, const SoundDeviceOptions& options) {
@@ -73,7 +86,7 @@ SoundDevice& SoundDevice::of(engine::Engine& engine) { return engine.services().
 // ---- rendering ----
 
 void SoundDevice::endOfFrame(double seconds) {
-    if (mode_ == SoundMode::Realtime) voices_->refillStreams(realtimeStreamAhead);
+    if (mode_ == SoundMode::Realtime && voices_) voices_->refillStreams(realtimeStreamAhead);
     renderSeconds(seconds);
     releaseUnusedBuffers();
 }
@@ -88,13 +101,20 @@ void SoundDevice::renderSeconds(double seconds) {
 
 void SoundDevice::renderSampleFrames(std::size_t sampleFrames) {
     if (mode_ != SoundMode::Rendered) return;
+    // Silence goes on while nothing can play: once OpenAL rendered only zero bits (so the fades
+    // of stopped voices are over) and no voice is lent out, it would render the same zeros
+    // again, which the buffer already holds (resizing adds zeros).
     lastRendered_.resize(sampleFrames * channels);
-    for (std::size_t done = 0; done < sampleFrames;) {
-        const bool streaming = voices_->streaming();
-        const std::size_t piece = std::min(streaming ? streamedRenderPiece : renderPiece, sampleFrames - done);
-        if (streaming) voices_->refillStreams(static_cast<std::int64_t>(piece));
-        context_->render(lastRendered_.data() + done * channels, static_cast<int>(piece));
-        done += piece;
+    if (context_ && (!silent_ || voices_->inUse() > 0)) {
+        for (std::size_t done = 0; done < sampleFrames;) {
+            const bool streaming = voices_->streaming();
+            const std::size_t piece = std::min(streaming ? streamedRenderPiece : renderPiece, sampleFrames - done);
+            if (streaming) voices_->refillStreams(static_cast<std::int64_t>(piece));
+            context_->render(lastRendered_.data() + done * channels, static_cast<int>(piece));
+            done += piece;
+        }
+        silent_ = std::all_of(lastRendered_.begin(), lastRendered_.end(),
+                              [](float sample) { return std::bit_cast<std::uint32_t>(sample) == 0; });
     }
     renderedFrames_ += sampleFrames;
     if (sampleFrames == 0) return;
@@ -115,18 +135,23 @@ void SoundDevice::removeRenderListener(std::size_t id) { listeners_.erase(id); }
 
 // ---- voices and clips ----
 
-std::unique_ptr<Voice> SoundDevice::acquireVoice() { return voices_->acquire(); }
+std::unique_ptr<Voice> SoundDevice::acquireVoice() {
+    openLoopback();
+    return voices_->acquire();
+}
 
-int SoundDevice::maxVoices() const { return voices_->capacity(); }
+int SoundDevice::maxVoices() const { return maxVoices_; }
 
-int SoundDevice::voicesInUse() const { return voices_->inUse(); }
+int SoundDevice::voicesInUse() const { return voices_ ? voices_->inUse() : 0; }
 
-int SoundDevice::streamingVoices() const { return voices_->streamingVoices(); }
+int SoundDevice::streamingVoices() const { return voices_ ? voices_->streamingVoices() : 0; }
 
-std::size_t SoundDevice::streamedBytes() const { return voices_->streamedBytes(); }
+std::size_t SoundDevice::streamedBytes() const { return voices_ ? voices_->streamedBytes() : 0; }
 
 std::unique_ptr<ClipStream> SoundDevice::streamFor(const std::shared_ptr<bundle::SoundClip>& clip) {
-    return clip ? std::make_unique<ClipStream>(clip, context_) : nullptr;
+    if (!clip) return nullptr;
+    openLoopback();
+    return std::make_unique<ClipStream>(clip, context_);
 }
 
 std::shared_ptr<ClipBuffer> SoundDevice::bufferFor(const std::shared_ptr<bundle::SoundClip>& clip) {
@@ -135,6 +160,7 @@ std::shared_ptr<ClipBuffer> SoundDevice::bufferFor(const std::shared_ptr<bundle:
     // The same address may belong to a later clip once the earlier one is gone.
     if (entry.buffer && entry.clip.lock() == clip) return entry.buffer;
     try {
+        openLoopback();
         entry.buffer = std::make_shared<ClipBuffer>(*clip, context_);
     } catch (...) {
         buffers_.erase(clip.get());

@@ -49,7 +49,9 @@ public:
     using RenderListener = std::function<void(const float* samples, std::size_t sampleFrames)>;
 
     // Opens a device. Real time falls back to rendered mode, with one warning, when the output
-    // cannot be opened (no sound card). Throws SoundDeviceError when no device opens at all.
+    // cannot be opened (no sound card). Throws SoundDeviceError when no device opens at all. In
+    // rendered mode OpenAL's loopback device opens when the first voice, buffer or stream is
+    // asked for (then throwing SoundDeviceError if it cannot); until then frames render silence.
     static std::shared_ptr<SoundDevice> open(const SoundDeviceOptions& options);
     // Opens a device as the engine's service: from now on each frame's end renders that frame
     // (rendered mode) and lets go of the buffers of released clips, and templates can make sound
@@ -104,6 +106,8 @@ public:
     SoundDevice(Key, std::shared_ptr<OpenAlContext> context, SoundMode mode, bool fellBack, int maxVoices);
 
 private:
+    // Opens the loopback device of rendered mode, the first time something is to play.
+    void openLoopback();
     struct CachedBuffer {
         std::weak_ptr<bundle::SoundClip> clip;
         std::shared_ptr<ClipBuffer> buffer;
@@ -120,6 +124,8 @@ private:
     double carry_ = 0;
     std::uint64_t renderedFrames_ = 0;
     std::vector<float> lastRendered_;
+    bool silent_ = true;  // the last render gave only zero samples (as a device yet to render does)
+    int maxVoices_;
     std::map<std::size_t, RenderListener> listeners_;
     std::size_t nextListener_ = 1;
     engine::Engine* engine_ = nullptr;

@@ -117,7 +117,8 @@ void Voice::refill(std::int64_t outputFrames) {
 }
 
 void Voice::topUpStream(std::int64_t outputFrames) {
-    const double clipFrames = static_cast<double>(outputFrames) * pitch_ * stream_->frequency() / SoundDevice::sampleRate;
+    const double clipFrames =
+        static_cast<double>(outputFrames) * pitch_ * stream_->frequency() / SoundDevice::sampleRate;
     stream_->topUp(source_, static_cast<std::int64_t>(std::ceil(clipFrames)) + resamplerMargin);
 }
 

@@ -16,8 +16,8 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Appends sample frames (`channels` floats each) and flushes them to the file. Past 4 GiB of samples, which a WAV header
-    // cannot count, the rest is dropped with one warning.
+    // Appends sample frames (`channels` floats each) and flushes them to the file. Past 4 GiB of samples,
+    // which a WAV header cannot count, the rest is dropped with one warning.
     void write(const float* samples, std::size_t sampleFrames);
     // Writes the header's sizes and closes the file; later writes are dropped. A second call does nothing.
     void close();

@@ -59,7 +59,8 @@ std::shared_ptr<AssetBundle> AssetBundle::loadFromFile(const std::string& path, 
     return open(std::move(*bytes), fileName(path), error);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::loadFromMemory(std::string bytes, std::string* error, const std::string& fallbackName) {
+std::shared_ptr<AssetBundle> AssetBundle::loadFromMemory(std::string bytes, std::string* error,
+                                                         const std::string& fallbackName) {
     return open(std::move(bytes), fallbackName, error);
 }
 

@@ -47,13 +47,16 @@ std::shared_ptr<Asset> AssetResolver::resolve(const nlohmann::json& reference) c
     }
     if (const nlohmann::json* n = heldNumber(reference)) {
         const auto i = n->get<std::size_t>();
-        if (i >= held_.size() || !held_[i]) throw std::runtime_error("asset reference " + reference.dump() + ": no such asset was handed over");
+        if (i >= held_.size() || !held_[i])
+            throw std::runtime_error("asset reference " + reference.dump() + ": no such asset was handed over");
         return held_[i];
     }
     const std::string bundleName = bundleOf(reference);
     const auto assetName = reference.at("asset").get<std::string>();
     const auto bundle = registry_ ? registry_->find(bundleName) : nullptr;
-    if (!bundle) throw std::runtime_error("asset reference " + describe(reference) + ": bundle " + bundleName + " is not loaded");
+    if (!bundle)
+        throw std::runtime_error("asset reference " + describe(reference) + ": bundle " + bundleName +
+                                 " is not loaded");
     std::string why;
     auto asset = bundle->loadAsset(assetName, &why);
     if (!asset) throw std::runtime_error("asset reference " + describe(reference) + ": " + why);

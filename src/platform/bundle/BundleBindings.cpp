@@ -53,11 +53,14 @@ void bindAssets(Binder& binder) {
 
     // The copy goes under `parent` (a transform or a scene object), or to the scene root.
     ClassBinder<bundle::ObjectTemplate>(binder, "ObjectTemplate", base<engine::Object>())
-        .function("Spawn", [](engine::Engine& e, const bundle::ObjectTemplate& t) { return t.spawn(e); },
-                  [](engine::Engine& e, const bundle::ObjectTemplate& t, engine::Transform* parent) { return t.spawn(e, parent); },
-                  [](engine::Engine& e, const bundle::ObjectTemplate& t, engine::GameObject& parent) {
-                      return t.spawn(e, parent.transform());
-                  });
+        .function(
+            "Spawn", [](engine::Engine& e, const bundle::ObjectTemplate& t) { return t.spawn(e); },
+            [](engine::Engine& e, const bundle::ObjectTemplate& t, engine::Transform* parent) {
+                return t.spawn(e, parent);
+            },
+            [](engine::Engine& e, const bundle::ObjectTemplate& t, engine::GameObject& parent) {
+                return t.spawn(e, parent.transform());
+            });
 
     ClassBinder<bundle::BundleManifest>(binder, "BundleManifest", base<engine::Object>())
         .function("BundleNames", &bundle::BundleManifest::bundleNames)

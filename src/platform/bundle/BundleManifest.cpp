@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bundle/DependencyClosure.h"
 #include "platform/engine/JsonReader.h"
 
 namespace bundle {
@@ -17,7 +18,8 @@ std::vector<std::string> stringList(const nlohmann::json& entry, const char* key
     if (it == entry.end()) return out;
     if (!it->is_array()) throw std::runtime_error("manifest entry " + owner + ": \"" + key + "\" is not a list");
     for (const auto& v : *it) {
-        if (!v.is_string()) throw std::runtime_error("manifest entry " + owner + ": \"" + key + "\" holds a non-string");
+        if (!v.is_string())
+            throw std::runtime_error("manifest entry " + owner + ": \"" + key + "\" holds a non-string");
         out.push_back(v.get<std::string>());
     }
     return out;
@@ -28,8 +30,9 @@ std::vector<std::string> stringList(const nlohmann::json& entry, const char* key
 BundleManifest::BundleManifest(std::string bundleName, std::vector<Entry> entries)
     : Asset(assetName, AssetKind::Manifest, std::move(bundleName)), entries_(std::move(entries)) {
     for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].name, i);
+    DependencyClosure closures(entries_);
     for (auto& e : entries_) {
-        if (e.allDependencies.empty() && !e.dependencies.empty()) e.allDependencies = closure(entries_, e.name);
+        if (e.allDependencies.empty() && !e.dependencies.empty()) e.allDependencies = closures.of(e.name);
     }
 }
 
@@ -68,28 +71,7 @@ std::string BundleManifest::toJson(const std::vector<Entry>& entries) {
 }
 
 std::vector<std::string> BundleManifest::closure(const std::vector<Entry>& entries, const std::string& name) {
-    std::map<std::string, const Entry*> byName;
-    for (const auto& e : entries) byName.emplace(e.name, &e);
-    std::set<std::string> reached;
-    std::vector<std::string> unknown;  // named as a dependency but not listed: kept, after the listed ones
-    std::vector<std::string> stack{name};
-    while (!stack.empty()) {
-        const std::string current = std::move(stack.back());
-        stack.pop_back();
-        const auto it = byName.find(current);
-        if (it == byName.end()) continue;
-        for (const auto& dep : it->second->dependencies) {
-            if (dep == name || !reached.insert(dep).second) continue;
-            if (!byName.contains(dep)) unknown.push_back(dep);
-            stack.push_back(dep);
-        }
-    }
-    std::vector<std::string> out;
-    for (const auto& e : entries) {
-        if (reached.contains(e.name)) out.push_back(e.name);
-    }
-    out.insert(out.end(), unknown.begin(), unknown.end());
-    return out;
+    return DependencyClosure(entries).of(name);
 }
 
 const BundleManifest::Entry* BundleManifest::find(const std::string& name) const {

@@ -29,6 +29,7 @@ public:
     // The JSON text for these entries, in their order (what a build writes).
     static std::string toJson(const std::vector<Entry>& entries);
     // Direct and indirect dependencies of `name` in the order of `entries`; cycles end the walk.
+    // Indexes the entries for the one walk: for the closures of many entries use DependencyClosure.
     static std::vector<std::string> closure(const std::vector<Entry>& entries, const std::string& name);
 
     std::string typeName() const override { return "BundleManifest"; }

@@ -22,7 +22,8 @@ struct SourceDeleter {
 using Source = std::unique_ptr<zip_source_t, SourceDeleter>;
 
 std::runtime_error zipFailure(const std::string& what, zip_t* archive) {
-    return std::runtime_error("bundle cannot be written: " + what + ": " + (archive ? zip_strerror(archive) : "unknown"));
+    return std::runtime_error("bundle cannot be written: " + what + ": " +
+                              (archive ? zip_strerror(archive) : "unknown"));
 }
 
 } // namespace
@@ -34,9 +35,11 @@ std::string BundleWriter::commentFor(const std::string& bundleName) {
 void BundleWriter::add(std::string assetName, std::string bytes, std::string metadata) {
     if (assetName.empty()) throw std::invalid_argument("bundle " + name_ + ": an asset needs a name");
     for (const auto& asset : assets_) {
-        if (asset.name == assetName) throw std::invalid_argument("bundle " + name_ + ": asset " + assetName + " added twice");
+        if (asset.name == assetName)
+            throw std::invalid_argument("bundle " + name_ + ": asset " + assetName + " added twice");
     }
-    if (metadata.size() > 0xffff) throw std::invalid_argument("bundle " + name_ + ": metadata of " + assetName + " is too long");
+    if (metadata.size() > 0xffff)
+        throw std::invalid_argument("bundle " + name_ + ": metadata of " + assetName + " is too long");
     assets_.push_back({std::move(assetName), std::move(bytes), std::move(metadata)});
 }
 
@@ -87,7 +90,8 @@ std::string BundleWriter::toBytes() const {
         }
     }
     const std::string comment = commentFor(name_);
-    if (zip_set_archive_comment(archive, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) != 0) throw abandon("comment");
+    if (zip_set_archive_comment(archive, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) != 0)
+        throw abandon("comment");
     if (zip_close(archive) != 0) throw abandon("close");
 
     std::string out;
@@ -98,7 +102,8 @@ std::string BundleWriter::toBytes() const {
     out.resize(static_cast<std::size_t>(st.size));
     const zip_int64_t got = zip_source_read(buffer.get(), out.data(), out.size());
     zip_source_close(buffer.get());
-    if (got < 0 || static_cast<std::size_t>(got) != out.size()) throw std::runtime_error("bundle cannot be written: short read");
+    if (got < 0 || static_cast<std::size_t>(got) != out.size())
+        throw std::runtime_error("bundle cannot be written: short read");
     return out;
 }
 

@@ -52,7 +52,8 @@ Component* addedBy(const GameObject& object, std::size_t before, const std::stri
     return last;
 }
 
-Component* addComponent(engine::Engine& engine, GameObject& object, const lua::NulFreeString& type, lua::AnyValue fields) {
+Component* addComponent(engine::Engine& engine, GameObject& object, const lua::NulFreeString& type,
+                        lua::AnyValue fields) {
     const ComponentFactoryRegistry::ComponentFactory* factory = ComponentFactoryRegistry::of(engine).component(type);
     if (!factory) throw std::runtime_error("AddComponent: no component type is named \"" + std::string(type) + "\"");
     Handed h = handed(fields);
@@ -85,7 +86,8 @@ Component* componentNamed(const GameObject& object, const std::string& type) {
 GameObject* newWithTransform(engine::Engine& engine, const std::string& name, const lua::NulFreeString& type,
                              lua::AnyValue fields) {
     const ComponentFactoryRegistry::TransformFactory* factory = ComponentFactoryRegistry::of(engine).transform(type);
-    if (!factory) throw std::runtime_error("NewWithTransform: no transform type is named \"" + std::string(type) + "\"");
+    if (!factory)
+        throw std::runtime_error("NewWithTransform: no transform type is named \"" + std::string(type) + "\"");
     Handed h = handed(fields);
     std::unique_ptr<engine::Transform> transform;
     try {
@@ -103,19 +105,23 @@ void ComponentBindings::Register(lua::Binder& binder) {
     using lua::AnyValue;
     using lua::NulFreeString;
     lua::ClassBinder<GameObject>::reopen(binder)
-        .function("AddComponent",
-                  [](E& e, GameObject& o, NulFreeString type) { return addComponent(e, o, type, AnyValue{nullptr, 0}); },
-                  [](E& e, GameObject& o, NulFreeString type, AnyValue fields) { return addComponent(e, o, type, fields); })
-        .function("RemoveComponent",
-                  [](E& e, GameObject& o, Component* c) { return removeComponent(e, o, c); },
-                  [](E& e, GameObject& o, const std::string& type) { return removeComponent(e, o, componentNamed(o, type)); })
-        .staticFunction("NewWithTransform",
-                        [](E& e, const std::string& name, NulFreeString type) {
-                            return newWithTransform(e, name, type, AnyValue{nullptr, 0});
-                        },
-                        [](E& e, const std::string& name, NulFreeString type, AnyValue fields) {
-                            return newWithTransform(e, name, type, fields);
-                        });
+        .function(
+            "AddComponent",
+            [](E& e, GameObject& o, NulFreeString type) {
+                return addComponent(e, o, type, AnyValue{nullptr, 0});
+            },
+            [](E& e, GameObject& o, NulFreeString type, AnyValue fields) { return addComponent(e, o, type, fields); })
+        .function(
+            "RemoveComponent", [](E& e, GameObject& o, Component* c) { return removeComponent(e, o, c); },
+            [](E& e, GameObject& o, const std::string& type) { return removeComponent(e, o, componentNamed(o, type)); })
+        .staticFunction(
+            "NewWithTransform",
+            [](E& e, const std::string& name, NulFreeString type) {
+                return newWithTransform(e, name, type, AnyValue{nullptr, 0});
+            },
+            [](E& e, const std::string& name, NulFreeString type, AnyValue fields) {
+                return newWithTransform(e, name, type, fields);
+            });
 }
 
 } // namespace bundle

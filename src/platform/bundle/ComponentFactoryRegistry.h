@@ -28,8 +28,8 @@ public:
         std::function<void(engine::GameObject& object, const nlohmann::json& settings, const AssetResolver& resolver)>;
     // Makes the transform of an object whose template names a transform type (a UI rectangle);
     // the template's position, rotation and scale are applied to it afterwards.
-    using TransformFactory =
-        std::function<std::unique_ptr<engine::Transform>(const nlohmann::json& settings, const AssetResolver& resolver)>;
+    using TransformFactory = std::function<std::unique_ptr<engine::Transform>(const nlohmann::json& settings,
+                                                                              const AssetResolver& resolver)>;
 
     // Adds the engine's registry, empty (once, while the engine is set up); the layers that bring
     // component types then add their factories to it.

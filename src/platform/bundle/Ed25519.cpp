@@ -26,7 +26,8 @@ Key readKey(const std::string& pem, bool privateKey) {
                         : nullptr;
     Key owned(key, &EVP_PKEY_free);
     if (!owned || EVP_PKEY_id(owned.get()) != EVP_PKEY_ED25519) {
-        throw std::runtime_error(std::string("not an Ed25519 ") + (privateKey ? "private" : "public") + " key in PEM form");
+        throw std::runtime_error(std::string("not an Ed25519 ") + (privateKey ? "private" : "public") +
+                                 " key in PEM form");
     }
     return owned;
 }

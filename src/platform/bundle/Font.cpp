@@ -69,7 +69,8 @@ std::string fromUtf16be(std::string_view raw) {
     for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
         std::uint32_t unit = static_cast<unsigned char>(raw[i]) << 8 | static_cast<unsigned char>(raw[i + 1]);
         if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < raw.size()) {
-            const std::uint32_t low = static_cast<unsigned char>(raw[i + 2]) << 8 | static_cast<unsigned char>(raw[i + 3]);
+            const std::uint32_t low =
+                static_cast<unsigned char>(raw[i + 2]) << 8 | static_cast<unsigned char>(raw[i + 3]);
             if (low >= 0xDC00 && low < 0xE000) {
                 unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                 i += 2;
@@ -105,7 +106,11 @@ std::optional<std::string> familyFromNameTable(const FontBytes& font, std::size_
         if (font.u16(record + 6) != 1) continue;
         const auto platform = font.u16(record);
         const auto language = font.u16(record + 4);
-        const int rank = platform == 3 && language == 0x409 ? 4 : platform == 3 ? 3 : platform == 0 ? 2 : platform == 1 ? 1 : 0;
+        const int rank = platform == 3 && language == 0x409 ? 4
+                         : platform == 3                    ? 3
+                         : platform == 0                    ? 2
+                         : platform == 1                    ? 1
+                                                            : 0;
         if (rank <= bestRank) continue;
         const auto raw = font.slice(strings + font.u16(record + 10), font.u16(record + 8));
         best = platform == 1 ? fromMacRoman(raw) : fromUtf16be(raw);

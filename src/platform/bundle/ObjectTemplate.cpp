@@ -30,8 +30,10 @@ public:
     explicit NodeReader(const std::string& assetName) : asset_(assetName) {}
 
     ObjectTemplate::Node read(const json& value, int depth, const std::string& path) {
-        if (depth > ObjectTemplate::maxDepth) fail(path, "nested deeper than " + std::to_string(ObjectTemplate::maxDepth));
-        if (++nodes_ > ObjectTemplate::maxNodes) fail(path, "more than " + std::to_string(ObjectTemplate::maxNodes) + " objects");
+        if (depth > ObjectTemplate::maxDepth)
+            fail(path, "nested deeper than " + std::to_string(ObjectTemplate::maxDepth));
+        if (++nodes_ > ObjectTemplate::maxNodes)
+            fail(path, "more than " + std::to_string(ObjectTemplate::maxNodes) + " objects");
         if (!value.is_object()) fail(path, "an object must be a JSON object");
         ObjectTemplate::Node node;
         const auto name = value.find("name");
@@ -70,10 +72,12 @@ private:
         return it->get<T>();
     }
 
-    engine::Vector3 vector(const json& transform, const char* key, engine::Vector3 fallback, const std::string& path) const {
+    engine::Vector3 vector(const json& transform, const char* key, engine::Vector3 fallback,
+                           const std::string& path) const {
         const auto it = transform.find(key);
         if (it == transform.end()) return fallback;
-        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number()) {
+        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+            !(*it)[2].is_number()) {
             fail(path, std::string("transform \"") + key + "\" must be a list of three numbers");
         }
         return {toFloat((*it)[0]), toFloat((*it)[1]), toFloat((*it)[2])};
@@ -99,7 +103,8 @@ private:
         if (!it->is_array()) fail(path, "\"components\" must be a list");
         for (const auto& c : *it) {
             const auto type = c.is_object() ? c.find("type") : c.end();
-            if (!c.is_object() || type == c.end() || !type->is_string()) fail(path, "a component needs a \"type\" text");
+            if (!c.is_object() || type == c.end() || !type->is_string())
+                fail(path, "a component needs a \"type\" text");
             node.components.push_back({type->get<std::string>(), c});
         }
     }
@@ -113,7 +118,10 @@ private:
 class Builder {
 public:
     Builder(const ObjectTemplate& tmpl, engine::Engine& engine, const ComponentFactoryRegistry& registry)
-        : template_(tmpl), engine_(engine), registry_(registry), resolver_(tmpl.bundleName(), BundleRegistry::of(engine)) {}
+        : template_(tmpl),
+          engine_(engine),
+          registry_(registry),
+          resolver_(tmpl.bundleName(), BundleRegistry::of(engine)) {}
 
     engine::GameObject* build(const ObjectTemplate::Node& node, engine::Transform* parent, const std::string& path) {
         const std::string here = path.empty() ? node.name : path + "/" + node.name;
@@ -177,7 +185,8 @@ private:
 
 } // namespace
 
-std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::string bundleName, const std::string& text) {
+std::shared_ptr<ObjectTemplate> ObjectTemplate::parse(std::string name, std::string bundleName,
+                                                      const std::string& text) {
     json doc;
     try {
         // A key given twice would let the last one win unseen ("components" after the list).

@@ -47,7 +47,8 @@ const std::vector<const char*>* valueFields(lua_State* L, int index) {
 
 nlohmann::json ScriptFields::read(lua_State* L, int index, std::vector<std::shared_ptr<Asset>>& held) {
     if (lua_isnoneornil(L, index)) return nlohmann::json::object();
-    if (!lua_istable(L, index)) throw std::runtime_error(std::string("the fields must be a table, not a ") + luaL_typename(L, index));
+    if (!lua_istable(L, index))
+        throw std::runtime_error(std::string("the fields must be a table, not a ") + luaL_typename(L, index));
     const int at = index < 0 ? lua_gettop(L) + index + 1 : index;
     nlohmann::json fields = table(L, at, held, "", 0);
     if (!fields.is_object() && !fields.empty()) throw std::runtime_error("the fields must be named, not a list");
@@ -73,7 +74,8 @@ nlohmann::json ScriptFields::value(lua_State* L, int index, std::vector<std::sha
     case LUA_TUSERDATA: {
         auto* object = lua::Convert<engine::Object*>::check(L, index);
         auto* asset = dynamic_cast<Asset*>(object);
-        if (!asset) refuse(path, std::string("a ") + (object ? object->typeName() : "destroyed object") + " is no asset");
+        if (!asset)
+            refuse(path, std::string("a ") + (object ? object->typeName() : "destroyed object") + " is no asset");
         held.push_back(std::shared_ptr<Asset>(lua::ownerAt(L, index), asset));
         return nlohmann::json{{"held", held.size() - 1}};
     }

@@ -21,7 +21,8 @@ bool fail(std::string* error, std::string why) {
 }
 
 bool isHexDigest(std::string_view s) {
-    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return s.size() == 64 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool isRelease(std::string_view s) {
@@ -74,7 +75,8 @@ std::optional<SignedFileList> SignedFileList::verify(const std::string& listByte
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         const auto space = line.find(' ');
-        if (space == std::string::npos || !isHexDigest(std::string_view(line).substr(0, space)) || space + 1 >= line.size()) {
+        if (space == std::string::npos || !isHexDigest(std::string_view(line).substr(0, space)) ||
+            space + 1 >= line.size()) {
             fail(error, "signed file list: malformed line '" + line + "'");
             return std::nullopt;
         }
@@ -83,12 +85,13 @@ std::optional<SignedFileList> SignedFileList::verify(const std::string& listByte
     return list;
 }
 
-std::optional<SignedFileList> SignedFileList::loadFromDirectory(const std::string& directory, const std::string& publicKeyPem,
-                                                                std::string* error) {
+std::optional<SignedFileList> SignedFileList::loadFromDirectory(const std::string& directory,
+                                                                const std::string& publicKeyPem, std::string* error) {
     const auto list = engine::FileSystem::tryReadFile(directory + "/" + listFileName);
     const auto signature = engine::FileSystem::tryReadFile(directory + "/" + signatureFileName);
     if (!list || !signature) {
-        fail(error, "signed file list: " + directory + "/" + (list ? signatureFileName : listFileName) + " cannot be read");
+        fail(error,
+             "signed file list: " + directory + "/" + (list ? signatureFileName : listFileName) + " cannot be read");
         return std::nullopt;
     }
     return verify(*list, *signature, publicKeyPem, error);

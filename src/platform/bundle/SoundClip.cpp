@@ -26,13 +26,14 @@ std::shared_ptr<SoundClip> SoundClip::decode(std::string name, std::string bundl
     const Encoding encoding = endsWithIgnoringCase(name, ".ogg") ? Encoding::Vorbis : Encoding::Wav;
     const SoundClipReader::Format format = SoundClipReader::readFormat(name, bytes, encoding);
     for (const std::string& loss : format.losses) engine::Log::warning(loss);
-    return std::make_shared<SoundClip>(std::move(name), std::move(bundleName), encoding, format.channels, format.frequency,
-                                       format.frames, std::move(bytes));
+    return std::make_shared<SoundClip>(std::move(name), std::move(bundleName), encoding, format.channels,
+                                       format.frequency, format.frames, std::move(bytes));
 }
 
 std::vector<std::int16_t> SoundClip::decodeSamples() const {
     // The header's length is outside data: check it before it sizes a buffer.
-    if (samples_ < 0 || static_cast<std::uint64_t>(samples_) * static_cast<std::uint64_t>(channels_) > maxDecodedSamples) {
+    if (samples_ < 0 ||
+        static_cast<std::uint64_t>(samples_) * static_cast<std::uint64_t>(channels_) > maxDecodedSamples) {
         throw std::runtime_error("audio clip " + name() + " cannot be read: longer than a player decodes whole");
     }
     // The reader keeps the clip alive while it reads; this clip outlives the call, so it is lent
@@ -40,7 +41,7 @@ std::vector<std::int16_t> SoundClip::decodeSamples() const {
     SoundClipReader reader(std::shared_ptr<const SoundClip>(std::shared_ptr<const SoundClip>{}, this));
     std::vector<std::int16_t> out(static_cast<std::size_t>(samples_) * static_cast<std::size_t>(channels_));
     const std::size_t frames = reader.read(out.data(), static_cast<std::size_t>(samples_));
-    out.resize(frames * static_cast<std::size_t>(channels_));  // a stream shorter than its header says plays what it has
+    out.resize(frames * static_cast<std::size_t>(channels_)); // a stream shorter than its header says plays what it has
     return out;
 }
 

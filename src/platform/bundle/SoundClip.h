@@ -30,7 +30,8 @@ public:
     static constexpr std::size_t maxDecodedSamples = std::size_t{1} << 27;
 
     // The whole clip as interleaved 16-bit samples (channels() per sample frame), for a player;
-    // SoundClipReader reads it piece by piece instead. Throws std::runtime_error naming the clip when its bytes do not decode or it is too long.
+    // SoundClipReader reads it piece by piece instead. Throws std::runtime_error naming the clip when its bytes
+    // do not decode or it is too long.
     std::vector<std::int16_t> decodeSamples() const;
 
     SoundClip(std::string name, std::string bundleName, Encoding encoding, int channels, int frequency,

@@ -158,7 +158,8 @@ WavLayout readWavLayout(const std::string& name, const std::string& bytes) {
             w.rate = formatField(bytes, body, kSampleRate);
             w.blockAlign = formatField(bytes, body, kBlockAlign);
             w.bits = formatField(bytes, body, kBitsPerSample);
-            if (w.format == kExtensibleFormat && size >= kExtensibleFormatBytes) w.format = formatField(bytes, body, kSubFormatTag);
+            if (w.format == kExtensibleFormat && size >= kExtensibleFormatBytes)
+                w.format = formatField(bytes, body, kSubFormatTag);
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat) throw notPlayable(name, "data before format");

@@ -56,14 +56,15 @@ std::shared_ptr<Sprite> Sprite::decodePng(std::string name, std::string bundleNa
 
 namespace {
 void checkBorders(const Sprite::Borders& b, int width, int height) {
-    if (b.left < 0 || b.bottom < 0 || b.right < 0 || b.top < 0) throw std::invalid_argument("borders must not be negative");
+    if (b.left < 0 || b.bottom < 0 || b.right < 0 || b.top < 0)
+        throw std::invalid_argument("borders must not be negative");
     if (width > 0 && b.left + b.right > width) {
-        throw std::invalid_argument("left and right borders (" + std::to_string(b.left) + " + " + std::to_string(b.right) +
-                                    ") exceed the width " + std::to_string(width));
+        throw std::invalid_argument("left and right borders (" + std::to_string(b.left) + " + " +
+                                    std::to_string(b.right) + ") exceed the width " + std::to_string(width));
     }
     if (height > 0 && b.bottom + b.top > height) {
-        throw std::invalid_argument("bottom and top borders (" + std::to_string(b.bottom) + " + " + std::to_string(b.top) +
-                                    ") exceed the height " + std::to_string(height));
+        throw std::invalid_argument("bottom and top borders (" + std::to_string(b.bottom) + " + " +
+                                    std::to_string(b.top) + ") exceed the height " + std::to_string(height));
     }
 }
 } // namespace
@@ -77,11 +78,13 @@ Sprite::Borders Sprite::bordersFromMetadata(const std::string& metadata, int wid
     }
     if (!doc.is_object() || !doc.contains("borders")) return {};
     const auto& list = doc["borders"];
-    const auto wrongForm = std::invalid_argument("borders must be a list of four whole numbers from 0 up (left, bottom, right, top)");
+    const auto wrongForm =
+        std::invalid_argument("borders must be a list of four whole numbers from 0 up (left, bottom, right, top)");
     if (!list.is_array() || list.size() != 4) throw wrongForm;
     int sides[4];
     for (std::size_t i = 0; i < 4; ++i) {
-        if (!list[i].is_number_integer() || list[i].get<long long>() < 0 || list[i].get<long long>() > maxSide) throw wrongForm;
+        if (!list[i].is_number_integer() || list[i].get<long long>() < 0 || list[i].get<long long>() > maxSide)
+            throw wrongForm;
         sides[i] = list[i].get<int>();
     }
     const Borders borders{sides[0], sides[1], sides[2], sides[3]};

@@ -24,7 +24,8 @@ namespace bundle {
 // A field in the wrong form throws std::runtime_error naming the field and the form expected.
 class TemplateFields {
 public:
-    TemplateFields(const nlohmann::json& settings, const AssetResolver& resolver, std::set<std::string> ignored = {"type"})
+    TemplateFields(const nlohmann::json& settings, const AssetResolver& resolver,
+                   std::set<std::string> ignored = {"type"})
         : settings_(settings), resolver_(resolver), taken_(std::move(ignored)) {}
 
     bool has(const char* key) const { return settings_.contains(key); }

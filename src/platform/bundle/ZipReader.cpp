@@ -37,18 +37,21 @@ std::unique_ptr<ZipReader> ZipReader::open(std::string bytes, std::string* error
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(reader->archive_, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        if (zip_stat_index(reader->archive_, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+            !(st.valid & ZIP_STAT_NAME)) {
             return report("damaged zip archive: entry " + std::to_string(i) + " cannot be read");
         }
         std::string name = st.name;
         if (name.empty() || name.back() == '/') continue;  // folders carry no asset
         std::string comment;
         zip_uint32_t commentLength = 0;
-        if (const char* text = zip_file_get_comment(reader->archive_, static_cast<zip_uint64_t>(i), &commentLength, ZIP_FL_ENC_RAW)) {
+        if (const char* text =
+                zip_file_get_comment(reader->archive_, static_cast<zip_uint64_t>(i), &commentLength, ZIP_FL_ENC_RAW)) {
             comment.assign(text, commentLength);
         }
         reader->entries_.push_back({std::move(name), static_cast<std::size_t>(i),
-                                    (st.valid & ZIP_STAT_SIZE) ? static_cast<std::size_t>(st.size) : 0, std::move(comment)});
+                                    (st.valid & ZIP_STAT_SIZE) ? static_cast<std::size_t>(st.size) : 0,
+                                    std::move(comment)});
     }
     int commentLength = 0;
     if (const char* comment = zip_get_archive_comment(reader->archive_, &commentLength, ZIP_FL_ENC_RAW)) {
@@ -76,7 +79,8 @@ std::string ZipReader::read(const Entry& entry, std::size_t maxBytes) const {
     std::string why = got < 0 || more < 0 ? zip_file_strerror(file) : "";
     zip_fclose(file);
     if (!why.empty()) throw std::runtime_error(entry.name + " is damaged: " + why);
-    if (static_cast<std::size_t>(got) != entry.size || more != 0) throw std::runtime_error(entry.name + " is damaged: size mismatch");
+    if (static_cast<std::size_t>(got) != entry.size || more != 0)
+        throw std::runtime_error(entry.name + " is damaged: size mismatch");
     return out;
 }
 

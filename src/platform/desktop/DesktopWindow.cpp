@@ -22,7 +22,8 @@ DesktopWindow::VideoSession::VideoSession() {
     // candidate list.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display for a window: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("no display for a window: ") + SDL_GetError());
 }
 
 DesktopWindow::VideoSession::~VideoSession() {
@@ -42,7 +43,8 @@ DesktopWindow::DesktopWindow(const std::string& title, int width, int height) {
     SDL_StopTextInput();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_.get(), &info);
-    engine::Log::info(std::string("window: ") + std::to_string(width) + "x" + std::to_string(height) + ", renderer " + info.name);
+    engine::Log::info(std::string("window: ") + std::to_string(width) + "x" + std::to_string(height) + ", renderer " +
+                      info.name);
 }
 
 DesktopWindow::~DesktopWindow() {

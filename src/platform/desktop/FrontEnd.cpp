@@ -2,6 +2,7 @@
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FontMeasurer.h"
+#include "platform/desktop/InputRecorder.h"
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/Picture.h"
 #include "platform/desktop/SdlClipboard.h"
@@ -24,6 +25,7 @@ FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(en
         if (!stats_) throw std::runtime_error("stats file '" + options_.statsFile + "' cannot be written");
         stats_ << "frame\tdraw_calls\tquads\ttexts\tpasses\tclears\n";
     }
+    if (!options_.recordInput.empty()) recorder_ = std::make_unique<InputRecorder>(engine_, options_.recordInput);
     if (options_.window || !options_.screenshots.empty() || !options_.statsFile.empty()) {
         fonts_ = std::make_shared<FontLibrary>(options_.fonts);
         // Text inputs and layouts measure the fonts the pictures are drawn with.
@@ -44,6 +46,7 @@ FrontEnd::~FrontEnd() {
     if (fonts_) ui::TextMeasurer::install(engine_, nullptr);
     if (window_) ui::Clipboard::install(engine_, nullptr);
     // Textures go before the renderers that made them.
+    recorder_.reset();
     windowPainter_.reset();
     screen_.reset();
     window_.reset();
@@ -57,6 +60,7 @@ Painter* FrontEnd::painter() const {
 bool FrontEnd::closeRequested() const { return window_ && window_->closeRequested(); }
 
 void FrontEnd::beginFrame(long frame) {
+    if (recorder_) recorder_->beginFrame(frame);
     if (window_) window_->pumpEvents(engine_);
     if (replay_) replay_->play(frame, input::InputService::of(engine_), engine_.screen().height());
 }
@@ -138,7 +142,8 @@ std::vector<std::uint8_t> FrontEnd::drawAndReadBack(const render::Frame& frame, 
 
 void FrontEnd::write(const Picture& picture, const std::string& file) {
     picture.writePng(file);
-    engine::Log::info("screenshot " + file + " (" + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) + ")");
+    engine::Log::info("screenshot " + file + " (" + std::to_string(picture.width()) + "x" +
+                      std::to_string(picture.height()) + ")");
 }
 
 void FrontEnd::finish(long lastFrame) {

@@ -16,6 +16,7 @@ class Engine;
 namespace desktop {
 
 class DesktopWindow;
+class InputRecorder;
 class Painter;
 class Picture;
 class SoftwareScreen;
@@ -31,6 +32,7 @@ struct FrontEndOptions {
     int height = 720;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<InputScript> input;
+    std::string recordInput;  // an input file that receives what the player does (InputRecorder)
     FontFiles fonts = FontFiles::system();
     std::string title = "gameclient";
     // Every frame is drawn (headless: by the software renderer) and one line of what it took is
@@ -79,6 +81,7 @@ private:
     engine::Engine& engine_;
     FrontEndOptions options_;
     std::optional<InputReplay> replay_;
+    std::unique_ptr<InputRecorder> recorder_;
     // Shared with the measurer it lends the engine.
     std::shared_ptr<FontLibrary> fonts_;
     std::unique_ptr<DesktopWindow> window_;

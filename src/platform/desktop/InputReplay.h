@@ -19,6 +19,8 @@ public:
     // service handles them when the next frame starts.
     void play(long frame, input::InputService& input, int screenHeight);
     bool finished() const { return next_ >= script_.actions().size(); }
+    // Feeds one action as play does (a test that writes its input as it goes).
+    static void feed(const InputAction& action, input::InputService& input, int screenHeight);
 
 private:
     InputScript script_;

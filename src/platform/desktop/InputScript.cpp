@@ -381,35 +381,50 @@ std::string InputScript::actionWords() {
     return words;
 }
 
+// What the file has held so far and the frame of its last line, kept between lines.
+struct InputScript::Reader::State {
+    Held held;
+    long lastFrame = 1;
+};
+
+InputScript::Reader::Reader(std::string name) : name_(std::move(name)), state_(std::make_unique<State>()) {}
+InputScript::Reader::~Reader() = default;
+InputScript::Reader::Reader(Reader&&) noexcept = default;
+InputScript::Reader& InputScript::Reader::operator=(Reader&&) noexcept = default;
+
+std::vector<InputAction> InputScript::Reader::read(const std::string& line, int number) {
+    const std::string where = name_ + " line " + std::to_string(number);
+    const auto fail = [&](const std::string& why) { return InputScriptError(where + ": " + why); };
+    std::vector<Token> w;
+    std::string why;
+    if (!tokenize(line, w, why)) throw fail(why);
+    if (w.empty()) return {};
+    long frame = 0;
+    if (w[0].quoted || !parseFrame(w[0].text, frame)) throw fail("'" + w[0].text + "' is no frame number (1 or more)");
+    if (frame < state_->lastFrame) {
+        throw fail("frame " + w[0].text + " comes before frame " + std::to_string(state_->lastFrame) +
+                   " of an earlier line");
+    }
+    if (w.size() < 2) throw fail("an action is missing after the frame (" + actionWords() + ")");
+    const ActionSyntax* syntax = w[1].quoted ? nullptr : findAction(w[1].text);
+    if (!syntax) throw fail("unknown action '" + w[1].text + "' (" + actionWords() + ")");
+    Line reading(*syntax, std::vector<Token>(w.begin() + 2, w.end()), number, where, state_->held);
+    if (reading.count() < syntax->minArgs || reading.count() > syntax->maxArgs) throw reading.usage();
+    std::vector<InputEvent> events;
+    syntax->read(reading, events);
+    std::vector<InputAction> actions;
+    for (InputEvent& e : events) actions.push_back({frame, number, std::move(e)});
+    state_->lastFrame = frame;
+    return actions;
+}
+
 InputScript InputScript::parse(std::string_view text, const std::string& name) {
     InputScript script;
-    Held held;
+    Reader reader(name);
     std::istringstream in{std::string(text)};
     std::string line;
-    long lastFrame = 1;
     for (int number = 1; std::getline(in, line); ++number) {
-        const std::string where = name + " line " + std::to_string(number);
-        const auto fail = [&](const std::string& why) { return InputScriptError(where + ": " + why); };
-        std::vector<Token> w;
-        std::string why;
-        if (!tokenize(line, w, why)) throw fail(why);
-        if (w.empty()) continue;
-        long frame = 0;
-        if (w[0].quoted || !parseFrame(w[0].text, frame))
-            throw fail("'" + w[0].text + "' is no frame number (1 or more)");
-        if (frame < lastFrame) {
-            throw fail("frame " + w[0].text + " comes before frame " + std::to_string(lastFrame) +
-                       " of an earlier line");
-        }
-        if (w.size() < 2) throw fail("an action is missing after the frame (" + actionWords() + ")");
-        const ActionSyntax* syntax = w[1].quoted ? nullptr : findAction(w[1].text);
-        if (!syntax) throw fail("unknown action '" + w[1].text + "' (" + actionWords() + ")");
-        Line reading(*syntax, std::vector<Token>(w.begin() + 2, w.end()), number, where, held);
-        if (reading.count() < syntax->minArgs || reading.count() > syntax->maxArgs) throw reading.usage();
-        std::vector<InputEvent> events;
-        syntax->read(reading, events);
-        for (InputEvent& e : events) script.actions_.push_back({frame, number, std::move(e)});
-        lastFrame = frame;
+        for (InputAction& a : reader.read(line, number)) script.actions_.push_back(std::move(a));
     }
     return script;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,6 +54,24 @@ class InputScript {
 public:
     static InputScript parse(std::string_view text, const std::string& name);
     static InputScript load(const std::string& path);
+
+    // Reads the lines of one file one at a time, keeping what is held (keys, fingers, pads) and the
+    // last frame between them: for input that is written while it plays (a game's test).
+    class Reader {
+    public:
+        explicit Reader(std::string name);
+        ~Reader();
+        Reader(Reader&&) noexcept;
+        Reader& operator=(Reader&&) noexcept;
+        // The actions of one line (none for a blank line or a comment); `number` is its line number
+        // for messages. Throws InputScriptError as parse does.
+        std::vector<InputAction> read(const std::string& line, int number);
+
+    private:
+        struct State;
+        std::string name_;
+        std::unique_ptr<State> state_;
+    };
 
     const std::vector<InputAction>& actions() const { return actions_; }
     // The action words, as the file writes them, for messages.

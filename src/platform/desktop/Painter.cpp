@@ -167,7 +167,8 @@ bool Painter::toClip(const engine::Rect& clip, SDL_Rect& out) const {
     const long bottom = std::lround(std::max(clip.y, 0.0f));
     const long top = std::lround(std::min(clip.yMax(), static_cast<float>(height_)));
     if (right <= left || top <= bottom) return false;
-    out = {static_cast<int>(left), height_ - static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(top - bottom)};
+    out = {static_cast<int>(left), height_ - static_cast<int>(top), static_cast<int>(right - left),
+           static_cast<int>(top - bottom)};
     return true;
 }
 
@@ -308,7 +309,8 @@ void Painter::drawText(const render::TextItem& text) {
         const SDL_Color color = toColor(c);
         // In the order of a quad's corners: lower-left, upper-left, upper-right, lower-right.
         std::array<SDL_Vertex, 4> v;
-        for (std::size_t i = 0; i < 4; ++i) v[i] = {toRenderer(plus(corners[(i + 3) % 4], shift)), color, uv[(i + 3) % 4]};
+        for (std::size_t i = 0; i < 4; ++i)
+            v[i] = {toRenderer(plus(corners[(i + 3) % 4], shift)), color, uv[(i + 3) % 4]};
         addQuad(v);
     };
     if (text.outlined) {

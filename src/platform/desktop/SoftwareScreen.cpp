@@ -36,7 +36,8 @@ Picture SoftwareScreen::picture() const {
     const auto row = static_cast<std::size_t>(width_) * 4;
     SDL_LockSurface(surface_.get());
     for (int y = 0; y < height_; ++y) {
-        std::memcpy(rgba.data() + static_cast<std::size_t>(y) * row, static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch, row);
+        std::memcpy(rgba.data() + static_cast<std::size_t>(y) * row,
+                    static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch, row);
     }
     SDL_UnlockSurface(surface_.get());
     return Picture(width_, height_, std::move(rgba));

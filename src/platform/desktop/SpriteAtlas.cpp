@@ -29,8 +29,10 @@ std::vector<std::uint8_t> framedPixels(const bundle::Sprite& sprite) {
         const int sy = std::clamp(y - kFrame, 0, h - 1);
         for (int x = 0; x < fw; ++x) {
             const int sx = std::clamp(x - kFrame, 0, w - 1);
-            const std::size_t s = (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 4;
-            const std::size_t d = (static_cast<std::size_t>(y) * static_cast<std::size_t>(fw) + static_cast<std::size_t>(x)) * 4;
+            const std::size_t s =
+                (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 4;
+            const std::size_t d =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(fw) + static_cast<std::size_t>(x)) * 4;
             std::copy_n(src.begin() + static_cast<std::ptrdiff_t>(s), 4, out.begin() + static_cast<std::ptrdiff_t>(d));
         }
     }

@@ -47,8 +47,9 @@ private:
 };
 
 std::vector<ui::TextLine> breakLines(const Runs& runs, int wrapWidth) {
-    return ui::TextLines::breakLines(runs.text(), static_cast<float>(wrapWidth),
-                                     [&runs](std::size_t b, std::size_t e) { return static_cast<float>(runs.width(b, e)); });
+    return ui::TextLines::breakLines(runs.text(), static_cast<float>(wrapWidth), [&runs](std::size_t b, std::size_t e) {
+        return static_cast<float>(runs.width(b, e));
+    });
 }
 
 // The text as it is laid out: tabs as spaces, other control characters left out.

@@ -66,12 +66,14 @@ public:
     Delegate() = default;
     Delegate(std::nullptr_t) {}
     template <class F>
-        requires(std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::remove_cvref_t<F>, Delegate> &&
-                 !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t>)
-    Delegate(F&& function, std::shared_ptr<const void> target = nullptr)
-        : Delegate(std::make_shared<std::decay_t<F>>(std::forward<F>(function)), &callAs<std::decay_t<F>>, std::move(target)) {}
+    requires(std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::remove_cvref_t<F>, Delegate> &&
+             !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t>)
+        Delegate(F&& function, std::shared_ptr<const void> target = nullptr)
+        : Delegate(std::make_shared<std::decay_t<F>>(std::forward<F>(function)), &callAs<std::decay_t<F>>,
+                   std::move(target)) {}
     // One part that calls `function(context.get(), args...)`; copies of the callback share `context`.
-    Delegate(std::shared_ptr<void> context, R (*function)(void*, Args...), std::shared_ptr<const void> target = nullptr) {
+    Delegate(std::shared_ptr<void> context, R (*function)(void*, Args...),
+             std::shared_ptr<const void> target = nullptr) {
         parts_.add(std::move(context), reinterpret_cast<DelegateParts::Invoker>(function), std::move(target));
     }
 

@@ -89,7 +89,8 @@ void Engine::keepAcrossScenes(GameObject* object) {
 }
 
 std::size_t Engine::objectCount() const {
-    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->alive(); }));
+    return static_cast<std::size_t>(
+        std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->alive(); }));
 }
 
 void Engine::destroyComponent(Component& component, bool removeFromObject) {
@@ -99,6 +100,7 @@ void Engine::destroyComponent(Component& component, bool removeFromObject) {
         tasks_.stopAll(b);
     }
     component.destroyNow();
+    garbage_ = true;
     (void)removeFromObject;  // dead components leave their object's list at the end of the frame
 }
 
@@ -125,6 +127,7 @@ void Engine::destroyObjectTree(GameObject& object) {
         for (auto& c : go->components_) c->destroyNow();
         go->markDestroyedObject();
     }
+    garbage_ = true;
 }
 
 // ---- scenes ----
@@ -224,14 +227,15 @@ void Engine::runQueuedWork() {
 void Engine::runFrameHooks(FrameStage stage) {
     // Hooks may add or remove hooks while they run: walk by id, so that a hook added now waits for
     // the next frame and a removed one is skipped.
+    // A hook removed while hooks run (itself included) is only marked, and goes when the walk ends.
     const std::size_t end = nextId_;
-    for (auto it = hooks_.begin(); it != hooks_.end() && it->first < end;) {
-        const std::size_t id = it->first;
-        if (it->second.stage == stage) {
-            auto work = it->second.work;  // the hook may remove itself while it runs
-            guard(work);
-        }
-        it = hooks_.upper_bound(id);
+    ++runningHooks_;
+    for (auto it = hooks_.begin(); it != hooks_.end() && it->first < end; ++it) {
+        if (it->second.stage == stage && !it->second.removed) guard(it->second.work);
+    }
+    if (--runningHooks_ == 0 && hooksRemoved_) {
+        hooksRemoved_ = false;
+        std::erase_if(hooks_, [](const auto& entry) { return entry.second.removed; });
     }
 }
 
@@ -276,6 +280,10 @@ void Engine::processDestroyQueue() {
 }
 
 void Engine::compact() {
+    // Only the engine destroys its objects and components, and it notes when it does: a frame in
+    // which nothing was destroyed walks nothing here.
+    if (!garbage_) return;
+    garbage_ = false;
     std::erase_if(behaviours_, [](ScriptComponent* b) { return !b->alive(); });
     for (auto& o : objects_) {
         if (o->alive()) std::erase_if(o->components_, [](const auto& c) { return !c->alive(); });
@@ -343,7 +351,16 @@ std::size_t Engine::addFrameHook(FrameStage stage, std::function<void()> hook) {
     return id;
 }
 
-void Engine::removeFrameHook(std::size_t id) { hooks_.erase(id); }
+void Engine::removeFrameHook(std::size_t id) {
+    if (runningHooks_ == 0) {
+        hooks_.erase(id);
+        return;
+    }
+    if (auto it = hooks_.find(id); it != hooks_.end()) {
+        it->second.removed = true;
+        hooksRemoved_ = true;
+    }
+}
 
 // ---- errors and hooks ----
 

@@ -186,8 +186,12 @@ private:
     struct FrameHook {
         FrameStage stage;
         std::function<void()> work;
+        bool removed = false;
     };
     std::map<std::size_t, FrameHook> hooks_;
+    bool garbage_ = false;      // objects or components were destroyed since the last compact()
+    int runningHooks_ = 0;      // walks of the hooks in progress
+    bool hooksRemoved_ = false; // hooks were marked removed during a walk
     std::size_t nextId_ = 1;
 
     std::mutex queueMutex_;

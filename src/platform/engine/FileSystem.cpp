@@ -106,8 +106,10 @@ std::vector<std::string> FileSystem::removePartialWrites(const std::string& fold
     namespace fs = std::filesystem;
     std::vector<std::string> removed;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && isPartialWrite(it->path().filename().string())) removed.push_back(it->path().string());
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_regular_file(ec) && isPartialWrite(it->path().filename().string()))
+            removed.push_back(it->path().string());
     }
     for (const auto& path : removed) fs::remove(path, ec);
     return removed;

@@ -42,7 +42,8 @@ public:
         std::unique_lock lock(mutex_);
         removed_ = true;
         const auto self = std::this_thread::get_id();
-        left_.wait(lock, [&] { return std::all_of(callers_.begin(), callers_.end(), [&](auto id) { return id == self; }); });
+        left_.wait(lock,
+                   [&] { return std::all_of(callers_.begin(), callers_.end(), [&](auto id) { return id == self; }); });
     }
 
 private:

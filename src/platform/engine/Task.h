@@ -107,7 +107,8 @@ private:
 class TaskRef {
 public:
     TaskRef() = default;
-    explicit TaskRef(std::shared_ptr<TaskStatus> status, TaskChain* chain) : status_(std::move(status)), chain_(chain) {}
+    explicit TaskRef(std::shared_ptr<TaskStatus> status, TaskChain* chain)
+        : status_(std::move(status)), chain_(chain) {}
     bool isDone() const { return !status_ || status_->done; }
     bool failed() const { return status_ && status_->failed; }
     const std::shared_ptr<TaskStatus>& status() const { return status_; }
@@ -170,11 +171,11 @@ decltype(auto) Task::promise_type::await_transform(A&& awaitable) {
         return detail::WaitAwaiter{
             {WaitKind::Until, detail::currentFrame(s), 0, [ref = awaitable] { return ref.isDone(); }}};
     } else if constexpr (Pollable<T>) {
-        return detail::WaitAwaiter{
-            {WaitKind::Until, detail::currentFrame(s), 0, [&awaitable] { return static_cast<bool>(awaitable.isDone()); }}};
+        return detail::WaitAwaiter{{WaitKind::Until, detail::currentFrame(s), 0,
+                                    [&awaitable] { return static_cast<bool>(awaitable.isDone()); }}};
     } else if constexpr (requires { typename T::element_type; } && Pollable<typename T::element_type>) {
-        return detail::WaitAwaiter{
-            {WaitKind::Until, detail::currentFrame(s), 0, [ptr = awaitable] { return !ptr || static_cast<bool>(ptr->isDone()); }}};
+        return detail::WaitAwaiter{{WaitKind::Until, detail::currentFrame(s), 0,
+                                    [ptr = awaitable] { return !ptr || static_cast<bool>(ptr->isDone()); }}};
     } else {
         static_assert(sizeof(T) == 0, "this value cannot be awaited by an engine task");
     }

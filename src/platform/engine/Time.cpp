@@ -25,6 +25,8 @@ void Time::setFixedDeltaTime(double step) {
     fixedDeltaTime_ = checked("fixedDeltaTime", step, kMinFixedDeltaTime, kMaxFixedDeltaTime, true);
 }
 
-void Time::setMaxFrameTime(double bound) { maxFrameTime_ = checked("maxFrameTime", bound, 0, kMaxFrameTimeBound, false); }
+void Time::setMaxFrameTime(double bound) {
+    maxFrameTime_ = checked("maxFrameTime", bound, 0, kMaxFrameTimeBound, false);
+}
 
 } // namespace engine

@@ -31,7 +31,9 @@ public:
     std::uint64_t frameCount() const { return frameCount_; }
     // Seconds of wall-clock time since the engine started, read anew on every call: it goes on
     // while game time is paused or advanced in fixed steps (a real-time deadline, a measurement).
-    double realTime() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count(); }
+    double realTime() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
+    }
     bool inFixedTimeStep() const { return inFixedStep_; }
     // How far game time has gone into the next fixed step, 0 to 1: what drawing blends the last
     // two fixed steps' results by.

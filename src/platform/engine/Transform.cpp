@@ -44,19 +44,28 @@ void Transform::setSiblingIndex(int index) {
     placementChanged();
 }
 
+void Transform::settleNow() const {
+    unsettled_ = false;
+    // Working the placement out is part of reading it, which a const reader may do.
+    const_cast<Transform*>(this)->settlePlacement();
+}
+
 void Transform::setLocalPosition(Vector3 v) {
+    settle();
     localPosition_ = v;
     invalidateWorld();
     localPositionChanged();
 }
 
 void Transform::setLocalEulerAngles(Vector3 degrees) {
+    settle();
     localEuler_ = degrees;
     invalidateWorld();
     placementChanged();
 }
 
 void Transform::setLocalScale(Vector3 v) {
+    settle();
     localScale_ = v;
     invalidateWorld();
     placementChanged();
@@ -123,6 +132,7 @@ void Transform::settleSubtree() {
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    settle();
     const int height = heightUnless(parent);
     if (height < 0) throw std::invalid_argument("cannot parent a transform under its own descendant");
     const int newDepth = parent ? parent->depth_ + 1 : 0;
@@ -170,6 +180,7 @@ const Transform::World& Transform::world() const {
 }
 
 void Transform::computeWorld() const {
+    settle();
     const Quaternion local = localRotation();
     if (!parent_) {
         world_ = {localPosition_, local, localScale_};
@@ -214,6 +225,8 @@ Vector3 Transform::inverseTransformPoint(Vector3 world) const {
     return {safeDiv(rel.x, w.scale.x), safeDiv(rel.y, w.scale.y), safeDiv(rel.z, w.scale.z)};
 }
 
-void Transform::setPosition(Vector3 world) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world); }
+void Transform::setPosition(Vector3 world) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
+}
 
 } // namespace engine

@@ -44,7 +44,10 @@ public:
     // The descendant at a "/"-separated path of child names ("a/b/c"); nullptr when there is none.
     Transform* find(std::string_view path) const;
 
-    Vector3 localPosition() const { return localPosition_; }
+    Vector3 localPosition() const {
+        settle();
+        return localPosition_;
+    }
     void setLocalPosition(Vector3 v);
     Vector3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vector3 degrees);
@@ -70,6 +73,19 @@ protected:
     virtual void parentChanged(Transform* previous) {}
     // The object became active or inactive in the hierarchy (after its components heard of it).
     virtual void activityChanged(bool nowActive) {}
+    // A subclass whose local position follows values of its own (a UI rectangle's anchored
+    // position) may work it out later: marked unsettled, it is worked out (settlePlacement) before
+    // anything reads or writes the placement or a world value at or below it.
+    void markUnsettled() {
+        unsettled_ = true;
+        invalidateWorld();
+    }
+    void markSettled() { unsettled_ = false; }
+    bool unsettled() const { return unsettled_; }
+    void settle() const {
+        if (unsettled_) settleNow();
+    }
+    virtual void settlePlacement() {}
     // Writes the local position without telling localPositionChanged (for values a subclass derived).
     void assignLocalPosition(Vector3 v) {
         if (v == localPosition_) return;
@@ -87,6 +103,7 @@ private:
         Vector3 scale;
     };
     void detach();
+    void settleNow() const;
     const World& world() const;
     void computeWorld() const;
     // This object's world values and those of everything below it must be worked out again.
@@ -107,6 +124,7 @@ private:
     // every time (which made reading the deepest of a chain cost the square of its length).
     mutable World world_{};
     mutable bool worldValid_ = false;
+    mutable bool unsettled_ = false;  // the local position waits for settlePlacement()
 };
 
 } // namespace engine

@@ -21,7 +21,19 @@ InputService::InputService(engine::Engine& engine) : engine_(engine) {
 
 InputService::~InputService() { engine_.removeFrameHook(hook_); }
 
-void InputService::feed(InputEvent event) { queue_.push_back(std::move(event)); }
+void InputService::feed(InputEvent event) {
+    for (const auto& [id, watcher] : watchers_) watcher(event);
+    queue_.push_back(std::move(event));
+}
+
+std::size_t InputService::watchFeed(FeedWatcher watcher) {
+    watchers_.emplace_back(nextWatcher_, std::move(watcher));
+    return nextWatcher_++;
+}
+
+void InputService::unwatchFeed(std::size_t id) {
+    std::erase_if(watchers_, [id](const auto& w) { return w.first == id; });
+}
 
 template <class D, class... A>
 void InputService::tell(const D& listeners, std::string_view context, A... args) {
@@ -229,7 +241,8 @@ void InputService::applyTouch(const InputEvent& e) {
 void InputService::applyPad(const InputEvent& e) {
     switch (e.kind) {
     case Kind::PadConnect:
-        if (pads_.connect(e.id, e.text)) later([this, id = e.id, name = e.text] { tell(padConnect_, "pad connect listener: ", id, name); });
+        if (pads_.connect(e.id, e.text))
+            later([this, id = e.id, name = e.text] { tell(padConnect_, "pad connect listener: ", id, name); });
         return;
     case Kind::PadDisconnect:
         if (pads_.disconnect(e.id)) later([this, id = e.id] { tell(padDisconnect_, "pad disconnect listener: ", id); });
@@ -280,6 +293,8 @@ void InputService::claim(int contact) {
     if (ui_) engine_.guard([&] { ui_->pointerCancelled(); });
 }
 
-void InputService::deliver(const GestureListener& listener, const Gesture& gesture) { tell(listener, "gesture listener: ", gesture); }
+void InputService::deliver(const GestureListener& listener, const Gesture& gesture) {
+    tell(listener, "gesture listener: ", gesture);
+}
 
 } // namespace input

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Delegate.h"
@@ -54,6 +55,11 @@ public:
     // Queues one event for the start of the next frame.
     void feed(InputEvent event);
     std::size_t queued() const { return queue_.size(); }
+    // Sees every event as it is fed, before it waits for its frame (a recorder of what the player
+    // did). Returns the number to stop watching with.
+    using FeedWatcher = std::function<void(const InputEvent&)>;
+    std::size_t watchFeed(FeedWatcher watcher);
+    void unwatchFeed(std::size_t id);
 
     // ---- the frame's snapshot ----
     const KeyboardState& keyboard() const { return keyboard_; }
@@ -111,6 +117,8 @@ private:
     engine::Engine& engine_;
     std::size_t hook_ = 0;
     std::vector<InputEvent> queue_;
+    std::vector<std::pair<std::size_t, FeedWatcher>> watchers_;
+    std::size_t nextWatcher_ = 1;
     std::vector<std::function<void()>> steps_;
 
     KeyboardState keyboard_;

@@ -116,16 +116,22 @@ void bindApplication(Binder& binder) {
         .staticProperty("fixedTime", [](engine::Engine& e) { return e.time().fixedTime(); })
         .staticProperty("frameCount", [](engine::Engine& e) { return static_cast<double>(e.time().frameCount()); })
         .staticProperty("realTime", [](engine::Engine& e) { return e.time().realTime(); })
-        .staticProperty("timeScale", [](engine::Engine& e) { return e.time().timeScale(); }, [](engine::Engine& e, double s) { e.time().setTimeScale(s); })
-        .staticProperty("fixedDeltaTime", [](engine::Engine& e) { return e.time().fixedDeltaTime(); },
-                        [](engine::Engine& e, double s) { e.time().setFixedDeltaTime(s); })
-        .staticProperty("maxFrameTime", [](engine::Engine& e) { return e.time().maxFrameTime(); },
-                        [](engine::Engine& e, double s) { e.time().setMaxFrameTime(s); });
+        .staticProperty(
+            "timeScale", [](engine::Engine& e) { return e.time().timeScale(); },
+            [](engine::Engine& e, double s) { e.time().setTimeScale(s); })
+        .staticProperty(
+            "fixedDeltaTime", [](engine::Engine& e) { return e.time().fixedDeltaTime(); },
+            [](engine::Engine& e, double s) { e.time().setFixedDeltaTime(s); })
+        .staticProperty(
+            "maxFrameTime", [](engine::Engine& e) { return e.time().maxFrameTime(); },
+            [](engine::Engine& e, double s) { e.time().setMaxFrameTime(s); });
 
     ClassBinder<engine::Settings>(binder, "StoredSettings")
-        .staticFunction("GetInt", [](engine::Engine& e, const std::string& key) { return e.settings().getInt(key); },
-                        [](engine::Engine& e, const std::string& key, int fallback) { return e.settings().getInt(key, fallback); })
-        .staticFunction("SetInt", [](engine::Engine& e, const std::string& key, int value) { e.settings().setInt(key, value); })
+        .staticFunction(
+            "GetInt", [](engine::Engine& e, const std::string& key) { return e.settings().getInt(key); },
+            [](engine::Engine& e, const std::string& key, int fallback) { return e.settings().getInt(key, fallback); })
+        .staticFunction("SetInt",
+                        [](engine::Engine& e, const std::string& key, int value) { e.settings().setInt(key, value); })
         .staticFunction("HasKey", [](engine::Engine& e, const std::string& key) { return e.settings().hasKey(key); })
         .staticFunction("DeleteKey", [](engine::Engine& e, const std::string& key) { e.settings().deleteKey(key); })
         .staticFunction("DeleteAll", [](engine::Engine& e) { e.settings().deleteAll(); })

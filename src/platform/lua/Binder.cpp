@@ -98,8 +98,9 @@ void Binder::pushCore(const char* field) {
 
 // ---- classes ----
 
-ClassInfo& Binder::registerClass(const std::string& name, const void* key, const ClassInfo* base, void* (*toBase)(void*),
-                                 void* (*fromObject)(engine::Object*), std::string (*toString)(const Handle&)) {
+ClassInfo& Binder::registerClass(const std::string& name, const void* key, const ClassInfo* base,
+                                 void* (*toBase)(void*), void* (*fromObject)(engine::Object*),
+                                 std::string (*toString)(const Handle&)) {
     if (runtime_->classOf(key)) throw Error("class " + name + " is bound twice");
     auto info = std::make_unique<ClassInfo>();
     info->name = name;
@@ -178,6 +179,28 @@ void Binder::setMember(const ClassInfo& klass, Slot slot, const std::string& nam
     checkBalanced(klass.fullName);
 }
 
+void Binder::setValueMember(const ClassInfo& klass, Slot slot, const std::string& name, const Bound& bound,
+                            const ValueTypeInfo& type) {
+    const bool getter = slot == Slot::Getters;
+    if (!getter && slot != Slot::Setters) throw Error("a value member is a getter or a setter");
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, getter ? klass.gettersRef : klass.settersRef);
+    lua_pushlstring(L_, name.data(), name.size());
+    // valueGetter(raw, className, fields...) / valueSetter(raw, fields...) -> the member
+    pushCore(getter ? "valueGetter" : "valueSetter");
+    pushClosure(bound.function, bound.data);
+    if (getter) lua_pushstring(L_, type.name);
+    for (int k = 0; k < type.count; ++k) lua_pushstring(L_, type.fields[k]);
+    lua_call(L_, 1 + (getter ? 1 : 0) + type.count, 1);
+    lua_rawset(L_, -3);
+    lua_pop(L_, 1);
+    if (getter) {
+        pushCore("useGetters");
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
+        lua_call(L_, 1, 0);
+    }
+    checkBalanced(klass.fullName);
+}
+
 void Binder::setClassCall(const ClassInfo& klass, lua_CFunction entry, void* data) {
     pushCore("setCall");
     lua_rawgeti(L_, LUA_REGISTRYINDEX, klass.tableRef);
@@ -232,6 +255,7 @@ void Binder::lazyClass(const std::string& name, std::function<void(Binder&)> bin
     lua_getglobal(L_, "package");
     lua_getfield(L_, -1, "preload");
     const std::string fullName = qualified(name);
+    runtime_->noteLazyClass(fullName);
     lua_pushlstring(L_, fullName.data(), fullName.size());
     lua_pushlightuserdata(L_, lazy);
     lua_pushcclosure(L_, &openLazyClass, 1);

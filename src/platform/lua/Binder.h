@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lua/BoundTypes.h"
 #include "platform/lua/ClassInfo.h"
+#include "platform/lua/ConvertValue.h"
 #include "platform/lua/Invoke.h"
 #include "platform/lua/Runtime.h"
 
@@ -52,6 +54,8 @@ public:
     // ---- functions of the current module ----
     template <class... F>
     Binder& function(const std::string& name, F... forms) {
+        runtime_->noteFunction(modulePath(),
+                               BoundMember{name, BoundMember::Kind::Static, detail::describeForms<F...>(false)});
         setFunction(-1, name, makeFunction(detail::CallKind::Static, modulePath(), name, std::move(forms)...));
         return *this;
     }
@@ -66,6 +70,11 @@ public:
     // Which table of a class a member goes into.
     enum class Slot { Class, Getters, Setters, StaticGetters, StaticSetters };
     void setMember(const ClassInfo& klass, Slot slot, const std::string& name, lua_CFunction entry, void* data);
+    struct Bound;
+    // A property of a value type (Getters or Setters): the bound function takes or gives the
+    // fields as numbers, and a Lua function of the class machinery makes or reads the table.
+    void setValueMember(const ClassInfo& klass, Slot slot, const std::string& name, const Bound& bound,
+                        const ValueTypeInfo& type);
     // Makes the class table callable: `Class(...)` runs the function (with the arguments only).
     void setClassCall(const ClassInfo& klass, lua_CFunction entry, void* data);
     // Numeric keys of instances read and write through these functions (byte arrays).
@@ -79,7 +88,8 @@ public:
     template <class... F>
     Bound makeFunction(detail::CallKind kind, const std::string& className, const std::string& name, F... forms) {
         using Data = detail::FunctionData<F...>;
-        auto data = std::make_unique<Data>(Data{std::tuple<F...>(std::move(forms)...), className, name, kind, runtime_});
+        auto data =
+            std::make_unique<Data>(Data{std::tuple<F...>(std::move(forms)...), className, name, kind, runtime_});
         return {&detail::trampoline<Data>, runtime_->keep(std::move(data))};
     }
     template <class Data>

@@ -39,7 +39,8 @@ std::size_t ByteArray::checkIndex(double index) const {
         throw Error("index " + numberText(index) + " of a byte array is not a whole number");
     }
     if (!(index >= 0 && index < static_cast<double>(bytes_.size()))) {
-        throw Error("index " + numberText(index) + " is outside the byte array (length " + std::to_string(length()) + ")");
+        throw Error("index " + numberText(index) + " is outside the byte array (length " + std::to_string(length()) +
+                    ")");
     }
     return static_cast<std::size_t>(index);
 }
@@ -54,9 +55,12 @@ void ByteArray::set(double index, double value) {
 void ByteArray::Register(Binder& binder) {
     ClassBinder<ByteArray>(binder, "ByteArray")
         .constructor([](double length) { return ofLength(length); },
-                     [](const RawBytes& text) { return ByteArray(std::vector<std::uint8_t>(text.bytes.begin(), text.bytes.end())); })
+                     [](const RawBytes& text) {
+                         return ByteArray(std::vector<std::uint8_t>(text.bytes.begin(), text.bytes.end()));
+                     })
         .property("Length", &ByteArray::length)
-        .function("ToLuaString", [](const ByteArray& a) { return RawBytes{std::string(a.bytes_.begin(), a.bytes_.end())}; })
+        .function("ToLuaString",
+                  [](const ByteArray& a) { return RawBytes{std::string(a.bytes_.begin(), a.bytes_.end())}; })
         .indexer(&ByteArray::get, &ByteArray::set);
 }
 

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/lua/Binder.h"
+#include "platform/lua/BoundTypes.h"
 #include "platform/lua/Convert.h"
 #include "platform/lua/Handle.h"
 
@@ -33,7 +34,8 @@ constexpr Base<B> base() {
 template <class T>
 class ClassBinder {
 public:
-    ClassBinder(Binder& binder, const std::string& name) : binder_(binder), info_(&registerSelf(name, nullptr, nullptr)) {}
+    ClassBinder(Binder& binder, const std::string& name)
+        : binder_(binder), info_(&registerSelf(name, nullptr, nullptr)) {}
     template <class B>
     ClassBinder(Binder& binder, const std::string& name, Base<B>)
         : binder_(binder), info_(&registerSelf(name, baseInfo<B>(binder), &upcast<B>)) {
@@ -49,28 +51,36 @@ public:
 
     template <class... F>
     ClassBinder& function(const std::string& name, F... forms) {
-        return member(Binder::Slot::Class, name, binder_.makeFunction(detail::CallKind::Method, info_->name, name, std::move(forms)...));
+        note(name, BoundMember::Kind::Method, detail::describeForms<F...>(true));
+        return member(Binder::Slot::Class, name,
+                      binder_.makeFunction(detail::CallKind::Method, info_->name, name, std::move(forms)...));
     }
     template <class... F>
     ClassBinder& staticFunction(const std::string& name, F... forms) {
-        return member(Binder::Slot::Class, name, binder_.makeFunction(detail::CallKind::Static, info_->name, name, std::move(forms)...));
+        note(name, BoundMember::Kind::Static, detail::describeForms<F...>(false));
+        return member(Binder::Slot::Class, name,
+                      binder_.makeFunction(detail::CallKind::Static, info_->name, name, std::move(forms)...));
     }
     // "New": each form returns the new object (std::shared_ptr<T>, or T by value). lua::ctor<A...>()
     // makes a form from a constructor of T.
     template <class... F>
     ClassBinder& constructor(F... forms) {
         static_assert(!IsEngineObject<T>, "engine objects are made by the engine, not by New");
+        note("New", BoundMember::Kind::Constructor, detail::describeForms<F...>(false));
         return member(Binder::Slot::Class, "New",
                       binder_.makeFunction(detail::CallKind::Constructor, info_->name, "New", std::move(forms)...));
     }
     // Instance metamethods ("__add", "__call", ...), dispatched like static functions.
     template <class... F>
     ClassBinder& metaFunction(const std::string& name, F... forms) {
-        return member(Binder::Slot::Class, name, binder_.makeFunction(detail::CallKind::Static, info_->name, name, std::move(forms)...));
+        note(name, BoundMember::Kind::Meta, detail::describeForms<F...>(false));
+        return member(Binder::Slot::Class, name,
+                      binder_.makeFunction(detail::CallKind::Static, info_->name, name, std::move(forms)...));
     }
     // Calling the class table itself: `Kind(fn, self)`.
     template <class... F>
     ClassBinder& classCall(F... forms) {
+        note("__call", BoundMember::Kind::ClassCall, detail::describeForms<F...>(false));
         auto bound = binder_.makeFunction(detail::CallKind::Constructor, info_->name, "New", std::move(forms)...);
         binder_.setClassCall(*info_, bound.function, bound.data);
         return *this;
@@ -78,6 +88,7 @@ public:
 
     template <class G>
     ClassBinder& property(const std::string& name, G getter) {
+        noteProperty(name, BoundMember::Kind::Property, detail::propertyType<G>(), std::is_member_object_pointer_v<G>);
         getterOnly(name, getter);
         if constexpr (std::is_member_object_pointer_v<G>) {
             setterOnly(name, getter);
@@ -86,17 +97,20 @@ public:
     }
     template <class G, class S>
     ClassBinder& property(const std::string& name, G getter, S setter) {
+        noteProperty(name, BoundMember::Kind::Property, detail::propertyType<G>(), true);
         getterOnly(name, getter);
         setterOnly(name, setter);
         return *this;
     }
     template <class G>
     ClassBinder& staticProperty(const std::string& name, G getter) {
+        noteProperty(name, BoundMember::Kind::StaticProperty, detail::propertyType<G>(), false);
         return member(Binder::Slot::StaticGetters, name, binder_.keep(detail::StaticGetterData<G>{getter, name}));
     }
     template <class G, class S>
     ClassBinder& staticProperty(const std::string& name, G getter, S setter) {
         staticProperty(name, getter);
+        binder_.runtime().markWritable(*info_, name);
         return member(Binder::Slot::StaticSetters, name, binder_.keep(detail::StaticSetterData<S>{setter, name}));
     }
     // A constant (read-only static property).
@@ -120,11 +134,28 @@ private:
 
     template <class G>
     void getterOnly(const std::string& name, G getter) {
-        member(Binder::Slot::Getters, name, binder_.keep(detail::GetterData<G>{getter, name}));
+        const Binder::Bound bound = binder_.keep(detail::GetterData<G>{getter, name});
+        if constexpr (ValueTypeLike<detail::GetterValue<G>>) {
+            binder_.setValueMember(*info_, Binder::Slot::Getters, name, bound, ValueType<detail::GetterValue<G>>::info);
+        } else {
+            member(Binder::Slot::Getters, name, bound);
+        }
     }
     template <class S>
     void setterOnly(const std::string& name, S setter) {
-        member(Binder::Slot::Setters, name, binder_.keep(detail::SetterData<S>{setter, name}));
+        const Binder::Bound bound = binder_.keep(detail::SetterData<S>{setter, name});
+        if constexpr (ValueTypeLike<detail::SetterValue<S>>) {
+            binder_.setValueMember(*info_, Binder::Slot::Setters, name, bound, ValueType<detail::SetterValue<S>>::info);
+        } else {
+            member(Binder::Slot::Setters, name, bound);
+        }
+    }
+    // What the member takes and gives, for the editor annotations: worked out here, once.
+    void note(const std::string& name, BoundMember::Kind kind, std::vector<BoundForm> forms) {
+        binder_.runtime().noteMember(*info_, BoundMember{name, kind, std::move(forms), nullptr, false});
+    }
+    void noteProperty(const std::string& name, BoundMember::Kind kind, TypeNamer type, bool writable) {
+        binder_.runtime().noteMember(*info_, BoundMember{name, kind, {}, type, writable});
     }
     ClassBinder& member(Binder::Slot slot, const std::string& name, Binder::Bound bound) {
         binder_.setMember(*info_, slot, name, bound.function, bound.data);
@@ -166,7 +197,8 @@ private:
         }
     }
     ClassInfo& registerSelf(const std::string& name, const ClassInfo* base, void* (*toBase)(void*)) {
-        ClassInfo& info = binder_.registerClass(name, typeKey<T>(), base, toBase, IsEngineObject<T> ? &fromObject : nullptr, &textOf);
+        ClassInfo& info =
+            binder_.registerClass(name, typeKey<T>(), base, toBase, IsEngineObject<T> ? &fromObject : nullptr, &textOf);
         if constexpr (requires(const T& t) { { t.isDone() } -> std::convertible_to<bool>; }) info.isDone = &doneOf;
         return info;
     }

@@ -112,25 +112,29 @@ bool isByteArray(lua_State* L, int index) {
 
 // ---- value types ----
 
-void pushValueTable(lua_State* L, const char* className, const char* const* fields, const double* values, int count) {
-    lua_createtable(L, 0, count);
-    for (int k = 0; k < count; ++k) {
-        lua_pushstring(L, fields[k]);
+void pushValueTable(lua_State* L, const ValueTypeInfo& type, const double* values) {
+    const Runtime::ValueRefs& refs = Runtime::of(L).valueRefs(type.slot, type.name, type.fields, type.count);
+    lua_createtable(L, 0, type.count);
+    for (int k = 0; k < type.count; ++k) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, refs.keys[k]);
         lua_pushnumber(L, values[k]);
         lua_rawset(L, -3);
     }
-    const int meta = Runtime::of(L).valueClass(className);
-    if (meta != LUA_NOREF) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
+    if (refs.meta != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, refs.meta);
         lua_setmetatable(L, -2);
     }
 }
 
-void checkValueTable(lua_State* L, int index, const char* className, const char* const* fields, double* values, int count) {
-    if (!lua_istable(L, index)) throwArgError(L, index, className);
-    for (int k = 0; k < count; ++k) {
-        lua_getfield(L, index, fields[k]);
-        values[k] = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0;
+void checkValueTable(lua_State* L, int index, const ValueTypeInfo& type, double* values) {
+    if (!lua_istable(L, index)) throwArgError(L, index, type.name);
+    const Runtime::ValueRefs& refs = Runtime::of(L).valueRefs(type.slot, type.name, type.fields, type.count);
+    const int table = index > 0 ? index : lua_gettop(L) + index + 1;
+    for (int k = 0; k < type.count; ++k) {
+        // As a field read from Lua: a field the table lacks may come from its metatable.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, refs.keys[k]);
+        lua_gettable(L, table);
+        values[k] = lua_tonumber(L, -1);  // 0 for what is not a number
         lua_pop(L, 1);
     }
 }
@@ -239,13 +243,14 @@ void* objectAt(lua_State* L, int index, const void* key) {
 }
 
 void* checkObject(lua_State* L, int index, const void* key, bool allowNil) {
-    if (lua_isnoneornil(L, index)) {
-        if (allowNil) return nullptr;
-    } else if (const Handle* handle = Handle::at(L, index)) {
-        if (handle->klass().derivesFrom(key)) {
-            if (handle->alive()) return handle->as(key);
-            if (allowNil) return nullptr;  // a destroyed object counts as missing
+    if (const Handle* handle = Handle::at(L, index)) {
+        if (void* object = handle->object()) {
+            if (void* asKey = handle->klass().castTo(object, key)) return asKey;
+        } else if (allowNil && handle->klass().derivesFrom(key)) {
+            return nullptr;  // a destroyed object counts as missing
         }
+    } else if (allowNil && lua_isnoneornil(L, index)) {
+        return nullptr;
     }
     throwArgError(L, index, Runtime::of(L).nameOf(key, "object"));
 }

@@ -30,4 +30,19 @@ bool is(lua_State* L, int index) {
     return Convert<Bare<T>>::is(L, index);
 }
 
+// ---- value types (ConvertValue.h) ----
+
+template <class T>
+struct ValueType;
+template <class T>
+concept ValueTypeLike = requires { ValueType<Bare<T>>::info; };
+// A value property crosses into Lua unpacked, its fields as plain numbers, and the class
+// machinery makes the table (or reads it) on the Lua side: pushes the fields, returns how many.
+template <class T>
+int pushUnpacked(lua_State* L, const T& value);
+// The value of a property set with `count` arguments above the object: its fields as numbers,
+// unpacked on the Lua side, or (one argument) what the class machinery passed on as it was.
+template <class T>
+T checkUnpacked(lua_State* L, int index, int count);
+
 } // namespace lua

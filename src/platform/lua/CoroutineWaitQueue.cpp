@@ -36,7 +36,8 @@ std::shared_ptr<CoroutineWaitQueue> CoroutineWaitQueue::create(lua_State* L) {
     const struct {
         const char* name;
         lua_CFunction function;
-    } functions[] = {{"step", &CoroutineWaitQueue::step}, {"wait", &CoroutineWaitQueue::wait}, {"stop", &CoroutineWaitQueue::stop}};
+    } functions[] = {
+        {"step", &CoroutineWaitQueue::step}, {"wait", &CoroutineWaitQueue::wait}, {"stop", &CoroutineWaitQueue::stop}};
     for (const auto& f : functions) {
         lua_pushlightuserdata(L, queue.get());
         lua_rawgeti(L, LUA_REGISTRYINDEX, queue->anchorRef_);

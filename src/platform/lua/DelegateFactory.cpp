@@ -18,7 +18,8 @@ namespace {
 // A readable C++ name for a kind that has no Lua name yet.
 std::string readableName(const std::string& name) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status),
+                                                     std::free);
     return status == 0 && demangled ? std::string(demangled.get()) : name;
 }
 
@@ -112,12 +113,14 @@ bool DelegateKind::fits(lua_State* L, int index) const {
 
 engine::DelegateParts DelegateKind::valueAt(lua_State* L, int index) const {
     if (lua_isnoneornil(L, index)) return {};
-    if (lua_isfunction(L, index)) return makeLuaParts(lua::check<LuaFunction>(L, index), LuaTable{}, ops_.luaPartInvoker);
+    if (lua_isfunction(L, index))
+        return makeLuaParts(lua::check<LuaFunction>(L, index), LuaTable{}, ops_.luaPartInvoker);
     if (const engine::DelegateParts* held = delegateAt(L, index, *this)) return *held;
     throwArgError(L, index, name_);
 }
 
-void DelegateFactory::registerKind(Binder& binder, const std::string& name, std::type_index type, const DelegateOps& ops) {
+void DelegateFactory::registerKind(Binder& binder, const std::string& name, std::type_index type,
+                                   const DelegateOps& ops) {
     Runtime& runtime = binder.runtime();
     if (runtime.delegateKind(type)) return;
     // Handles show the class name as their text form (no text function of their own).

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/lua/Binder.h"
+#include "platform/lua/BoundTypes.h"
 #include "platform/lua/Convert.h"
 #include "platform/lua/ConvertDelegate.h"
 #include "platform/lua/DelegateKind.h"
@@ -88,9 +89,14 @@ struct DelegateCall {
 };
 
 template <class D>
+std::string signatureOf(TypeContext& c) {
+    return signatureName(c, std::type_identity<typename D::Signature>{});
+}
+
+template <class D>
 const DelegateOps& delegateOps() {
     static const DelegateOps ops{luaPartInvoker<D>(), &DelegateCall<D>::call,
-                                 luaArityOf(std::type_identity<typename D::Signature>{})};
+                                 luaArityOf(std::type_identity<typename D::Signature>{}), &signatureOf<D>};
     return ops;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/engine/Delegate.h"
+#include "platform/lua/BoundApi.h"
 
 struct lua_State;
 
@@ -21,6 +22,8 @@ struct DelegateOps {
     int (*call)(lua_State* L, const engine::DelegateParts& parts);
     // Lua arguments of such a call, the callback included.
     int callArity;
+    // The kind's signature for the editor annotations: "fun(a1: number)".
+    TypeNamer signature = nullptr;
 };
 
 // One entry of the delegate table: a callback kind as a state knows it. Handles of the kind are

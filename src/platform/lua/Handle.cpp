@@ -10,10 +10,11 @@
 namespace lua {
 
 Handle* Handle::at(lua_State* L, int index) {
-    // The type first (lua_objlen would turn a number into a string), then the size: a foreign
-    // userdata of another size is never read.
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(Handle)) return nullptr;
-    auto* handle = static_cast<Handle*>(lua_touserdata(L, index));
+    // A userdata first (lua_objlen would turn a number into a string; a light userdata has no
+    // length), then the size: a foreign userdata of another size is never read.
+    void* memory = lua_touserdata(L, index);
+    if (!memory || lua_objlen(L, index) != sizeof(Handle)) return nullptr;
+    auto* handle = static_cast<Handle*>(memory);
     return handle->magic_ == Magic ? handle : nullptr;
 }
 

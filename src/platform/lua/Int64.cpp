@@ -32,7 +32,8 @@ void pushHelpers(lua_State* L) {
         "local ffi = require('ffi')\n"
         "local i64, u64 = ffi.typeof('int64_t'), ffi.typeof('uint64_t')\n"
         "local istype = ffi.istype\n"
-        "return { i64, u64, function(v) if istype(i64, v) then return 1 elseif istype(u64, v) then return 2 end return 0 end }\n";
+        "return { i64, u64, function(v) if istype(i64, v) then return 1 elseif istype(u64, v) then return 2 end return "
+        "0 end }\n";
     luaL_loadbuffer(L, source, sizeof(source) - 1, "=int64");
     lua_call(L, 0, 1);
     lua_pushlightuserdata(L, const_cast<char*>(&helpersKey));

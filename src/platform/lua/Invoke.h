@@ -247,8 +247,9 @@ private:
     void callFirst(lua_State* L, int count, Accept accept, int& result) const {
         std::apply(
             [&](const auto&... form) {
-                ((result < 0 && luaArity<Bare<decltype(form)>>() == count && accept(L) ? (result = invokeForm(L, *runtime, form), 0)
-                                                                                       : 0),
+                ((result < 0 && luaArity<Bare<decltype(form)>>() == count && accept(L)
+                      ? (result = invokeForm(L, *runtime, form), 0)
+                      : 0),
                  ...);
             },
             forms);
@@ -286,13 +287,38 @@ C& propertyTarget(lua_State* L, const std::string& name) {
     return *static_cast<C*>(object);
 }
 
+// The type a property getter gives and a setter takes.
+template <class G, bool = std::is_member_object_pointer_v<G>>
+struct GetterValueOf {
+    using type = Bare<typename Callable<G>::Result>;
+};
+template <class G>
+struct GetterValueOf<G, true> {
+    using type = typename MemberPointer<G>::Value;
+};
+template <class G>
+using GetterValue = typename GetterValueOf<G>::type;
+template <class S, bool = std::is_member_object_pointer_v<S>>
+struct SetterValueOf {
+    using P = typename Callable<S>::Params;
+    using type = Bare<std::tuple_element_t<Callable<S>::member ? 0 : 1, P>>;
+};
+template <class S>
+struct SetterValueOf<S, true> {
+    using type = typename MemberPointer<S>::Value;
+};
+template <class S>
+using SetterValue = typename SetterValueOf<S>::type;
+
 template <class G>
 struct GetterData {
     G getter;
     std::string name;
     Runtime* runtime = nullptr;
     int call(lua_State* L, int /*count*/) const {
-        if constexpr (std::is_member_object_pointer_v<G>) {
+        if constexpr (ValueTypeLike<GetterValue<G>>) {
+            return pushUnpacked(L, read(L));
+        } else if constexpr (std::is_member_object_pointer_v<G>) {
             using C = typename MemberPointer<G>::Class;
             C& self = propertyTarget<C>(L, name);
             lua::push(L, self.*getter);
@@ -307,6 +333,17 @@ struct GetterData {
             return pushResult<typename Callable<G>::Result>(L, [&]() -> decltype(auto) { return getter(self); });
         }
     }
+
+private:
+    GetterValue<G> read(lua_State* L) const {
+        if constexpr (std::is_member_object_pointer_v<G>) {
+            return propertyTarget<typename MemberPointer<G>::Class>(L, name).*getter;
+        } else if constexpr (Callable<G>::member) {
+            return (propertyTarget<typename Callable<G>::Self>(L, name).*getter)();
+        } else {
+            return getter(propertyTarget<Bare<std::tuple_element_t<0, typename Callable<G>::Params>>>(L, name));
+        }
+    }
 };
 
 template <class S>
@@ -314,26 +351,36 @@ struct SetterData {
     S setter;
     std::string name;
     Runtime* runtime = nullptr;
-    int call(lua_State* L, int /*count*/) const {
+    int call(lua_State* L, int count) const {
         if constexpr (std::is_member_object_pointer_v<S>) {
             using C = typename MemberPointer<S>::Class;
             C& self = propertyTarget<C>(L, name);
-            self.*setter = lua::check<typename MemberPointer<S>::Value>(L, 2);
+            self.*setter = value<typename MemberPointer<S>::Value>(L, count);
         } else if constexpr (Callable<S>::member) {
             using C = typename Callable<S>::Self;
             C& self = propertyTarget<C>(L, name);
             using V = std::tuple_element_t<0, typename Callable<S>::Params>;
-            auto value = lua::check<V>(L, 2);
-            (self.*setter)(static_cast<V>(value));
+            auto v = value<V>(L, count);
+            (self.*setter)(static_cast<V>(v));
         } else {
             using P = typename Callable<S>::Params;
             using C = Bare<std::tuple_element_t<0, P>>;
             using V = std::tuple_element_t<1, P>;
             C& self = propertyTarget<C>(L, name);
-            auto value = lua::check<V>(L, 2);
-            setter(self, static_cast<V>(value));
+            auto v = value<V>(L, count);
+            setter(self, static_cast<V>(v));
         }
         return 0;
+    }
+
+private:
+    template <class V>
+    static decltype(auto) value(lua_State* L, int count) {
+        if constexpr (ValueTypeLike<V>) {
+            return checkUnpacked<Bare<V>>(L, 2, count - 1);
+        } else {
+            return lua::check<V>(L, 2);
+        }
     }
 };
 

@@ -134,7 +134,8 @@ LuaState::~LuaState() {
     lua_gc(L_, LUA_GCCOLLECT, 0);
     runtime_->setClosing();
     if (runtime_->liveReferences() > 0) {
-        engine::Log::info("Lua state disposed with " + std::to_string(runtime_->liveReferences()) + " references still held");
+        engine::Log::info("Lua state disposed with " + std::to_string(runtime_->liveReferences()) +
+                          " references still held");
     }
     lua_close(L_);
     runtime_.reset();
@@ -258,12 +259,20 @@ void LuaState::start() {
     pushErrorReporting();
     pcall(2, 1);
     const int classes = lua_gettop(L_);
+    // The class machinery's value properties find the classes by name too.
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, runtime_->coreRef);
+    lua_getfield(L_, -1, "valueClasses");
+    lua_remove(L_, -2);
+    const int forProperties = lua_gettop(L_);
     lua_pushnil(L_);
     while (lua_next(L_, classes) != 0) {
         const std::string name = lua_tostring(L_, -2);
+        lua_pushvalue(L_, -2);
+        lua_pushvalue(L_, -2);
+        lua_rawset(L_, forProperties);
         runtime_->setValueClass(name, luaL_ref(L_, LUA_REGISTRYINDEX));
     }
-    lua_pop(L_, 1);
+    lua_pop(L_, 2);
     started_ = true;
 }
 
@@ -273,7 +282,8 @@ void LuaState::pushErrorReporting() { lua_pushcfunction(L_, &ErrorReport::report
 void LuaState::doFile(const std::string& name) {
     std::optional<std::string> bytes = loader_.read ? loader_.read(name) : std::nullopt;
     if (!bytes) {
-        throw Error("cannot open " + name + ": No such file or directory" + (loader_.errorText ? loader_.errorText(name) : ""));
+        throw Error("cannot open " + name + ": No such file or directory" +
+                    (loader_.errorText ? loader_.errorText(name) : ""));
     }
     doString(*bytes, "@" + sourcePath(name));
 }

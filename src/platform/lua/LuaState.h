@@ -109,7 +109,8 @@ public:
     // as lua::Error. No reference is made: this is the cheap way to call by name.
     template <class... A>
     bool call(const std::string& name, const A&... args) {
-        return callPushing(name, static_cast<int>(sizeof...(A)), [&args...](lua_State* L) { (lua::push(L, args), ...); });
+        return callPushing(name, static_cast<int>(sizeof...(A)),
+                           [&args...](lua_State* L) { (lua::push(L, args), ...); });
     }
     // The same with the arguments pushed by `push(L)`, which pushes exactly `argCount` values.
     // Every call by name goes through here, so it reads the top once and restores it only on a

@@ -23,7 +23,8 @@ engine::Component* componentNamed(const engine::GameObject& object, const std::s
     return nullptr;
 }
 
-engine::Component* componentInChildren(const engine::GameObject& object, const std::string& type, bool includeInactive) {
+engine::Component* componentInChildren(const engine::GameObject& object, const std::string& type,
+                                       bool includeInactive) {
     if (!includeInactive && !object.activeInTree()) return nullptr;
     if (engine::Component* c = componentNamed(object, type)) return c;
     for (engine::Transform* child : object.transform()->children()) {
@@ -46,18 +47,23 @@ void bindObjects(Binder& binder) {
         });
 
     ClassBinder<engine::GameObject>(binder, "GameObject", base<engine::Object>())
-        .staticFunction("New", [](engine::Engine& e) { return e.createObject("New Game Object"); },
-                        [](engine::Engine& e, const std::string& name) { return e.createObject(name); })
+        .staticFunction(
+            "New", [](engine::Engine& e) { return e.createObject("New Game Object"); },
+            [](engine::Engine& e, const std::string& name) { return e.createObject(name); })
         .staticFunction("Find", [](engine::Engine& e, const std::string& name) { return e.find(name); })
         .property("name", &engine::GameObject::name, &engine::GameObject::setName)
         .property("transform", &engine::GameObject::transform)
         .property("active", &engine::GameObject::active, &engine::GameObject::setActive)
         .property("activeInTree", &engine::GameObject::activeInTree)
         .property("layer", &engine::GameObject::layer, &engine::GameObject::setLayer)
-        .function("GetComponent", [](engine::GameObject& g, const std::string& type) { return componentNamed(g, type); })
-        .function("FindComponentInTree",
-                  [](engine::GameObject& g, const std::string& type) { return componentInChildren(g, type, false); },
-                  [](engine::GameObject& g, const std::string& type, bool inactive) { return componentInChildren(g, type, inactive); });
+        .function("GetComponent",
+                  [](engine::GameObject& g, const std::string& type) { return componentNamed(g, type); })
+        .function(
+            "FindComponentInTree",
+            [](engine::GameObject& g, const std::string& type) { return componentInChildren(g, type, false); },
+            [](engine::GameObject& g, const std::string& type, bool inactive) {
+                return componentInChildren(g, type, inactive);
+            });
 
     ClassBinder<engine::Component>(binder, "Component", base<engine::Object>())
         .property("gameObject", &engine::Component::gameObject)
@@ -66,7 +72,8 @@ void bindObjects(Binder& binder) {
                   [](engine::Component& c, const std::string& type) { return componentNamed(*c.gameObject(), type); });
 
     ClassBinder<engine::Transform>(binder, "Transform", base<engine::Component>())
-        .property("parent", &engine::Transform::parent, [](engine::Transform& t, engine::Transform* p) { t.setParent(p); })
+        .property("parent", &engine::Transform::parent,
+                  [](engine::Transform& t, engine::Transform* p) { t.setParent(p); })
         .property("root", [](engine::Transform& t) { return t.root(); })
         .property("childCount", &engine::Transform::childCount)
         .property("localPosition", &engine::Transform::localPosition, &engine::Transform::setLocalPosition)
@@ -76,14 +83,16 @@ void bindObjects(Binder& binder) {
         .property("position", &engine::Transform::position, &engine::Transform::setPosition)
         .property("rotation", &engine::Transform::rotation)
         .property("worldScale", &engine::Transform::worldScale)
-        .function("SetParent", [](engine::Transform& t, engine::Transform* p) { t.setParent(p); },
-                  [](engine::Transform& t, engine::Transform* p, bool worldStays) { t.setParent(p, worldStays); })
+        .function(
+            "SetParent", [](engine::Transform& t, engine::Transform* p) { t.setParent(p); },
+            [](engine::Transform& t, engine::Transform* p, bool worldStays) { t.setParent(p, worldStays); })
         .function("GetChild", &engine::Transform::child)
         .function("Find", [](engine::Transform& t, const std::string& path) { return t.find(path); })
         .function("GetSiblingIndex", &engine::Transform::siblingIndex)
         .function("SetSiblingIndex", &engine::Transform::setSiblingIndex)
         .function("MoveFirst", [](engine::Transform& t) { t.setSiblingIndex(0); })
-        .function("MoveLast", [](engine::Transform& t) { t.setSiblingIndex(t.parent() ? t.parent()->childCount() - 1 : 0); })
+        .function("MoveLast",
+                  [](engine::Transform& t) { t.setSiblingIndex(t.parent() ? t.parent()->childCount() - 1 : 0); })
         .function("IsChildOf", &engine::Transform::isChildOf)
         .function("TransformPoint", &engine::Transform::transformPoint)
         .function("InverseTransformPoint", &engine::Transform::inverseTransformPoint);

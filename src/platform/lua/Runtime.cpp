@@ -15,7 +15,9 @@ namespace {
 // Address used as the registry key of the runtime pointer.
 const char runtimeKey = 0;
 
-int absolute(lua_State* L, int index) { return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1; }
+int absolute(lua_State* L, int index) {
+    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
+}
 } // namespace
 
 void Runtime::ActiveThread::refuseDeeperCall() { throw Error(DeepBoundCallMessage); }
@@ -80,6 +82,23 @@ const ClassInfo* Runtime::classForObject(engine::Object& object) {
 std::string Runtime::nameOf(const void* key, const std::string& fallback) const {
     const ClassInfo* info = classOf(key);
     return info ? info->name : fallback;
+}
+
+std::string Runtime::fullNameOf(const void* key, const std::string& fallback) const {
+    const ClassInfo* info = classOf(key);
+    return info ? info->fullName : fallback;
+}
+
+void Runtime::markWritable(const ClassInfo& klass, const std::string& name) {
+    for (BoundMember& m : members_[&klass]) {
+        if (m.name == name && m.kind == BoundMember::Kind::StaticProperty) m.writable = true;
+    }
+}
+
+const std::vector<BoundMember>& Runtime::membersOf(const ClassInfo& klass) const {
+    static const std::vector<BoundMember> none;
+    const auto it = members_.find(&klass);
+    return it == members_.end() ? none : it->second;
 }
 
 // ---- references ----
@@ -155,6 +174,26 @@ void Runtime::refreshFunctionMap() {
 }
 
 // ---- value types and delegate kinds ----
+
+void Runtime::setValueClass(const std::string& name, int ref) {
+    valueClasses_[name] = ref;
+    // The classes arrive when the state starts: the slots look their class up again.
+    for (ValueSlot& slot : valueSlots_) slot.ready = false;
+}
+
+const Runtime::ValueRefs& Runtime::valueRefs(int slot, const char* className, const char* const* fields, int count) {
+    ValueSlot& entry = valueSlots_[slot];
+    if (!entry.ready) {
+        for (int k = 0; k < count; ++k) {
+            if (entry.refs.keys[k] != LUA_NOREF) continue;
+            lua_pushstring(L_, fields[k]);
+            entry.refs.keys[k] = luaL_ref(L_, LUA_REGISTRYINDEX);
+        }
+        entry.refs.meta = valueClass(className);
+        entry.ready = true;
+    }
+    return entry.refs;
+}
 
 int Runtime::valueClass(const std::string& name) const {
     auto it = valueClasses_.find(name);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lua/BoundApi.h"
 #include "platform/lua/ClassInfo.h"
 
 struct lua_State;
@@ -128,13 +130,42 @@ public:
     void refreshFunctionMap();
 
     // ---- value types (classes of the bootstrap script) ----
-    void setValueClass(const std::string& name, int ref) { valueClasses_[name] = ref; }
+    void setValueClass(const std::string& name, int ref);
     int valueClass(const std::string& name) const;
+    // What converting a value type needs, kept per state so that a conversion neither interns its
+    // field names nor looks its class up by name: the registry references of the field names'
+    // strings and of the class (LUA_NOREF before the state started). `slot` tells the value types
+    // apart (ValueType<T>::slot).
+    struct ValueRefs {
+        int meta = -2;  // LUA_NOREF
+        int keys[4] = {-2, -2, -2, -2};
+    };
+    static constexpr int kValueSlots = 8;
+    const ValueRefs& valueRefs(int slot, const char* className, const char* const* fields, int count);
 
     // ---- delegate kinds ----
     void addDelegateKind(std::type_index type, std::shared_ptr<DelegateKind> kind);
     const DelegateKind* delegateKind(std::type_index type) const;
     const DelegateKind* delegateKind(const std::string& name) const;
+    // Every kind, by its full name.
+    const std::unordered_map<std::string, std::shared_ptr<DelegateKind>>& delegateKinds() const { return kindsByName_; }
+
+    // ---- what was bound, with its types (BoundTypes.h), for the editor annotations ----
+    const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+    void noteMember(const ClassInfo& klass, BoundMember member) { members_[&klass].push_back(std::move(member)); }
+    const std::vector<BoundMember>& membersOf(const ClassInfo& klass) const;
+    // A static property noted before got its setter.
+    void markWritable(const ClassInfo& klass, const std::string& name);
+    // Functions of modules, by the module's path ("Engine.Util"; "" for globals).
+    void noteFunction(const std::string& module, BoundMember function) {
+        functions_[module].push_back(std::move(function));
+    }
+    const std::map<std::string, std::vector<BoundMember>>& functions() const { return functions_; }
+    // Classes bound on their first `require`, by the name that requires them.
+    void noteLazyClass(std::string requireName) { lazyClasses_.push_back(std::move(requireName)); }
+    const std::vector<std::string>& lazyClasses() const { return lazyClasses_; }
+    // The full bound name of the class with this key ("Engine.GameObject"), or `fallback`.
+    std::string fullNameOf(const void* key, const std::string& fallback) const;
 
     // ---- registry slots of the runtime's own helpers ----
     int coreRef = -1;          // the class machinery chunk's table
@@ -178,8 +209,16 @@ private:
     std::unordered_map<int, std::weak_ptr<RefSlot>> sharedFunctions_;
     std::size_t liveRefs_ = 0;
     std::unordered_map<std::string, int> valueClasses_;
+    struct ValueSlot {
+        ValueRefs refs;
+        bool ready = false;
+    };
+    ValueSlot valueSlots_[kValueSlots];
     std::unordered_map<std::type_index, std::shared_ptr<DelegateKind>> kinds_;
     std::unordered_map<std::string, std::shared_ptr<DelegateKind>> kindsByName_;
+    std::unordered_map<const ClassInfo*, std::vector<BoundMember>> members_;
+    std::map<std::string, std::vector<BoundMember>> functions_;
+    std::vector<std::string> lazyClasses_;
 };
 
 // One registry reference: freed (later, by the runtime's collection) when the last holder drops it.

@@ -1,5 +1,7 @@
 #include "platform/lua/ScriptWaits.h"
 
+#include "platform/lua/BoundTypes.h"
+
 #include <lua.hpp>
 
 #include <functional>
@@ -28,6 +30,10 @@ struct Convert<Thread> {
         return {LuaRef(Runtime::of(L).reference(L, i))};
     }
     static bool is(lua_State* L, int i) { return lua_isthread(L, i); }
+};
+template <>
+struct TypeName<Thread> {
+    static std::string of(TypeContext&) { return "thread"; }
 };
 
 namespace {
@@ -146,9 +152,11 @@ void ScriptWaits::Register(LuaState& state, engine::ScriptComponent& runner) {
     Binder binder(state);
     const engine::Ref<engine::ScriptComponent> on(&runner);
     binder
-        .function("WaitForSeconds",
-                  [on](double seconds, Thread co) { return startOn(on, resumeAfterSeconds(seconds, std::move(co.ref))); })
-        .function("WaitForFixedUpdate", [on](Thread co) { return startOn(on, resumeAfterFixedStep(std::move(co.ref))); })
+        .function(
+            "WaitForSeconds",
+            [on](double seconds, Thread co) { return startOn(on, resumeAfterSeconds(seconds, std::move(co.ref))); })
+        .function("WaitForFixedUpdate",
+                  [on](Thread co) { return startOn(on, resumeAfterFixedStep(std::move(co.ref))); })
         .function("WaitForEndOfFrame", [on](Thread co) { return startOn(on, resumeAtEndOfFrame(std::move(co.ref))); })
         .function("Yield",
                   [on](AnyValue value, Thread co) {

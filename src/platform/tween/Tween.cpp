@@ -31,29 +31,34 @@ Tween::~Tween() = default;
 // ---- settings ----
 
 Tween& Tween::setDelay(double seconds) {
+    leaveLane();
     set(kSteady, false);
     delay_ = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     return *this;
 }
 
 Tween& Tween::setLoops(int count) {
+    leaveLane();
     set(kSteady, false);
     loops_ = count < 0 ? -1 : std::max(count, 1);
     return *this;
 }
 
 Tween& Tween::setLoops(int count, LoopType type) {
+    leaveLane();
     set(kSteady, false);
     loopType_ = type;
     return setLoops(count);
 }
 
 Tween& Tween::setEase(Ease ease) {
+    leaveLane();
     ease_ = ease;
     return *this;
 }
 
 Tween& Tween::setUnscaledTime(bool unscaled) {
+    leaveLane();
     if (has(kResumePending) && unscaled != has(kUnscaled)) {
         // The moment of the last play, moved onto the other clock.
         if (auto runner = runner_.lock()) resumedAt_ = runner->now(unscaled) - (runner->now(!unscaled) - resumedAt_);
@@ -63,6 +68,7 @@ Tween& Tween::setUnscaledTime(bool unscaled) {
 }
 
 Tween& Tween::setSpeed(double factor) {
+    leaveLane();
     speed_ = std::isfinite(factor) && factor > 0 ? factor : 0;
     return *this;
 }
@@ -79,6 +85,7 @@ Tween& Tween::bindTarget(engine::Object* target) {
 }
 
 Tween& Tween::setTarget(engine::Object* target) {
+    leaveLane();
     if (has(kBound) && target != target_.get()) {
         engine::Log::warning("a property tween stays tied to the object it animates");
         return *this;
@@ -101,6 +108,7 @@ Tween& Tween::whenStarted(Callback callback) {
 }
 
 Tween& Tween::whenUpdated(Callback callback) {
+    leaveLane();
     updatedCallback_ = share(std::move(callback));
     return *this;
 }
@@ -135,12 +143,14 @@ void Tween::markResume() {
 }
 
 void Tween::play() {
+    leaveLane();
     if (has(kKilled) || has(kNested) || has(kComplete) || has(kPlaying)) return;
     set(kPlaying, true);
     markResume();
 }
 
 void Tween::pause() {
+    leaveLane();
     if (has(kKilled) || has(kNested)) return;
     set(kPlaying, false);
 }
@@ -154,6 +164,7 @@ void Tween::togglePause() {
 }
 
 void Tween::restart(bool includeDelay) {
+    leaveLane();
     if (has(kKilled) || has(kNested)) return;
     rewindSilently();
     if (!includeDelay && delay_ > 0) position_ = delay_;
@@ -162,12 +173,14 @@ void Tween::restart(bool includeDelay) {
 }
 
 void Tween::rewind() {
+    leaveLane();
     if (has(kKilled) || has(kNested)) return;
     rewindSilently();
     set(kPlaying, false);
 }
 
 void Tween::complete() {
+    leaveLane();
     if (has(kKilled) || has(kNested) || has(kComplete) || has(kCompleting)) return;
     if (loops_ < 0) {
         // An endless tween ends with the loop it is in (at a loop's end, with the loop that ended).
@@ -191,6 +204,7 @@ void Tween::complete() {
 }
 
 void Tween::kill(bool complete) {
+    leaveLane();
     if (has(kKilled) || has(kNested)) return;
     if (complete && has(kCompleting)) {
         killWhenCompleted_ = true;
@@ -201,6 +215,7 @@ void Tween::kill(bool complete) {
 }
 
 void Tween::adoptInto(Sequence* parent) {
+    leaveLane();
     // Weakly: a script may keep a nested tween alive after its sequence has gone.
     parent_ = parent ? std::static_pointer_cast<Sequence>(parent->shared_from_this()) : nullptr;
     set(kNested, parent != nullptr);
@@ -208,6 +223,7 @@ void Tween::adoptInto(Sequence* parent) {
 }
 
 void Tween::killNow() {
+    leaveLane();
     if (has(kKilled)) return;
     set(kKilled, true);
     set(kSteady, false);
@@ -218,6 +234,7 @@ void Tween::killNow() {
 }
 
 void Tween::goTo(double position, bool andPlay) {
+    leaveLane();
     if (has(kKilled) || has(kNested)) return;
     const double end = fullDuration();
     position = std::clamp(std::isnan(position) ? 0.0 : position, 0.0, end);
@@ -232,6 +249,14 @@ void Tween::releaseResources() {
 }
 
 // ---- state ----
+
+double Tween::elapsed() const {
+    double at = position_;
+    if (has(kInLane)) {
+        if (auto runner = runner_.lock()) at = runner->laneAt(*this);
+    }
+    return at > 0 ? at : 0;
+}
 
 double Tween::fullDuration() const {
     const int loops = effectiveLoops();
@@ -269,6 +294,19 @@ Tween::LoopPlace Tween::placeOf(double a, double total, int loops, bool atEnd) c
     return {loop, std::clamp(a - static_cast<double>(loop) * d, 0.0, d)};
 }
 
+// ---- the runner's lane ----
+
+void Tween::enterLane() {
+    if (has(kInLane)) return;
+    if (auto runner = runner_.lock()) runner->enterLane(*this);
+}
+
+void Tween::leaveLane() {
+    if (!has(kInLane)) return;
+    if (auto runner = runner_.lock()) runner->leaveLane(*this);
+    set(kInLane, false);
+}
+
 // ---- the playhead ----
 
 void Tween::fireNow(Shared callback) {
@@ -277,6 +315,7 @@ void Tween::fireNow(Shared callback) {
 }
 
 void Tween::rearm() {
+    leaveLane();
     set(kSteady, false);
     set(kAtLoopEnd, false);
     if (has(kStarted)) set(kRecapture, true);
@@ -286,6 +325,7 @@ void Tween::rearm() {
 }
 
 void Tween::rewindSilently() {
+    leaveLane();
     set(kSteady, false);
     set(kAtLoopEnd, false);
     rewindState();

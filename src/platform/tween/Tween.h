@@ -119,7 +119,7 @@ public:
     bool hasStarted() const { return has(kStarted); }
     bool isNested() const { return has(kNested); }
     // The playhead (delay included), 0 before the first frame.
-    double elapsed() const { return position_ > 0 ? position_ : 0; }
+    double elapsed() const;
     double delay() const { return delay_; }
     // One loop's length.
     double duration() const { return length_ >= 0 ? length_ : variableLength(); }
@@ -172,7 +172,16 @@ protected:
         steadyEnd_ = steadyBase_ + length_ - kEndSnap;
         steadyIncrements_ = increments;
         set(kSteadyBackward, isYoyoBackward(loop));
+        if (increments == 0 && !updatedCallback_) enterLane();
     }
+    // How a kind of tween shows eased progress strictly inside its loop from the runner's lane
+    // (no increments, no callbacks), and where the data it reads for that begin (which the lane
+    // fetches ahead). No show: the kind takes its frames itself.
+    struct LaneShow {
+        void (*show)(Tween& tween, double eased) = nullptr;
+        const void* reads = nullptr;
+    };
+    virtual LaneShow laneShow() const { return {}; }
     double steadyBase() const { return steadyBase_; }
     double steadyEnd() const { return steadyEnd_; }
     long long steadyIncrements() const { return steadyIncrements_; }
@@ -231,6 +240,10 @@ private:
     friend class Sequence;
 
     using Shared = std::shared_ptr<const Callback>;
+    // Its frames go to the runner's lane, or come back from it (position_ is the lane's until
+    // then): every control and every setting that the lane copied takes them back first.
+    void enterLane();
+    void leaveLane();
     void fire(const Shared& callback, bool events) {
         if (events && callback) fireNow(callback);
     }
@@ -273,6 +286,7 @@ private:
         kBound = 1 << 14,          // the target is what the getter and setter act on
         kAtLoopEnd = 1 << 15,      // rests at the end of a loop that ended, the next not yet begun
         kCompleting = 1 << 16,     // complete() is moving it to its end; a kill(true) waits for that
+        kInLane = 1 << 17,         // its frames are the runner's lane's (TweenRunner::Lane): position_ waits there
     };
     bool has(Flag flag) const { return (flags_ & flag) != 0; }
     void set(Flag flag, bool on) { flags_ = on ? flags_ | flag : flags_ & ~flag; }
@@ -297,6 +311,7 @@ private:
     bool killWhenCompleted_ = false;  // a kill(true) came while complete() ran
 
     std::weak_ptr<TweenRunner> runner_;
+    std::size_t runnerIndex_ = 0;  // in the runner's list (and lane), kept by the runner
     double resumedAt_ = 0;  // on the tween's clock, when it was last played
     // The other callbacks, made when one is set: most tweens have none, and the frame data of
     // tweens made one after another stay close together.

@@ -40,18 +40,24 @@ void bindTween(Binder& binder) {
         .function("Play", &Tween::play)
         .function("Pause", &Tween::pause)
         .function("TogglePause", &Tween::togglePause)
-        .function("Restart", [](Tween& t) { t.restart(); }, [](Tween& t, bool includeDelay) { t.restart(includeDelay); })
+        .function(
+            "Restart", [](Tween& t) { t.restart(); }, [](Tween& t, bool includeDelay) { t.restart(includeDelay); })
         .function("Rewind", &Tween::rewind)
         .function("Complete", &Tween::complete)
-        .function("Kill", [](Tween& t) { t.kill(); }, [](Tween& t, bool complete) { t.kill(complete); })
-        .function("GoTo", [](Tween& t, double at) { t.goTo(at); }, [](Tween& t, double at, bool andPlay) { t.goTo(at, andPlay); })
+        .function(
+            "Kill", [](Tween& t) { t.kill(); }, [](Tween& t, bool complete) { t.kill(complete); })
+        .function(
+            "GoTo", [](Tween& t, double at) { t.goTo(at); },
+            [](Tween& t, double at, bool andPlay) { t.goTo(at, andPlay); })
         .function("SetDelay", [](Tween& t, double s) { return self(t.setDelay(s)); })
-        .function("SetLoops", [](Tween& t, int n) { return self(t.setLoops(n)); },
-                  [](Tween& t, int n, LoopType type) { return self(t.setLoops(n, type)); })
+        .function(
+            "SetLoops", [](Tween& t, int n) { return self(t.setLoops(n)); },
+            [](Tween& t, int n, LoopType type) { return self(t.setLoops(n, type)); })
         .function("SetEase", [](Tween& t, Ease e) { return self(t.setEase(e)); })
         .function("SetSpeed", [](Tween& t, double f) { return self(t.setSpeed(f)); })
-        .function("SetUnscaledTime", [](Tween& t) { return self(t.setUnscaledTime()); },
-                  [](Tween& t, bool on) { return self(t.setUnscaledTime(on)); })
+        .function(
+            "SetUnscaledTime", [](Tween& t) { return self(t.setUnscaledTime()); },
+            [](Tween& t, bool on) { return self(t.setUnscaledTime(on)); })
         .function("SetAutoKill", [](Tween& t, bool on) { return self(t.setAutoKill(on)); })
         .function("SetTarget", [](Tween& t, engine::Object* target) { return self(t.setTarget(target)); })
         .function("WhenStarted", &when<&Tween::whenStarted>)

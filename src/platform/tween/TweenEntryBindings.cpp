@@ -95,12 +95,13 @@ TweenPtr valueTween(lua_State* L, int getterAt, int setterAt, int endAt, double 
     auto getter = lua::check<kinds::Getter<T>>(L, getterAt);
     auto setter = lua::check<kinds::Setter<T>>(L, setterAt);
     if (!getter || !setter) throw Error("Tweens.To needs a getter and a setter");
-    return runner(Runtime::of(L).engine()).to<T>([getter] { return getter(); },
-                          [setter](T value) {
-                              if (callsOnlyDiscardedFunctions(setter)) throw engine::CallbackGone(LuaFunction::DiscardedMessage);
-                              setter(std::move(value));
-                          },
-                          lua::check<T>(L, endAt), duration);
+    return runner(Runtime::of(L).engine())
+        .to<T>([getter] { return getter(); },
+               [setter](T value) {
+                   if (callsOnlyDiscardedFunctions(setter)) throw engine::CallbackGone(LuaFunction::DiscardedMessage);
+                   setter(std::move(value));
+               },
+               lua::check<T>(L, endAt), duration);
 }
 
 // In the order they are tried: a bare table's last field tells Color, Rect and RectOffset apart
@@ -109,15 +110,16 @@ template <class... T>
 TweenPtr valueTweenOf(AnyValue getter, AnyValue setter, AnyValue end, double duration) {
     const ValueKind kind(getter.L, getter.index, setter.index, end.index);
     TweenPtr made;
-    ((!made && kind.is<T>() ? (made = valueTween<T>(getter.L, getter.index, setter.index, end.index, duration), 0) : 0), ...);
+    ((!made && kind.is<T>() ? (made = valueTween<T>(getter.L, getter.index, setter.index, end.index, duration), 0) : 0),
+     ...);
     if (!made) throw Error("Tweens.To cannot tween a " + std::string(luaL_typename(end.L, end.index)));
     return made;
 }
 
 TweenPtr to(AnyValue getter, AnyValue setter, AnyValue end, double duration) {
     return valueTweenOf<double, std::string, int, std::uint32_t, std::int64_t, std::uint64_t, float, engine::Color,
-                        engine::Rect, engine::RectOffset, engine::Vector4, engine::Quaternion, Vector3, engine::Vector2>(
-        getter, setter, end, duration);
+                        engine::Rect, engine::RectOffset, engine::Vector4, engine::Quaternion, Vector3,
+                        engine::Vector2>(getter, setter, end, duration);
 }
 
 // ---- the entry class ----
@@ -133,45 +135,53 @@ void bindEntry(Binder& binder) {
     ClassBinder<Tweens>(binder, "Tweens")
         .staticFunction("To", &to)
         .staticFunction("Sequence", [](engine::Engine& e) { return TweenPtr(runner(e).sequence()); })
-        .staticFunction("ScaleTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::scaleTo(t, v, s)); },
-                        [](Transform* t, float f, double s) { return TweenPtr(tween::scaleTo(t, f, s)); })
+        .staticFunction(
+            "ScaleTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::scaleTo(t, v, s)); },
+            [](Transform* t, float f, double s) { return TweenPtr(tween::scaleTo(t, f, s)); })
         .staticFunction("MoveTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::moveTo(t, v, s)); })
-        .staticFunction("MoveLocalTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::moveLocalTo(t, v, s)); })
-        .staticFunction("RotateTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::rotateTo(t, v, s)); },
-                        [](Transform* t, Vector3 v, double s, RotateMode m) { return TweenPtr(tween::rotateTo(t, v, s, m)); })
-        .staticFunction("RotateLocalTo",
-                        [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::rotateLocalTo(t, v, s)); },
-                        [](Transform* t, Vector3 v, double s, RotateMode m) {
-                            return TweenPtr(tween::rotateLocalTo(t, v, s, m));
-                        })
-        .staticFunction("MovePath",
-                        [](Transform* t, Points p, double s) { return TweenPtr(tween::movePath(t, std::move(p), s)); },
-                        [](Transform* t, Points p, double s, PathType type, PathMode mode) {
-                            return TweenPtr(tween::movePath(t, std::move(p), s, type, mode));
-                        })
-        .staticFunction("MovePathLocal",
-                        [](Transform* t, Points p, double s) { return TweenPtr(tween::movePathLocal(t, std::move(p), s)); },
-                        [](Transform* t, Points p, double s, PathType type, PathMode mode) {
-                            return TweenPtr(tween::movePathLocal(t, std::move(p), s, type, mode));
-                        })
-        .staticFunction("KillAll", [](engine::Engine& e) { return count(runner(e).killAll()); },
-                        [](engine::Engine& e, bool complete) { return count(runner(e).killAll(complete)); })
-        .staticFunction("KillTweensOf", [](engine::Engine& e, Object* o) { return count(runner(e).killTweensOf(o)); },
-                        [](engine::Engine& e, Object* o, bool complete) { return count(runner(e).killTweensOf(o, complete)); })
+        .staticFunction("MoveLocalTo",
+                        [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::moveLocalTo(t, v, s)); })
+        .staticFunction(
+            "RotateTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::rotateTo(t, v, s)); },
+            [](Transform* t, Vector3 v, double s, RotateMode m) { return TweenPtr(tween::rotateTo(t, v, s, m)); })
+        .staticFunction(
+            "RotateLocalTo", [](Transform* t, Vector3 v, double s) { return TweenPtr(tween::rotateLocalTo(t, v, s)); },
+            [](Transform* t, Vector3 v, double s, RotateMode m) { return TweenPtr(tween::rotateLocalTo(t, v, s, m)); })
+        .staticFunction(
+            "MovePath", [](Transform* t, Points p, double s) { return TweenPtr(tween::movePath(t, std::move(p), s)); },
+            [](Transform* t, Points p, double s, PathType type, PathMode mode) {
+                return TweenPtr(tween::movePath(t, std::move(p), s, type, mode));
+            })
+        .staticFunction(
+            "MovePathLocal",
+            [](Transform* t, Points p, double s) { return TweenPtr(tween::movePathLocal(t, std::move(p), s)); },
+            [](Transform* t, Points p, double s, PathType type, PathMode mode) {
+                return TweenPtr(tween::movePathLocal(t, std::move(p), s, type, mode));
+            })
+        .staticFunction(
+            "KillAll", [](engine::Engine& e) { return count(runner(e).killAll()); },
+            [](engine::Engine& e, bool complete) { return count(runner(e).killAll(complete)); })
+        .staticFunction(
+            "KillTweensOf", [](engine::Engine& e, Object* o) { return count(runner(e).killTweensOf(o)); },
+            [](engine::Engine& e, Object* o, bool complete) { return count(runner(e).killTweensOf(o, complete)); })
         .staticFunction("PauseAll", [](engine::Engine& e) { return count(runner(e).pauseAll()); })
         .staticFunction("PlayAll", [](engine::Engine& e) { return count(runner(e).playAll()); })
         .staticFunction("PauseTweensOf", [](engine::Engine& e, Object* o) { return count(runner(e).pauseTweensOf(o)); })
         .staticFunction("PlayTweensOf", [](engine::Engine& e, Object* o) { return count(runner(e).playTweensOf(o)); })
         .staticProperty("activeCount", [](engine::Engine& e) { return count(runner(e).activeCount()); })
         .staticProperty("playingCount", [](engine::Engine& e) { return count(runner(e).playingCount()); })
-        .staticProperty("defaultEase", [](engine::Engine& e) { return runner(e).defaults().ease; },
-                        [](engine::Engine& e, tween::Ease ease) { runner(e).defaults().ease = ease; })
-        .staticProperty("defaultLoopType", [](engine::Engine& e) { return runner(e).defaults().loopType; },
-                        [](engine::Engine& e, tween::LoopType t) { runner(e).defaults().loopType = t; })
-        .staticProperty("defaultAutoPlay", [](engine::Engine& e) { return runner(e).defaults().autoPlay; },
-                        [](engine::Engine& e, bool on) { runner(e).defaults().autoPlay = on; })
-        .staticProperty("defaultAutoKill", [](engine::Engine& e) { return runner(e).defaults().autoKill; },
-                        [](engine::Engine& e, bool on) { runner(e).defaults().autoKill = on; });
+        .staticProperty(
+            "defaultEase", [](engine::Engine& e) { return runner(e).defaults().ease; },
+            [](engine::Engine& e, tween::Ease ease) { runner(e).defaults().ease = ease; })
+        .staticProperty(
+            "defaultLoopType", [](engine::Engine& e) { return runner(e).defaults().loopType; },
+            [](engine::Engine& e, tween::LoopType t) { runner(e).defaults().loopType = t; })
+        .staticProperty(
+            "defaultAutoPlay", [](engine::Engine& e) { return runner(e).defaults().autoPlay; },
+            [](engine::Engine& e, bool on) { runner(e).defaults().autoPlay = on; })
+        .staticProperty(
+            "defaultAutoKill", [](engine::Engine& e) { return runner(e).defaults().autoKill; },
+            [](engine::Engine& e, bool on) { runner(e).defaults().autoKill = on; });
 }
 
 } // namespace

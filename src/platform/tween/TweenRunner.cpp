@@ -28,6 +28,9 @@ TweenRunner::TweenRunner(engine::Engine& engine)
 
 TweenRunner::~TweenRunner() {
     engine_.removeFrameHook(hook_);
+    for (const Lane& lane : lanes_) {
+        if (lane.tween) leaveLane(*lane.tween);
+    }
     // The engine is going: tweens end without callbacks, and what they hold goes now rather than
     // with the last handle that scripts may keep.
     for (const auto& tween : tweens_) {
@@ -41,6 +44,43 @@ double TweenRunner::now(bool unscaled) const {
     return unscaled ? engine_.time().unscaledTime() : engine_.time().time();
 }
 
+// ---- lanes ----
+
+void TweenRunner::enterLane(Tween& t) {
+    const std::size_t i = t.runnerIndex_;
+    if (i >= tweens_.size() || tweens_[i].get() != &t || (t.flags_ & kSteadyLook) != kSteadyPlaying) return;
+    Lane& lane = lanes_[i];
+    const Tween::LaneShow show = t.laneShow();
+    if (!show.show) return;
+    lane.show = show.show;
+    lane.reads = show.reads;
+    lane.tween = &t;
+    lane.at = t.position_;
+    lane.end = t.steadyEnd_;
+    lane.base = t.steadyBase_;
+    lane.inverseLength = t.inverseLength_;
+    lane.speed = t.speed_;
+    lane.life = t.has(Tween::kTied) ? t.target_.token().get() : nullptr;
+    lane.ease = t.ease_;
+    lane.backward = t.has(Tween::kSteadyBackward);
+    lane.unscaled = t.has(Tween::kUnscaled);
+    t.set(Tween::kInLane, true);
+}
+
+void TweenRunner::leaveLane(Tween& t) {
+    const std::size_t i = t.runnerIndex_;
+    if (i < lanes_.size() && lanes_[i].tween == &t) {
+        t.position_ = lanes_[i].at;
+        lanes_[i].tween = nullptr;
+    }
+    t.set(Tween::kInLane, false);
+}
+
+double TweenRunner::laneAt(const Tween& t) const {
+    const std::size_t i = t.runnerIndex_;
+    return i < lanes_.size() && lanes_[i].tween == &t ? lanes_[i].at : t.position_;
+}
+
 // ---- the pass ----
 
 void TweenRunner::update() {
@@ -50,14 +90,41 @@ void TweenRunner::update() {
     const double unscaledDt = engine_.time().unscaledDeltaTime();
     // Tweens made during the pass are appended and wait for the next frame.
     const std::size_t count = tweens_.size();
+    // The lanes are read in order; the values each one shows lie elsewhere, fetched a few ahead.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(lanes_[i + kAhead].reads);
+        if (Tween* laned = lanes_[i].tween) {
+            // What ValueTweener's steady frame does, from the lane's copies: a step that reaches
+            // the loop's end, no step, or a target that went takes the general frame below.
+            Lane& lane = lanes_[i];
+            const double step = (lane.unscaled ? unscaledDt : dt) * lane.speed;
+            const double at = lane.at + step;
+            if (at < lane.end && step > 0 && (!lane.life || *lane.life)) {
+                const double u = (at - lane.base) * lane.inverseLength;
+                const double eased = easeInside(lane.ease, lane.backward ? 1 - u : u);
+                lane.at = at;
+                // The setter may make tweens (the lanes then move): `lane` is not read after it.
+                try {
+                    lane.show(*laned, eased);
+                } catch (const engine::CallbackGone&) {
+                    laned->killNow();
+                } catch (const std::exception& e) {
+                    engine_.reportError(std::string("tween: ") + e.what());
+                    laned->killNow();
+                } catch (...) {
+                    engine_.reportError("tween: unknown error");
+                    laned->killNow();
+                }
+                continue;
+            }
+            leaveLane(*laned);
+        }
         Tween* t = tweens_[i].get();
-        const std::uint16_t flags = t->flags_;
+        const std::uint32_t flags = t->flags_;
         try {
             // Most tweens are value tweens playing inside a loop: one test picks them out.
-            constexpr std::uint16_t kLook = Tween::kKilled | Tween::kPlaying | Tween::kNested | Tween::kLost |
-                                            Tween::kComposite | Tween::kResumePending | Tween::kSteady;
-            if ((flags & kLook) == (Tween::kPlaying | Tween::kSteady)) {
+            if ((flags & kSteadyLook) == kSteadyPlaying) {
                 t->steadyFrame(((flags & Tween::kUnscaled) ? unscaledDt : dt) * t->speed_);
                 if (t->has(Tween::kLost)) t->killNow();
                 continue;
@@ -97,12 +164,24 @@ void TweenRunner::update() {
 
 void TweenRunner::compact() {
     compactionWanted_ = false;
-    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) {
-        if (t->has(Tween::kNested)) return true;
-        if (!t->has(Tween::kKilled)) return false;
-        t->releaseResources();
-        return true;
-    });
+    // The lanes keep their places beside the tweens that stay.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        const std::shared_ptr<Tween>& t = tweens_[i];
+        if (t->has(Tween::kNested)) continue;
+        if (t->has(Tween::kKilled)) {
+            t->releaseResources();
+            continue;
+        }
+        if (kept != i) {
+            tweens_[kept] = std::move(tweens_[i]);
+            lanes_[kept] = lanes_[i];
+        }
+        tweens_[kept]->runnerIndex_ = kept;
+        ++kept;
+    }
+    tweens_.resize(kept);
+    lanes_.resize(kept);
 }
 
 // ---- many at once ----

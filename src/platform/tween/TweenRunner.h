@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -45,10 +47,12 @@ public:
     TweenRunner& operator=(const TweenRunner&) = delete;
 
     // A tween of the value that `getter` reads and `setter` writes, to `end` over `duration` seconds.
-    template <Tweenable T>
-    std::shared_ptr<ValueTweener<T>> to(typename ValueTweener<T>::Getter getter,
-                                        typename ValueTweener<T>::Setter setter, T end, double duration) {
-        return make<ValueTweener<T>>(std::move(getter), std::move(setter), std::move(end), duration);
+    // The getter and setter are kept as they are given (lambdas, function pointers or
+    // std::functions; an empty one is never called).
+    template <Tweenable T, class Get = typename ValueTweener<T>::Getter, class Set = typename ValueTweener<T>::Setter>
+        requires std::is_invocable_v<Get&> && std::is_invocable_v<Set&, const T&>
+    std::shared_ptr<ValueTweener<T>> to(Get getter, Set setter, T end, double duration) {
+        return make<AccessorTweener<T, Get, Set>>(std::move(getter), std::move(setter), std::move(end), duration);
     }
     // An empty sequence, to be filled before its first frame.
     std::shared_ptr<Sequence> sequence() { return make<Sequence>(); }
@@ -56,7 +60,9 @@ public:
     template <class Kind, class... Args>
     std::shared_ptr<Kind> make(Args&&... args) {
         auto tween = std::make_shared<Kind>(Tween::Birth(defaults_, weak_from_this()), std::forward<Args>(args)...);
+        tween->runnerIndex_ = tweens_.size();
         tweens_.push_back(tween);
+        lanes_.emplace_back();
         return tween;
     }
 
@@ -80,6 +86,32 @@ public:
     double now(bool unscaled) const;
 
 private:
+    // The frame data of a value tween inside a loop, beside the list in the list's order, so that
+    // such a tween's frame reads one small record and then only its values: what Tween::steadyFrame
+    // reads, copied, and the tween's position while it is here. A tween leaves its lane before any
+    // control or setting reaches it (and when its loop ends or its target goes).
+    struct Lane {
+        Tween* tween = nullptr;  // none: the tween at this place takes its frames itself
+        void (*show)(Tween& tween, double eased) = nullptr;
+        const void* reads = nullptr;  // what show reads of the tween
+        double at = 0;
+        double end = 0;
+        double base = 0;
+        double inverseLength = 0;
+        double speed = 0;
+        engine::Object* const* life = nullptr;  // the target's life token, for a tween tied to one
+        Ease ease = Ease::Linear;
+        bool backward = false;
+        bool unscaled = false;
+    };
+    // What the pass's short way takes: a value tween playing inside a loop (a paused one that goTo
+    // moved there waits in the list), picked out by one test of its state bits.
+    static constexpr std::uint32_t kSteadyLook = Tween::kKilled | Tween::kPlaying | Tween::kNested | Tween::kLost |
+                                                 Tween::kComposite | Tween::kResumePending | Tween::kSteady;
+    static constexpr std::uint32_t kSteadyPlaying = Tween::kPlaying | Tween::kSteady;
+    void enterLane(Tween& tween);
+    void leaveLane(Tween& tween);
+    double laneAt(const Tween& tween) const;
     void update();
     void compact();
     std::vector<std::shared_ptr<Tween>> topLevel(const engine::Object* target, bool anyTarget) const;
@@ -87,6 +119,7 @@ private:
     engine::Engine& engine_;
     std::size_t hook_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<Lane> lanes_;  // one per tween of tweens_, at the same place
     TweenDefaults defaults_;
     bool updating_ = false;
     // Set when a tween was killed or went into a sequence: the list has entries to drop.

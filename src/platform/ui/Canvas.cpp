@@ -132,7 +132,8 @@ std::vector<Canvas*> Canvas::onScreen(engine::Engine& engine) {
         if (!c->transform()->parent() && c->enabledAndActive() && c->drawnMode() == RenderMode::Screen)
             canvases.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder_ < b->sortOrder_; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder_ < b->sortOrder_; });
     return canvases;
 }
 
@@ -266,7 +267,8 @@ void Canvas::rebuild() {
     drawnBounds_ = {};
     for (std::size_t i = 0; i < placed_.size(); ++i) {
         const PlacedDrawable& p = placed_[i];
-        if (p.hittable && overlaps(p.bounds, p.clip)) hitBoxes_.push_back({intersect(p.bounds, p.clip), i, !p.axisAligned});
+        if (p.hittable && overlaps(p.bounds, p.clip))
+            hitBoxes_.push_back({intersect(p.bounds, p.clip), i, !p.axisAligned});
         const Rect shown = intersect(p.bounds, p.clip);
         drawnBounds_ = i == 0 ? shown : unite(drawnBounds_, shown);
     }

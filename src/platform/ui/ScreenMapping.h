@@ -26,7 +26,8 @@ public:
     static bool screenToLocalInRect(const UiTransform& rect, engine::Vector2 screen, const engine::Component* camera,
                                     engine::Vector2& local);
     // Whether the screen point falls inside the rectangle (edges included).
-    static bool rectContainsScreenPoint(const UiTransform& rect, engine::Vector2 screen, const engine::Component* camera);
+    static bool rectContainsScreenPoint(const UiTransform& rect, engine::Vector2 screen,
+                                        const engine::Component* camera);
 };
 
 } // namespace ui

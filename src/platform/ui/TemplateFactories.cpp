@@ -225,7 +225,8 @@ void readTextInput(TextInput& t, Fields& f) {
 
 void readSlider(Slider& s, Fields& f) {
     readControl(s, f);
-    s.setAxis(f.choice<Slider::Axis>("axis", {{"horizontal", Slider::Axis::Horizontal}, {"vertical", Slider::Axis::Vertical}},
+    s.setAxis(f.choice<Slider::Axis>("axis",
+                                     {{"horizontal", Slider::Axis::Horizontal}, {"vertical", Slider::Axis::Vertical}},
                                      Slider::Axis::Horizontal));
     s.setReversed(f.boolean("reversed", false));
     s.setIntegerOnly(f.boolean("integerOnly", false));
@@ -239,8 +240,9 @@ void readSlider(Slider& s, Fields& f) {
 
 void readScrollTrack(ScrollTrack& t, Fields& f) {
     readControl(t, f);
-    t.setAxis(f.choice<ScrollTrack::Axis>("axis", {{"horizontal", ScrollTrack::Axis::Horizontal}, {"vertical", ScrollTrack::Axis::Vertical}},
-                                          ScrollTrack::Axis::Vertical));
+    t.setAxis(f.choice<ScrollTrack::Axis>(
+        "axis", {{"horizontal", ScrollTrack::Axis::Horizontal}, {"vertical", ScrollTrack::Axis::Vertical}},
+        ScrollTrack::Axis::Vertical));
     t.setThumbSize(f.number("thumbSize", t.thumbSize()));
     t.setPositionQuietly(f.number("position", 0));
     t.setThumbPath(f.text("thumb", ""));
@@ -274,10 +276,12 @@ void readChildLayout(ChildLayout& l, Fields& f) {
 void readLineLayout(LineLayout& l, Fields& f) {
     using S = LineLayout::ChildSizing;
     readChildLayout(l, f);
-    l.setAxis(f.choice<LineLayout::Axis>("axis", {{"horizontal", LineLayout::Axis::Horizontal}, {"vertical", LineLayout::Axis::Vertical}},
-                                         LineLayout::Axis::Vertical));
+    l.setAxis(f.choice<LineLayout::Axis>(
+        "axis", {{"horizontal", LineLayout::Axis::Horizontal}, {"vertical", LineLayout::Axis::Vertical}},
+        LineLayout::Axis::Vertical));
     l.setSpacing(f.number("spacing", 0));
-    const std::initializer_list<std::pair<const char*, S>> sizing{{"keep", S::Keep}, {"fit", S::Fit}, {"fill", S::Fill}};
+    const std::initializer_list<std::pair<const char*, S>> sizing{
+        {"keep", S::Keep}, {"fit", S::Fit}, {"fill", S::Fill}};
     l.setChildWidth(f.choice<S>("childWidth", sizing, S::Keep));
     l.setChildHeight(f.choice<S>("childHeight", sizing, S::Keep));
 }
@@ -294,7 +298,8 @@ void readTileLayout(TileLayout& l, Fields& f) {
 
 void readFitToContent(FitToContent& fit, Fields& f) {
     using F = FitToContent::Fit;
-    const std::initializer_list<std::pair<const char*, F>> fits{{"none", F::None}, {"minimum", F::Minimum}, {"preferred", F::Preferred}};
+    const std::initializer_list<std::pair<const char*, F>> fits{
+        {"none", F::None}, {"minimum", F::Minimum}, {"preferred", F::Preferred}};
     fit.setWidth(f.choice<F>("width", fits, F::None));
     fit.setHeight(f.choice<F>("height", fits, F::None));
 }

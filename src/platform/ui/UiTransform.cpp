@@ -41,16 +41,18 @@ void UiTransform::setSizeDelta(Vector2 v) {
 
 void UiTransform::setAnchoredPosition(Vector2 v) {
     anchoredPosition_ = v;
-    layout();
+    placeLater();
 }
 
-Vector3 UiTransform::anchoredPosition3D() const { return {anchoredPosition_.x, anchoredPosition_.y, localPosition().z}; }
+Vector3 UiTransform::anchoredPosition3D() const {
+    return {anchoredPosition_.x, anchoredPosition_.y, localPosition().z};
+}
 
 void UiTransform::setAnchoredPosition3D(Vector3 v) {
-    anchoredPosition_ = {v.x, v.y};
     const Vector3 local = localPosition();
     assignLocalPosition({local.x, local.y, v.z});
-    layout();
+    anchoredPosition_ = {v.x, v.y};
+    placeLater();
 }
 
 Vector2 UiTransform::offsetMin() const { return anchoredPosition_ - times(pivot_, sizeDelta_); }
@@ -101,7 +103,8 @@ void UiTransform::addPart(UiComponent* part) {
     const auto rank = [&](const UiComponent* c) {
         return std::find_if(all.begin(), all.end(), [c](const auto& owned) { return owned.get() == c; }) - all.begin();
     };
-    const auto at = std::find_if(parts_.begin(), parts_.end(), [&](const UiComponent* p) { return rank(p) > rank(part); });
+    const auto at =
+        std::find_if(parts_.begin(), parts_.end(), [&](const UiComponent* p) { return rank(p) > rank(part); });
     parts_.insert(at, part);
 }
 
@@ -110,6 +113,7 @@ void UiTransform::removePart(UiComponent* part) { std::erase(parts_, part); }
 // ---- layout ----
 
 bool UiTransform::place(Rect parent) {
+    markSettled();
     const Vector2 lowerOffset = offsetMin();
     const Vector2 upperOffset = lowerOffset + sizeDelta_;
     const float left = parent.x + anchorMin_.x * parent.width + lowerOffset.x;
@@ -138,8 +142,28 @@ void UiTransform::layout() {
     treeChanged();
 }
 
+void UiTransform::placeLater() {
+    // A position alone moves nothing below: the children hang from the rectangle's pivot.
+    if (!gameObject()) {
+        layout();
+        return;
+    }
+    if (unsettled()) return;
+    markUnsettled();
+    LayoutPass::placeLater(*this);
+}
+
+void UiTransform::settlePlacement() { layout(); }
+
 void UiTransform::treeChanged() const {
-    if (Canvas* c = canvas()) c->invalidate();
+    // Many changes in a frame tell the canvas once, at the layout pass (which runs before it is
+    // drawn or hit-tested).
+    if (canvasChangePending_) return;
+    if (LayoutPass::canvasChangedLater(*this)) {
+        canvasChangePending_ = true;
+    } else if (Canvas* c = canvas()) {
+        c->invalidate();
+    }
 }
 
 // ---- changes made through the transform ----

@@ -87,6 +87,7 @@ public:
     const std::vector<UiComponent*>& parts() const { return parts_; }
 
 protected:
+    void settlePlacement() override;
     void localPositionChanged() override;
     void placementChanged() override;
     void parentChanged(engine::Transform* previous) override;
@@ -107,6 +108,9 @@ private:
     // Recomputes size and local position from the parent; returns whether the children must follow.
     bool place(engine::Rect parent);
     void layoutTree(bool force);
+    // The anchored position changed: the rectangle is placed by the frame's layout pass, or as
+    // soon as its placement is read or written before that (engine::Transform::settle).
+    void placeLater();
     void treeChanged() const;
 
     engine::Vector2 anchorMin_{0.5f, 0.5f};
@@ -118,6 +122,7 @@ private:
     engine::Vector2 laidOutPivot_{0.5f, 0.5f};
     std::vector<UiComponent*> parts_;
     LayoutState layoutState_;
+    mutable bool canvasChangePending_ = false;  // its canvas learns of a change at the layout pass
 };
 
 } // namespace ui

@@ -17,10 +17,12 @@ class UiTransform;
 
 // The anchored position: both axes, one of them (the other stays as it is when each value is
 // written), or with the local z.
-std::shared_ptr<tween::ValueTweener<engine::Vector2>> anchorPosTo(UiTransform* rect, engine::Vector2 end, double duration);
+std::shared_ptr<tween::ValueTweener<engine::Vector2>> anchorPosTo(UiTransform* rect, engine::Vector2 end,
+                                                                  double duration);
 std::shared_ptr<tween::ValueTweener<float>> anchorPosXTo(UiTransform* rect, float end, double duration);
 std::shared_ptr<tween::ValueTweener<float>> anchorPosYTo(UiTransform* rect, float end, double duration);
-std::shared_ptr<tween::ValueTweener<engine::Vector3>> anchorPos3DTo(UiTransform* rect, engine::Vector3 end, double duration);
+std::shared_ptr<tween::ValueTweener<engine::Vector3>> anchorPos3DTo(UiTransform* rect, engine::Vector3 end,
+                                                                    double duration);
 
 // The colour of an image or a text, or the effect colour of an outline; fades change the alpha
 // only.

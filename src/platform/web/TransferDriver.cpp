@@ -17,14 +17,7 @@ std::shared_ptr<TransferDriver> TransferDriver::of(engine::Engine& engine) {
 }
 
 TransferDriver::TransferDriver(Key, engine::Engine& engine)
-    : engine_(engine), multi_(nullptr), pumpId_(engine.addFramePump([this] { pump(); })) {
-    Transfer::ensureCurlReady();
-    multi_ = curl_multi_init();
-    if (!multi_) {
-        engine_.removeFramePump(pumpId_);
-        throw std::runtime_error("libcurl cannot make a transfer driver");
-    }
-}
+    : engine_(engine), multi_(nullptr), pumpId_(engine.addFramePump([this] { pump(); })) {}
 
 TransferDriver::~TransferDriver() {
     engine_.removeFramePump(pumpId_);
@@ -35,7 +28,7 @@ TransferDriver::~TransferDriver() {
         transfer->abort("transfer aborted: the engine stopped");
         if (transfer->onDone_) transfer->onDone_();
     }
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void TransferDriver::add(Transfer& transfer, std::function<void()> done) {
@@ -44,6 +37,13 @@ void TransferDriver::add(Transfer& transfer, std::function<void()> done) {
     transfer.onDone_ = std::move(done);
     transfer.driver_ = weak_from_this();
     CURL* easy = transfer.easy_.get();
+    // libcurl is set up by the first transfer: a run that fetches only files never needs it.
+    if (!multi_) multi_ = curl_multi_init();
+    if (!multi_) {
+        transfer.abort("libcurl cannot make a transfer driver");
+        if (transfer.onDone_) transfer.onDone_();
+        return;
+    }
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         transfer.abort("transfer cannot start");
         if (transfer.onDone_) transfer.onDone_();

@@ -15,8 +15,9 @@ namespace web {
 class Transfer;
 
 // Drives the HTTP transfers and file reads of one engine, once per frame, from the engine's frame
-// pump: one libcurl multi handle, no thread per request. An engine service (install), so it never
-// outlives its engine; transfers still running when it goes end with an error.
+// pump: one libcurl multi handle (made by the first transfer), no thread per request. An engine
+// service (install), so it never outlives its engine; transfers still running when it goes end
+// with an error.
 class TransferDriver : public std::enable_shared_from_this<TransferDriver> {
 public:
     struct Key {

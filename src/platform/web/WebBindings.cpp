@@ -31,7 +31,9 @@ std::vector<std::uint8_t> bytesOf(const WebFetch& fetch) {
 void WebBindings::Register(Binder& binder) {
     ClassBinder<WebFetch>(binder, "WebFetch")
         .constructor([](engine::Engine& e, const NulFreeString& url) { return WebFetch::start(e, url); },
-                     [](engine::Engine& e, const NulFreeString& url, double seconds) { return WebFetch::start(e, url, seconds); })
+                     [](engine::Engine& e, const NulFreeString& url, double seconds) {
+                         return WebFetch::start(e, url, seconds);
+                     })
         .property("url", &WebFetch::url)
         .property("isDone", &WebFetch::isDone)
         .property("error", &errorOf)

@@ -16,7 +16,8 @@ namespace web {
 namespace {
 
 std::string readLocalFile(const std::string& path) {
-    if (engine::FileSystem::directoryExists(path)) throw std::runtime_error("Couldn't open file " + path + ": it is a folder");
+    if (engine::FileSystem::directoryExists(path))
+        throw std::runtime_error("Couldn't open file " + path + ": it is a folder");
     try {
         return engine::FileSystem::readFile(path);
     } catch (const std::exception& e) {
@@ -73,7 +74,8 @@ void WebFetch::begin(engine::Engine& engine) {
         });
     } else {
         driver->nextPump([weak] {
-            if (auto self = weak.lock()) self->fail(self->url_.empty() ? "empty URL" : "unsupported URL: " + self->url_);
+            if (auto self = weak.lock())
+                self->fail(self->url_.empty() ? "empty URL" : "unsupported URL: " + self->url_);
         });
     }
 }

@@ -26,7 +26,8 @@ std::string errorOf(const std::function<void()>& call) {
 }
 
 TEST_F(JavaInteropJvmTest, MissingClassesFieldsAndMethodsAreNamedInTheError) {
-    EXPECT_NE(errorOf([] { android::JavaClass("gameclient/NoSuchClass"); }).find("gameclient/NoSuchClass"), std::string::npos);
+    EXPECT_NE(errorOf([] { android::JavaClass("gameclient/NoSuchClass"); }).find("gameclient/NoSuchClass"),
+              std::string::npos);
     const android::JavaClass player(android::GamePlayer::className);
     EXPECT_NE(errorOf([&] { (void)player.staticField("noSuchField"); }).find("noSuchField"), std::string::npos);
     EXPECT_NE(errorOf([&] { player.callStatic("noSuchStatic", ""); }).find("noSuchStatic"), std::string::npos);

@@ -46,7 +46,8 @@ TEST_F(MessageRouteTest, MessagesFromManyThreadsArriveOnTheMainThreadAtTheNextFr
     for (int t = 0; t < kThreads; ++t) {
         senders.emplace_back([t] {
             for (int i = 0; i < kEach; ++i) {
-                android::MessageRoute::deliver("ExternalInterface", "OnSdkMessage", std::to_string(t) + ":" + std::to_string(i));
+                android::MessageRoute::deliver("ExternalInterface", "OnSdkMessage",
+                                               std::to_string(t) + ":" + std::to_string(i));
             }
         });
     }

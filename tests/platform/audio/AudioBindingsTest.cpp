@@ -20,8 +20,9 @@ class AudioBindingsTest : public ::testing::Test {
 protected:
     AudioBindingsTest() {
         bundle::BundleWriter writer("sounds");
-        writer.add("loop.template",
-                   R"({"name": "loop", "components": [{"type": "SoundSource", "clip": {"asset": "quarter"}, "loop": true}]})");
+        writer.add(
+            "loop.template",
+            R"({"name": "loop", "components": [{"type": "SoundSource", "clip": {"asset": "quarter"}, "loop": true}]})");
         writer.add("quarter.wav", testmedia::wav(2, 48000, std::vector<std::int16_t>(2 * 4800, 8192)));
         writer.add("eighth.wav", testmedia::wav(2, 48000, std::vector<std::int16_t>(2 * 1600, 4096)));
         const std::string path = t.fixture().builtin().path() + "/sounds";
@@ -87,7 +88,8 @@ TEST_F(AudioBindingsTest, AVolumeChangeKeepsTheScaleOfAClipPlayedOnce) {
 }
 
 TEST_F(AudioBindingsTest, WrongValuesAreErrorsAndAGoneSourceIsMissing) {
-    EXPECT_NE(t.errorOf("s.clip = b").find("SoundClip expected, got AssetBundle"), std::string::npos) << t.errorOf("s.clip = b");
+    EXPECT_NE(t.errorOf("s.clip = b").find("SoundClip expected, got AssetBundle"), std::string::npos)
+        << t.errorOf("s.clip = b");
     EXPECT_NE(t.errorOf("s:PlayOnce()").find("invalid arguments to method: SoundSource.PlayOnce"), std::string::npos);
     EXPECT_NE(t.errorOf("s.playing = true").find("read-only"), std::string::npos);
     t.run("Engine.Object.DestroyImmediate(s.gameObject)");

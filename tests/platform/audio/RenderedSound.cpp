@@ -28,15 +28,17 @@ std::size_t RenderedSound::soundingRun(std::size_t from) const {
     return f - from;
 }
 
-::testing::AssertionResult RenderedSound::level(std::size_t from, std::size_t to, float leftValue, float rightValue) const {
+::testing::AssertionResult RenderedSound::level(std::size_t from, std::size_t to, float leftValue,
+                                                float rightValue) const {
     if (to > frames()) {
         return ::testing::AssertionFailure() << "only " << frames() << " frames were rendered, not " << to;
     }
     const auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-6f; };
     for (std::size_t f = from; f < to; ++f) {
         if (!near(left(f), leftValue) || !near(right(f), rightValue)) {
-            return ::testing::AssertionFailure() << "frame " << f << " is (" << left(f) << ", " << right(f) << "), not ("
-                                                 << leftValue << ", " << rightValue << ") as from " << from << " to " << to;
+            return ::testing::AssertionFailure()
+                   << "frame " << f << " is (" << left(f) << ", " << right(f) << "), not (" << leftValue << ", "
+                   << rightValue << ") as from " << from << " to " << to;
         }
     }
     return ::testing::AssertionSuccess();

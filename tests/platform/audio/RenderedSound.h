@@ -35,7 +35,9 @@ public:
     std::size_t soundingRun(std::size_t from) const;
     // Every frame in [from, to) has this left (and right) value, to within a float's rounding.
     ::testing::AssertionResult level(std::size_t from, std::size_t to, float leftValue, float rightValue) const;
-    ::testing::AssertionResult level(std::size_t from, std::size_t to, float value) const { return level(from, to, value, value); }
+    ::testing::AssertionResult level(std::size_t from, std::size_t to, float value) const {
+        return level(from, to, value, value);
+    }
     ::testing::AssertionResult silent(std::size_t from, std::size_t to) const { return level(from, to, 0, 0); }
 
 private:

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numeric>
+#include <string>
 
 #include "RenderedSound.h"
 #include "TestMedia.h"
@@ -24,7 +27,8 @@ using audio::SoundDevice;
 using audio::SoundMode;
 
 std::shared_ptr<bundle::SoundClip> constantClip(std::int16_t value, int frames, int rate = 48000) {
-    return bundle::SoundClip::decode("tone.wav", "test", testmedia::wav(1, rate, std::vector<std::int16_t>(frames, value)));
+    return bundle::SoundClip::decode("tone.wav", "test",
+                                     testmedia::wav(1, rate, std::vector<std::int16_t>(frames, value)));
 }
 
 // ---- the frame's samples ----
@@ -36,7 +40,8 @@ TEST(SoundDeviceTest, EachFrameRendersTheSamplesOfItsLengthWithoutDrift) {
         std::size_t total;  // round(frames × seconds × 48000)
     };
     const Case cases[] = {
-        {1.0 / 60, 600, 480000}, {1.0 / 30, 30, 48000}, {0.01, 100, 48000}, {1.0 / 44, 44, 48000}, {1.0 / 7, 70, 480000},
+        {1.0 / 60, 600, 480000}, {1.0 / 30, 30, 48000}, {0.01, 100, 48000},
+        {1.0 / 44, 44, 48000},   {1.0 / 7, 70, 480000},
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;
@@ -87,6 +92,53 @@ TEST(SoundDeviceTest, RealTimeWithoutAnOutputFallsBackToRenderingWithOneWarning)
     EXPECT_EQ(log.entries()[0].level, engine::LogLevel::Warning);
     EXPECT_NE(log.entries()[0].message.find("'no such sound card' cannot be opened"), std::string::npos)
         << log.entries()[0].message;
+}
+
+// The process's threads now (OpenAL's mixer starts some when its device opens).
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    }
+    return -1;
+}
+
+// Until something is to play, frames render silence without OpenAL (its device is not even open);
+// a sound then sounds the same whether it starts on the first frame or after many silent ones,
+// and after it stopped and let go of its voice the frames are silent again.
+TEST(SoundDeviceTest, SilenceBeforeAndAfterASoundTakesNoMixer) {
+    const auto soundAfter = [](int silentFrames, int* threadsBefore, int* threadsSilent) {
+        testsupport::LogCapture log;
+        testsupport::EngineFixture fx{testsupport::installPlatformServices};
+        if (threadsBefore) *threadsBefore = threadCount();
+        testsupport::RenderedSound sound(SoundDevice::install(fx.engine()));
+        fx.frames(silentFrames);
+        if (threadsSilent) *threadsSilent = threadCount();
+        const auto silence = sound.samples();
+        EXPECT_TRUE(std::all_of(silence.begin(), silence.end(), [](float v) { return v == 0; }));
+        EXPECT_EQ(silence.size(), static_cast<std::size_t>(silentFrames) * 800 * 2);
+        auto* source = fx.engine().createObject("a")->addComponent<audio::SoundSource>();
+        source->setClip(constantClip(8000, 4000));
+        source->play();
+        fx.frames(3);
+        std::vector<float> played(sound.samples().begin() + static_cast<std::ptrdiff_t>(silence.size()),
+                                  sound.samples().end());
+        fx.engine().destroyImmediate(source->gameObject());
+        fx.frames(4);
+        const auto& all = sound.samples();
+        EXPECT_TRUE(std::all_of(all.end() - 2 * 800 * 2, all.end(), [](float v) { return v == 0; }))
+            << "silent again once the voice went";
+        return played;
+    };
+    int before = 0;
+    int silent = 0;
+    const auto atOnce = soundAfter(0, nullptr, nullptr);
+    const auto later = soundAfter(40, &before, &silent);
+    EXPECT_EQ(later, atOnce);
+    EXPECT_NE(std::count(atOnce.begin(), atOnce.end(), 0.0f), static_cast<std::ptrdiff_t>(atOnce.size()))
+        << "it sounded";
+    EXPECT_EQ(silent, before) << "forty silent frames started no mixer thread";
 }
 
 // ---- voices ----

@@ -42,8 +42,9 @@ protected:
 };
 
 TEST_F(SoundSourceFactoryTest, TheTemplatesSettingsReachTheSource) {
-    engine::GameObject* object =
-        spawn(R"({"type": "SoundSource", "clip": {"asset": "click"}, "loop": true, "volume": 0.5, "pitch": 2, "playAtStart": false})");
+    engine::GameObject* object = spawn(
+        R"({"type": "SoundSource", "clip": {"asset": "click"}, "loop": true, "volume": 0.5, "pitch": 2,
+          "playAtStart": false})");
     auto* source = object->getComponent<audio::SoundSource>();
     ASSERT_NE(source, nullptr);
     ASSERT_NE(source->clip(), nullptr);
@@ -106,7 +107,8 @@ TEST_F(SoundSourceFactoryTest, BadSettingsAreRefusedWithTheReason) {
 // music that loops and a WAV click.
 TEST_F(SoundSourceFactoryTest, TheSampleTreesSoundBundlesBuildAndPlay) {
     testsupport::TempDir out;
-    bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/tests/fixtures/content-tree", out.file("res"), "1.0.0").run();
+    bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/tests/fixtures/content-tree", out.file("res"), "1.0.0")
+        .run();
     testsupport::RenderedSound sound(device);
     struct Case {
         const char* bundle;
@@ -116,7 +118,8 @@ TEST_F(SoundSourceFactoryTest, TheSampleTreesSoundBundlesBuildAndPlay) {
     };
     double length = 0;
     for (const Case c : {Case{"bgm_main", "bgm_main.ogg", true, 0.8f}, Case{"sound_click", "click.wav", false, 1}}) {
-        auto built = bundle::BundleRegistry::of(fx.engine())->add(bundle::AssetBundle::loadFromFile(out.file("res/data/") + c.bundle));
+        auto built = bundle::BundleRegistry::of(fx.engine())
+                         ->add(bundle::AssetBundle::loadFromFile(out.file("res/data/") + c.bundle));
         ASSERT_NE(built, nullptr) << c.bundle;
         const auto first = built->loadAsset<bundle::ObjectTemplate>(built->assetNames().front());
         ASSERT_NE(first, nullptr) << c.bundle << ": its template comes first";

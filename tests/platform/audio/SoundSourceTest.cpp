@@ -139,7 +139,8 @@ TEST_F(SoundSourceTest, ATimeSetWhileStoppedIsWhereTheNextPlayStarts) {
 
 TEST_F(SoundSourceTest, PlayingAgainStartsFromTheBeginning) {
     std::vector<std::int16_t> ramp;
-    for (int i = 0; i < 4800; ++i) ramp.insert(ramp.end(), {static_cast<std::int16_t>(i), static_cast<std::int16_t>(i)});
+    for (int i = 0; i < 4800; ++i)
+        ramp.insert(ramp.end(), {static_cast<std::int16_t>(i), static_cast<std::int16_t>(i)});
     SoundSource* s = source(bundle::SoundClip::decode("ramp.wav", "test", testmedia::wav(2, 48000, ramp)));
     s->play();
     fx.frames(2);

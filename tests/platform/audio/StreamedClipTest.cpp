@@ -38,7 +38,8 @@ std::shared_ptr<bundle::SoundClip> noiseWav(int channels, int rate, double secon
 }
 
 std::shared_ptr<bundle::SoundClip> toneOgg(int channels, int rate, double seconds) {
-    return bundle::SoundClip::decode("music.ogg", "test", testmedia::ogg(channels, rate, static_cast<int>(seconds * rate)));
+    return bundle::SoundClip::decode("music.ogg", "test",
+                                     testmedia::ogg(channels, rate, static_cast<int>(seconds * rate)));
 }
 
 class StreamedClipTest : public ::testing::Test {
@@ -50,8 +51,9 @@ protected:
     }
     // The first frames.size() rendered frames from `from` on, as the clip's samples would sound
     // played straight to the outputs from sample frame `at` (looping round its end).
-    ::testing::AssertionResult heardAsDecoded(std::size_t from, std::size_t to, const std::vector<std::int16_t>& decoded,
-                                              std::size_t at, float tolerance = 0) const {
+    ::testing::AssertionResult heardAsDecoded(std::size_t from, std::size_t to,
+                                              const std::vector<std::int16_t>& decoded, std::size_t at,
+                                              float tolerance = 0) const {
         const std::size_t clipFrames = decoded.size() / 2;
         for (std::size_t f = from; f < to; ++f) {
             const std::size_t i = (at + f - from) % clipFrames;
@@ -59,8 +61,8 @@ protected:
                 const float want = decoded[i * 2 + static_cast<std::size_t>(c)] / 32768.0f;
                 const float got = c == 0 ? sound.left(f) : sound.right(f);
                 if (!(std::fabs(got - want) <= tolerance)) {
-                    return ::testing::AssertionFailure() << "rendered frame " << f << " (clip frame " << i << ") channel "
-                                                         << c << " is " << got << ", not " << want;
+                    return ::testing::AssertionFailure() << "rendered frame " << f << " (clip frame " << i
+                                                         << ") channel " << c << " is " << got << ", not " << want;
                 }
             }
         }

@@ -33,7 +33,8 @@ TEST_F(AssetBundleTest, ListsAssetsInTheBundlesOwnOrder) {
     auto bundle = AssetBundle::loadFromMemory(sampleBundle());
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->name(), "ui_main");
-    EXPECT_EQ(bundle->assetNames(), (std::vector<std::string>{"Main.lua.bytes", "icon_gold.png", "config", "readme.txt"}));
+    EXPECT_EQ(bundle->assetNames(),
+              (std::vector<std::string>{"Main.lua.bytes", "icon_gold.png", "config", "readme.txt"}));
 }
 
 TEST_F(AssetBundleTest, NamesMatchWithOrWithoutTheirFinalExtension) {
@@ -181,7 +182,9 @@ TEST_F(AssetBundleTest, DamagedEntryFailsOnlyThatAsset) {
     std::string bytes = sampleBundle();
     // Flip bytes inside the first entry's compressed data, which follows its 30-byte local header,
     // its name and its extra field.
-    const auto u16 = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8; };
+    const auto u16 = [&](std::size_t i) {
+        return static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    };
     const std::size_t at = 30 + static_cast<std::size_t>(u16(26)) + static_cast<std::size_t>(u16(28)) + 2;
     bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
     bytes[at + 1] = static_cast<char>(bytes[at + 1] ^ 0x5a);

@@ -20,10 +20,16 @@ TEST(AssetKindTest, KindFollowsTheName) {
         const char* name;
         AssetKind kind;
     } cases[] = {
-        {"BundleManifest", AssetKind::Manifest}, {"Panel.template", AssetKind::Template}, {"a.PNG", AssetKind::Sprite},
-        {"click.wav", AssetKind::SoundClip},          {"bgm.ogg", AssetKind::SoundClip},     {"Main.lua.bytes", AssetKind::Text},
-        {"template", AssetKind::Text},                  {"x.json", AssetKind::Text},
-        {"Title.ttf", AssetKind::Font},                 {"Body.OTF", AssetKind::Font},
+        {"BundleManifest", AssetKind::Manifest},
+        {"Panel.template", AssetKind::Template},
+        {"a.PNG", AssetKind::Sprite},
+        {"click.wav", AssetKind::SoundClip},
+        {"bgm.ogg", AssetKind::SoundClip},
+        {"Main.lua.bytes", AssetKind::Text},
+        {"template", AssetKind::Text},
+        {"x.json", AssetKind::Text},
+        {"Title.ttf", AssetKind::Font},
+        {"Body.OTF", AssetKind::Font},
     };
     for (const auto& c : cases) EXPECT_EQ(Asset::kindForName(c.name), c.kind) << c.name;
 }
@@ -156,16 +162,21 @@ TEST(SoundClipTest, DamagedOggDecodesWhatItCanAndSaysWhatWasLost) {
         {"whole", second, 48000, ""},
         {"bytes after its end", second + "trailing junk", 48000, ""},
         {"cut to 99%", second.substr(0, second.size() * 99 / 100), 47680,
-         "audio clip a.ogg is cut short: its stream stops without its end after 0.99 s (the whole packets of its broken last "
+         "audio clip a.ogg is cut short: its stream stops without its end after 0.99 s (the whole packets of its "
+         "broken last "
          "page kept); what followed is lost"},
-        {"cut at a page's end", twelve.substr(0, twelve.size() - 630), -2, "audio clip a.ogg is cut short: its stream stops "
-                                                                           "without its end after "},
-        {"bytes that are no page between pages", junkBetween, 529200, "audio clip a.ogg is damaged: 10 of its bytes are no page; "
-                                                                      "it plays 12.00 s of the 12.00 s its pages give, 0.00 s are lost"},
+        {"cut at a page's end", twelve.substr(0, twelve.size() - 630), -2,
+         "audio clip a.ogg is cut short: its stream stops "
+         "without its end after "},
+        {"bytes that are no page between pages", junkBetween, 529200,
+         "audio clip a.ogg is damaged: 10 of its bytes are no page; "
+         "it plays 12.00 s of the 12.00 s its pages give, 0.00 s are lost"},
         {"its setup header damaged", badHeader, -1, "audio clip a.ogg cannot be read: its Vorbis headers are damaged"},
-        {"a WAV named .ogg", testmedia::wav(1, 8000, 80), -1, "audio clip a.ogg cannot be read: it holds no Ogg page (not an Ogg file)"},
+        {"a WAV named .ogg", testmedia::wav(1, 8000, 80), -1,
+         "audio clip a.ogg cannot be read: it holds no Ogg page (not an Ogg file)"},
         {"cut inside its first page", second.substr(0, 40), -1,
-         "audio clip a.ogg cannot be read: the file ends inside its Vorbis headers, after 40 bytes: there is nothing to play"},
+         "audio clip a.ogg cannot be read: the file ends inside its Vorbis headers, after 40 bytes: there is nothing "
+         "to play"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -176,7 +187,8 @@ TEST(SoundClipTest, DamagedOggDecodesWhatItCanAndSaysWhatWasLost) {
             if (c.samples >= 0) {
                 EXPECT_EQ(clip->samples(), c.samples);
             }
-            EXPECT_EQ(clip->decodeSamples().size(), static_cast<std::size_t>(clip->samples() * clip->channels())) << "it plays its length";
+            EXPECT_EQ(clip->decodeSamples().size(), static_cast<std::size_t>(clip->samples() * clip->channels()))
+                << "it plays its length";
             if (*c.message) {
                 EXPECT_TRUE(log.contains(c.message)) << (log.messages().empty() ? "" : log.messages().front());
             } else {

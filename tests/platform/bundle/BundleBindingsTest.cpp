@@ -28,8 +28,9 @@ protected:
         writer.add("icon.png", testmedia::png(24, 16));
         writer.add("click.wav", testmedia::wav(2, 22050, 11025));
         writer.add("ShopPanel.template", R"({"name": "ShopPanel", "children": [{"name": "Title"}]})");
-        writer.add(bundle::BundleManifest::assetName,
-                   bundle::BundleManifest::toJson({{"base", {}, {}}, {"common", {"base"}, {}}, {"ui_shop", {"common"}, {}}}));
+        writer.add(
+            bundle::BundleManifest::assetName,
+            bundle::BundleManifest::toJson({{"base", {}, {}}, {"common", {"base"}, {}}, {"ui_shop", {"common"}, {}}}));
         path = t.fixture().builtin().path() + "/ui_shop";
         writer.writeFile(path);
         {
@@ -151,10 +152,11 @@ TEST_F(BundleBindingsTest, ScriptFieldsReachTheFactoryInTemplateForm) {
     std::string seen;
     std::shared_ptr<bundle::Asset> handed;
     bundle::ComponentFactoryRegistry::of(t.engine())
-        .addComponent("Probe", [&](engine::GameObject& o, const nlohmann::json& fields, const bundle::AssetResolver& r) {
-            seen = fields.dump();
-            if (fields.contains("icon")) handed = r.resolve(fields["icon"]);
-        });
+        .addComponent("Probe",
+                      [&](engine::GameObject& o, const nlohmann::json& fields, const bundle::AssetResolver& r) {
+                          seen = fields.dump();
+                          if (fields.contains("icon")) handed = r.resolve(fields["icon"]);
+                      });
     t.run("o = Engine.GameObject.New('o') b = Engine.AssetBundle.Open(path)");
     const struct {
         const char* fields;

@@ -41,13 +41,17 @@ TEST(BundleManifestTest, ListsBundlesAndDependenciesInManifestOrder) {
 
 TEST(BundleManifestTest, StoredFullListsAreTakenAsTheyStand) {
     auto m = BundleManifest::parse(
-        "data", R"({"bundles": [{"name": "a", "dependencies": ["b"], "allDependencies": ["b", "c"]}, {"name": "b"}, {"name": "c"}]})");
+        "data",
+        R"({"bundles": [{"name": "a", "dependencies": ["b"], "allDependencies": ["b", "c"]}, {"name": "b"},
+          {"name": "c"}]})");
     EXPECT_EQ(m->getAllDependencies("a"), (Names{"b", "c"}));
 }
 
 TEST(BundleManifestTest, ACycleEndsTheWalk) {
     auto m = BundleManifest::parse(
-        "data", R"({"bundles": [{"name": "a", "dependencies": ["b"]}, {"name": "b", "dependencies": ["a", "c"]}, {"name": "c"}]})");
+        "data",
+        R"({"bundles": [{"name": "a", "dependencies": ["b"]}, {"name": "b", "dependencies": ["a", "c"]},
+          {"name": "c"}]})");
     EXPECT_EQ(m->getAllDependencies("a"), (Names{"b", "c"}));
     EXPECT_EQ(m->getAllDependencies("b"), (Names{"a", "c"}));
 }

@@ -54,7 +54,9 @@ protected:
         });
     }
 
-    std::shared_ptr<ObjectTemplate> parse(const std::string& text) { return ObjectTemplate::parse("Panel.template", "ui_main", text); }
+    std::shared_ptr<ObjectTemplate> parse(const std::string& text) {
+        return ObjectTemplate::parse("Panel.template", "ui_main", text);
+    }
     engine::GameObject* copy(const ObjectTemplate& t) { return t.spawn(fx.engine(), registry); }
 
     testsupport::LogCapture log;
@@ -120,7 +122,9 @@ TEST_F(ObjectTemplateTest, SpriteOfAnotherLoadedBundleResolves) {
     BundleWriter atlas("atlas_main");
     atlas.add("icon_gold.png", testmedia::png(12, 8));
     auto atlasBundle = BundleRegistry::of(fx.engine())->add(AssetBundle::loadFromMemory(atlas.toBytes()));
-    auto t = parse(R"({"name": "P", "components": [{"type": "Image", "sprite": {"bundle": "atlas_main", "asset": "icon_gold"}}]})");
+    auto t = parse(
+        R"({"name": "P", "components": [{"type": "Image", "sprite": {"bundle": "atlas_main",
+          "asset": "icon_gold"}}]})");
     engine::GameObject* root = copy(*t);
     auto sprite = root->getComponent<FakeImage>()->sprite;
     ASSERT_NE(sprite, nullptr);
@@ -137,7 +141,8 @@ TEST_F(ObjectTemplateTest, FailedCopiesLeaveNothingInTheScene) {
         {"unknown component", R"({"name": "P", "children": [{"name": "C", "components": [{"type": "Slider"}]}]})",
          "at P/C: unknown component type 'Slider'"},
         {"unknown transform", R"({"name": "P", "transform": {"type": "Warp"}})", "unknown transform type 'Warp'"},
-        {"bundle not loaded", R"({"name": "P", "components": [{"type": "Image", "sprite": {"bundle": "nowhere", "asset": "x"}}]})",
+        {"bundle not loaded",
+         R"({"name": "P", "components": [{"type": "Image", "sprite": {"bundle": "nowhere", "asset": "x"}}]})",
          "bundle nowhere is not loaded"},
         {"factory refuses", R"({"name": "P", "components": [{"type": "Text"}]})", "component Text:"},
     };
@@ -190,9 +195,10 @@ TEST_F(ObjectTemplateTest, TemplateUnloadedWithItsBundleCannotBeCopied) {
 TEST_F(ObjectTemplateTest, CopiesWithoutARegistryUseTheirEnginesFactories) {
     auto t = parse(R"({"name": "T", "components": [{"type": "Text", "text": "hi"}]})");
     EXPECT_THROW(t->spawn(fx.engine()), TemplateError) << "the engine's registry starts empty";
-    ComponentFactoryRegistry::of(fx.engine()).addComponent("Text", [](engine::GameObject& go, const json& settings, const AssetResolver&) {
-        go.addComponent<FakeLabel>()->text = settings.at("text").get<std::string>();
-    });
+    ComponentFactoryRegistry::of(fx.engine())
+        .addComponent("Text", [](engine::GameObject& go, const json& settings, const AssetResolver&) {
+            go.addComponent<FakeLabel>()->text = settings.at("text").get<std::string>();
+        });
     EXPECT_EQ(&ComponentFactoryRegistry::of(fx.engine()), &ComponentFactoryRegistry::of(fx.engine()));
     engine::GameObject* root = t->spawn(fx.engine());
     EXPECT_EQ(root->getComponent<FakeLabel>()->text, "hi");

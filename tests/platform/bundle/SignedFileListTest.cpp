@@ -107,7 +107,8 @@ TEST_F(SignedFileListTest, MalformedLinesRefuseTheWholeList) {
     const auto refusal = [&](const std::string& signedList) {
         const std::string listSignature = Ed25519::sign(keys.privatePem, signedList);
         std::string error;
-        return SignedFileList::verify(signedList, listSignature, keys.publicPem, &error) ? std::string("<taken>") : error;
+        return SignedFileList::verify(signedList, listSignature, keys.publicPem, &error) ? std::string("<taken>")
+                                                                                         : error;
     };
     for (const auto& c : cases) {
         const std::string error = refusal(list + c.body);

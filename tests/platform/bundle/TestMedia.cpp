@@ -27,9 +27,11 @@ std::string png(int width, int height, std::uint32_t rgba) {
         pixels[i + 3] = static_cast<std::uint8_t>(rgba);
     }
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) throw std::runtime_error("png size");
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("png size");
     std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) throw std::runtime_error("png write");
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("png write");
     out.resize(size);
     return out;
 }
@@ -109,8 +111,10 @@ std::string ogg(int channels, int frequency, int frames, int serial) {
 
     std::string out;
     ogg_page page;
-    const auto writePage = [&] { out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
-                                 out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len)); };
+    const auto writePage = [&] {
+        out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
+        out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len));
+    };
     ogg_packet header, headerComment, headerCode;
     vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
     ogg_stream_packetin(&stream, &header);
@@ -125,7 +129,8 @@ std::string ogg(int channels, int frequency, int frames, int serial) {
         if (chunk > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, chunk);
             for (int i = 0; i < chunk; ++i) {
-                for (int c = 0; c < channels; ++c) buffer[c][i] = 0.1f * std::sin(static_cast<float>(written + i) * 0.05f);
+                for (int c = 0; c < channels; ++c)
+                    buffer[c][i] = 0.1f * std::sin(static_cast<float>(written + i) * 0.05f);
             }
             vorbis_analysis_wrote(&dsp, chunk);
             written += chunk;

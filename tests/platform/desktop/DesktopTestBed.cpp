@@ -39,20 +39,27 @@ void DesktopTestBed::resize(int w, int h) {
     screen_ = std::make_unique<desktop::SoftwareScreen>(w, h, fonts);
 }
 
-std::string node(const std::string& name, int x, int top, int w, int h, const std::string& components, const std::string& children) {
+std::string node(const std::string& name, int x, int top, int w, int h, const std::string& components,
+                 const std::string& children) {
     const int bottom = DesktopTestBed::height - top - h;
-    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], )" +
-           R"("anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(bottom) + R"(], "sizeDelta": [)" + std::to_string(w) + ", " +
-           std::to_string(h) + R"(]}, "components": [)" + components + R"(], "children": [)" + children + "]}";
+    return R"({"name": ")" + name +
+           R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], )" +
+           R"("anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(bottom) + R"(], "sizeDelta": [)" +
+           std::to_string(w) + ", " + std::to_string(h) + R"(]}, "components": [)" + components +
+           R"(], "children": [)" + children + "]}";
 }
 
 std::string filling(const std::string& name, const std::string& components, const std::string& children) {
-    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, )" +
+    return R"({"name": ")" + name +
+           R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "sizeDelta": [0, 0]}, )" +
            R"("components": [)" + components + R"(], "children": [)" + children + "]}";
 }
 
 std::string window(const std::string& name, const std::string& children) {
-    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, )" +
+    return R"({"name": ")" + name +
+           R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "sizeDelta": [0, 0]}, )" +
            R"("children": [)" + children + "]}";
 }
 

@@ -104,13 +104,14 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndReason) {
 }
 
 TEST(InputScriptTest, KeyTextComposeAndWheelActionsCarryTheirArguments) {
-    const InputScript script = InputScript::parse("30 key ctrl+shift+left\n"
-                                                  "30 key enter   # a comment after a key\n"
-                                                  "31 text \"p@ss #1 \\\"quoted\\\" \\\\ 信息\\n\"  # the # inside the quotes is text\n"
-                                                  "32 compose \"nihao\" 2\n"
-                                                  "32 compose \"\"\n"
-                                                  "33 wheel 0 -1.5\n",
-                                                  "keys.txt");
+    const InputScript script = InputScript::parse(
+        "30 key ctrl+shift+left\n"
+        "30 key enter   # a comment after a key\n"
+        "31 text \"p@ss #1 \\\"quoted\\\" \\\\ 信息\\n\"  # the # inside the quotes is text\n"
+        "32 compose \"nihao\" 2\n"
+        "32 compose \"\"\n"
+        "33 wheel 0 -1.5\n",
+        "keys.txt");
     const auto& a = script.actions();
     ASSERT_EQ(a.size(), 8u) << "a key is a press and a release";
     EXPECT_EQ(a[0].event.kind, Kind::KeyDown);
@@ -210,7 +211,8 @@ TEST(InputReplayTest, KeysAndTextGoToTheFocusAndTheWheelToWhatIsUnderThePointer)
         void handleWheel(const ui::PointerEvent& e) override { turns.push_back(e.wheelDelta); }
     };
     auto* wheel = field->addComponent<Wheel>();
-    desktop::InputReplay scroll(InputScript::parse("1 move 10 10\n1 wheel 0 1\n2 move 640 360\n2 wheel -1 0.5\n", "in"));
+    desktop::InputReplay scroll(
+        InputScript::parse("1 move 10 10\n1 wheel 0 1\n2 move 640 360\n2 wheel -1 0.5\n", "in"));
     play(scroll, 2, bed);
     ASSERT_EQ(wheel->turns.size(), 1u) << "the first turn was over nothing";
     EXPECT_EQ(wheel->turns[0], (engine::Vector2{-1, 0.5f}));
@@ -226,7 +228,8 @@ TEST(InputReplayTest, ActionsArePlayedUpToTheFrameWithTheirPositionsFlippedOnce)
     target->addComponent<ui::Image>();
     target->addComponent<uitest::Probe>(bed.events);
 
-    desktop::InputReplay replay(InputScript::parse("3 press 100 100\n3 release 100 100\n5 press 100 600\n6 release 100 600\n", "in"));
+    desktop::InputReplay replay(
+        InputScript::parse("3 press 100 100\n3 release 100 100\n5 press 100 600\n6 release 100 600\n", "in"));
     play(replay, 2, bed);
     EXPECT_TRUE(bed.events.empty());
     replay.play(3, input::InputService::of(bed.engine()), 720);

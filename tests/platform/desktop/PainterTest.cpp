@@ -50,10 +50,14 @@ TEST_F(PainterTest, ImagesShowTheirSpriteTintAndAlphaAtKnownPoints) {
         {"art/white.png", pngOf(1, 1, {white})},
         {"art/halfred.png", testmedia::png(2, 2, 0xff000080u)},
         {"win/Win.template",
-         window("Win", node("Plain", 0, 0, 40, 40, image(R"("color": [0, 0, 1, 1])")) + "," +
-                           node("Quadrants", 50, 0, 100, 100, image(R"("sprite": {"bundle": "art", "asset": "quadrants"})")) + "," +
-                           node("Tinted", 160, 0, 40, 40, image(R"("sprite": {"bundle": "art", "asset": "white"}, "color": [1, 0.5, 0, 1])")) +
-                           "," + node("HalfRed", 210, 0, 40, 40, image(R"("sprite": {"bundle": "art", "asset": "halfred"})")))},
+         window("Win",
+                node("Plain", 0, 0, 40, 40, image(R"("color": [0, 0, 1, 1])")) + "," +
+                    node("Quadrants", 50, 0, 100, 100, image(R"("sprite": {"bundle": "art", "asset": "quadrants"})")) +
+                    "," +
+                    node("Tinted", 160, 0, 40, 40,
+                         image(R"("sprite": {"bundle": "art", "asset": "white"}, "color": [1, 0.5, 0, 1])")) +
+                    "," +
+                    node("HalfRed", 210, 0, 40, 40, image(R"("sprite": {"bundle": "art", "asset": "halfred"})")))},
     });
     bed().spawn("win");
     const desktop::Picture p = bed().shoot();
@@ -62,14 +66,19 @@ TEST_F(PainterTest, ImagesShowTheirSpriteTintAndAlphaAtKnownPoints) {
         Rgb want;
     };
     const Probe probes[] = {
-        {20, 20, blue},                                      // a plain quad of its colour
-        {75, 25, red}, {125, 25, green}, {75, 75, blue}, {125, 75, white},  // the sprite's top-left stays at the top-left
-        {180, 20, {255, 128, 0}},                            // white sprite times the colour
-        {230, 20, {128, 0, 0}},                              // the sprite's own alpha over the black screen
-        {20, 60, black}, {300, 200, black},                  // nothing drawn there
+        {20, 20, blue}, // a plain quad of its colour
+        {75, 25, red},
+        {125, 25, green},
+        {75, 75, blue},
+        {125, 75, white},         // the sprite's top-left stays at the top-left
+        {180, 20, {255, 128, 0}}, // white sprite times the colour
+        {230, 20, {128, 0, 0}},   // the sprite's own alpha over the black screen
+        {20, 60, black},
+        {300, 200, black}, // nothing drawn there
     };
     // Magnified sprites are filtered: a quadrant's centre may take a trace of its neighbours.
-    for (const Probe& probe : probes) EXPECT_TRUE(pixelIs(p, probe.x, probe.y, probe.want, 6)) << probe.x << "," << probe.y;
+    for (const Probe& probe : probes)
+        EXPECT_TRUE(pixelIs(p, probe.x, probe.y, probe.want, 6)) << probe.x << "," << probe.y;
 }
 
 // A 12 × 12 frame sprite: 4 × 4 red corners, green edges, a blue centre, borders 4 on every side;
@@ -84,10 +93,13 @@ TEST_F(PainterTest, ASlicedImageKeepsItsCornersUnstretched) {
         }
     }
     const auto framed = [](const std::string& name, int left, bool fillCentre) {
-        return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],)"
-               R"( "anchoredPosition": [)" + std::to_string(left) + R"(, -5], "sizeDelta": [70, 50]}, "components": [)" +
+        return R"({"name": ")" + name +
+               R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],)"
+               R"( "anchoredPosition": [)" +
+               std::to_string(left) + R"(, -5], "sizeDelta": [70, 50]}, "components": [)" +
                image(R"("sprite": {"bundle": "art", "asset": "frame"}, "drawKind": "sliced", "fillCentre": )" +
-                     std::string(fillCentre ? "true" : "false")) + "]}";
+                     std::string(fillCentre ? "true" : "false")) +
+               "]}";
     };
     bed().ui.canvas()->addComponent<ui::CanvasScaler>()->setFixedScale(2);
     bed().build({{"art/frame.png", pngOf(12, 12, frame)},
@@ -101,12 +113,19 @@ TEST_F(PainterTest, ASlicedImageKeepsItsCornersUnstretched) {
         const char* what;
     };
     const Probe probes[] = {
-        {13, 13, red, "top-left corner"}, {146, 13, red, "top-right corner"}, {13, 106, red, "bottom-left corner"},
+        {13, 13, red, "top-left corner"},
+        {146, 13, red, "top-right corner"},
+        {13, 106, red, "bottom-left corner"},
         {146, 106, red, "bottom-right corner"},
         {40, 13, green, "top edge just past the corner: a stretched sprite would still be red here"},
-        {80, 106, green, "bottom edge"}, {13, 60, green, "left edge"}, {146, 40, green, "right edge"},
-        {80, 60, blue, "centre"}, {50, 35, blue, "centre near a corner"},
-        {173, 13, red, "open frame's corner"}, {240, 13, green, "open frame's edge"}, {240, 60, black, "open frame's missing centre"},
+        {80, 106, green, "bottom edge"},
+        {13, 60, green, "left edge"},
+        {146, 40, green, "right edge"},
+        {80, 60, blue, "centre"},
+        {50, 35, blue, "centre near a corner"},
+        {173, 13, red, "open frame's corner"},
+        {240, 13, green, "open frame's edge"},
+        {240, 60, black, "open frame's missing centre"},
         {5, 5, black, "outside"},
     };
     // Magnified sprites are filtered: probes keep clear of the cuts between the pieces.
@@ -128,12 +147,14 @@ TEST_F(PainterTest, AFadedCopyBlendsAtSevenTenthsOverWhatLiesBeneath) {
         std::string copy;  // a green image at 0.7, by its group or by its own colour
     };
     const Case cases[] = {
-        {"group", node("Copy", 50, 50, 100, 100, R"({"type": "UiGroup", "alpha": 0.7})", filling("Picture", image(R"("color": [0, 1, 0, 1])")))},
+        {"group", node("Copy", 50, 50, 100, 100, R"({"type": "UiGroup", "alpha": 0.7})",
+                       filling("Picture", image(R"("color": [0, 1, 0, 1])")))},
         {"colour", node("Copy", 50, 50, 100, 100, image(R"("color": [0, 1, 0, 0.7])"))},
     };
     for (const Case& c : cases) {
         fresh();
-        bed().build({{"win/Win.template", window("Win", node("Under", 0, 0, 100, 100, image(R"("color": [1, 0, 0, 1])")) + "," + c.copy)}});
+        bed().build({{"win/Win.template",
+                      window("Win", node("Under", 0, 0, 100, 100, image(R"("color": [1, 0, 0, 1])")) + "," + c.copy)}});
         bed().spawn("win");
         const desktop::Picture p = bed().shoot();
         EXPECT_TRUE(pixelIs(p, 75, 75, {77, 178, 0})) << c.name << ": 0.7 green over red";
@@ -156,13 +177,18 @@ TEST_F(PainterTest, ALayer2WindowDrawsOverALayer1WindowWhateverTheOrderTheyCameI
 }
 
 TEST_F(PainterTest, LaterSiblingsDrawOverEarlierOnesAndAClipAreaCutsItsSubtree) {
-    bed().build({{"win/Win.template",
-                window("Win", node("First", 0, 0, 60, 60, image(R"("color": [1, 0, 0, 1])")) + "," +
-                                  node("Second", 30, 30, 60, 60, image(R"("color": [0, 0, 1, 1])")) + "," +
-                                  node("Clip", 150, 50, 40, 40, R"({"type": "ClipArea"})",
-                                       // a child four times the clip's size, centred on it
-                                       R"({"name": "Big", "transform": {"type": "UiTransform", "sizeDelta": [160, 160]}, "components": [)" +
-                                           image(R"("color": [0, 1, 0, 1])") + "]}"))}});
+    bed().build(
+        {{"win/Win.template",
+          window(
+              "Win",
+              node("First", 0, 0, 60, 60, image(R"("color": [1, 0, 0, 1])")) + "," +
+                  node("Second", 30, 30, 60, 60, image(R"("color": [0, 0, 1, 1])")) + "," +
+                  node(
+                      "Clip", 150, 50, 40, 40, R"({"type": "ClipArea"})",
+                      // a child four times the clip's size, centred on it
+                      R"({"name": "Big", "transform": {"type": "UiTransform", "sizeDelta": [160, 160]},
+                        "components": [)" +
+                          image(R"("color": [0, 1, 0, 1])") + "]}"))}});
     bed().spawn("win");
     const desktop::Picture p = bed().shoot();
     EXPECT_TRUE(pixelIs(p, 45, 45, blue)) << "the later sibling is on top";
@@ -179,10 +205,12 @@ TEST_F(PainterTest, TheCanvasScalerFollowsTheScreenSize) {
     scaler->setMode(ui::CanvasScaler::Mode::FollowScreen);
     scaler->setReferenceSize({320, 240});
     // 40 units square in the top-right corner of the canvas.
-    bed().build({{"win/Win.template",
-                window("Win", R"({"name": "Corner", "transform": {"type": "UiTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],)"
-                              R"( "pivot": [1, 1], "sizeDelta": [40, 40]}, "components": [)" +
-                                  image(R"("color": [1, 0, 0, 1])") + "]}")}});
+    bed().build(
+        {{"win/Win.template",
+          window("Win",
+                 R"({"name": "Corner", "transform": {"type": "UiTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],)"
+                 R"( "pivot": [1, 1], "sizeDelta": [40, 40]}, "components": [)" +
+                     image(R"("color": [1, 0, 0, 1])") + "]}")}});
     bed().spawn("win");
     struct Size {
         int w, h, side;
@@ -205,10 +233,12 @@ TEST_F(PainterTest, SpritesOfOneBundleShareATextureAndDrawInOneSubmission) {
         {"art/a_red.png", pngOf(4, 4, std::vector<Rgb>(16, red))},
         {"art/b_blue.png", pngOf(4, 4, std::vector<Rgb>(16, blue))},
         {"other/green.png", pngOf(4, 4, std::vector<Rgb>(16, green))},
-        {"win/Win.template", window("Win", node("Red", 0, 0, 80, 80, image(R"("sprite": {"bundle": "art", "asset": "a_red"})")) + "," +
-                                               node("Blue", 100, 0, 80, 80, image(R"("sprite": {"bundle": "art", "asset": "b_blue"})")))},
+        {"win/Win.template",
+         window("Win", node("Red", 0, 0, 80, 80, image(R"("sprite": {"bundle": "art", "asset": "a_red"})")) + "," +
+                           node("Blue", 100, 0, 80, 80, image(R"("sprite": {"bundle": "art", "asset": "b_blue"})")))},
         {"mixed/Mixed.template",
-         window("Mixed", node("Green", 0, 100, 20, 20, image(R"("sprite": {"bundle": "other", "asset": "green"})")) + "," +
+         window("Mixed", node("Green", 0, 100, 20, 20, image(R"("sprite": {"bundle": "other", "asset": "green"})")) +
+                             "," +
                              node("Red2", 40, 100, 20, 20, image(R"("sprite": {"bundle": "art", "asset": "a_red"})")))},
     });
     bed().spawn("win");
@@ -231,7 +261,8 @@ TEST_F(PainterTest, SpritesOfOneBundleShareATextureAndDrawInOneSubmission) {
 
 TEST_F(PainterTest, SpritesOfAnUnloadedBundleGiveTheirAtlasPageBack) {
     bed().build({{"art/red.png", pngOf(2, 2, std::vector<Rgb>(4, red))},
-               {"win/Win.template", window("Win", node("Red", 0, 0, 20, 20, image(R"("sprite": {"bundle": "art", "asset": "red"})")))}});
+                 {"win/Win.template",
+                  window("Win", node("Red", 0, 0, 20, 20, image(R"("sprite": {"bundle": "art", "asset": "red"})")))}});
     bed().spawn("win");
     bed().shoot();
     desktop::Painter& painter = bed().screen().painter();
@@ -271,8 +302,9 @@ TEST_F(PainterTest, TextInkStaysInsideItsRectangleWhereTheAlignmentPutsIt) {
     };
     for (const Case& c : cases) {
         fresh();
-        bed().build({{"win/Win.template", textWindow(R"("text": "Hello", "fontSize": 24, "color": [1, 1, 1, 1], "alignment": ")" +
-                                                     std::string(c.alignment) + "\"" + c.font)}});
+        bed().build({{"win/Win.template",
+                      textWindow(R"("text": "Hello", "fontSize": 24, "color": [1, 1, 1, 1], "alignment": ")" +
+                                 std::string(c.alignment) + "\"" + c.font)}});
         bed().spawn("win");
         const desktop::Picture p = bed().shoot();
         const auto all = inkIn(p, 0, 0, 320, 240, grey);
@@ -305,7 +337,8 @@ TEST_F(PainterTest, LinesBreakAtNewlinesAndWhereTheRectangleEnds) {
     };
     for (const Case& c : cases) {
         fresh();
-        bed().build({{"win/Win.template", textWindow(R"("text": ")" + std::string(c.text) + R"(", "fontSize": 24, "color": [1, 1, 1, 1])")}});
+        bed().build({{"win/Win.template", textWindow(R"("text": ")" + std::string(c.text) +
+                                                     R"(", "fontSize": 24, "color": [1, 1, 1, 1])")}});
         bed().spawn("win");
         const desktop::Picture p = bed().shoot();
         const auto inside = inkIn(p, box.x, 0, box.x + box.w, 240, grey);
@@ -328,7 +361,8 @@ TEST_F(PainterTest, AnOutlineDrawsUnderTheTextInItsColour) {
     };
     const std::string fields = R"("text": "Outlined", "fontSize": 24, "color": [1, 1, 1, 1])";
     bed().build({{"plain/Plain.template", textWindow(fields)},
-               {"outlined/Outlined.template", textWindow(fields, R"(, {"type": "Outline", "color": [1, 0, 0, 1], "distance": [2, -2]})")}});
+                 {"outlined/Outlined.template",
+                  textWindow(fields, R"(, {"type": "Outline", "color": [1, 0, 0, 1], "distance": [2, -2]})")}});
     engine::GameObject* plain = bed().spawn("plain");
     EXPECT_EQ(redInk(bed().shoot()), 0);
     bed().ui.engine().destroyImmediate(plain);
@@ -339,7 +373,8 @@ TEST_F(PainterTest, AnOutlineDrawsUnderTheTextInItsColour) {
 }
 
 TEST_F(PainterTest, ATextIsRasterisedOncePerChangeAndTintedOnEveryFrame) {
-    bed().build({{"win/Win.template", textWindow(R"("text": "Cached", "fontSize": 24, "color": [1, 1, 1, 1], "alignment": "center")")}});
+    bed().build({{"win/Win.template",
+                  textWindow(R"("text": "Cached", "fontSize": 24, "color": [1, 1, 1, 1], "alignment": "center")")}});
     engine::GameObject* win = bed().spawn("win");
     auto* label = win->transform()->find("Label")->gameObject()->getComponent<ui::Text>();
     const auto& texts = bed().screen().painter().texts();

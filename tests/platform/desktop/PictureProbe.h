@@ -18,9 +18,9 @@ inline ::testing::AssertionResult pixelIs(const desktop::Picture& p, int x, int 
     const auto got = p.at(x, y);
     for (int i = 0; i < 3; ++i) {
         if (std::abs(static_cast<int>(got[i]) - want[i]) > tolerance) {
-            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << int(got[0]) << ", " << int(got[1])
-                                                 << ", " << int(got[2]) << "), not (" << want[0] << ", " << want[1] << ", " << want[2]
-                                                 << ")";
+            return ::testing::AssertionFailure()
+                   << "pixel (" << x << ", " << y << ") is (" << int(got[0]) << ", " << int(got[1]) << ", "
+                   << int(got[2]) << "), not (" << want[0] << ", " << want[1] << ", " << want[2] << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -70,7 +70,8 @@ inline Ink inkIn(const desktop::Picture& p, int x0, int y0, int x1, int y1, Rgb 
 // A PNG of these RGB rows (top first), through the front end's own encoder.
 inline std::string pngOf(int width, int height, const std::vector<Rgb>& pixels) {
     std::vector<std::uint8_t> rgba;
-    for (const Rgb& c : pixels) rgba.insert(rgba.end(), {std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2]), 255});
+    for (const Rgb& c : pixels)
+        rgba.insert(rgba.end(), {std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2]), 255});
     return desktop::Picture(width, height, std::move(rgba)).encodePng();
 }
 

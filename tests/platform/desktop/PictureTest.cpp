@@ -26,7 +26,9 @@ TEST(PictureTest, AFileThatCannotBeWrittenNamesItself) {
         picture.writePng("/nonexistent/folder/shot.png");
         ADD_FAILURE() << "written";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("screenshot '/nonexistent/folder/shot.png' cannot be written"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("screenshot '/nonexistent/folder/shot.png' cannot be written"),
+                  std::string::npos)
+            << e.what();
     }
     EXPECT_THROW(desktop::Picture(2, 2, {0, 0, 0}), std::invalid_argument);
 }

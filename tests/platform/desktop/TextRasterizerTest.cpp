@@ -15,7 +15,8 @@ using desktop::TextRasterizer;
 
 // A bundle font of DejaVu Sans, which has Latin and no CJK glyphs.
 std::shared_ptr<bundle::Font> latinFont() {
-    return bundle::Font::decode("DejaVuSans.ttf", "fonts", engine::FileSystem::readFile(desktop::FontFiles::system().defaultFont));
+    return bundle::Font::decode("DejaVuSans.ttf", "fonts",
+                                engine::FileSystem::readFile(desktop::FontFiles::system().defaultFont));
 }
 
 TEST(FontLibraryTest, EachCodePointComesFromTheFirstFontThatHasIt) {
@@ -27,7 +28,8 @@ TEST(FontLibraryTest, EachCodePointComesFromTheFirstFontThatHasIt) {
         std::size_t font;
     };
     const Case cases[] = {{U'A', 0}, {U'é', 0}, {U'信', 2}, {U'あ', 2}, {U'한', 2}, {0x10FFFD, 0}};
-    for (const Case& c : cases) EXPECT_EQ(FontLibrary::fontFor(chain, c.c), c.font) << std::hex << static_cast<unsigned>(c.c);
+    for (const Case& c : cases)
+        EXPECT_EQ(FontLibrary::fontFor(chain, c.c), c.font) << std::hex << static_cast<unsigned>(c.c);
     EXPECT_EQ(fonts.chain(nullptr, 20).size(), 2u) << "without a font of its own: the default and the fallback";
 }
 
@@ -40,7 +42,8 @@ TEST(FontLibraryTest, ACjkCharacterIsDrawnFromTheFallbackNotAsAMissingGlyph) {
     ASSERT_TRUE(withFallback.surface && latinOnly.surface);
     const bool same = withFallback.width == latinOnly.width && withFallback.height == latinOnly.height &&
                       std::memcmp(withFallback.surface->pixels, latinOnly.surface->pixels,
-                                  static_cast<std::size_t>(withFallback.surface->pitch) * static_cast<std::size_t>(withFallback.height)) == 0;
+                                  static_cast<std::size_t>(withFallback.surface->pitch) *
+                                      static_cast<std::size_t>(withFallback.height)) == 0;
     EXPECT_FALSE(same) << "the Latin font alone draws its missing-glyph box";
 }
 

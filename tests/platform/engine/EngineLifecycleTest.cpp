@@ -77,7 +77,8 @@ TEST_F(EngineLifecycleTest, DestroyTakesEffectAtEndOfFrame) {
     fx.engine().destroy(go);
     EXPECT_TRUE(handle != nullptr) << "destroy waits for the end of the frame";
     fx.frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"r.fixedStep", "r.update", "r.afterUpdate", "r.onDeactivate", "r.onDestroy"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"r.fixedStep", "r.update", "r.afterUpdate", "r.onDeactivate", "r.onDestroy"}));
     EXPECT_TRUE(handle == nullptr);
     EXPECT_EQ(fx.engine().find("a"), nullptr);
 }

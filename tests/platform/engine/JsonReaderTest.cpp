@@ -38,11 +38,14 @@ TEST(JsonReaderTest, RefusesWhatWouldHurtAndNamesTheSourceAndThePlace) {
          "f.json: nested deeper than 256 at /a/b~0~1c/0/0/0"},
         {"a key twice, lenient", R"({"a": 1, "a": 2})", false, "read"},
         {"a key twice", R"({"a": 1, "a": 2})", true, "f.json: the key \"a\" is given twice at /"},
-        {"a key twice deeper", R"({"list": [0, {"k": [], "k": 1}]})", true, "f.json: the key \"k\" is given twice at /list/1"},
+        {"a key twice deeper", R"({"list": [0, {"k": [], "k": 1}]})", true,
+         "f.json: the key \"k\" is given twice at /list/1"},
         {"the same key in two objects", R"([{"k": 1}, {"k": 2}])", true, "read"},
-        {"a NUL in a key", R"({"x": {"a\u0000b": 1}})", true, "f.json: a key holds a NUL character at /x (\"a\\u0000b\")"},
+        {"a NUL in a key", R"({"x": {"a\u0000b": 1}})", true,
+         "f.json: a key holds a NUL character at /x (\"a\\u0000b\")"},
         {"a NUL in a text", R"({"x": "a\u0000b"})", true, "read"},
-        {"not JSON", R"({"a": })", false, "f.json: not valid JSON: parse error at line 1, column 7: syntax error while parsing value"},
+        {"not JSON", R"({"a": })", false,
+         "f.json: not valid JSON: parse error at line 1, column 7: syntax error while parsing value"},
         {"two values", "1 2", false, "f.json: not valid JSON: parse error at line 1, column 3"},
         {"a byte-order mark", "\xEF\xBB\xBF{\"a\": 1}", true, "read"},
         {"a byte-order mark alone", "\xEF\xBB\xBF", false, "f.json: not valid JSON"},
@@ -68,7 +71,8 @@ TEST(JsonReaderTest, ReadsValuesAsTheLibraryDoes) {
     const std::string text = R"({"z": [1, -2, 3.5, true, null, "\u00e9"], "a": {"b": 18446744073709551615}})";
     EXPECT_EQ(JsonReader::parse(text, "f.json"), nlohmann::json::parse(text));
     // Ordered values keep the keys in the order of the text.
-    EXPECT_EQ(JsonReader::parse<nlohmann::ordered_json>(text, "f.json").dump(), nlohmann::ordered_json::parse(text).dump());
+    EXPECT_EQ(JsonReader::parse<nlohmann::ordered_json>(text, "f.json").dump(),
+              nlohmann::ordered_json::parse(text).dump());
     EXPECT_EQ(JsonReader::parse(R"({"a": 1, "a": 2})", "f.json")["a"], 2) << "lenient: the last one wins, as before";
 }
 

@@ -85,7 +85,8 @@ TEST_F(TransformTest, ChildrenKeepTheirOrderThroughEveryKindOfChange) {
             const int to = static_cast<int>(pick(model.size() + 4)) - 2;
             Transform* c = model[which];
             model.erase(model.begin() + static_cast<std::ptrdiff_t>(which));
-            model.insert(model.begin() + std::clamp<std::ptrdiff_t>(to, 0, static_cast<std::ptrdiff_t>(model.size())), c);
+            model.insert(model.begin() + std::clamp<std::ptrdiff_t>(to, 0, static_cast<std::ptrdiff_t>(model.size())),
+                         c);
             c->setSiblingIndex(to);
         } else if (op == 3) {
             // Away to another parent, from the front, the back or the middle.
@@ -186,8 +187,9 @@ TEST_F(TransformTest, TreesAreAtMostTheLimitDeep) {
         top->setParent(chain[chain.size() - 2]);
         ADD_FAILURE() << "a tree reaching past the limit was taken";
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "cannot parent 'top' under 'link': its tree would reach 25001 levels below its root, past the "
-                               "limit of 25000");
+        EXPECT_STREQ(e.what(),
+                     "cannot parent 'top' under 'link': its tree would reach 25001 levels below its root, past the "
+                     "limit of 25000");
     }
     EXPECT_EQ(top->parent(), nullptr);
     EXPECT_EQ(extra->depth(), 1);
@@ -265,7 +267,8 @@ protected:
 
 TEST_F(TransformTest, SubclassesHearEveryChangeOfThePlacement) {
     Transform* a = make("a");
-    auto* w = static_cast<WatchedTransform*>(fx.engine().createObject("w", std::make_unique<WatchedTransform>())->transform());
+    auto* w = static_cast<WatchedTransform*>(
+        fx.engine().createObject("w", std::make_unique<WatchedTransform>())->transform());
     w->setLocalPosition({1, 0, 0});
     w->setPosition({2, 0, 0});
     EXPECT_EQ(w->positions, 2);

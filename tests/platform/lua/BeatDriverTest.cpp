@@ -36,7 +36,9 @@ TEST(BeatDriverTest, MissingBeatTableIsAnErrorAndTheDriverRemovesItself) {
     auto* object = t.engine().createObject("host");
     object->addComponent<lua::BeatDriver>()->setState(&t.state());
     t.fixture().frames(2);
-    EXPECT_EQ(t.log().count("ERROR Lua table LateUpdateBeat not exists") + t.log().count("Lua table LateUpdateBeat not exists"), 1u);
+    EXPECT_EQ(t.log().count("ERROR Lua table LateUpdateBeat not exists") +
+                  t.log().count("Lua table LateUpdateBeat not exists"),
+              1u);
     EXPECT_EQ(object->getComponent<lua::BeatDriver>(), nullptr);
 }
 
@@ -54,7 +56,8 @@ TEST(BeatDriverTest, AFailingListenerIsReportedAndTheOthersStillRun) {
         mine()
     )");
     EXPECT_EQ(t.eval<int>("ran"), 100);
-    EXPECT_EQ(t.log().countContaining("mine listener: test:6: attempt to index local 'x' (a nil value)"), 1u) << t.log().messages().back();
+    EXPECT_EQ(t.log().countContaining("mine listener: test:6: attempt to index local 'x' (a nil value)"), 1u)
+        << t.log().messages().back();
     t.engine().createObject("host")->addComponent<lua::BeatDriver>()->setState(&t.state());
     const auto before = t.engine().errorCount();
     t.fixture().frames(2);

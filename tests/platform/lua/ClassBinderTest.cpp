@@ -162,7 +162,9 @@ TEST_F(ClassBinderTest, TwoHandlesOfOneComponentAreEqual) {
     auto* object = t.engine().createObject("host");
     object->addComponent<Probe>();
     object->addComponent<Probe>();
-    t.run("local go = Engine.GameObject.Find('host') a = go:GetComponent('Probe') b = Engine.GameObject.Find('host'):GetComponent('Probe')");
+    t.run(
+        "local go = Engine.GameObject.Find('host') a = go:GetComponent('Probe') b = "
+        "Engine.GameObject.Find('host'):GetComponent('Probe')");
     EXPECT_TRUE(t.eval<bool>("a == b"));
     EXPECT_FALSE(t.eval<bool>("IsNull(a)"));
     EXPECT_TRUE(t.eval<bool>("a.gameObject == b.gameObject"));

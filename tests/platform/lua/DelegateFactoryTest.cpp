@@ -38,8 +38,9 @@ TEST_F(DelegateFactoryTest, AFunctionAskedTwiceSharesOneReference) {
 TEST_F(DelegateFactoryTest, RemoveDelegateDropsEveryPartCallingTheFunction) {
     auto f = t.state().getFunction("f");
     auto g = t.state().getFunction("g");
-    lua::kinds::Action_int combined = t.eval<lua::kinds::Action_int>("f") + t.eval<lua::kinds::Action_int>("g") +
-                                      lua::DelegateFactory::CreateDelegate<lua::kinds::Action_int>(f, t.eval<lua::LuaTable>("{}"));
+    lua::kinds::Action_int combined =
+        t.eval<lua::kinds::Action_int>("f") + t.eval<lua::kinds::Action_int>("g") +
+        lua::DelegateFactory::CreateDelegate<lua::kinds::Action_int>(f, t.eval<lua::LuaTable>("{}"));
     EXPECT_EQ(lua::DelegateFactory::RemoveDelegate(combined, f), 2u);
     combined(2);
     EXPECT_EQ(t.eval<std::string>("trace"), "g2");
@@ -63,9 +64,10 @@ TEST_F(DelegateFactoryTest, UnregisteredKindIsReported) {
 }
 
 TEST_F(DelegateFactoryTest, KindsAreBuiltAndCombinedFromLua) {
-    t.run("local obj = { n = 'me' } "
-          "local cb = System.Action_int(f) + System.Action_int(function(self, a) trace = trace .. self.n .. a end, obj) "
-          "cb(3) cb = cb - f cb(4)");
+    t.run(
+        "local obj = { n = 'me' } "
+        "local cb = System.Action_int(f) + System.Action_int(function(self, a) trace = trace .. self.n .. a end, obj) "
+        "cb(3) cb = cb - f cb(4)");
     EXPECT_EQ(t.eval<std::string>("trace"), "f3me3me4");
     EXPECT_EQ(t.eval<bool>("System.Predicate_int(function(v) return v > 2 end)(3)"), true);
     EXPECT_EQ(t.eval<std::string>("tostring(System.Action(print))"), "Action");
@@ -110,7 +112,8 @@ TEST_F(DelegateFactoryTest, WrongUseFromLuaNamesTheKindAndTheOperation) {
          "bad argument #2 to '__add' (System.Action expected, got Action_int)"},
         {"local a = System.Action(f) - 1", "invalid arguments to method: Action.__sub"},
         {"local a = System.Action(f) - System.Action_int(f)", "invalid arguments to method: Action.__sub"},
-        {"System.Func_int_int(function() return 'x' end)(1)", "bad argument #-1 to '__call' (number expected, got string)"},
+        {"System.Func_int_int(function() return 'x' end)(1)",
+         "bad argument #-1 to '__call' (number expected, got string)"},
     };
     for (const auto& [script, message] : cases) EXPECT_EQ(t.errorOf(script), message) << script;
 }

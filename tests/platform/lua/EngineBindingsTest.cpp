@@ -51,9 +51,52 @@ TEST_F(EngineBindingsTest, EngineTypesForScripts) {
               std::string::npos) << "members our engine lacks are missing, not silent";
 }
 
+// A value property reads as a new table of its class and takes any table, its fields read as a
+// script reads them (through the metatable; what is not a number is 0); anything else is refused.
+TEST_F(EngineBindingsTest, ValuePropertiesReadAndTakeTablesAsScriptsDo) {
+    state.doString("t = Engine.GameObject.New('moved').transform");
+    const struct {
+        const char* assignment;
+        engine::Vector3 position;
+    } writes[] = {
+        {"t.localPosition = Vector3.New(1, 2, 3)", {1, 2, 3}},
+        {"t.localPosition = {x = 4, y = 5, z = 6}", {4, 5, 6}},
+        {"t.localPosition = {x = '7', y = 8}", {7, 8, 0}},
+        {"t.localPosition = {x = true, y = 1, z = 2}", {0, 1, 2}},
+        {"t.localPosition = setmetatable({z = 3}, {__index = {x = 1.5, y = 2}})", {1.5f, 2, 3}},
+        {"t.localPosition = Vector2.New(9, 8)", {9, 8, 0}},
+    };
+    for (const auto& w : writes) {
+        state.doString(w.assignment);
+        EXPECT_EQ(state.eval<engine::Vector3>("return t.localPosition"), w.position) << w.assignment;
+    }
+    EXPECT_TRUE(
+        state.eval<bool>("local p = t.localPosition return getmetatable(p) == Vector3 and p == t.localPosition "
+                         "and not rawequal(p, t.localPosition) and p.x == 9 and p.z == 0"));
+    EXPECT_TRUE(state.eval<bool>("local p = t.localPosition p.x = 100 return t.localPosition.x == 9"))
+        << "a read is a copy: changing it moves nothing";
+    const struct {
+        const char* source;
+        const char* message;
+    } refused[] = {
+        {"t.localPosition = 5", "bad argument #2 to 'localPosition' (Vector3 expected, got number)"},
+        {"t.localPosition = nil", "bad argument #2 to 'localPosition' (Vector3 expected, got nil)"},
+        {"t.localPosition = 'up'", "bad argument #2 to 'localPosition' (Vector3 expected, got string)"},
+        {"t.localScale = t", "bad argument #2 to 'localScale' (Vector3 expected, got Transform)"},
+    };
+    for (const auto& r : refused) EXPECT_EQ(error(r.source), r.message) << r.source;
+    EXPECT_EQ(state.eval<engine::Vector3>("return t.localPosition"), (engine::Vector3{9, 8, 0}));
+    state.doString("Engine.Object.DestroyImmediate(t.gameObject)");
+    EXPECT_NE(error("local p = t.localPosition").find("attempt to index localPosition on a nil value"),
+              std::string::npos);
+    EXPECT_NE(error("t.localPosition = Vector3.New(1, 2, 3)").find("attempt to index localPosition on a nil value"),
+              std::string::npos);
+}
+
 TEST_F(EngineBindingsTest, ClockSettingsOutOfRangeRaiseAndChangeNothing) {
-    for (const char* code : {"Engine.Time.timeScale = 1e300", "Engine.Time.timeScale = 0/0", "Engine.Time.timeScale = -1",
-                             "Engine.Time.fixedDeltaTime = 1e-300", "Engine.Time.maxFrameTime = math.huge"}) {
+    for (const char* code :
+         {"Engine.Time.timeScale = 1e300", "Engine.Time.timeScale = 0/0", "Engine.Time.timeScale = -1",
+          "Engine.Time.fixedDeltaTime = 1e-300", "Engine.Time.maxFrameTime = math.huge"}) {
         EXPECT_NE(error(code).find("must lie between"), std::string::npos) << code;
     }
     EXPECT_EQ(fixture.engine().time().timeScale(), 1);

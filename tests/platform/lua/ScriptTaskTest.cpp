@@ -72,7 +72,8 @@ TEST_F(ScriptTaskTest, YieldWaitsUntilTheTaskHasEnded) {
         *steps = 0;
         t.run(std::string("after = -1 task = MakeTask(2) ") + c.prepare +
               " coroutine.start(function() coroutine.www(task) after = Steps() end)");
-        ASSERT_TRUE(t.fixture().runUntil([&] { return t.eval<int>("after") >= 0; }, 10)) << "the coroutine never went on";
+        ASSERT_TRUE(t.fixture().runUntil([&] { return t.eval<int>("after") >= 0; }, 10))
+            << "the coroutine never went on";
         EXPECT_EQ(t.eval<int>("after"), 2) << "resumed once the task had run all its steps";
         t.fixture().frames(3);
         EXPECT_EQ(*steps, 2) << "the task ran once";
@@ -90,7 +91,8 @@ TEST_F(ScriptTaskTest, MisuseIsAnError) {
         {"MakeTask(1):Resume()", "attempt to call method 'Resume' (a nil value)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(t.errorOf(c.source).find(c.error) != std::string::npos, true) << c.source << " -> " << t.errorOf(c.source);
+        EXPECT_EQ(t.errorOf(c.source).find(c.error) != std::string::npos, true)
+            << c.source << " -> " << t.errorOf(c.source);
     }
 }
 

@@ -35,8 +35,9 @@ TEST_F(ScriptWaitsTest, WaitForSecondsResumesAfterGameTime) {
 }
 
 TEST_F(ScriptWaitsTest, StepAndEndOfFrameAndFixedUpdate) {
-    t.run("trace = '' coroutine.start(function() coroutine.step() trace = trace .. 's' "
-          "coroutine.waitforendofframe() trace = trace .. 'e' coroutine.waitforfixedupdate() trace = trace .. 'f' end)");
+    t.run(
+        "trace = '' coroutine.start(function() coroutine.step() trace = trace .. 's' "
+        "coroutine.waitforendofframe() trace = trace .. 'e' coroutine.waitforfixedupdate() trace = trace .. 'f' end)");
     EXPECT_TRUE(t.fixture().runUntil([&] { return t.eval<std::string>("trace") == "sef"; }, 10));
 }
 
@@ -122,12 +123,14 @@ TEST_F(ScriptWaitsTest, AQueuedCoroutineThatFailsIsReportedAndTheOthersGoOn) {
 // The wait functions start a coroutine that has not started yet once the wait is over, from its
 // beginning; they never run it before.
 TEST_F(ScriptWaitsTest, ANotStartedCoroutineStartsWhenItsWaitIsOver) {
-    const char* waits[] = {"WaitForSeconds(0.04, co)", "WaitForEndOfFrame(co)", "WaitForFixedUpdate(co)", "Yield(nil, co)",
-                           "Yield(2, co)"};
+    const char* waits[] = {"WaitForSeconds(0.04, co)", "WaitForEndOfFrame(co)", "WaitForFixedUpdate(co)",
+                           "Yield(nil, co)", "Yield(2, co)"};
     for (const char* wait : waits) {
         SCOPED_TRACE(wait);
-        t.run(std::string("trace = {} co = coroutine.create(function(...) trace[#trace + 1] = 'start ' .. select('#', ...) "
-                          "coroutine.step() trace[#trace + 1] = 'stepped' end) handle = ") + wait);
+        t.run(std::string(
+                  "trace = {} co = coroutine.create(function(...) trace[#trace + 1] = 'start ' .. select('#', ...) "
+                  "coroutine.step() trace[#trace + 1] = 'stepped' end) handle = ") +
+              wait);
         EXPECT_EQ(t.eval<std::string>("coroutine.status(co)"), "suspended") << "not run at once";
         ASSERT_TRUE(t.fixture().runUntil([&] { return t.eval<int>("#trace") == 2; }, 10));
         EXPECT_EQ(t.eval<std::string>("table.concat(trace, ',')"), "start 0,stepped");

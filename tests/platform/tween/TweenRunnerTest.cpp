@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "TweenFixture.h"
 #include "platform/engine/ScriptComponent.h"
+#include "platform/tween/TransformTweens.h"
 
 namespace {
 
@@ -92,6 +95,118 @@ TEST_F(TweenRunnerTest, EngineGoingEndsItsTweensWithoutCallbacksAndReleasesWhatT
     t->complete();  // harmless on a tween whose engine is gone
     fx.frame();
     EXPECT_EQ(runner().activeCount(), 0u) << "the new engine has a runner of its own";
+}
+
+} // namespace
+
+// ---- the short way of tweens inside a loop ----
+
+namespace {
+
+using tween::Ease;
+using tweentest::TweenFixture;
+
+class TweenLaneTest : public TweenFixture {
+protected:
+    // A linear tween of a slot of `values` over 1 s, a few frames into its loop.
+    std::shared_ptr<tween::ValueTweener<float>> slotTween(std::size_t slot, float end) {
+        auto t = runner().to<float>([this, slot] { return values[slot]; },
+                                    [this, slot](float v) {
+                                        values[slot] = v;
+                                        order.push_back(slot);
+                                    },
+                                    end, 1.0);
+        t->setEase(Ease::Linear);
+        return t;
+    }
+    std::vector<float> values = std::vector<float>(4, 0.0f);
+    std::vector<std::size_t> order;
+};
+
+// Whatever reaches a tween between frames takes effect as it does on any tween: its place, speed,
+// ease, pause, a seek while paused, an update callback added, a kill.
+TEST_F(TweenLaneTest, ControlsReachATweenInsideItsLoopAtOnce) {
+    auto t = slotTween(0, 100);
+    fx.frames(6); // 0.1 s: steady inside its loop
+    EXPECT_NEAR(t->elapsed(), 0.1, 1e-9) << "the playhead moves with the frames";
+    EXPECT_NEAR(values[0], 10, 1e-3);
+
+    t->setSpeed(2);
+    fx.frame();
+    EXPECT_NEAR(values[0], 10 + 100.0 / 30, 1e-3) << "twice as fast from the next frame";
+    t->setEase(Ease::InQuad);
+    fx.frame();
+    const double at = t->elapsed();
+    EXPECT_NEAR(values[0], 100 * at * at, 1e-3) << "the new ease from the next frame";
+
+    t->pause();
+    fx.frames(5);
+    EXPECT_NEAR(t->elapsed(), at, 1e-12) << "paused";
+    t->goTo(0.5);
+    fx.frames(5);
+    EXPECT_NEAR(t->elapsed(), 0.5, 1e-12) << "a seek keeps a paused tween paused";
+    EXPECT_NEAR(values[0], 25, 1e-3);
+    t->play();
+    fx.frame();
+    EXPECT_GT(t->elapsed(), 0.5);
+
+    int updates = 0;
+    t->whenUpdated([&] { ++updates; });
+    fx.frames(3);
+    EXPECT_EQ(updates, 3) << "an update callback set inside the loop runs every frame";
+    t->kill(true);
+    EXPECT_FLOAT_EQ(values[0], 100) << "completed to its exact end";
+    EXPECT_FALSE(t->isActive());
+}
+
+// Tweens inside their loops and tweens that take the long way set their values in the order they
+// were made, every frame, and a tween made by a setter starts the frame after.
+TEST_F(TweenLaneTest, EveryTweenMovesInTheOrderTheyWereMade) {
+    auto a = slotTween(0, 10);
+    auto b = slotTween(1, 10);
+    b->whenUpdated([] {}); // the long way: it has a callback
+    auto c = slotTween(2, 10);
+    fx.frames(3);
+    order.clear();
+    fx.frames(2);
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 0, 1, 2}));
+
+    std::shared_ptr<tween::ValueTweener<float>> made;
+    auto maker = runner().to<float>([] { return 0.0f; },
+                                    [&](float) {
+                                        if (!made) made = slotTween(3, 10);
+                                    },
+                                    1, 10.0);
+    fx.frames(3); // the maker reaches its loop; on the next frame its setter makes a tween
+    ASSERT_NE(made, nullptr);
+    EXPECT_NEAR(made->elapsed(), 2.0 / 60, 1e-9) << "made during the pass, moved from the next frame";
+    (void)a, (void)c, (void)maker;
+}
+
+// A setter that throws ends its own tween with an error; a target that goes ends its tween
+// quietly (its killed callback runs, its completion does not); the others go on.
+TEST_F(TweenLaneTest, AFailingSetterOrALostTargetEndsOnlyItsTween) {
+    bool fail = false;
+    auto failing = runner().to<float>([] { return 0.0f; },
+                                      [&](float) {
+                                          if (fail) throw std::runtime_error("setter broke");
+                                      },
+                                      1, 1.0);
+    engine::Transform* object = makeTransform();
+    auto moving = tween::moveLocalTo(object, {10, 0, 0}, 1.0);
+    moving->whenKilled(record("killed")).whenCompleted(record("completed"));
+    auto other = slotTween(0, 100);
+    fx.frames(3);
+    const std::size_t errors = engine().errorCount();
+    fail = true;
+    fx.engine().destroyImmediate(object->gameObject());
+    fx.frame();
+    EXPECT_FALSE(failing->isActive());
+    EXPECT_EQ(engine().errorCount(), errors + 1);
+    EXPECT_FALSE(moving->isActive());
+    EXPECT_EQ(events, (std::vector<std::string>{"killed"}));
+    EXPECT_TRUE(other->isActive());
+    EXPECT_NEAR(values[0], 400.0 / 60, 1e-3);
 }
 
 } // namespace

@@ -108,8 +108,9 @@ TEST_F(TweenTest, EveryLoopEndsExactlyOnItsFrame) {
     for (const bool inSequence : {false, true}) {
         for (const LoopType type : {LoopType::Restart, LoopType::Yoyo, LoopType::Incremental}) {
             for (const int loops : {2, 3}) {
-                for (const auto& [duration, step, perLoop] : {std::tuple{1.0, 0.1, 10}, std::tuple{0.7, 0.1, 7}, std::tuple{1.0, 1.0 / 60, 60},
-                                                              std::tuple{1.0, 0.25, 4}, std::tuple{1.0, 0.3, 0}}) {
+                for (const auto& [duration, step, perLoop] :
+                     {std::tuple{1.0, 0.1, 10}, std::tuple{0.7, 0.1, 7}, std::tuple{1.0, 1.0 / 60, 60},
+                      std::tuple{1.0, 0.25, 4}, std::tuple{1.0, 0.3, 0}}) {
                     cases.push_back({type, loops, duration, step, perLoop, inSequence});
                 }
             }
@@ -123,8 +124,9 @@ TEST_F(TweenTest, EveryLoopEndsExactlyOnItsFrame) {
         return 1.0;
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "loop type " << int(c.type) << ", " << c.loops << " loops of " << c.duration << " s, frames of "
-                                        << c.step << " s" << (c.inSequence ? ", in a sequence" : ""));
+        SCOPED_TRACE(testing::Message() << "loop type " << int(c.type) << ", " << c.loops << " loops of " << c.duration
+                                        << " s, frames of " << c.step << " s"
+                                        << (c.inSequence ? ", in a sequence" : ""));
         double shown = 0;
         int loopsDone = 0, completions = 0;
         auto t = runner().to<double>([&] { return shown; }, [&](double v) { shown = v; }, 1.0, c.duration);
@@ -145,7 +147,8 @@ TEST_F(TweenTest, EveryLoopEndsExactlyOnItsFrame) {
             EXPECT_EQ(loopsDone, ended) << "after frame " << frame;
             EXPECT_EQ(completions, frame >= lastFrame ? 1 : 0) << "after frame " << frame;
             if (c.framesPerLoop > 0 && frame % c.framesPerLoop == 0 && frame <= lastFrame) {
-                EXPECT_EQ(shown, endOfLoop(c.type, frame / c.framesPerLoop - 1)) << "the end of loop " << frame / c.framesPerLoop;
+                EXPECT_EQ(shown, endOfLoop(c.type, frame / c.framesPerLoop - 1))
+                    << "the end of loop " << frame / c.framesPerLoop;
             }
         }
         EXPECT_EQ(shown, endOfLoop(c.type, c.loops - 1)) << "the end of the last loop";

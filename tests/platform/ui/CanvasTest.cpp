@@ -153,6 +153,41 @@ TEST_F(CanvasTest, ThePlacementIsRebuiltOnlyAfterAChange) {
     }
 }
 
+// Moves of many rectangles in one frame are placed and told to the canvas once, at the layout pass:
+// the canvas is rebuilt once, and shows and hits every rectangle where it was moved last.
+TEST_F(CanvasTest, ManyMovesInAFrameRebuildThePlacementOnce) {
+    engine::GameObject* root = object("Canvas");
+    auto* canvas = root->addComponent<Canvas>();
+    std::vector<UiTransform*> items;
+    for (int i = 0; i < 20; ++i) {
+        engine::GameObject* holder = object("holder", root);
+        engine::GameObject* item = object("item", holder);
+        rectOf(item)->setSizeDelta({10, 10});
+        item->addComponent<ui::Image>();
+        items.push_back(rectOf(item));
+    }
+    fx.frame();
+    canvas->placed();
+    const auto rebuilds = canvas->rebuildCount();
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            items[i]->setAnchoredPosition({float(round * 10), float(i) * 20 - 200});
+    }
+    fx.frame();
+    ASSERT_EQ(canvas->placed().size(), items.size());
+    EXPECT_EQ(canvas->rebuildCount(), rebuilds + 1) << "one rebuild for a hundred moves";
+    // The screen's centre is the canvas's origin (screen y grows upward): item 3 sits at (40, -140).
+    const ui::PlacedDrawable* hit = canvas->hitTest({640 + 40, 360 - 140});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->drawable->transform(), items[3]);
+
+    // Moved between frames, without a frame after: the next hit test sees the move.
+    items[5]->setAnchoredPosition({-300, 0});
+    hit = canvas->hitTest({640 - 300, 360});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->drawable->transform(), items[5]);
+}
+
 // The drag copy follows the pointer through this conversion.
 TEST_F(CanvasTest, ScreenPointsMeetTheRectanglesPlane) {
     engine::GameObject* root = object("Canvas");

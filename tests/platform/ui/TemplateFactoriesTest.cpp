@@ -36,12 +36,14 @@ ui::UiTransform* rectOf(engine::GameObject* o) { return dynamic_cast<ui::UiTrans
 // canvas; the drag widget comes from another layer, so a stand-in takes its place.
 TEST(TemplateFactoriesTest, TheSampleTreesWindowsBuildAndTakeThePointer) {
     uitest::UiTestBed bed;
-    bed.registry.addComponent("WidgetForDrag", [](engine::GameObject&, const nlohmann::json&, const bundle::AssetResolver&) {});
+    bed.registry.addComponent("WidgetForDrag",
+                              [](engine::GameObject&, const nlohmann::json&, const bundle::AssetResolver&) {});
     testsupport::TempDir out;
     bundletool::BundleBuilder(std::string(GC_SOURCE_DIR) + "/tests/fixtures/content-tree", out.path(), "1.0.0").run();
     std::vector<std::shared_ptr<bundle::AssetBundle>> open;
     for (const char* name : {"common", "atlas_main", "ui_main", "shoppanel"}) {
-        open.push_back(bundle::BundleRegistry::of(bed.engine())->add(bundle::AssetBundle::loadFromFile(out.file(std::string("data/") + name))));
+        open.push_back(bundle::BundleRegistry::of(bed.engine())
+                           ->add(bundle::AssetBundle::loadFromFile(out.file(std::string("data/") + name))));
     }
     const auto spawn = [&](std::size_t index) {
         auto tmpl = open[index]->loadAsset<bundle::ObjectTemplate>(open[index]->assetNames().front());
@@ -55,7 +57,8 @@ TEST(TemplateFactoriesTest, TheSampleTreesWindowsBuildAndTakeThePointer) {
     EXPECT_EQ(title->text(), "Demo");
     EXPECT_EQ(title->fontSize(), 36);
     EXPECT_EQ(bed.find("MainPanel/Title")->getComponent<ui::Outline>()->color(), (engine::Color{0, 0, 0, 1}));
-    EXPECT_EQ(rectOf(bed.find("MainPanel/Title"))->anchoredPosition(), (Vector2{0, 300})) << "position becomes the anchored one";
+    EXPECT_EQ(rectOf(bed.find("MainPanel/Title"))->anchoredPosition(), (Vector2{0, 300}))
+        << "position becomes the anchored one";
     EXPECT_EQ(bed.find("MainPanel/GoldIcon")->getComponent<ui::Image>()->sprite()->textureName(), "atlas_main");
     EXPECT_TRUE(bed.find("ShopPanel/Toggle")->getComponent<ui::Toggle>()->on());
     EXPECT_EQ(rectOf(shop)->size(), (Vector2{600, 800}));
@@ -83,7 +86,8 @@ TEST(TemplateFactoriesTest, AStretchedWindowFillsItsLayerAfterTheWindowManagersS
     engine::GameObject* layer = bed.engine().createObject("layer1", std::make_unique<ui::UiTransform>());
     layer->transform()->setParent(bed.canvas()->transform(), false);
     rectOf(layer)->setPlacement({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
-    bed.build({{"win/Win.template", R"({"name": "Win", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+    bed.build({{"win/Win.template",
+                R"({"name": "Win", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
                "sizeDelta": [-40, -40]}, "components": [{"type": "Image"}]})"}});
     auto b = bed.bundle("win");
     engine::GameObject* window = b->loadAsset<bundle::ObjectTemplate>("Win")->spawn(bed.engine(), bed.registry);
@@ -101,9 +105,12 @@ TEST(TemplateFactoriesTest, CanvasScalerAndNativeSizeComeFromTheirFields) {
     bed.build({{"art/badge.png", testmedia::png(24, 12)},
                {"hud/Hud.template", R"({"name": "Overlay", "transform": {"type": "UiTransform"},
                  "components": [{"type": "Canvas", "sortOrder": 3},
-                                {"type": "CanvasScaler", "mode": "follow-screen", "referenceSize": [640, 360], "heightWeight": 1}],
-                 "children": [{"name": "Badge", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
-                               "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "badge"}, "nativeSize": true}]}]})"}});
+                                {"type": "CanvasScaler", "mode": "follow-screen", "referenceSize": [640, 360],
+                                  "heightWeight": 1}],
+                 "children": [{"name": "Badge", "transform": {"type": "UiTransform", "anchorMin": [0, 0],
+                   "anchorMax": [1, 1]},
+                               "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "badge"},
+                                 "nativeSize": true}]}]})"}});
     auto b = bed.bundle("hud");
     engine::GameObject* overlay = b->loadAsset<bundle::ObjectTemplate>("Hud")->spawn(bed.engine(), bed.registry);
     auto* canvas = overlay->getComponent<ui::Canvas>();
@@ -121,20 +128,26 @@ TEST(TemplateFactoriesTest, CanvasScalerAndNativeSizeComeFromTheirFields) {
 TEST(TemplateFactoriesTest, WidgetAndLayoutFieldsComeFromTheirTemplates) {
     uitest::UiTestBed bed;
     bed.build({{"form/Form.template", R"({"name": "Form", "transform": {"type": "UiTransform", "sizeDelta": [400, 300]},
-      "components": [{"type": "LineLayout", "axis": "horizontal", "spacing": 6, "padding": [1, 2, 3, 4], "childAlignment": "center",
+      "components": [{"type": "LineLayout", "axis": "horizontal", "spacing": 6, "padding": [1, 2, 3, 4],
+        "childAlignment": "center",
                       "childWidth": "fit", "childHeight": "fill"}, {"type": "FitToContent", "width": "minimum"}],
       "children": [
         {"name": "Pin", "transform": {"type": "UiTransform"},
-         "components": [{"type": "Image"}, {"type": "TextInput", "value": "12a34567", "display": "Text", "contentKind": "pin",
+         "components": [{"type": "Image"}, {"type": "TextInput", "value": "12a34567", "display": "Text",
+           "contentKind": "pin",
                          "maxLength": 6, "mask": "•", "editable": false}, {"type": "LayoutHints", "minimum": [50, -1]}],
          "children": [{"name": "Text", "transform": {"type": "UiTransform"}, "components": [{"type": "Text"}]}]},
         {"name": "Level", "transform": {"type": "UiTransform"},
-         "components": [{"type": "Image"}, {"type": "Slider", "minimum": 1, "maximum": 5, "value": 4.4, "integerOnly": true,
-                         "axis": "vertical", "reversed": true, "knob": "Knob"}, {"type": "LayoutHints", "excluded": true}],
+         "components": [{"type": "Image"}, {"type": "Slider", "minimum": 1, "maximum": 5, "value": 4.4,
+           "integerOnly": true,
+                         "axis": "vertical", "reversed": true, "knob": "Knob"}, {"type": "LayoutHints",
+                           "excluded": true}],
          "children": [{"name": "Knob", "transform": {"type": "UiTransform"}, "components": [{"type": "Image"}]}]},
         {"name": "Grid", "transform": {"type": "UiTransform"},
-         "components": [{"type": "TileLayout", "cellSize": [10, 20], "spacing": [1, 2], "columns": 3, "stretchCells": true},
-                        {"type": "ScrollView", "content": "Grid", "scrollsX": true, "scrollsY": false, "edges": "stop", "wheelStep": 12}]}]})"}});
+         "components": [{"type": "TileLayout", "cellSize": [10, 20], "spacing": [1, 2], "columns": 3,
+           "stretchCells": true},
+                        {"type": "ScrollView", "content": "Grid", "scrollsX": true, "scrollsY": false, "edges": "stop",
+                          "wheelStep": 12}]}]})"}});
     engine::GameObject* form = bed.spawn("form");
     bed.fx.frame();
     const auto* pin = form->transform()->find("Pin")->gameObject()->getComponent<ui::TextInput>();
@@ -165,14 +178,17 @@ TEST(TemplateFactoriesTest, TheLargestFontSizeIsTakenAndALargerOneFromCodeIsDraw
     uitest::UiTestBed bed;
     testsupport::LogCapture log;
     bed.build({{"art/tile.png", testmedia::png(2, 2)}});
-    auto tmpl = bundle::ObjectTemplate::parse("W.template", "art", R"({"name": "W", "transform": {"type": "UiTransform"},
+    auto tmpl =
+        bundle::ObjectTemplate::parse("W.template", "art", R"({"name": "W", "transform": {"type": "UiTransform"},
         "components": [{"type": "Text", "fontSize": 1000}]})");
     auto* text = tmpl->spawn(bed.engine(), bed.registry)->getComponent<ui::Text>();
     EXPECT_EQ(text->fontSize(), 1000);
     EXPECT_FALSE(log.contains("font size"));
     text->setFontSize(1001);
     EXPECT_EQ(text->fontSize(), 1000);
-    EXPECT_EQ(log.count("Text on 'W': font size 1001 is above 1000, the largest a text is drawn at; it is drawn at 1000"), 1u);
+    EXPECT_EQ(
+        log.count("Text on 'W': font size 1001 is above 1000, the largest a text is drawn at; it is drawn at 1000"),
+        1u);
 }
 
 TEST(TemplateFactoriesTest, BadFieldsAreRefusedWithTheFieldAndTheObject) {
@@ -186,30 +202,38 @@ TEST(TemplateFactoriesTest, BadFieldsAreRefusedWithTheFieldAndTheObject) {
         {"misspelt field", R"({"type": "Image", "colour": [1, 1, 1]})", "unknown field \"colour\""},
         {"colour of two numbers", R"({"type": "Image", "color": [1, 1]})", "field \"color\""},
         {"size as text", R"({"type": "Text", "fontSize": "big"})", "field \"fontSize\""},
-        {"a size past the largest", R"({"type": "Text", "fontSize": 1001})", "field \"fontSize\" must be a whole number from 1 to 1000, not 1001"},
+        {"a size past the largest", R"({"type": "Text", "fontSize": 1001})",
+         "field \"fontSize\" must be a whole number from 1 to 1000, not 1001"},
         {"unknown alignment", R"({"type": "Text", "alignment": "middle"})", "\"middle\""},
         {"unknown transition", R"({"type": "Button", "transition": "fade"})", "\"fade\""},
         {"unknown state colour", R"({"type": "Button", "colors": {"hover": [1, 1, 1]}})", "unknown field \"hover\""},
-        {"a font where a sprite goes", R"({"type": "Image", "sprite": {"bundle": "art", "asset": "title"}})", "is a Font"},
+        {"a font where a sprite goes", R"({"type": "Image", "sprite": {"bundle": "art", "asset": "title"}})",
+         "is a Font"},
         {"unknown draw kind", R"({"type": "Image", "drawKind": "mosaic"})",
          "field \"drawKind\" must be one of \"simple\", \"sliced\", \"tiled\", not \"mosaic\""},
         {"centre fill as text", R"({"type": "Image", "fillCentre": "no"})", "field \"fillCentre\""},
         {"unknown scaler mode", R"({"type": "CanvasScaler", "mode": "stretch"})", "\"stretch\""},
         {"unknown content kind", R"({"type": "TextInput", "contentKind": "phone"})",
-         "field \"contentKind\" must be one of \"standard\", \"integer\", \"decimal\", \"alphanumeric\", \"name\", \"email\", \"password\", \"pin\", not \"phone\""},
+         "field \"contentKind\" must be one of \"standard\", \"integer\", \"decimal\", \"alphanumeric\", \"name\", "
+         "\"email\", \"password\", \"pin\", not \"phone\""},
         {"a mask of two characters", R"({"type": "TextInput", "mask": "**"})", "field \"mask\" must be one character"},
         {"a length as text", R"({"type": "TextInput", "maxLength": "8"})", "field \"maxLength\""},
-        {"an axis as a number", R"({"type": "Slider", "axis": 1})", "field \"axis\" must be one of \"horizontal\", \"vertical\", not 1"},
-        {"unknown edge mode", R"({"type": "ScrollView", "edges": "bounce"})", "\"spring\", \"stop\", \"open\", not \"bounce\""},
-        {"padding of three", R"({"type": "LineLayout", "padding": [1, 2, 3]})", "field \"padding\" must be a list of four whole numbers"},
+        {"an axis as a number", R"({"type": "Slider", "axis": 1})",
+         "field \"axis\" must be one of \"horizontal\", \"vertical\", not 1"},
+        {"unknown edge mode", R"({"type": "ScrollView", "edges": "bounce"})",
+         "\"spring\", \"stop\", \"open\", not \"bounce\""},
+        {"padding of three", R"({"type": "LineLayout", "padding": [1, 2, 3]})",
+         "field \"padding\" must be a list of four whole numbers"},
         {"unknown child sizing", R"({"type": "LineLayout", "childWidth": "stretch"})", "\"keep\", \"fit\", \"fill\""},
         {"negative columns", R"({"type": "TileLayout", "columns": -2})", "field \"columns\""},
         {"unknown fit", R"({"type": "FitToContent", "height": "content"})", "\"none\", \"minimum\", \"preferred\""},
         {"misspelt hint", R"({"type": "LayoutHints", "preferredSize": [1, 1]})", "unknown field \"preferredSize\""},
     };
     for (const auto& c : cases) {
-        const std::string text = std::string(R"({"name": "W", "children": [{"name": "Item", "transform": {"type": "UiTransform"},
-            "components": [)") + c.object + "]}]}";
+        const std::string text =
+            std::string(R"({"name": "W", "children": [{"name": "Item", "transform": {"type": "UiTransform"},
+            "components": [)") +
+            c.object + "]}]}";
         auto tmpl = bundle::ObjectTemplate::parse("W.template", "art", text);
         try {
             tmpl->spawn(bed.engine(), bed.registry);
@@ -220,7 +244,8 @@ TEST(TemplateFactoriesTest, BadFieldsAreRefusedWithTheFieldAndTheObject) {
         }
     }
     auto both = bundle::ObjectTemplate::parse(
-        "W.template", "art", R"({"name": "W", "transform": {"type": "UiTransform", "position": [1, 2, 3], "anchoredPosition": [1, 2]}})");
+        "W.template", "art",
+        R"({"name": "W", "transform": {"type": "UiTransform", "position": [1, 2, 3], "anchoredPosition": [1, 2]}})");
     EXPECT_THROW(both->spawn(bed.engine(), bed.registry), bundle::TemplateError);
     EXPECT_EQ(bed.canvas()->transform()->childCount(), 0) << "nothing is left behind";
 }

@@ -30,7 +30,8 @@ void UiTestBed::build(const std::map<std::string, std::string>& files) {
     for (const auto& entry : std::filesystem::directory_iterator(output_.file("data"))) {
         const std::string name = entry.path().filename().string();
         if (name == "data") continue;
-        bundles_[name] = bundle::BundleRegistry::of(fx.engine())->add(bundle::AssetBundle::loadFromFile(entry.path().string()));
+        bundles_[name] =
+            bundle::BundleRegistry::of(fx.engine())->add(bundle::AssetBundle::loadFromFile(entry.path().string()));
     }
 }
 

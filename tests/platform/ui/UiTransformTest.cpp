@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/Engine.h"
 #include "support/ServiceSetUp.h"
 #include "support/EngineFixture.h"
@@ -32,7 +34,8 @@ void expectNear(Rect actual, Rect expected, const std::string& what) {
 class UiTransformTest : public ::testing::Test {
 protected:
     UiTransform* make(const char* name, UiTransform* parent = nullptr) {
-        auto* t = static_cast<UiTransform*>(fx.engine().createObject(name, std::make_unique<UiTransform>())->transform());
+        auto* t =
+            static_cast<UiTransform*>(fx.engine().createObject(name, std::make_unique<UiTransform>())->transform());
         if (parent) t->setParent(parent, false);
         return t;
     }
@@ -108,12 +111,54 @@ TEST_F(UiTransformTest, WritingOneValueKeepsTheOthersConsistent) {
         Vector2 anchoredPosition, sizeDelta, offsetMin, offsetMax;
     } cases[] = {
         {"nothing", [](UiTransform&) {}, {1, 2}, {4, 8}, {0, -4}, {4, 4}},
-        {"offsetMin keeps the upper corner", [](UiTransform& t) { t.setOffsetMin({-2, -4}); }, {-.5f, 2}, {6, 8}, {-2, -4}, {4, 4}},
-        {"offsetMax keeps the lower corner", [](UiTransform& t) { t.setOffsetMax({6, 4}); }, {1.5f, 2}, {6, 8}, {0, -4}, {6, 4}},
-        {"sizeDelta keeps the pivot", [](UiTransform& t) { t.setSizeDelta({8, 4}); }, {1, 2}, {8, 4}, {-1, -1}, {7, 3}},
-        {"pivot keeps the anchored position", [](UiTransform& t) { t.setPivot({0, 0}); }, {1, 2}, {4, 8}, {1, 2}, {5, 10}},
-        {"local position moves the anchored one", [](UiTransform& t) { t.setLocalPosition({3, -1, 5}); }, {3, -1}, {4, 8}, {2, -7}, {6, 1}},
-        {"world position too", [](UiTransform& t) { t.setPosition({-2, 0, 0}); }, {-2, 0}, {4, 8}, {-3, -6}, {1, 2}},
+        {"offsetMin keeps the upper corner",
+         [](UiTransform& t) {
+             t.setOffsetMin({-2, -4});
+         },
+         {-.5f, 2},
+         {6, 8},
+         {-2, -4},
+         {4, 4}},
+        {"offsetMax keeps the lower corner",
+         [](UiTransform& t) {
+             t.setOffsetMax({6, 4});
+         },
+         {1.5f, 2},
+         {6, 8},
+         {0, -4},
+         {6, 4}},
+        {"sizeDelta keeps the pivot",
+         [](UiTransform& t) {
+             t.setSizeDelta({8, 4});
+         },
+         {1, 2},
+         {8, 4},
+         {-1, -1},
+         {7, 3}},
+        {"pivot keeps the anchored position",
+         [](UiTransform& t) {
+             t.setPivot({0, 0});
+         },
+         {1, 2},
+         {4, 8},
+         {1, 2},
+         {5, 10}},
+        {"local position moves the anchored one",
+         [](UiTransform& t) {
+             t.setLocalPosition({3, -1, 5});
+         },
+         {3, -1},
+         {4, 8},
+         {2, -7},
+         {6, 1}},
+        {"world position too",
+         [](UiTransform& t) {
+             t.setPosition({-2, 0, 0});
+         },
+         {-2, 0},
+         {4, 8},
+         {-3, -6},
+         {1, 2}},
     };
     for (const auto& c : cases) {
         UiTransform* t = make(c.write, parent);
@@ -134,6 +179,78 @@ TEST_F(UiTransformTest, AnchoredPosition3DKeepsTheLocalZ) {
     t->setAnchoredPosition({4, 5});
     expectNear(t->anchoredPosition3D(), {4, 5, 3}, "2D write keeps z");
     EXPECT_FLOAT_EQ(t->localPosition().z, 3);
+}
+
+// A moved rectangle is placed at the frame's layout pass, but whatever reads it before sees it
+// where it was moved: its local and world values, its corners, its children's world values, and a
+// local write after the move.
+TEST_F(UiTransformTest, AMovedRectangleReadsWhereItWasMovedBeforeTheLayoutPass) {
+    UiTransform* root = make("root");
+    root->setPlacement({0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100});
+    UiTransform* panel = make("panel", root);
+    panel->setPlacement({0, 0}, {0, 0}, {0, 0}, {0, 0}, {50, 40});
+    UiTransform* icon = make("icon", panel);
+    icon->setPlacement({1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10});
+    const struct {
+        const char* read;
+        std::function<void()> move;
+        std::function<Vector3()> value;
+        Vector3 expected;
+    } cases[] = {
+        {"local position",
+         [&] {
+             panel->setAnchoredPosition({5, 6});
+         },
+         [&] { return panel->localPosition(); },
+         {5, 6, 0}},
+        {"world position",
+         [&] {
+             panel->setAnchoredPosition({7, 8});
+         },
+         [&] { return panel->position(); },
+         {17, 28, 0}},
+        {"a child's world position",
+         [&] {
+             panel->setAnchoredPosition({1, 2});
+         },
+         [&] { return icon->position(); },
+         {61, 62, 0}},
+        {"a corner",
+         [&] {
+             panel->setAnchoredPosition({3, 4});
+         },
+         [&] { return panel->worldCorners()[2]; },
+         {63, 64, 0}},
+        {"the last of several moves",
+         [&] {
+             panel->setAnchoredPosition({9, 9});
+             panel->setAnchoredPosition({2, 3});
+         },
+         [&] { return panel->position(); },
+         {12, 23, 0}},
+        {"a local write after the move wins",
+         [&] {
+             panel->setAnchoredPosition({9, 9});
+             panel->setLocalPosition({4, 4, 1});
+         },
+         [&] { return panel->localPosition(); },
+         {4, 4, 1}},
+        {"the 3D form keeps its z",
+         [&] {
+             panel->setAnchoredPosition3D({1, 1, 2});
+             panel->setAnchoredPosition({6, 5});
+         },
+         [&] { return panel->localPosition(); },
+         {6, 5, 2}},
+    };
+    for (const auto& c : cases) {
+        c.move();
+        expectNear(c.value(), c.expected, c.read);
+    }
+    panel->setAnchoredPosition({30, 31});
+    fx.frame();
+    expectNear(panel->localPosition(), {30, 31, 2}, "after the frame's pass");
+    expectNear(panel->anchoredPosition(), {30, 31}, "the anchored position as written");
 }
 
 // A root at (10, 20) scaled 2, a child stretched 10 units inside it, and a grandchild hanging at the

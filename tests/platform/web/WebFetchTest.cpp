@@ -50,7 +50,8 @@ protected:
 
 TEST_F(WebFetchTest, FileFetchCompletesOnTheNextFramesPump) {
     fx.persistent().write("version.txt", "1.2.3\n");
-    for (const std::string& url : {"file://" + fx.persistent().file("version.txt"), fx.persistent().file("version.txt")}) {
+    for (const std::string& url :
+         {"file://" + fx.persistent().file("version.txt"), fx.persistent().file("version.txt")}) {
         auto fetch = WebFetch::start(fx.engine(), url);
         EXPECT_FALSE(fetch->isDone()) << "a fetch never completes inside start";
         fx.frame();
@@ -195,7 +196,8 @@ TEST_F(WebFetchTest, DisposeEndsARunningFetch) {
 TEST(WebFetchEngineTest, FetchRunningWhenTheEngineGoesEndsWithAnError) {
     testsupport::LogCapture log;
     testsupport::TestHttpServer http;
-    http.server().Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    http.server().Get("/x",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
     http.start();
     std::shared_ptr<WebFetch> fetch;
     {

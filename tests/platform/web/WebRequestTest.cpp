@@ -22,7 +22,8 @@ protected:
         // Echoes what it received: method, content type, content length and body.
         http.server().Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.method + "|" + req.get_header_value("Content-Type") + "|" +
-                                req.get_header_value("Content-Length") + "|" + req.get_header_value("X-Game") + "|" + req.body,
+                                req.get_header_value("Content-Length") + "|" + req.get_header_value("X-Game") + "|" +
+                                req.body,
                             "text/plain");
         });
         http.server().Put("/echo", [](const httplib::Request& req, httplib::Response& res) {
@@ -150,7 +151,8 @@ TEST_F(WebRequestTest, BlockingPostReturnsTheAnswerOrThrows) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "500 Internal Server Error");
     }
-    EXPECT_THROW(WebRequest::postBlocking("http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/", "application/json", "{}"),
+    EXPECT_THROW(WebRequest::postBlocking("http://127.0.0.1:" + std::to_string(testsupport::freePort()) + "/",
+                                          "application/json", "{}"),
                  std::runtime_error);
 }
 

@@ -11,15 +11,25 @@ local sqrt, abs, sin, cos, asin, atan2, rad, deg, floor =
 local format = string.format
 local classes = {}
 
+-- The constructor of a value class: one parameter per field, a field given nil or false is 0,
+-- further arguments are ignored. Written out as source, so that its table is one constant
+-- shape that the compiler copies instead of a loop over the field names.
+local function constructor(c, name, fields)
+  local params, inits = {}, {}
+  for i = 1, #fields do
+    params[i] = "a" .. i
+    inits[i] = fields[i] .. " = a" .. i .. " or 0"
+  end
+  local source = "local c, setmetatable = ...\nreturn function(" .. table.concat(params, ", ") ..
+                 ") return setmetatable({" .. table.concat(inits, ", ") .. "}, c) end"
+  return loadstring(source, "=" .. name .. ".New")(c, setmetatable)
+end
+
 local function class(name, fields)
   local c = {}
   c.__index = c
   c.__name = name
-  c.New = function(...)
-    local o = {}
-    for i = 1, #fields do o[fields[i]] = select(i, ...) or 0 end
-    return setmetatable(o, c)
-  end
+  c.New = constructor(c, name, fields)
   setmetatable(c, {__call = function(_, ...) return c.New(...) end})
   c.__tostring = function(v)
     local parts = {}

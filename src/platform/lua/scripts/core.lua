@@ -73,6 +73,36 @@ end
 
 core.useGetters = useGetters
 
+-- ---- value properties ----
+-- A property of a value type (Vector3, Color, ...) crosses into C as plain numbers: its getter
+-- gives the fields and the table is made here, its setter is handed the table's fields (read as
+-- any field is read, through the metatable) or, for what is not a table, the value itself, which
+-- C then refuses with the usual message. The functions are written out as source for the given
+-- fields, so that each table is one constant shape. The value classes arrive when the state
+-- starts (valueClasses); before that the tables have no metatable.
+local concat, loadstring = table.concat, loadstring
+local valueClasses = {}
+core.valueClasses = valueClasses
+
+function core.valueGetter(raw, className, ...)
+  local fields, locals, inits = {...}, {}, {}
+  for i = 1, #fields do
+    locals[i] = "a" .. i
+    inits[i] = fields[i] .. " = a" .. i
+  end
+  local source = "local raw, classes, setmetatable = ...\nreturn function(self) local " .. concat(locals, ", ") ..
+                 " = raw(self) return setmetatable({" .. concat(inits, ", ") .. "}, classes." .. className .. ") end"
+  return loadstring(source, "=" .. className .. " property")(raw, valueClasses, setmetatable)
+end
+
+function core.valueSetter(raw, ...)
+  local fields, reads = {...}, {}
+  for i = 1, #fields do reads[i] = "v." .. fields[i] end
+  local source = "local raw, type = ...\nreturn function(self, v) if type(v) == 'table' then return raw(self, " ..
+                 concat(reads, ", ") .. ") end return raw(self, v) end"
+  return loadstring(source, "=value property")(raw, type)
+end
+
 function core.setCall(cls, f)
   getmetatable(cls).__call = function(_, ...) return f(...) end
 end

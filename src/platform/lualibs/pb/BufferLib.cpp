@@ -94,7 +94,8 @@ int Packer::letters(std::string_view format, std::size_t& i, int arg, int level)
 std::uint64_t Packer::rawInteger(int arg, std::int64_t min, std::uint64_t max) const {
     const std::optional<LuaInteger::Value> v = LuaInteger::read(L_, arg);
     if (!v) {
-        if (lua_type(L_, arg) == LUA_TSTRING) throw LuaFault("integer format error: '" + std::string(lua_tostring(L_, arg)) + "'");
+        if (lua_type(L_, arg) == LUA_TSTRING)
+            throw LuaFault("integer format error: '" + std::string(lua_tostring(L_, arg)) + "'");
         args_.typeError(arg, "number/string");
     }
     if (!v->fits64() || (checkRanges_ && !v->integral)) args_.fail(arg, "number has no integer representation");
@@ -157,7 +158,9 @@ void Packer::typed(FieldType type, int arg) {
     }
     const std::uint64_t bits = typedInteger(type, arg);
     switch (type) {
-    case FieldType::Int32: out_.varint(static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(bits)))); return;
+    case FieldType::Int32:
+        out_.varint(static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(bits))));
+        return;
     case FieldType::Uint32: out_.varint(static_cast<std::uint32_t>(bits)); return;
     case FieldType::Sint32: out_.varint(WireConv::encodeSint32(static_cast<std::int32_t>(bits))); return;
     case FieldType::Sint64: out_.varint(WireConv::encodeSint64(static_cast<std::int64_t>(bits))); return;

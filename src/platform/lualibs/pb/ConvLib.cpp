@@ -27,7 +27,8 @@ std::uint64_t bitsArg(lua_State* L, const char* function, const PbOptions& optio
     const LuaArgs args(L, function);
     const std::optional<LuaInteger::Value> v = LuaInteger::read(L, 1);
     if (!v) {
-        if (lua_type(L, 1) == LUA_TSTRING) throw LuaFault("integer format error: '" + std::string(lua_tostring(L, 1)) + "'");
+        if (lua_type(L, 1) == LUA_TSTRING)
+            throw LuaFault("integer format error: '" + std::string(lua_tostring(L, 1)) + "'");
         args.typeError(1, "number/string");
     }
     if (!v->fits64() || (options.checkRanges && !v->integral)) args.fail(1, "number has no integer representation");

@@ -426,7 +426,8 @@ void MessageDecoder::pushEnum(const SchemaField& field, std::uint64_t wire) {
     const auto value = static_cast<std::int32_t>(wire);
     const SchemaField* named = e == nullptr ? nullptr : e->byNumber(value);
     if (named != nullptr && !options_.enumAsValue) {
-        lua_rawgeti(L_, keysIndex_, PbStateWrap::keyBase(L_, state_, keysIndex_, *e) + static_cast<int>(e->indexOf(*named)));
+        lua_rawgeti(L_, keysIndex_,
+                    PbStateWrap::keyBase(L_, state_, keysIndex_, *e) + static_cast<int>(e->indexOf(*named)));
     } else if (named != nullptr) {
         lua_pushnumber(L_, named->number);
     } else {

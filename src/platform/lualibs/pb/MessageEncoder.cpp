@@ -439,7 +439,9 @@ void MessageEncoder::scalar(const SchemaField& f, FieldType kind, int value, int
     std::uint64_t wire = bits;
     switch (kind) {
     // An int32 goes on the wire sign-extended to 64 bits.
-    case FieldType::Int32: wire = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(bits))); break;
+    case FieldType::Int32:
+        wire = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(bits)));
+        break;
     case FieldType::Uint32: wire = static_cast<std::uint32_t>(bits); break;
     case FieldType::Sint32: wire = WireConv::encodeSint32(static_cast<std::int32_t>(bits)); break;
     case FieldType::Sint64: wire = WireConv::encodeSint64(static_cast<std::int64_t>(bits)); break;

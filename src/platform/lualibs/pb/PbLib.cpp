@@ -315,7 +315,8 @@ int fromhex(lua_State* L) {
     const LuaArgs args(L, "fromhex");
     std::size_t bad = 0;
     const std::optional<std::string> bytes = HexText::decode(args.string(1), bad);
-    if (!bytes) args.fail(1, bad == 0 ? "odd number of hex digits" : "invalid hex digit at position " + std::to_string(bad));
+    if (!bytes)
+        args.fail(1, bad == 0 ? "odd number of hex digits" : "invalid hex digit at position " + std::to_string(bad));
     lua_pushlstring(L, bytes->data(), bytes->size());
     return 1;
 }

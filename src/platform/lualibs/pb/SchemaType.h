@@ -101,7 +101,9 @@ public:
     const std::vector<std::string>& oneofs() const { return oneofs_; }
     const SchemaField* byNumber(std::int64_t number) const;
     const SchemaField* byName(std::string_view name) const;
-    std::uint32_t indexOf(const SchemaField& field) const { return static_cast<std::uint32_t>(&field - fields_.data()); }
+    std::uint32_t indexOf(const SchemaField& field) const {
+        return static_cast<std::uint32_t>(&field - fields_.data());
+    }
 
     // ---- building, before publication ----
     // A field with the name or number of an earlier one replaces it.

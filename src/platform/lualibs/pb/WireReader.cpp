@@ -32,7 +32,8 @@ std::optional<std::uint32_t> WireReader::fixed32() {
     if (pos_ == end_) return std::nullopt;
     if (remaining() < 4) fail("truncated fixed32", pos_);
     std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
     pos_ += 4;
     return value;
 }
@@ -41,7 +42,8 @@ std::optional<std::uint64_t> WireReader::fixed64() {
     if (pos_ == end_) return std::nullopt;
     if (remaining() < 8) fail("truncated fixed64", pos_);
     std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
     pos_ += 8;
     return value;
 }

@@ -46,7 +46,8 @@ void Scan::message(const gp::Descriptor* type, int depth, std::uint32_t endGroup
             if (number != endGroup) fault(at, "unexpected end of group " + std::to_string(number));
             return;
         }
-        const gp::FieldDescriptor* known = type == nullptr ? nullptr : type->FindFieldByNumber(static_cast<int>(number));
+        const gp::FieldDescriptor* known =
+            type == nullptr ? nullptr : type->FindFieldByNumber(static_cast<int>(number));
         field(known, wireType, at, depth);
         if (wireType == 3) {
             const gp::Descriptor* groupType = known != nullptr && known->type() == gp::FieldDescriptor::TYPE_GROUP
@@ -86,7 +87,8 @@ void Scan::field(const gp::FieldDescriptor* known, std::uint32_t wireType, std::
     if (!run) fault(at, "length of " + name + " missing");
     if (known == nullptr) return;
     const auto runAt = static_cast<std::size_t>(run->data() - reader_.data().data());
-    if (known->type() == gp::FieldDescriptor::TYPE_STRING && known->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3 &&
+    if (known->type() == gp::FieldDescriptor::TYPE_STRING &&
+        known->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3 &&
         !gp::internal::IsStructurallyValidUTF8(run->data(), static_cast<int>(run->size()))) {
         fault(runAt, "invalid UTF-8 in " + name);
     }

@@ -36,7 +36,8 @@ StructItem StructFormat::next() {
         case '>': littleEndian_ = false; continue;
         case '!': {
             const std::size_t a = readNumber(kNativeMaxAlign);
-            if (!isPowerOfTwo(a)) throw std::invalid_argument("struct: alignment " + std::to_string(a) + " is not a power of 2");
+            if (!isPowerOfTwo(a))
+                throw std::invalid_argument("struct: alignment " + std::to_string(a) + " is not a power of 2");
             maxAlign_ = a;
             continue;
         }
@@ -52,7 +53,8 @@ StructItem StructFormat::next() {
         case 'I': {
             item.size = readNumber(sizeof(int));
             if (item.size < 1 || item.size > kMaxIntSize) {
-                throw std::invalid_argument("struct: integral size " + std::to_string(item.size) + " out of limits [1,8]");
+                throw std::invalid_argument("struct: integral size " + std::to_string(item.size) +
+                                            " out of limits [1,8]");
             }
             break;
         }

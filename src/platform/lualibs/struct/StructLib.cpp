@@ -41,7 +41,9 @@ std::string_view stringArg(lua_State* L, int arg, const char* fn) {
 // The integer bits of a number, truncated toward zero and held to the 64-bit range.
 std::uint64_t integerBits(double n) {
     if (std::isnan(n)) return 0;
-    if (n < 0) return n <= -9223372036854775808.0 ? 0x8000000000000000ull : static_cast<std::uint64_t>(static_cast<std::int64_t>(n));
+    if (n < 0)
+        return n <= -9223372036854775808.0 ? 0x8000000000000000ull
+                                           : static_cast<std::uint64_t>(static_cast<std::int64_t>(n));
     return n >= 18446744073709551615.0 ? ~0ull : static_cast<std::uint64_t>(n);
 }
 
@@ -86,7 +88,8 @@ std::string pack(lua_State* L) {
         } else if (item.code == 'c') {
             const std::string_view s = stringArg(L, arg, "pack");
             const std::size_t size = item.size == 0 ? s.size() : item.size;
-            if (s.size() < size) throw LuaArgError("bad argument #" + std::to_string(arg) + " to 'pack' (string too short)");
+            if (s.size() < size)
+                throw LuaArgError("bad argument #" + std::to_string(arg) + " to 'pack' (string too short)");
             out.append(s.substr(0, size));
             ++arg;
         }
@@ -115,7 +118,8 @@ int unpack(lua_State* L) {
     StructFormat format(stringArg(L, 1, "unpack"));
     const std::string_view data = stringArg(L, 2, "unpack");
     const double init = lua_isnoneornil(L, 3) ? 1 : numberArg(L, 3, "unpack");
-    if (init < 1 || init > static_cast<double>(data.size()) + 1) throw LuaArgError("bad argument #3 to 'unpack' (offset out of bounds)");
+    if (init < 1 || init > static_cast<double>(data.size()) + 1)
+        throw LuaArgError("bad argument #3 to 'unpack' (offset out of bounds)");
     std::size_t pos = static_cast<std::size_t>(init) - 1;
     int results = 0;
     for (StructItem item = format.next(); item.code; item = format.next()) {
@@ -132,12 +136,14 @@ int unpack(lua_State* L) {
         std::size_t size = item.size;
         if (item.code == 'c' && size == 0) {
             // "c0" takes its length from the number unpacked just before it, which it replaces.
-            if (results == 0 || lua_type(L, -1) != LUA_TNUMBER) throw std::runtime_error("struct.unpack: format 'c0' needs a previous size");
+            if (results == 0 || lua_type(L, -1) != LUA_TNUMBER)
+                throw std::runtime_error("struct.unpack: format 'c0' needs a previous size");
             size = static_cast<std::size_t>(lua_tonumber(L, -1));
             lua_pop(L, 1);
             --results;
         }
-        if (pos > data.size() || data.size() - pos < size) throw std::runtime_error("struct.unpack: data string too short");
+        if (pos > data.size() || data.size() - pos < size)
+            throw std::runtime_error("struct.unpack: data string too short");
         const char* at = data.data() + pos;
         if (item.code == 'x') {
         } else if (item.code == 'c') {
@@ -162,7 +168,8 @@ int unpack(lua_State* L) {
             std::uint64_t v = 0;
             for (std::size_t i = 0; i < size; ++i) v |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
             if (isSigned(item.code) && size < 8 && (v >> (8 * size - 1)) & 1) v |= ~0ull << (8 * size);
-            lua_pushnumber(L, isSigned(item.code) ? static_cast<double>(static_cast<std::int64_t>(v)) : static_cast<double>(v));
+            lua_pushnumber(
+                L, isSigned(item.code) ? static_cast<double>(static_cast<std::int64_t>(v)) : static_cast<double>(v));
             ++results;
         }
         pos += size;

@@ -124,7 +124,8 @@ void Control::show(State state, bool instant) {
     switch (transition_) {
     case Transition::None: return;
     case Transition::Tint: {
-        const engine::Color colours[] = {colors_.normal, colors_.highlighted, colors_.pressed, colors_.selected, colors_.disabled};
+        const engine::Color colours[] = {colors_.normal, colors_.highlighted, colors_.pressed, colors_.selected,
+                                         colors_.disabled};
         const engine::Color to = times(colours[static_cast<int>(state)], colors_.multiplier);
         if (instant || colors_.fadeSeconds <= 0 || !target_) {
             fadeElapsed_ = fadeLength_ = 0;
@@ -140,8 +141,8 @@ void Control::show(State state, bool instant) {
     case Transition::Sprites: {
         auto* image = dynamic_cast<Image*>(target_.get());
         if (!image) return;
-        const std::shared_ptr<bundle::Sprite> sprites[] = {nullptr, sprites_.highlighted, sprites_.pressed, sprites_.selected,
-                                                           sprites_.disabled};
+        const std::shared_ptr<bundle::Sprite> sprites[] = {nullptr, sprites_.highlighted, sprites_.pressed,
+                                                           sprites_.selected, sprites_.disabled};
         image->setStateSprite(sprites[static_cast<int>(state)]);
         return;
     }

@@ -48,7 +48,8 @@ void ScrollTrack::showPosition() {
         lo.y = start;
         hi.y = start + thumbSize_;
     }
-    if (lo != t->anchorMin() || hi != t->anchorMax()) t->setPlacement(lo, hi, t->pivot(), t->anchoredPosition(), t->sizeDelta());
+    if (lo != t->anchorMin() || hi != t->anchorMax())
+        t->setPlacement(lo, hi, t->pivot(), t->anchoredPosition(), t->sizeDelta());
 }
 
 UiTransform* ScrollTrack::track() const {

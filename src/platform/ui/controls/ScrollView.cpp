@@ -76,14 +76,15 @@ void ScrollView::setVerticalTrack(ScrollTrack* track) {
 void ScrollView::follow(ScrollTrack* track) {
     if (!track) return;
     // The track may outlive the scroll view: the listener holds a handle, not the view.
-    track->changed().add(UiFloatAction([self = engine::Ref<ScrollView>(this), track = engine::Ref<ScrollTrack>(track)](float p) {
-        ScrollView* view = self.get();
-        if (!view) return;
-        Vector2 at = view->scrollPosition();
-        if (track.get() == view->horizontalTrack_.get()) at.x = p;
-        if (track.get() == view->verticalTrack_.get()) at.y = p;
-        view->setScrollPosition(at);
-    }));
+    track->changed().add(
+        UiFloatAction([self = engine::Ref<ScrollView>(this), track = engine::Ref<ScrollTrack>(track)](float p) {
+            ScrollView* view = self.get();
+            if (!view) return;
+            Vector2 at = view->scrollPosition();
+            if (track.get() == view->horizontalTrack_.get()) at.x = p;
+            if (track.get() == view->verticalTrack_.get()) at.y = p;
+            view->setScrollPosition(at);
+        }));
 }
 
 void ScrollView::setFlingKeep(float f) { flingKeep_ = std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.135f; }
@@ -139,7 +140,8 @@ void ScrollView::moveContent(Vector2 delta) {
     const engine::Vector3 from = v->transformPoint({0, 0, 0});
     const engine::Vector3 to = v->transformPoint({delta.x, delta.y, 0});
     engine::Vector3 d = to - from;
-    if (const engine::Transform* parent = c->parent()) d = parent->inverseTransformPoint(to) - parent->inverseTransformPoint(from);
+    if (const engine::Transform* parent = c->parent())
+        d = parent->inverseTransformPoint(to) - parent->inverseTransformPoint(from);
     c->setAnchoredPosition(c->anchoredPosition() + Vector2{d.x, d.y});
 }
 
@@ -303,7 +305,8 @@ void ScrollView::handleDragMove(const PointerEvent& e) {
         const float out = component(back, axis);
         if (out == 0 || !(axis == 0 ? scrollsX_ : scrollsY_)) continue;
         // Stop keeps the content inside; Spring shows a little of the stretch.
-        component(delta, axis) += edgeMode_ == EdgeMode::Stop ? out : out - rubberBand(out, axis == 0 ? view.width : view.height);
+        component(delta, axis) +=
+            edgeMode_ == EdgeMode::Stop ? out : out - rubberBand(out, axis == 0 ? view.width : view.height);
     }
     const Rect now = contentBounds();
     moveContent({dragBounds_.x + delta.x - now.x, dragBounds_.y + delta.y - now.y});

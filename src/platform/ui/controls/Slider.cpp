@@ -20,7 +20,8 @@ float Slider::clamped(float v) const {
     const float lo = std::min(minimum_, maximum_);
     const float hi = std::max(minimum_, maximum_);
     v = std::clamp(v, lo, hi);
-    if (integerOnly_) v = std::clamp(std::round(v), std::ceil(lo), std::floor(hi) < std::ceil(lo) ? std::ceil(lo) : std::floor(hi));
+    if (integerOnly_)
+        v = std::clamp(std::round(v), std::ceil(lo), std::floor(hi) < std::ceil(lo) ? std::ceil(lo) : std::floor(hi));
     return v;
 }
 
@@ -86,7 +87,8 @@ void Slider::showValue() {
             lo.y = from;
             hi.y = to;
         }
-        if (lo != r.anchorMin() || hi != r.anchorMax()) r.setPlacement(lo, hi, r.pivot(), r.anchoredPosition(), r.sizeDelta());
+        if (lo != r.anchorMin() || hi != r.anchorMax())
+            r.setPlacement(lo, hi, r.pivot(), r.anchoredPosition(), r.sizeDelta());
     };
     if (UiTransform* fill = fill_.get()) reversed_ ? place(*fill, at, 1) : place(*fill, 0, at);
     if (UiTransform* knob = knob_.get()) place(*knob, at, at);
@@ -123,7 +125,8 @@ void Slider::handlePress(const PointerEvent& e) {
     float at = 0;
     if (!trackFractionAt(e.position, at)) return;
     const UiTransform* k = knob_.get();
-    const bool onKnob = k && k->gameObject()->activeInTree() && ScreenMapping::rectContainsScreenPoint(*k, e.position, nullptr);
+    const bool onKnob =
+        k && k->gameObject()->activeInTree() && ScreenMapping::rectContainsScreenPoint(*k, e.position, nullptr);
     grip_ = onKnob ? at - std::clamp(fraction(), 0.0f, 1.0f) : 0;
     setFraction(at - grip_);
 }

@@ -16,7 +16,11 @@ namespace ui {
 // placement alone. The track is the knob's parent rectangle, else the fill's, else the slider's
 // own. A press on the track moves the value there; a press on the knob takes hold of it where it
 // was gripped. While selected, arrow keys step the value (Home and End: the ends).
-class Slider : public Control, public DragStartReceiver, public DragMoveReceiver, public DragEndReceiver, public KeyReceiver {
+class Slider : public Control,
+               public DragStartReceiver,
+               public DragMoveReceiver,
+               public DragEndReceiver,
+               public KeyReceiver {
 public:
     enum class Axis { Horizontal, Vertical };
 

@@ -43,7 +43,8 @@ void Toggle::showOnGraphic() {
 void Toggle::onCreate() {
     Control::onCreate();
     if (!onGraphicPath_.empty() && !onGraphic_) {
-        if (engine::Transform* t = transform()->find(onGraphicPath_)) setOnGraphic(t->gameObject()->getComponent<Drawable>());
+        if (engine::Transform* t = transform()->find(onGraphicPath_))
+            setOnGraphic(t->gameObject()->getComponent<Drawable>());
     }
     if (joinsAncestorGroup_ && !group_) {
         for (engine::Transform* t = transform()->parent(); t; t = t->parent()) {

@@ -33,7 +33,9 @@ void setAlignment(Text& t, const std::string& name) {
     t.setAlignment(*align);
 }
 
-std::string scalerModeOf(const CanvasScaler& s) { return s.mode() == CanvasScaler::Mode::Fixed ? "fixed" : "follow-screen"; }
+std::string scalerModeOf(const CanvasScaler& s) {
+    return s.mode() == CanvasScaler::Mode::Fixed ? "fixed" : "follow-screen";
+}
 
 void setScalerMode(CanvasScaler& s, const std::string& name) {
     if (name == "fixed") return s.setMode(CanvasScaler::Mode::Fixed);
@@ -57,7 +59,8 @@ void bindDrawables(Binder& binder) {
         .property("pointerTarget", &Drawable::pointerTarget, &Drawable::setPointerTarget);
 
     ClassBinder<Image>(binder, "Image", base<Drawable>())
-        .property("sprite", &Image::sprite, [](Image& i, lua::Kept<bundle::Sprite> s) { i.setSprite(std::move(s.object)); })
+        .property("sprite", &Image::sprite,
+                  [](Image& i, lua::Kept<bundle::Sprite> s) { i.setSprite(std::move(s.object)); })
         .property("keepAspect", &Image::keepAspect, &Image::setKeepAspect)
         .property(
             "drawKind", [](const Image& i) { return drawKinds.of(i.drawKind()); },

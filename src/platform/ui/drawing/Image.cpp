@@ -88,7 +88,8 @@ void Image::addDrawItems(const PlacedDrawable& placed, render::DrawList& out) co
     }
     const auto add = [&](const render::SpritePiece& piece, engine::Vector2 shift, engine::Color c) {
         const Rect moved{piece.rect.x + shift.x, piece.rect.y + shift.y, piece.rect.width, piece.rect.height};
-        const std::array<engine::Vector2, 4> uv{{{piece.u0, piece.v1}, {piece.u0, piece.v0}, {piece.u1, piece.v0}, {piece.u1, piece.v1}}};
+        const std::array<engine::Vector2, 4> uv{
+            {{piece.u0, piece.v1}, {piece.u0, piece.v0}, {piece.u1, piece.v0}, {piece.u1, piece.v1}}};
         out.items.emplace_back(
             QuadItem{gameObject(), shown, placed.toScreen(moved), uv, c, placed.clip, texture, blend_});
     };

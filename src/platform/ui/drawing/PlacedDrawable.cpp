@@ -4,7 +4,9 @@ namespace ui {
 
 namespace {
 
-bool inside(const engine::Rect& r, engine::Vector2 p) { return p.x >= r.x && p.x <= r.xMax() && p.y >= r.y && p.y <= r.yMax(); }
+bool inside(const engine::Rect& r, engine::Vector2 p) {
+    return p.x >= r.x && p.x <= r.xMax() && p.y >= r.y && p.y <= r.yMax();
+}
 
 float cross(engine::Vector2 a, engine::Vector2 b, engine::Vector2 p) {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);

@@ -162,7 +162,8 @@ void PointerRouter::press(Vector2 screen) {
     GameObject* under = pointer_.hit.object.get();
     GameObject* control = nearest<Control>(under);
     const auto controls = control ? control->getComponents<Control>() : std::vector<Control*>{};
-    select(std::any_of(controls.begin(), controls.end(), [](const Control* c) { return c->acceptsInput(); }) ? control : nullptr);
+    select(std::any_of(controls.begin(), controls.end(), [](const Control* c) { return c->acceptsInput(); }) ? control
+                                                                                                             : nullptr);
     pointer_.pressObject = nearest<PressReceiver>(under);
     pointer_.dragObject = nearest<DragReadyReceiver, DragStartReceiver, DragMoveReceiver, DragEndReceiver>(under);
     releaseObject_ = nearest<ReleaseReceiver>(under);
@@ -171,7 +172,8 @@ void PointerRouter::press(Vector2 screen) {
     pointer_.dragging = false;
     pointer_.clickable = clickObject_.get() != nullptr;
     send<PressReceiver>(engine_, pointer_.pressObject.get(), [&](PressReceiver& r) { r.handlePress(pointer_); });
-    send<DragReadyReceiver>(engine_, pointer_.dragObject.get(), [&](DragReadyReceiver& r) { r.handleDragReady(pointer_); });
+    send<DragReadyReceiver>(engine_, pointer_.dragObject.get(),
+                            [&](DragReadyReceiver& r) { r.handleDragReady(pointer_); });
 }
 
 void PointerRouter::move(Vector2 screen) {
@@ -182,10 +184,12 @@ void PointerRouter::move(Vector2 screen) {
         pointer_.dragObject = dragTakerFor(screen - pointer_.pressPosition);
         pointer_.dragging = true;
         pointer_.clickable = false;
-        send<DragStartReceiver>(engine_, pointer_.dragObject.get(), [&](DragStartReceiver& r) { r.handleDragStart(pointer_); });
+        send<DragStartReceiver>(engine_, pointer_.dragObject.get(),
+                                [&](DragStartReceiver& r) { r.handleDragStart(pointer_); });
     }
     if (pointer_.dragging) {
-        send<DragMoveReceiver>(engine_, pointer_.dragObject.get(), [&](DragMoveReceiver& r) { r.handleDragMove(pointer_); });
+        send<DragMoveReceiver>(engine_, pointer_.dragObject.get(),
+                               [&](DragMoveReceiver& r) { r.handleDragMove(pointer_); });
     }
 }
 
@@ -210,7 +214,8 @@ void PointerRouter::release(Vector2 screen) {
     }
     if (pointer_.dragging) {
         send<DropReceiver>(engine_, nearest<DropReceiver>(under), [&](DropReceiver& r) { r.handleDrop(pointer_); });
-        send<DragEndReceiver>(engine_, pointer_.dragObject.get(), [&](DragEndReceiver& r) { r.handleDragEnd(pointer_); });
+        send<DragEndReceiver>(engine_, pointer_.dragObject.get(),
+                              [&](DragEndReceiver& r) { r.handleDragEnd(pointer_); });
     }
     reset();
     hover(pointer_.hit);
@@ -241,7 +246,8 @@ void PointerRouter::wheel(Vector2 delta) {
     e.hit = hitTest(pointer_.position);
     e.delta = {};
     e.wheelDelta = delta;
-    send<WheelReceiver>(engine_, nearest<WheelReceiver>(e.hit.object.get()), [&](WheelReceiver& r) { r.handleWheel(e); });
+    send<WheelReceiver>(engine_, nearest<WheelReceiver>(e.hit.object.get()),
+                        [&](WheelReceiver& r) { r.handleWheel(e); });
 }
 
 void PointerRouter::reset() {

@@ -33,7 +33,8 @@ public:
                                 LayoutPass& pass) const = 0;
     // Sizes and places the children along one axis; the pass does x for the whole tree before y,
     // so that heights (wrapped text) follow widths.
-    virtual void arrange(const UiTransform& self, int axis, const std::vector<UiTransform*>& children, LayoutPass& pass) const = 0;
+    virtual void arrange(const UiTransform& self, int axis, const std::vector<UiTransform*>& children,
+                         LayoutPass& pass) const = 0;
 
 protected:
     ChildLayout() = default;
@@ -41,7 +42,9 @@ protected:
     void settingChanged();
     // The padding before and after the children along an axis (left and right; top and bottom).
     float paddingBefore(int axis) const { return static_cast<float>(axis == 0 ? padding_.left : padding_.top); }
-    float paddingTotal(int axis) const { return static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical()); }
+    float paddingTotal(int axis) const {
+        return static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
+    }
     // How far into the free room the children sit along an axis: 0 at the left or top, 1 at the
     // right or bottom.
     float alignmentShare(int axis) const;

@@ -30,16 +30,18 @@ void setChildAlignment(ChildLayout& l, const std::string& name) {
     l.setChildAlignment(*align);
 }
 
-const SettingNames<LineLayout::Axis> lineAxes{{{"horizontal", LineLayout::Axis::Horizontal}, {"vertical", LineLayout::Axis::Vertical}},
-                                       "a line layout's axis"};
+const SettingNames<LineLayout::Axis> lineAxes{
+    {{"horizontal", LineLayout::Axis::Horizontal}, {"vertical", LineLayout::Axis::Vertical}}, "a line layout's axis"};
 
-const SettingNames<LineLayout::ChildSizing> childSizings{
-    {{"keep", LineLayout::ChildSizing::Keep}, {"fit", LineLayout::ChildSizing::Fit}, {"fill", LineLayout::ChildSizing::Fill}},
-    "a line layout's child sizing"};
+const SettingNames<LineLayout::ChildSizing> childSizings{{{"keep", LineLayout::ChildSizing::Keep},
+                                                          {"fit", LineLayout::ChildSizing::Fit},
+                                                          {"fill", LineLayout::ChildSizing::Fill}},
+                                                         "a line layout's child sizing"};
 
-const SettingNames<FitToContent::Fit> fits{
-    {{"none", FitToContent::Fit::None}, {"minimum", FitToContent::Fit::Minimum}, {"preferred", FitToContent::Fit::Preferred}},
-    "a fit to content"};
+const SettingNames<FitToContent::Fit> fits{{{"none", FitToContent::Fit::None},
+                                            {"minimum", FitToContent::Fit::Minimum},
+                                            {"preferred", FitToContent::Fit::Preferred}},
+                                           "a fit to content"};
 
 void bindLayouts(Binder& binder) {
     ClassBinder<ChildLayout>(binder, "ChildLayout", base<UiComponent>())

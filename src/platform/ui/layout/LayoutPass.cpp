@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/ui/Toolkit.h"
+#include "platform/ui/Canvas.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/layout/ChildLayout.h"
 #include "platform/ui/layout/FitToContent.h"
@@ -106,6 +107,21 @@ void LayoutPass::sizeChanged(UiTransform& rect, Vector2 before) {
     }
 }
 
+void LayoutPass::placeLater(UiTransform& rect) {
+    if (LayoutPass* pass = passOf(rect)) {
+        pass->placements_.emplace_back(&rect);
+    } else {
+        rect.settle();
+    }
+}
+
+bool LayoutPass::canvasChangedLater(const UiTransform& rect) {
+    LayoutPass* pass = passOf(rect);
+    if (!pass) return false;
+    pass->changedTrees_.emplace_back(const_cast<UiTransform*>(&rect));
+    return true;
+}
+
 void LayoutPass::mark(UiTransform& element) {
     const auto invalidate = [](UiTransform& r) {
         r.layoutState_.measured[0] = r.layoutState_.measured[1] = false;
@@ -135,7 +151,8 @@ void LayoutPass::followSize(UiTransform& rect, Vector2 before) {
     const Vector2 now = rect.size();
     if (now.x != before.x) {
         rect.layoutState_.measured[1] = false;
-        for (UiTransform* p = parentRect(rect); p && layoutPart<ChildLayout>(*p); p = parentRect(*p)) p->layoutState_.measured[1] = false;
+        for (UiTransform* p = parentRect(rect); p && layoutPart<ChildLayout>(*p); p = parentRect(*p))
+            p->layoutState_.measured[1] = false;
     }
     if (!arranges(rect)) return;
     if (now.x != before.x) rect.layoutState_.needsArrange[0] = true;
@@ -146,10 +163,33 @@ void LayoutPass::followSize(UiTransform& rect, Vector2 before) {
 // ---- running ----
 
 void LayoutPass::run() {
-    if (running_ || roots_.empty()) return;
+    if (running_ || (roots_.empty() && placements_.empty() && changedTrees_.empty())) return;
     running_ = true;
+    settlePlacements();
     runQueued();
+    // The layouts placed rectangles too.
+    settlePlacements();
+    tellCanvases();
     running_ = false;
+}
+
+void LayoutPass::settlePlacements() {
+    // Placing one may ask for more (a child that follows its size): they join the list.
+    for (std::size_t i = 0; i < placements_.size(); ++i) {
+        if (UiTransform* rect = placements_[i].get()) rect->settle();
+    }
+    placements_.clear();
+}
+
+void LayoutPass::tellCanvases() {
+    const auto trees = std::move(changedTrees_);
+    changedTrees_.clear();
+    for (const auto& ref : trees) {
+        UiTransform* rect = ref.get();
+        if (!rect) continue;
+        rect->canvasChangePending_ = false;
+        if (Canvas* c = rect->canvas()) c->invalidate();
+    }
 }
 
 void LayoutPass::runQueued() {
@@ -293,7 +333,8 @@ void LayoutPass::placeAlong(UiTransform& child, int axis, float start, float siz
         delta.y = size;
         position.y = -(start + (1 - pivot.y) * size);
     }
-    if (low != child.anchorMin() || high != child.anchorMax() || position != child.anchoredPosition() || delta != child.sizeDelta()) {
+    if (low != child.anchorMin() || high != child.anchorMax() || position != child.anchoredPosition() ||
+        delta != child.sizeDelta()) {
         child.setPlacement(low, high, pivot, position, delta);
     }
 }

@@ -40,6 +40,11 @@ public:
     // What the rectangle asks for changed: its content, hints or layout, or its children.
     static void contentChanged(UiTransform& rect);
     static void sizeChanged(UiTransform& rect, engine::Vector2 before);
+    // The rectangle waits to be placed (its anchored position changed), or its canvas must learn
+    // that its tree changed: both at the next pass. canvasChangedLater is false for a rectangle
+    // outside any engine, whose canvas is told at once.
+    static void placeLater(UiTransform& rect);
+    static bool canvasChangedLater(const UiTransform& rect);
 
     // Lays out what changed; the frame's pass.
     void run();
@@ -70,10 +75,14 @@ private:
     void followSize(UiTransform& rect, engine::Vector2 before);
     void arrangeAxis(UiTransform& rect, int axis);
     void runQueued();
+    void settlePlacements();
+    void tellCanvases();
     LayoutSizes contentSizes(UiTransform& element, int axis);
 
     engine::Engine& engine_;
     std::vector<engine::Ref<UiTransform>> roots_;
+    std::vector<engine::Ref<UiTransform>> placements_;  // rectangles waiting to be placed
+    std::vector<engine::Ref<UiTransform>> changedTrees_; // rectangles whose canvas must be told
     std::size_t startHook_ = 0;
     std::size_t endHook_ = 0;
     std::size_t measured_ = 0;

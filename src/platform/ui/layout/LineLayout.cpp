@@ -37,7 +37,8 @@ LayoutSizes LineLayout::childSizes(UiTransform& child, int axis, LayoutPass& pas
     return s;
 }
 
-LayoutSizes LineLayout::measure(const UiTransform&, int axis, const std::vector<UiTransform*>& children, LayoutPass& pass) const {
+LayoutSizes LineLayout::measure(const UiTransform&, int axis, const std::vector<UiTransform*>& children,
+                                LayoutPass& pass) const {
     LayoutSizes total;
     const bool along = axis == mainAxis();
     for (UiTransform* child : children) {
@@ -58,7 +59,8 @@ LayoutSizes LineLayout::measure(const UiTransform&, int axis, const std::vector<
     return total;
 }
 
-void LineLayout::arrange(const UiTransform& self, int axis, const std::vector<UiTransform*>& children, LayoutPass& pass) const {
+void LineLayout::arrange(const UiTransform& self, int axis, const std::vector<UiTransform*>& children,
+                         LayoutPass& pass) const {
     const float room = (axis == 0 ? self.size().x : self.size().y) - paddingTotal(axis);
     const float share = alignmentShare(axis);
     const bool keep = sizing_[axis] == ChildSizing::Keep;
@@ -66,7 +68,9 @@ void LineLayout::arrange(const UiTransform& self, int axis, const std::vector<Ui
         for (UiTransform* child : children) {
             const LayoutSizes s = childSizes(*child, axis, pass);
             float size = s.preferred;
-            if (!keep) size = s.flexible > 0 ? std::max(room, s.minimum) : std::clamp(room, s.minimum, std::max(s.minimum, s.preferred));
+            if (!keep)
+                size = s.flexible > 0 ? std::max(room, s.minimum)
+                                      : std::clamp(room, s.minimum, std::max(s.minimum, s.preferred));
             LayoutPass::placeAlong(*child, axis, paddingBefore(axis) + (room - size) * share, size);
         }
         return;
@@ -85,11 +89,14 @@ void LineLayout::arrange(const UiTransform& self, int axis, const std::vector<Ui
     const float free = room - gaps;
     if (!keep) {
         // Short of room: between minimum and preferred; with room to spare: preferred and shares.
-        const float t = sum.preferred > sum.minimum ? std::clamp((free - sum.minimum) / (sum.preferred - sum.minimum), 0.0f, 1.0f) : 1;
+        const float t = sum.preferred > sum.minimum
+                            ? std::clamp((free - sum.minimum) / (sum.preferred - sum.minimum), 0.0f, 1.0f)
+                            : 1;
         const float extra = std::max(0.0f, free - sum.preferred);
         for (std::size_t i = 0; i < children.size(); ++i) {
             const LayoutSizes s = childSizes(*children[i], axis, pass);
-            sizes[i] = s.minimum + (s.preferred - s.minimum) * t + (sum.flexible > 0 ? extra * s.flexible / sum.flexible : 0);
+            sizes[i] =
+                s.minimum + (s.preferred - s.minimum) * t + (sum.flexible > 0 ? extra * s.flexible / sum.flexible : 0);
         }
     }
     float used = gaps;

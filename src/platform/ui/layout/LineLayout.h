@@ -28,7 +28,8 @@ public:
 
     LayoutSizes measure(const UiTransform& self, int axis, const std::vector<UiTransform*>& children,
                         LayoutPass& pass) const override;
-    void arrange(const UiTransform& self, int axis, const std::vector<UiTransform*>& children, LayoutPass& pass) const override;
+    void arrange(const UiTransform& self, int axis, const std::vector<UiTransform*>& children,
+                 LayoutPass& pass) const override;
 
 private:
     int mainAxis() const { return axis_ == Axis::Horizontal ? 0 : 1; }

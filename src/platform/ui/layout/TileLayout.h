@@ -27,7 +27,8 @@ public:
 
     LayoutSizes measure(const UiTransform& self, int axis, const std::vector<UiTransform*>& children,
                         LayoutPass& pass) const override;
-    void arrange(const UiTransform& self, int axis, const std::vector<UiTransform*>& children, LayoutPass& pass) const override;
+    void arrange(const UiTransform& self, int axis, const std::vector<UiTransform*>& children,
+                 LayoutPass& pass) const override;
 
 private:
     engine::Vector2 cellSize_{100, 100};

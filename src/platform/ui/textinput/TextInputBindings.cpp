@@ -38,13 +38,16 @@ void bindTextInput(Binder& binder) {
     ClassBinder<TextInput>(binder, "TextInput", base<Control>())
         .property("text", &TextInput::text, [](TextInput& t, std::string s) { t.setText(s); })
         .function("SetTextQuietly", [](TextInput& t, std::string s) { t.setTextQuietly(s); })
-        .property("contentKind", [](const TextInput& t) { return contentKinds.of(t.contentKind()); },
-                  [](TextInput& t, const std::string& name) { t.setContentKind(contentKinds.from(name)); })
+        .property(
+            "contentKind", [](const TextInput& t) { return contentKinds.of(t.contentKind()); },
+            [](TextInput& t, const std::string& name) { t.setContentKind(contentKinds.from(name)); })
         .property("multiLine", &TextInput::multiLine, &TextInput::setMultiLine)
         .property("maxLength", &TextInput::maxLength, &TextInput::setMaxLength)
         .property("editable", &TextInput::editable, &TextInput::setEditable)
         .property("maskCharacter", &maskOf, &setMask)
-        .property("validator", [](const TextInput& t) { return kinds::InputValidator(t.validator()); }, &TextInput::setValidator)
+        .property(
+            "validator", [](const TextInput& t) { return kinds::InputValidator(t.validator()); },
+            &TextInput::setValidator)
         .property("display", &TextInput::display, &TextInput::setDisplay)
         .property("hint", &TextInput::hint, &TextInput::setHint)
         .property("cursorWidth", &TextInput::cursorWidth, &TextInput::setCursorWidth)
@@ -65,11 +68,15 @@ void bindTextInput(Binder& binder) {
         .property("canUndo", &TextInput::canUndo)
         .property("canRedo", &TextInput::canRedo)
         .property("composition", &TextInput::composition)
-        .function("AddChangeListener", [](TextInput& t, LuaFunction f) { t.changed().add(scriptListener<Change, std::string>(f)); })
-        .function("RemoveChangeListener", [](TextInput& t, LuaFunction f) { t.changed().remove(scriptListener<Change, std::string>(f)); })
+        .function("AddChangeListener",
+                  [](TextInput& t, LuaFunction f) { t.changed().add(scriptListener<Change, std::string>(f)); })
+        .function("RemoveChangeListener",
+                  [](TextInput& t, LuaFunction f) { t.changed().remove(scriptListener<Change, std::string>(f)); })
         .function("ClearChangeListeners", [](TextInput& t) { t.changed().removeAll(); })
-        .function("AddEndEditListener", [](TextInput& t, LuaFunction f) { t.editEnded().add(scriptListener<Change, std::string>(f)); })
-        .function("RemoveEndEditListener", [](TextInput& t, LuaFunction f) { t.editEnded().remove(scriptListener<Change, std::string>(f)); })
+        .function("AddEndEditListener",
+                  [](TextInput& t, LuaFunction f) { t.editEnded().add(scriptListener<Change, std::string>(f)); })
+        .function("RemoveEndEditListener",
+                  [](TextInput& t, LuaFunction f) { t.editEnded().remove(scriptListener<Change, std::string>(f)); })
         .function("ClearEndEditListeners", [](TextInput& t) { t.editEnded().removeAll(); });
 }
 

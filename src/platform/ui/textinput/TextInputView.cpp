@@ -149,7 +149,8 @@ void TextInputView::chooseLines() {
 
 void TextInputView::placeShown() {
     shownUtf8_ = Utf8::encode(shownText_);
-    shownLines_ = TextLines::breakLines(shownText_, wrap_, [this](std::size_t b, std::size_t e) { return widthOf(shownText_, b, e); });
+    shownLines_ = TextLines::breakLines(shownText_, wrap_,
+                                        [this](std::size_t b, std::size_t e) { return widthOf(shownText_, b, e); });
     blockWidth_ = 0;
     for (const TextLine& l : shownLines_) blockWidth_ = std::max(blockWidth_, l.width);
     blockHeight_ = std::round(metrics_.height) + static_cast<float>(shownLines_.size() - 1) * step_;
@@ -167,7 +168,8 @@ std::size_t TextInputView::shownIndexOf(std::size_t index) const {
     // The map rises; a boundary named twice (a wrapped line's end and the next line's start) is
     // shown at the later place.
     const auto after = std::upper_bound(fullIndexOf_.begin(), fullIndexOf_.end(), index);
-    if (after != fullIndexOf_.begin() && *(after - 1) == index) return static_cast<std::size_t>(after - 1 - fullIndexOf_.begin());
+    if (after != fullIndexOf_.begin() && *(after - 1) == index)
+        return static_cast<std::size_t>(after - 1 - fullIndexOf_.begin());
     if (after == fullIndexOf_.end()) return fullIndexOf_.size() - 1;
     return static_cast<std::size_t>(after - fullIndexOf_.begin());
 }
@@ -203,7 +205,8 @@ std::vector<TextMark> TextInputView::marks(const Colors& colors, bool withCursor
     std::vector<TextMark> out;
     const float lineHeight = std::round(metrics_.height);
     // Boxes over [begin, end) of the displayed text, one per shown line it touches.
-    const auto boxes = [&](std::size_t begin, std::size_t end, float top, float height, engine::Color color, bool over) {
+    const auto boxes = [&](std::size_t begin, std::size_t end, float top, float height, engine::Color color,
+                           bool over) {
         if (begin >= end) return;
         const std::size_t from = shownIndexOf(begin);
         std::size_t to = shownIndexOf(end);

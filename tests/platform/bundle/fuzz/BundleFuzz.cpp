@@ -23,16 +23,19 @@ public:
 
 // One engine for the whole run: making one per input would measure the engine, not the bundle.
 struct FuzzWorld {
-    FuzzWorld() : engine(engine::EngineConfig{"/nonexistent/gc-fuzz/persistent", "/nonexistent/gc-fuzz/builtin", "/nonexistent/gc-fuzz/res"}) {
+    FuzzWorld()
+        : engine(engine::EngineConfig{"/nonexistent/gc-fuzz/persistent", "/nonexistent/gc-fuzz/builtin",
+                                      "/nonexistent/gc-fuzz/res"}) {
         engine::Log::setConsole(false);
         bundle::BundleRegistry::install(engine);
         for (const char* type : {"Image", "Text", "SoundSource"}) {
-            registry.addComponent(type, [](engine::GameObject& go, const nlohmann::json& settings, const bundle::AssetResolver& r) {
-                auto* w = go.addComponent<Widget>();
-                for (const auto& [key, value] : settings.items()) {
-                    if (bundle::AssetResolver::isReference(value)) w->asset = r.resolve(value);
-                }
-            });
+            registry.addComponent(
+                type, [](engine::GameObject& go, const nlohmann::json& settings, const bundle::AssetResolver& r) {
+                    auto* w = go.addComponent<Widget>();
+                    for (const auto& [key, value] : settings.items()) {
+                        if (bundle::AssetResolver::isReference(value)) w->asset = r.resolve(value);
+                    }
+                });
         }
         registry.addTransform("UiTransform", [](const nlohmann::json&, const bundle::AssetResolver&) {
             return std::make_unique<engine::Transform>();
@@ -46,7 +49,8 @@ struct FuzzWorld {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static FuzzWorld world;
-    auto bundle = bundle::AssetBundle::loadFromMemory(std::string(reinterpret_cast<const char*>(data), size), nullptr, "fuzz");
+    auto bundle =
+        bundle::AssetBundle::loadFromMemory(std::string(reinterpret_cast<const char*>(data), size), nullptr, "fuzz");
     if (!bundle) return 0;
     bundle::BundleRegistry::of(world.engine)->add(bundle);  // its templates find their own assets
     for (const auto& name : bundle->assetNames()) {

@@ -33,14 +33,16 @@ int main(int argc, char** argv) {
     write(dir, "atlas", atlas);
 
     bundle::BundleWriter window("fuzz");
-    window.add("Panel.template", R"({"name": "P", "layer": 5, "transform": {"type": "UiTransform", "position": [1, 2, 3]},
+    window.add("Panel.template",
+               R"({"name": "P", "layer": 5, "transform": {"type": "UiTransform", "position": [1, 2, 3]},
         "components": [{"type": "Image", "sprite": {"bundle": "fuzz", "asset": "icon_gold"}}],
         "children": [{"name": "C", "active": false, "components": [{"type": "Text", "text": "t"}]}]})");
     window.add("icon_gold.png", testmedia::png(2, 2));
     write(dir, "window", window);
 
     bundle::BundleWriter sound("fuzz");
-    sound.add("sound.template", R"({"name": "s", "components": [{"type": "SoundSource", "clip": {"asset": "click"}}]})");
+    sound.add("sound.template",
+              R"({"name": "s", "components": [{"type": "SoundSource", "clip": {"asset": "click"}}]})");
     sound.add("click.wav", testmedia::wav(1, 8000, 64));
     sound.add("bgm.ogg", testmedia::ogg(1, 8000, 800));
     write(dir, "sound", sound);

@@ -41,13 +41,14 @@ protected:
 
 TEST(PbOpenersTest, EveryModuleIsReachableThroughRequire) {
     PbLuaState lua;
-    EXPECT_EQ(lua.run("for _, name in ipairs { 'pb', 'pb.io', 'pb.conv', 'pb.buffer', 'pb.slice', 'pb.unsafe' } do\n"
-                      "  assert(type(require(name)) == 'table', name)\n"
-                      "  assert(package.loaded[name] == require(name), name)\n"
-                      "end\n"
-                      "assert(require('pb').encode and require('pb.conv').encode_sint32 and require('pb.unsafe').decode)\n"
-                      "assert(require('pb.buffer').new and require('pb.slice').new and require('pb.io').read)"),
-              "");
+    EXPECT_EQ(
+        lua.run("for _, name in ipairs { 'pb', 'pb.io', 'pb.conv', 'pb.buffer', 'pb.slice', 'pb.unsafe' } do\n"
+                "  assert(type(require(name)) == 'table', name)\n"
+                "  assert(package.loaded[name] == require(name), name)\n"
+                "end\n"
+                "assert(require('pb').encode and require('pb.conv').encode_sint32 and require('pb.unsafe').decode)\n"
+                "assert(require('pb.buffer').new and require('pb.slice').new and require('pb.io').read)"),
+        "");
 }
 
 TEST(PbOpenersTest, EachLuaStateHasItsOwnSchemas) {
@@ -116,7 +117,8 @@ TEST_F(PbLibTest, EncodeAppendsToAGivenBufferAndWritesFieldsInNumberOrder) {
 }
 
 TEST_F(PbLibTest, ExtensionsAreFieldsOfTheTypeTheyExtend) {
-    EXPECT_EQ(hex("pb.encode('legacy.Settings', { id = 'a', level = 3, tags = { 'x' } })"), "5A 01 61 A0 06 03 AA 06 01 78");
+    EXPECT_EQ(hex("pb.encode('legacy.Settings', { id = 'a', level = 3, tags = { 'x' } })"),
+              "5A 01 61 A0 06 03 AA 06 01 78");
     EXPECT_EQ(lua.run("local m = pb.decode('legacy.Settings', pb.fromhex('5A 01 61 A0 06 03 AA 06 01 78'))\n"
                       "assert(m.id == 'a' and m.level == 3 and m.tags[1] == 'x')"),
               "");
@@ -163,7 +165,8 @@ TEST_F(PbLibTest, Proto3MessagesDecodeWithDefaultsAndEmptyLists) {
 TEST_F(PbLibTest, EnumNumbersWithoutANameDecodeAsNumbers) {
     EXPECT_EQ(lua.run("local m = pb.decode('legacy.Settings', pb.fromhex('20 05 48 01 48 05'))\n"
                       "assert(m.mood == 5 and m.moods[1] == 'CALM' and m.moods[2] == 5)\n"
-                      "m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { f_enum = 77, r_enum = { 1, 'NEGATIVE' } }))\n"
+                      "m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { f_enum = 77, r_enum = { 1, "
+                      "'NEGATIVE' } }))\n"
                       "assert(m.f_enum == 77 and m.r_enum[1] == 'RED' and m.r_enum[2] == 'NEGATIVE')"),
               "");
 }
@@ -200,7 +203,8 @@ TEST_F(PbLibTest, DataMayBeAStringASliceOrABuffer) {
 
 TEST_F(PbLibTest, UnknownFieldsAreSkipped) {
     // Field 100 as varint, as bytes, as fixed32 and as a group, then id = 5.
-    EXPECT_EQ(lua.run("local m = pb.decode('kinds.Item', pb.fromhex('A0 06 01 A2 06 02 41 42 A5 06 01 02 03 04 A3 06 08 01 A4 06 08 05'))\n"
+    EXPECT_EQ(lua.run("local m = pb.decode('kinds.Item', pb.fromhex('A0 06 01 A2 06 02 41 42 A5 06 01 02 03 04 A3 06 "
+                      "08 01 A4 06 08 05'))\n"
                       "assert(m.id == 5 and m.name == '')"),
               "");
 }
@@ -209,9 +213,11 @@ TEST_F(PbLibTest, UnknownFieldsAreSkipped) {
 
 TEST_F(PbLibTest, WrongValuesAreArgumentErrorsNamingTheField) {
     const Case cases[] = {
-        {"pb.encode('kinds.AllKinds', { f_int32 = 'x' })", "bad argument #2 to 'encode' (number expected for field 'f_int32', got string)"},
+        {"pb.encode('kinds.AllKinds', { f_int32 = 'x' })",
+         "bad argument #2 to 'encode' (number expected for field 'f_int32', got string)"},
         {"pb.encode('kinds.AllKinds', { f_int32 = {} })", "number expected for field 'f_int32', got table"},
-        {"pb.encode('kinds.AllKinds', { f_int64 = require('ffi').new('int[1]') })", "number expected for field 'f_int64', got cdata"},
+        {"pb.encode('kinds.AllKinds', { f_int64 = require('ffi').new('int[1]') })",
+         "number expected for field 'f_int64', got cdata"},
         {"pb.encode('kinds.AllKinds', { f_double = 'x' })", "number expected for field 'f_double', got string"},
         {"pb.encode('kinds.AllKinds', { f_string = 5 })", "string expected for field 'f_string', got number"},
         {"pb.encode('kinds.AllKinds', { f_enum = 'BLUE' })", "can not encode unknown enum 'BLUE' at field 'f_enum'"},
@@ -221,7 +227,8 @@ TEST_F(PbLibTest, WrongValuesAreArgumentErrorsNamingTheField) {
          "number/string expected at enum field 'r_enum', got table"},
         {"pb.encode('kinds.AllKinds', { f_item = 3 })", "table expected at field 'f_item', got number"},
         {"pb.encode('kinds.AllKinds', { packed_int32 = 1 })", "table expected at field 'packed_int32', got number"},
-        {"pb.encode('kinds.AllKinds', { f_item = { children = { {}, { name = false } } } })", "string expected for field 'name', got boolean"},
+        {"pb.encode('kinds.AllKinds', { f_item = { children = { {}, { name = false } } } })",
+         "string expected for field 'name', got boolean"},
         {"pb.encode('kinds.AllKinds', { m_string_int = { [1] = 1 } })", "string expected for field 'key', got number"},
         {"pb.encode('kinds.Nope', {})", "bad argument #1 to 'encode' (type 'kinds.Nope' does not exists)"},
         {"pb.encode('kinds.Item', 'x')", "bad argument #2 to 'encode' (table expected, got string)"},

@@ -52,7 +52,8 @@ TEST_F(PbOptionsTest, IntegerAndEnumOptions) {
          "assert(pb.encode('kinds.AllKinds', m) == bytes)"},
         {"int64_as_hexstring",
          "pb.option 'int64_as_hexstring'\n"
-         "local m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { f_int64 = '#9007199254740993', f_sint64 = -2^40 }))\n"
+         "local m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { f_int64 = '#9007199254740993', f_sint64 "
+         "= -2^40 }))\n"
          "assert(m.f_int64 == '#0x20000000000001' and m.f_sint64 == '#-0x10000000000', m.f_sint64)\n"
          "local bytes = pb.fromhex('80 01 FF FF FF FF FF FF FF FF FF 01')\n"
          "m = pb.decode('kinds.AllKinds', bytes)\n"
@@ -68,7 +69,8 @@ TEST_F(PbOptionsTest, IntegerAndEnumOptions) {
          "assert(type(m.f_int32) == 'number')"},
         {"enum_as_value, also in defaults",
          "pb.option 'enum_as_value'\n"
-         "local m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { f_enum = 'GREEN', r_enum = { 'RED' } }))\n"
+         "local m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { f_enum = 'GREEN', r_enum = { 'RED' } "
+         "}))\n"
          "assert(m.f_enum == 2 and m.r_enum[1] == 1 and pb.decode('kinds.AllKinds', '').f_enum == 0)\n"
          "pb.option 'enum_as_name'\n"
          "assert(pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', m)).f_enum == 'GREEN')"},
@@ -85,7 +87,8 @@ TEST_F(PbOptionsTest, IntegerAndEnumOptions) {
          "fails({ f_int64 = 2^63 }, 'value out of range for int64')\n"
          "fails({ f_int64 = '#0x8000000000000000' }, 'value out of range for int64')\n"
          "fails({ f_enum = 2^31 }, 'value out of range for enum')\n"
-         "assert(#pb.encode('kinds.AllKinds', { f_uint64 = 18446744073709551615ULL, f_int64 = '-9223372036854775808' }) == 22)\n"
+         "assert(#pb.encode('kinds.AllKinds', { f_uint64 = 18446744073709551615ULL, f_int64 = '-9223372036854775808' "
+         "}) == 22)\n"
          "pb.option 'no_check_ranges'\n"
          "assert(pb.encode('kinds.AllKinds', { f_int32 = 2^31 }))"},
         {"an unknown option is an error",
@@ -178,7 +181,8 @@ TEST_F(PbOptionsTest, DefaultValueOptions) {
          "assert(pb.defaults('legacy.Settings').volume == 7)"},
         {"*array and *map metatables for decoded lists and maps",
          "local arrays, maps = pb.defaults('*array'), pb.defaults('*map')\n"
-         "local m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { r_string = { 'a' }, m_string_int = { a = 1 } }))\n"
+         "local m = pb.decode('kinds.AllKinds', pb.encode('kinds.AllKinds', { r_string = { 'a' }, m_string_int = { a = "
+         "1 } }))\n"
          "assert(getmetatable(m.r_string) == arrays and getmetatable(m.m_string_int) == maps)\n"
          "assert(getmetatable(m.packed_int32) == arrays, 'the empty default lists too')\n"
          "pb.defaults('*array', nil)\n"
@@ -209,13 +213,15 @@ TEST_F(PbOptionsTest, HooksAndStates) {
         {"a hook may clear and load schemas while a decode or encode is running",
          "local f = assert(io.open(DATA .. '/allkinds.proto')); local text = f:read('*a'); f:close()\n"
          "local function reload(v) pb.clear(); assert(pb.loadproto(text, 'allkinds.proto')); return v end\n"
-         "local bytes = pb.encode('kinds.AllKinds', { r_item = { { id = 1 }, { id = 2, name = 'two' } }, f_int32 = 3 })\n"
+         "local bytes = pb.encode('kinds.AllKinds', { r_item = { { id = 1 }, { id = 2, name = 'two' } }, f_int32 = 3 "
+         "})\n"
          "pb.option 'enable_hooks'; pb.option 'enable_enchooks'\n"
          "pb.hook('kinds.Item', reload)\n"
          "local m = pb.decode('kinds.AllKinds', bytes)\n"
          "assert(m.r_item[2].name == 'two' and m.f_int32 == 3)\n"
          "pb.encode_hook('kinds.Item', reload)\n"
-         "assert(pb.encode('kinds.AllKinds', { r_item = { { id = 1 }, { id = 2, name = 'two' } }, f_int32 = 3 }) == bytes)"},
+         "assert(pb.encode('kinds.AllKinds', { r_item = { { id = 1 }, { id = 2, name = 'two' } }, f_int32 = 3 }) == "
+         "bytes)"},
         {"an error in a hook reaches the caller as it was raised",
          "pb.option 'enable_hooks'\n"
          "pb.hook('kinds.Item', function() error({ code = 7 }) end)\n"
@@ -226,7 +232,8 @@ TEST_F(PbOptionsTest, HooksAndStates) {
          "pb.encode_hook('kinds.Color', function(v) return v == 'red' and 'RED' or nil end)\n"
          "pb.option 'enable_enchooks'\n"
          "local got = pb.encode('kinds.AllKinds', { f_item = 3, r_item = { 4, { id = 5 } }, f_enum = 'red' })\n"
-         "local want = pb.encode('kinds.AllKinds', { f_item = { id = 3 }, r_item = { { id = 4 }, { id = 5 } }, f_enum = 'RED' })\n"
+         "local want = pb.encode('kinds.AllKinds', { f_item = { id = 3 }, r_item = { { id = 4 }, { id = 5 } }, f_enum "
+         "= 'RED' })\n"
          "assert(got == want)"},
         {"a hook for an unknown type, or a hook that is no function, is an error",
          "local ok, err = pcall(pb.hook, 'kinds.Nope', print)\n"

@@ -42,7 +42,8 @@ void expectAll(const Case* begin, const Case* end) {
 TEST(PbSchemaTest, LoadingAsLuaProtobufLoads) {
     const Case cases[] = {
         {"load gives true and the offset after the data",
-         "local bytes = set({ name = 'a.proto', package = 'a', message_type = { message('M', field('x', 1, 'TYPE_INT32')) } })\n"
+         "local bytes = set({ name = 'a.proto', package = 'a', message_type = { message('M', field('x', 1, "
+         "'TYPE_INT32')) } })\n"
          "local ok, pos, extra = pb.load(bytes)\n"
          "assert(ok == true and pos == #bytes + 1 and extra == nil)\n"
          "assert(pb.decode('a.M', '\\8\\5').x == 5)"},
@@ -59,7 +60,8 @@ TEST(PbSchemaTest, LoadingAsLuaProtobufLoads) {
          "assert(pb.decode('p.A', '\\10\\2\\8\\1').b.x == 1)"},
         {"a field naming a type without saying which kind it is takes the loaded type's kind",
          "load({ package = 'p', message_type = { message('A', field('e', 1, '.p.E')) } })\n"
-         "load({ package = 'p', enum_type = { { name = 'E', value = { { name = 'ZERO', number = 0 }, { name = 'ONE', number = 1 } } } } })\n"
+         "load({ package = 'p', enum_type = { { name = 'E', value = { { name = 'ZERO', number = 0 }, { name = 'ONE', "
+         "number = 1 } } } } })\n"
          "assert(pb.tohex(pb.encode('p.A', { e = 'ONE' })) == '08 01' and pb.decode('p.A', '\\8\\1').e == 'ONE')"},
         {"files under the same name, or none, each add their types",
          "load({ name = 'same.proto', message_type = { message('C', field('a', 1, 'TYPE_INT32')) } })\n"
@@ -71,20 +73,26 @@ TEST(PbSchemaTest, LoadingAsLuaProtobufLoads) {
          "load({ name = 'v2.proto', message_type = { message('V', field('a', 1, 'TYPE_STRING')) } })\n"
          "assert(select(3, pb.field('V', 'a')) == 'string' and pb.type('W'))"},
         {"imports that are not loaded are tolerated",
-         "load({ name = 'i.proto', dependency = { 'missing.proto' }, message_type = { message('I', field('a', 1, 'TYPE_INT32')) } })\n"
+         "load({ name = 'i.proto', dependency = { 'missing.proto' }, message_type = { message('I', field('a', 1, "
+         "'TYPE_INT32')) } })\n"
          "assert(pb.decode('I', '\\8\\2').a == 2)"},
         {"a default text that does not fit its field is ignored",
-         "load({ name = 'd.proto', message_type = { message('D', field('n', 1, 'TYPE_INT32', { default_value = 'abc' }),\n"
-         "                                                       field('m', 2, 'TYPE_INT32', { default_value = '12' })) } })\n"
+         "load({ name = 'd.proto', message_type = { message('D', field('n', 1, 'TYPE_INT32', { default_value = 'abc' "
+         "}),\n"
+         "                                                       field('m', 2, 'TYPE_INT32', { default_value = '12' "
+         "})) } })\n"
          "local d = pb.defaults('D')\n"
          "assert(d.n == nil and d.m == 12)\n"
          "assert(select(4, pb.field('D', 'n')) == 'abc')"},
         {"proto3 files with extension ranges load",
-         "load({ name = 'r.proto', syntax = 'proto3', message_type = { { name = 'R', field = { field('a', 1, 'TYPE_INT32') },\n"
-         "                                                           extension_range = { { start = 100, ['end'] = 200 } } } } })\n"
+         "load({ name = 'r.proto', syntax = 'proto3', message_type = { { name = 'R', field = { field('a', 1, "
+         "'TYPE_INT32') },\n"
+         "                                                           extension_range = { { start = 100, ['end'] = 200 "
+         "} } } } })\n"
          "assert(pb.decode('R', '').a == 0)"},
         {"extensions load, also before the type they extend",
-         "load({ name = 'x.proto', package = 'x', extension = { field('later', 5, 'TYPE_INT32', { extendee = '.x.Base' }) } })\n"
+         "load({ name = 'x.proto', package = 'x', extension = { field('later', 5, 'TYPE_INT32', { extendee = '.x.Base' "
+         "}) } })\n"
          "load({ name = 'b.proto', package = 'x', message_type = { message('Base', field('a', 1, 'TYPE_INT32')) } })\n"
          "assert(pb.tohex(pb.encode('x.Base', { a = 1, later = 2 })) == '08 01 28 02')"},
         {"loadproto reports parse errors and keeps the old types; unknown types wait to be loaded",
@@ -139,7 +147,8 @@ TEST(PbSchemaTest, LoadingAsLuaProtobufLoads) {
 TEST(PbSchemaTest, ClearAndReflection) {
     const Case cases[] = {
         {"clear(type, field) removes one field",
-         "load({ name = 'c.proto', message_type = { message('C', field('a', 1, 'TYPE_INT32'), field('b', 2, 'TYPE_INT32')) } })\n"
+         "load({ name = 'c.proto', message_type = { message('C', field('a', 1, 'TYPE_INT32'), field('b', 2, "
+         "'TYPE_INT32')) } })\n"
          "pb.clear('C', 'b')\n"
          "assert(pb.type('C') and select('#', pb.field('C', 'b')) == 0)\n"
          "assert(pb.tohex(pb.encode('C', { a = 1, b = 2 })) == '08 01' and pb.decode('C', '\\16\\2').b == nil)"},
@@ -155,7 +164,8 @@ TEST(PbSchemaTest, ClearAndReflection) {
          "assert(pb.type('google.protobuf.FileDescriptorSet') == nil and pb.types()() == nil)"},
         {"type and types: full name, basename and kind",
          "load({ name = 't.proto', package = 't', message_type = { { name = 'M', nested_type = {\n"
-         "  { name = 'EEntry', options = { map_entry = true }, field = { field('key', 1, 'TYPE_STRING'), field('value', 2, 'TYPE_INT32') } } } } },\n"
+         "  { name = 'EEntry', options = { map_entry = true }, field = { field('key', 1, 'TYPE_STRING'), "
+         "field('value', 2, 'TYPE_INT32') } } } } },\n"
          "  enum_type = { { name = 'Color', value = { { name = 'RED', number = 0 } } } } })\n"
          "local name, basename, kind = pb.type('t.M')\n"
          "assert(name == '.t.M' and basename == 'M' and kind == 'message')\n"
@@ -184,8 +194,10 @@ TEST(PbSchemaTest, ClearAndReflection) {
          "  int64 big = 4; repeated int32 packed = 5; repeated int32 plain = 6 [packed = false]; M self = 7;\n"
          "  oneof choice { string a = 8; int32 b = 9; } }]], 'f.proto'))\n"
          "local v = { pb.field('f.M', 'big') }\n"
-         "assert(select('#', pb.field('f.M', 'big')) == 5 and v[1] == 'big' and v[2] == 4 and v[3] == 'int64' and v[4] == nil and v[5] == 'optional')\n"
-         "assert(select(5, pb.field('f.M', 'packed')) == 'packed' and select(5, pb.field('f.M', 'plain')) == 'repeated')\n"
+         "assert(select('#', pb.field('f.M', 'big')) == 5 and v[1] == 'big' and v[2] == 4 and v[3] == 'int64' and v[4] "
+         "== nil and v[5] == 'optional')\n"
+         "assert(select(5, pb.field('f.M', 'packed')) == 'packed' and select(5, pb.field('f.M', 'plain')) == "
+         "'repeated')\n"
          "assert(select(3, pb.field('f.M', 'self')) == '.f.M' and pb.field('f.M', 9) == 'b')\n"
          "local name, number, t, default, label, oneof, index = pb.field('f.M', 'b')\n"
          "assert(select('#', pb.field('f.M', 'b')) == 7 and oneof == 'choice' and index == 0)\n"
@@ -195,9 +207,11 @@ TEST(PbSchemaTest, ClearAndReflection) {
          "assert(count == 6)\n"
          "for _ in pb.fields('f.Nope') do error('an unknown type has no fields') end"},
         {"enum by name and by number",
-         "load({ name = 'e.proto', enum_type = { { name = 'E', value = { { name = 'A', number = 1 }, { name = 'NEG', number = -3 } } } } })\n"
+         "load({ name = 'e.proto', enum_type = { { name = 'E', value = { { name = 'A', number = 1 }, { name = 'NEG', "
+         "number = -3 } } } } })\n"
          "assert(pb.enum('E', 'NEG') == -3 and pb.enum('.E', 1) == 'A')\n"
-         "assert(select('#', pb.enum('E', 'NOPE')) == 0 and select('#', pb.enum('E', 9)) == 0 and select('#', pb.enum('Nope', 1)) == 0)\n"
+         "assert(select('#', pb.enum('E', 'NOPE')) == 0 and select('#', pb.enum('E', 9)) == 0 and select('#', "
+         "pb.enum('Nope', 1)) == 0)\n"
          "assert(pb.enum('E', '#1') == 'A' and pb.enum('E', '-3') == 'NEG' and pb.enum('E', '#0x1') == 'A' and "
          "pb.enum('E', 1LL) == 'A')\n"
          "assert(select('#', pb.enum('E', '#4294967297')) == 0 and pb.field('E', '#1') == 'A')\n"
@@ -217,10 +231,12 @@ TEST(PbSchemaTest, ClearAndReflection) {
          "for _, other in ipairs { 'c', 'd', 'q', '@', '', 'int', 'Int32' } do assert(pb.typefmt(other) == '!', "
          "other) end"},
         {"typefmt maps types and pack letters both ways",
-         "load({ name = 'k.proto', message_type = { message('KM') }, enum_type = { { name = 'KE', value = { { name = 'Z', number = 0 } } } } })\n"
+         "load({ name = 'k.proto', message_type = { message('KM') }, enum_type = { { name = 'KE', value = { { name = "
+         "'Z', number = 0 } } } } })\n"
          "assert(pb.typefmt('int32') == 'i' and pb.typefmt('i') == 'int32' and pb.typefmt('string') == 't')\n"
          "assert(pb.typefmt('sint64') == 'J' and pb.typefmt('bytes') == 's' and pb.typefmt('x') == 'fixed32')\n"
-         "assert(pb.typefmt('KM') == 'S' and pb.typefmt('KE') == 'v' and pb.typefmt('z') == '!' and pb.typefmt('Nope') == '!')"},
+         "assert(pb.typefmt('KM') == 'S' and pb.typefmt('KE') == 'v' and pb.typefmt('z') == '!' and pb.typefmt('Nope') "
+         "== '!')"},
     };
     expectAll(std::begin(cases), std::end(cases));
 }

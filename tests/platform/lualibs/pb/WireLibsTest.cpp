@@ -78,70 +78,75 @@ TEST_F(WireLibsTest, PackWritesEachLetterAsTheWireFormatSays) {
 }
 
 TEST_F(WireLibsTest, BuffersAreCallableAndTheirFunctionsAreMethodsToo) {
-    EXPECT_EQ(lua.run("local b = buffer('\\1', '\\2')\n"
-                      "assert(#b == 2 and b:result() == '\\1\\2' and buffer.result(b, 2) == '\\2' and b:result(-1) == '\\2')\n"
-                      "assert(b:pack('v', 3) == b and b:tohex() == '01 02 03' and b:tohex(2, 2) == '02')\n"
-                      "assert(b:reset('x', buffer('y')) == b and b:result() == 'xy', 'reset uses its arguments')\n"
-                      "b:delete()\n"
-                      "assert(#b == 0 and tostring(b):find('pb.Buffer: ', 1, true))\n"
-                      "assert(not pcall(b.pack, b, 'vvv', 1, 2, {}))\n"
-                      "assert(#b == 0, 'a failed pack leaves the buffer as it was')\n"
-                      "assert(buffer.tohex('ab') == '61 62' and buffer.tohex('abc', 2) == '62 63' and "
-                      "buffer.tohex('abc', -1) == '63')\n"
-                      "assert(slice.tohex('ab') == '61 62' and buffer.tohex(slice('xyz', 2)) == '79 7A')\n"
-                      "assert(b:reset('\\1\\2\\3') == b and buffer.tohex(b, 2, 2) == '02' and pb.tohex('\\255') == "
-                      "'FF')"),
-              "");
+    EXPECT_EQ(
+        lua.run(
+            "local b = buffer('\\1', '\\2')\n"
+            "assert(#b == 2 and b:result() == '\\1\\2' and buffer.result(b, 2) == '\\2' and b:result(-1) == '\\2')\n"
+            "assert(b:pack('v', 3) == b and b:tohex() == '01 02 03' and b:tohex(2, 2) == '02')\n"
+            "assert(b:reset('x', buffer('y')) == b and b:result() == 'xy', 'reset uses its arguments')\n"
+            "b:delete()\n"
+            "assert(#b == 0 and tostring(b):find('pb.Buffer: ', 1, true))\n"
+            "assert(not pcall(b.pack, b, 'vvv', 1, 2, {}))\n"
+            "assert(#b == 0, 'a failed pack leaves the buffer as it was')\n"
+            "assert(buffer.tohex('ab') == '61 62' and buffer.tohex('abc', 2) == '62 63' and "
+            "buffer.tohex('abc', -1) == '63')\n"
+            "assert(slice.tohex('ab') == '61 62' and buffer.tohex(slice('xyz', 2)) == '79 7A')\n"
+            "assert(b:reset('\\1\\2\\3') == b and buffer.tohex(b, 2, 2) == '02' and pb.tohex('\\255') == "
+            "'FF')"),
+        "");
 }
 
 TEST_F(WireLibsTest, UnpackReadsBackWhatPackWrote) {
-    EXPECT_EQ(lua.run("local b = buffer.new()\n"
-                      "b:pack('v i j u I J U d x y q X Y b f F s c', 300, -5, -6, 7, -8, -9, 10, 11, 12, -13,\n"
-                      "       14, 15, -16, true, 0.5, -0.25, 'str', 'raw')\n"
-                      "local s = slice(b:result())\n"
-                      "local v = { s:unpack('v i j u I J U d x y q X Y b f F s c', 3) }\n"
-                      "local want = { 300, -5, -6, 7, -8, -9, 10, 11, 12, -13, 14, 15, -16, true, 0.5, -0.25, 'str', 'raw' }\n"
-                      "for i = 1, #want do assert(v[i] == want[i], 'value ' .. i .. ': ' .. tostring(v[i])) end\n"
-                      "assert(#s == 0 and s:unpack('v') == nil)\n"
-                      "local wide = buffer.pack('v I J U q X Y', '#18446744073709551615', '#-9007199254740993',\n"
-                      "                         '#9007199254740993', 2^63, '#0x8000000000000001', -1, "
-                      "'#-9223372036854775807')\n"
-                      "local got = { slice.unpack(wide, 'v I J U q X Y') }\n"
-                      "local exact = { '#18446744073709551615', '#-9007199254740993', '#9007199254740993', 2^63,\n"
-                      "                '#9223372036854775809', '#18446744073709551615', '#-9223372036854775807' }\n"
-                      "for i = 1, #exact do assert(got[i] == exact[i], 'wide value ' .. i .. ': ' .. "
-                      "tostring(got[i])) end\n"
-                      "assert(buffer.pack('v I J U q X Y', unpack(got)) == wide, 'they pack back to the same bytes')\n"
-                      "local a, b2, c = slice.unpack('\\1\\2', 'vvv')\n"
-                      "assert(a == 1 and b2 == 2 and c == nil and select('#', slice.unpack('\\1', 'vvv')) == 2)\n"
-                      "pb.option 'int64_as_cdata'\n"
-                      "assert(slice.unpack('\\1', 'I') == 1LL)"),
-              "");
+    EXPECT_EQ(
+        lua.run(
+            "local b = buffer.new()\n"
+            "b:pack('v i j u I J U d x y q X Y b f F s c', 300, -5, -6, 7, -8, -9, 10, 11, 12, -13,\n"
+            "       14, 15, -16, true, 0.5, -0.25, 'str', 'raw')\n"
+            "local s = slice(b:result())\n"
+            "local v = { s:unpack('v i j u I J U d x y q X Y b f F s c', 3) }\n"
+            "local want = { 300, -5, -6, 7, -8, -9, 10, 11, 12, -13, 14, 15, -16, true, 0.5, -0.25, 'str', 'raw' }\n"
+            "for i = 1, #want do assert(v[i] == want[i], 'value ' .. i .. ': ' .. tostring(v[i])) end\n"
+            "assert(#s == 0 and s:unpack('v') == nil)\n"
+            "local wide = buffer.pack('v I J U q X Y', '#18446744073709551615', '#-9007199254740993',\n"
+            "                         '#9007199254740993', 2^63, '#0x8000000000000001', -1, "
+            "'#-9223372036854775807')\n"
+            "local got = { slice.unpack(wide, 'v I J U q X Y') }\n"
+            "local exact = { '#18446744073709551615', '#-9007199254740993', '#9007199254740993', 2^63,\n"
+            "                '#9223372036854775809', '#18446744073709551615', '#-9223372036854775807' }\n"
+            "for i = 1, #exact do assert(got[i] == exact[i], 'wide value ' .. i .. ': ' .. "
+            "tostring(got[i])) end\n"
+            "assert(buffer.pack('v I J U q X Y', unpack(got)) == wide, 'they pack back to the same bytes')\n"
+            "local a, b2, c = slice.unpack('\\1\\2', 'vvv')\n"
+            "assert(a == 1 and b2 == 2 and c == nil and select('#', slice.unpack('\\1', 'vvv')) == 2)\n"
+            "pb.option 'int64_as_cdata'\n"
+            "assert(slice.unpack('\\1', 'I') == 1LL)"),
+        "");
 }
 
 TEST_F(WireLibsTest, SliceViewsCountLevelsFromOne) {
-    EXPECT_EQ(lua.run("local s = slice.new(pb.fromhex('0A 03 08 96 01 10 05'))\n"
-                      "assert(s:level() == 1 and s:unpack('@') == 1)\n"
-                      "assert(s:unpack('v') == 10)\n"
-                      "assert(s:enter() == s and s:level() == 2 and #s == 3)\n"
-                      "assert(s:unpack('@') == 1, 'positions count from the view')\n"
-                      "local t, v = s:unpack('vv'); assert(t == 8 and v == 150)\n"
-                      "assert(s:unpack('v') == nil, 'the view ends here')\n"
-                      "local pos, start, stop = s:level(1)\n"
-                      "assert(pos == 6 and start == 1 and stop == 7)\n"
-                      "local same, level = s:leave()\n"
-                      "assert(same == s and level == 1)\n"
-                      "assert(select(2, s:unpack('vv')) == 5)\n"
-                      "assert(s:unpack('*v', 1) == 10 and s:unpack('+@', 3) == 5 and s:unpack('*@', 99) == 8)\n"
-                      "s:unpack('*', 1)\n"
-                      "s:enter(3, 4)\n"
-                      "assert(s:level() == 2 and s:result() == '\\8\\150')\n"
-                      "s:leave()\n"
-                      "assert(s:unpack('@') == 1, 'leaving a range resumes where reading was')\n"
-                      "local part = slice('xx\\8\\1yy', 3, 4); assert(#part == 2 and select(2, part:unpack('vv')) == 1)\n"
-                      "assert(part:reset('\\5') == part and part:unpack('v') == 5)\n"
-                      "part:delete(); assert(#part == 0 and tostring(part):find('pb.Slice: ', 1, true))"),
-              "");
+    EXPECT_EQ(
+        lua.run("local s = slice.new(pb.fromhex('0A 03 08 96 01 10 05'))\n"
+                "assert(s:level() == 1 and s:unpack('@') == 1)\n"
+                "assert(s:unpack('v') == 10)\n"
+                "assert(s:enter() == s and s:level() == 2 and #s == 3)\n"
+                "assert(s:unpack('@') == 1, 'positions count from the view')\n"
+                "local t, v = s:unpack('vv'); assert(t == 8 and v == 150)\n"
+                "assert(s:unpack('v') == nil, 'the view ends here')\n"
+                "local pos, start, stop = s:level(1)\n"
+                "assert(pos == 6 and start == 1 and stop == 7)\n"
+                "local same, level = s:leave()\n"
+                "assert(same == s and level == 1)\n"
+                "assert(select(2, s:unpack('vv')) == 5)\n"
+                "assert(s:unpack('*v', 1) == 10 and s:unpack('+@', 3) == 5 and s:unpack('*@', 99) == 8)\n"
+                "s:unpack('*', 1)\n"
+                "s:enter(3, 4)\n"
+                "assert(s:level() == 2 and s:result() == '\\8\\150')\n"
+                "s:leave()\n"
+                "assert(s:unpack('@') == 1, 'leaving a range resumes where reading was')\n"
+                "local part = slice('xx\\8\\1yy', 3, 4); assert(#part == 2 and select(2, part:unpack('vv')) == 1)\n"
+                "assert(part:reset('\\5') == part and part:unpack('v') == 5)\n"
+                "part:delete(); assert(#part == 0 and tostring(part):find('pb.Slice: ', 1, true))"),
+        "");
 }
 
 TEST_F(WireLibsTest, BadDataAndBadFormatsAreErrors) {

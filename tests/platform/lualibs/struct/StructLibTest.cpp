@@ -118,8 +118,11 @@ TEST(StructLibTest, UnpackReadsBackWhatPackWrote) {
 
 TEST(StructLibTest, CountedStringsAndStartOffset) {
     LuaWithStruct lua;
-    EXPECT_EQ(lua.eval("return struct.pack('<Bc0', 3)"), "error: bad argument #3 to 'pack' (string expected, got no value)");
-    EXPECT_EQ(lua.eval("local s = struct.pack('<B', 3) .. 'abcdef' local v, n = struct.unpack('<Bc0', s) return v .. n"), "abc5");
+    EXPECT_EQ(lua.eval("return struct.pack('<Bc0', 3)"),
+              "error: bad argument #3 to 'pack' (string expected, got no value)");
+    EXPECT_EQ(
+        lua.eval("local s = struct.pack('<B', 3) .. 'abcdef' local v, n = struct.unpack('<Bc0', s) return v .. n"),
+        "abc5");
     EXPECT_EQ(lua.eval("local a, n = struct.unpack('<h', 'xx\\1\\0', 3) return a .. ',' .. n"), "1,5");
 }
 
@@ -136,7 +139,8 @@ TEST(StructLibTest, BadInputRaisesClearErrors) {
         {"return struct.unpack('<i', 'abcd', 9)", "error: bad argument #3 to 'unpack' (offset out of bounds)"},
         {"return struct.size('<is')", "error: bad argument #1 to 'size' (options 'c0' - 's' have undefined sizes)"},
         // More results than the Lua stack holds: the partial results go, the message still gets through.
-        {"return struct.unpack(string.rep('b', 20000), string.rep('x', 20000))", "error: struct.unpack: too many results"},
+        {"return struct.unpack(string.rep('b', 20000), string.rep('x', 20000))",
+         "error: struct.unpack: too many results"},
     };
     for (const auto& [chunk, expected] : cases) EXPECT_EQ(lua.eval(chunk), expected) << chunk;
     EXPECT_EQ(lua.eval("return tostring(struct.size('<bhi'))"), "7") << "the state stays usable after errors";

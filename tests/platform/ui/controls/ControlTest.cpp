@@ -24,21 +24,25 @@ const char* const controls = R"({
   "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
   "children": [
     {"name": "Tinted", "transform": {"type": "UiTransform", "anchoredPosition": [-200, 0]},
-     "components": [{"type": "Image"}, {"type": "Button", "colors": {"highlighted": [0.5, 0.5, 0.5], "pressed": [0.25, 0.25, 0.25],
+     "components": [{"type": "Image"}, {"type": "Button", "colors": {"highlighted": [0.5, 0.5, 0.5],
+       "pressed": [0.25, 0.25, 0.25],
        "selected": [0.75, 0.75, 0.75], "disabled": [1, 1, 1, 0.5], "fadeSeconds": 0.1}}]},
     {"name": "Swapped", "transform": {"type": "UiTransform", "anchoredPosition": [200, 0]},
      "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "normal"}},
-                    {"type": "Button", "transition": "sprites", "sprites": {"highlighted": {"bundle": "art", "asset": "hover"},
+                    {"type": "Button", "transition": "sprites", "sprites": {"highlighted": {"bundle": "art",
+                      "asset": "hover"},
                       "pressed": {"bundle": "art", "asset": "down"}, "disabled": {"bundle": "art", "asset": "off"}}}]},
     {"name": "Options", "transform": {"type": "UiTransform", "anchoredPosition": [0, -200], "sizeDelta": [600, 100]},
      "components": [{"type": "RadioGroup"}],
      "children": [
        {"name": "A", "transform": {"type": "UiTransform", "anchoredPosition": [-200, 0]},
         "components": [{"type": "Image"}, {"type": "Toggle", "on": true, "grouped": true, "onGraphic": "Check"}],
-        "children": [{"name": "Check", "transform": {"type": "UiTransform", "sizeDelta": [40, 40]}, "components": [{"type": "Image"}]}]},
+        "children": [{"name": "Check", "transform": {"type": "UiTransform", "sizeDelta": [40, 40]},
+          "components": [{"type": "Image"}]}]},
        {"name": "B", "transform": {"type": "UiTransform"},
         "components": [{"type": "Image"}, {"type": "Toggle", "grouped": true, "onGraphic": "Check"}],
-        "children": [{"name": "Check", "transform": {"type": "UiTransform", "sizeDelta": [40, 40]}, "components": [{"type": "Image"}]}]},
+        "children": [{"name": "Check", "transform": {"type": "UiTransform", "sizeDelta": [40, 40]},
+          "components": [{"type": "Image"}]}]},
        {"name": "Free", "transform": {"type": "UiTransform", "anchoredPosition": [200, 0]},
         "components": [{"type": "Image"}, {"type": "Toggle"}]}
      ]}
@@ -133,7 +137,8 @@ TEST_F(ControlTest, TogglesFlipOnClickAndRadioGroupsKeepOneOn) {
     }
     ASSERT_EQ(a->group(), get<ui::RadioGroup>("Options"));
     const auto checks = [&] {
-        return std::pair{get<ui::Image>("Options/A/Check")->visibility(), get<ui::Image>("Options/B/Check")->visibility()};
+        return std::pair{get<ui::Image>("Options/A/Check")->visibility(),
+                         get<ui::Image>("Options/B/Check")->visibility()};
     };
     EXPECT_TRUE(a->on());
     EXPECT_EQ(checks(), (std::pair{1.0f, 0.0f}));

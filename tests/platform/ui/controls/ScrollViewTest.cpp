@@ -18,26 +18,34 @@ namespace {
 std::string listTemplate() {
     std::string items;
     for (int i = 0; i < 100; ++i) {
-        items += std::string(i ? "," : "") + R"({"name": "Item)" + std::to_string(i) +
-                 R"(", "transform": {"type": "UiTransform", "sizeDelta": [0, 50]}, "components": [{"type": "Image"}, {"type": "Button"}]})";
+        items +=
+            std::string(i ? "," : "") + R"({"name": "Item)" + std::to_string(i) +
+            R"(", "transform": {"type": "UiTransform", "sizeDelta": [0, 50]}, "components": [{"type": "Image"},
+              {"type": "Button"}]})";
     }
     return R"({
   "name": "Panel",
   "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
   "children": [
     {"name": "List", "transform": {"type": "UiTransform", "sizeDelta": [400, 300]},
-     "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content", "verticalTrack": "Bar"}],
+     "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content",
+       "verticalTrack": "Bar"}],
      "children": [
-       {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+       {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+         "sizeDelta": [0, 0]},
         "components": [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "ClipArea"}],
         "children": [
-          {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0]},
-           "components": [{"type": "LineLayout", "axis": "vertical", "childWidth": "fill"}, {"type": "FitToContent", "height": "preferred"}],
-           "children": [)" + items + R"(]}]},
+          {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+            "pivot": [0.5, 1], "sizeDelta": [0, 0]},
+           "components": [{"type": "LineLayout", "axis": "vertical", "childWidth": "fill"}, {"type": "FitToContent",
+             "height": "preferred"}],
+           "children": [)" +
+           items + R"(]}]},
        {"name": "Bar", "transform": {"type": "UiTransform", "anchorMin": [1, 0], "anchorMax": [1, 1], "pivot": [0, 0.5],
                                       "anchoredPosition": [10, 0], "sizeDelta": [20, 0]},
         "components": [{"type": "Image"}, {"type": "ScrollTrack", "thumb": "Thumb"}],
-        "children": [{"name": "Thumb", "transform": {"type": "UiTransform", "sizeDelta": [0, 0]}, "components": [{"type": "Image"}]}]}]}
+        "children": [{"name": "Thumb", "transform": {"type": "UiTransform", "sizeDelta": [0, 0]},
+          "components": [{"type": "Image"}]}]}]}
   ]})";
 }
 
@@ -49,11 +57,15 @@ protected:
         bed.fx.frame();
         for (int i = 0; i < 100; ++i) {
             const std::string name = "Item" + std::to_string(i);
-            item(i)->gameObject()->getComponent<ui::Button>()->clicked().add(ui::UiAction([this, name] { clicks.push_back(name); }));
+            item(i)->gameObject()->getComponent<ui::Button>()->clicked().add(
+                ui::UiAction([this, name] { clicks.push_back(name); }));
         }
     }
     ui::ScrollView* view() { return bed.find("Panel/List")->getComponent<ui::ScrollView>(); }
-    ui::UiTransform* item(int i) { return static_cast<ui::UiTransform*>(bed.find("Panel/List/Viewport/Content/Item" + std::to_string(i))->transform()); }
+    ui::UiTransform* item(int i) {
+        return static_cast<ui::UiTransform*>(
+            bed.find("Panel/List/Viewport/Content/Item" + std::to_string(i))->transform());
+    }
     // How far the content has moved up from where it started: its top edge above the viewport's.
     float scrolled() { return view()->contentBounds().yMax() - 150; }
 
@@ -222,32 +234,44 @@ std::string pagesTemplate() {
     const auto page = [](int p) {
         std::string items;
         for (int i = 0; i < 20; ++i) {
-            items += std::string(i ? "," : "") + R"({"name": "Item)" + std::to_string(i) +
-                     R"(", "transform": {"type": "UiTransform", "sizeDelta": [0, 50]}, "components": [{"type": "Image"}, {"type": "Button"}]})";
+            items +=
+                std::string(i ? "," : "") + R"({"name": "Item)" + std::to_string(i) +
+                R"(", "transform": {"type": "UiTransform", "sizeDelta": [0, 50]}, "components": [{"type": "Image"},
+                  {"type": "Button"}]})";
         }
-        return R"({"name": "Page)" + std::to_string(p) + R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
-                  "anchoredPosition": [)" + std::to_string(400 * p) + R"(, 0], "sizeDelta": [400, 0]},
+        return R"({"name": "Page)" + std::to_string(p) +
+               R"(", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                  "anchoredPosition": [)" +
+               std::to_string(400 * p) + R"(, 0], "sizeDelta": [400, 0]},
            "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content"}],
            "children": [
-             {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+             {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+               "sizeDelta": [0, 0]},
               "components": [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "ClipArea"}],
               "children": [
-                {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0]},
-                 "components": [{"type": "LineLayout", "axis": "vertical", "childWidth": "fill"}, {"type": "FitToContent", "height": "preferred"}],
-                 "children": [)" + items + R"(]}]}]})";
+                {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+                  "pivot": [0.5, 1], "sizeDelta": [0, 0]},
+                 "components": [{"type": "LineLayout", "axis": "vertical", "childWidth": "fill"},
+                   {"type": "FitToContent", "height": "preferred"}],
+                 "children": [)" +
+               items + R"(]}]}]})";
     };
     return R"({
   "name": "Panel",
   "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
   "children": [
     {"name": "Pages", "transform": {"type": "UiTransform", "sizeDelta": [400, 300]},
-     "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content", "scrollsX": true, "scrollsY": false}],
+     "components": [{"type": "ScrollView", "viewport": "Viewport", "content": "Viewport/Content", "scrollsX": true,
+       "scrollsY": false}],
      "children": [
-       {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+       {"name": "Viewport", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+         "sizeDelta": [0, 0]},
         "components": [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "ClipArea"}],
         "children": [
-          {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "sizeDelta": [800, 0]},
-           "children": [)" + page(0) + "," + page(1) + R"(]}]}]}
+          {"name": "Content", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+            "pivot": [0, 0.5], "sizeDelta": [800, 0]},
+           "children": [)" +
+           page(0) + "," + page(1) + R"(]}]}]}
   ]})";
 }
 
@@ -259,7 +283,10 @@ protected:
         bed.fx.frame();
         for (int i = 0; i < 20; ++i) {
             const std::string name = "Item" + std::to_string(i);
-            bed.find(list0 + "/Viewport/Content/" + name)->getComponent<ui::Button>()->clicked().add(ui::UiAction([this, name] { clicks.push_back(name); }));
+            bed.find(list0 + "/Viewport/Content/" + name)
+                ->getComponent<ui::Button>()
+                ->clicked()
+                .add(ui::UiAction([this, name] { clicks.push_back(name); }));
         }
     }
     ui::ScrollView* pages() { return bed.find("Panel/Pages")->getComponent<ui::ScrollView>(); }
@@ -317,7 +344,8 @@ TEST_F(NestedScrollTest, ADragGoesToTheViewThatScrollsTheWayItBegan) {
         EXPECT_EQ(list()->dragging(), !c.pagesMove);
         const std::vector<float>& still = c.pagesMove ? listTrail : pageTrail;
         const float stillAt = c.pagesMove ? listBefore : pagesBefore;
-        for (std::size_t f = 0; f < still.size(); ++f) EXPECT_EQ(still[f], stillAt) << "the other view never moved, frame " << f;
+        for (std::size_t f = 0; f < still.size(); ++f)
+            EXPECT_EQ(still[f], stillAt) << "the other view never moved, frame " << f;
         const float moved = c.pagesMove ? pagesMoved() - pagesBefore : listMoved() - listBefore;
         EXPECT_GT(std::fabs(moved), 20) << "the chosen view followed the pointer";
         bed.router().release({640 + c.step.x * 10, 360 + c.step.y * 10});

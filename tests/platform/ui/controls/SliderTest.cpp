@@ -21,11 +21,14 @@ const char* const panel = R"({
      "components": [{"type": "Image"}, {"type": "Slider", "minimum": 0, "maximum": 10, "value": 3, "integerOnly": true,
                      "fill": "Fill", "knob": "Knob"}],
      "children": [
-       {"name": "Fill", "transform": {"type": "UiTransform", "sizeDelta": [0, 0]}, "components": [{"type": "Image", "pointerTarget": false}]},
-       {"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [20, 10]}, "components": [{"type": "Image"}]}]},
+       {"name": "Fill", "transform": {"type": "UiTransform", "sizeDelta": [0, 0]}, "components": [{"type": "Image",
+         "pointerTarget": false}]},
+       {"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [20, 10]},
+         "components": [{"type": "Image"}]}]},
     {"name": "Tilt", "transform": {"type": "UiTransform", "anchoredPosition": [380, 0], "sizeDelta": [40, 400]},
      "components": [{"type": "Image"}, {"type": "Slider", "axis": "vertical", "knob": "Knob"}],
-     "children": [{"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [10, 20]}, "components": [{"type": "Image"}]}]}
+     "children": [{"name": "Knob", "transform": {"type": "UiTransform", "sizeDelta": [10, 20]},
+       "components": [{"type": "Image"}]}]}
   ]})";
 
 class SliderTest : public ::testing::Test {
@@ -38,7 +41,9 @@ protected:
     }
     ui::Slider* volume() { return bed.find("Panel/Volume")->getComponent<ui::Slider>(); }
     ui::Slider* tilt() { return bed.find("Panel/Tilt")->getComponent<ui::Slider>(); }
-    ui::UiTransform* rect(const std::string& path) { return static_cast<ui::UiTransform*>(bed.find("Panel/" + path)->transform()); }
+    ui::UiTransform* rect(const std::string& path) {
+        return static_cast<ui::UiTransform*>(bed.find("Panel/" + path)->transform());
+    }
     // The knob's centre on the screen.
     Vector2 knob(const std::string& slider) {
         const auto corners = rect(slider + "/Knob")->worldCorners();
@@ -87,7 +92,8 @@ TEST_F(SliderTest, APressOnTheTrackMovesTheValueThere) {
     for (const auto& p : presses) {
         bed.router().press(p.at);
         bed.router().release(p.at);
-        EXPECT_NEAR(bed.find(std::string("Panel/") + p.slider)->getComponent<ui::Slider>()->value(), p.value, 1e-4) << p.slider;
+        EXPECT_NEAR(bed.find(std::string("Panel/") + p.slider)->getComponent<ui::Slider>()->value(), p.value, 1e-4)
+            << p.slider;
     }
     tilt()->setReversed(true);
     EXPECT_NEAR(knob("Tilt").y, 160 + 0.75f * 400, 1e-3) << "reversed: the minimum at the top";

@@ -31,7 +31,8 @@ const char* const hud = R"({
     {"name": "Icon", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                                    "anchoredPosition": [10, 20], "sizeDelta": [30, 40]},
      "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "icon"}, "color": [1, 0.5, 0.25, 0.8]}]},
-    {"name": "Title", "transform": {"type": "UiTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+    {"name": "Title", "transform": {"type": "UiTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+      "pivot": [0.5, 1],
                                     "anchoredPosition": [0, -10], "sizeDelta": [200, 50]},
      "components": [{"type": "Text", "text": "Hello", "font": {"bundle": "art", "asset": "title"}, "fontSize": 24,
                      "alignment": "center", "lineSpacing": 1.5, "color": [1, 1, 1, 1]},
@@ -164,7 +165,8 @@ protected:
                    {"hud/Hud.template", R"({"name": "Frame",
                       "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                                     "anchoredPosition": [10, 20], "sizeDelta": [40, 30]},
-                      "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "frame"}, "drawKind": "sliced"}]})"}});
+                      "components": [{"type": "Image", "sprite": {"bundle": "art", "asset": "frame"},
+                        "drawKind": "sliced"}]})"}});
         frame = bed.spawn("hud");
         image = frame->getComponent<ui::Image>();
     }
@@ -197,7 +199,12 @@ TEST_F(SlicedImageTest, CornersKeepTheirSizeEdgesAndCentreStretchAndSmallRectang
         {"large", {40, 30}, true, {20, 24, 94, 100}, {40, 42, 92, 100}, all},
         {"large, no centre", {40, 30}, false, {20, 24, 94, 100}, {40, 42, 92, 100}, frameOnly},
         // 2.5 units for borders of 2 + 3: both at half size, meeting; the middle column has no width.
-        {"narrower than its borders", {2.5f, 30}, true, {20, 22, 22, 25}, {40, 42, 92, 100}, {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}},
+        {"narrower than its borders",
+         {2.5f, 30},
+         true,
+         {20, 22, 22, 25},
+         {40, 42, 92, 100},
+         {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}},
         {"smaller both ways", {2.5f, 2.5f}, true, {20, 22, 22, 25}, {40, 41, 41, 45}, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
         {"exactly the borders", {5, 5}, true, {20, 24, 24, 30}, {40, 42, 42, 50}, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
         {"no size", {0, 0}, true, {20, 20, 20, 20}, {40, 40, 40, 40}, {}},
@@ -209,8 +216,11 @@ TEST_F(SlicedImageTest, CornersKeepTheirSizeEdgesAndCentreStretchAndSmallRectang
         ASSERT_EQ(drawn.size(), c.pieces.size()) << c.label;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             const auto [column, row] = c.pieces[i];
-            const std::string what = std::string(c.label) + ", piece " + std::to_string(column) + "," + std::to_string(row);
-            expectCorners(drawn[i].corners, box(c.xs[column], c.ys[row], c.xs[column + 1] - c.xs[column], c.ys[row + 1] - c.ys[row]), what);
+            const std::string what =
+                std::string(c.label) + ", piece " + std::to_string(column) + "," + std::to_string(row);
+            expectCorners(drawn[i].corners,
+                          box(c.xs[column], c.ys[row], c.xs[column + 1] - c.xs[column], c.ys[row + 1] - c.ys[row]),
+                          what);
             const Corners uv{{{us[column], vsFromBottom[row]}, {us[column], vsFromBottom[row + 1]},
                               {us[column + 1], vsFromBottom[row + 1]}, {us[column + 1], vsFromBottom[row]}}};
             expectCorners(drawn[i].uv, uv, what + " uv");

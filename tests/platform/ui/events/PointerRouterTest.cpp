@@ -40,7 +40,8 @@ const char* const panel = R"({
     {"name": "Ok", "transform": {"type": "UiTransform", "anchoredPosition": [0, -250], "sizeDelta": [200, 80]},
      "components": [{"type": "Image"}, {"type": "Button"}],
      "children": [
-       {"name": "Label", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+       {"name": "Label", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+         "sizeDelta": [0, 0]},
         "components": [{"type": "Text", "text": "OK", "font": {"bundle": "art", "asset": "title"}}]}
      ]}
   ]})";
@@ -50,7 +51,9 @@ const Vector2 source{340, 360}, slotA{640, 360}, slotB{940, 360}, empty{1100, 65
 class PointerRouterTest : public ::testing::Test {
 protected:
     PointerRouterTest() {
-        bed.build({{"art/tile.png", testmedia::png(8, 8)}, {"art/title.ttf", testmedia::font("Demo")}, {"panel/Panel.template", panel}});
+        bed.build({{"art/tile.png", testmedia::png(8, 8)},
+                   {"art/title.ttf", testmedia::font("Demo")},
+                   {"panel/Panel.template", panel}});
         bed.spawn("panel");
     }
 
@@ -81,7 +84,9 @@ TEST_F(PointerRouterTest, ADragPastTheThresholdDropsOnWhatLiesUnderTheRelease) {
         Vector2 release;
         Events tail;
     } cases[] = {
-        {"a slot beneath a group that lets the pointer through", slotA, {"Source:release", "SlotA:drop<Source", "Source:dragEnd"}},
+        {"a slot beneath a group that lets the pointer through",
+         slotA,
+         {"Source:release", "SlotA:drop<Source", "Source:dragEnd"}},
         {"another slot", slotB, {"Source:release", "SlotB:drop<Source", "Source:dragEnd"}},
         {"empty space", empty, {"Source:release", "Source:dragEnd"}},
     };

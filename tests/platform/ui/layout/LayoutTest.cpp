@@ -26,18 +26,23 @@ Rect onScreen(const ui::UiTransform* r) {
 std::string children(int count, const std::string& components = R"({"type": "Image"})") {
     std::string out;
     for (int i = 0; i < count; ++i) {
-        out += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) + R"(", "transform": {"type": "UiTransform", "sizeDelta": [100, 50]},
-          "components": [)" + components + "]}";
+        out += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) +
+               R"(", "transform": {"type": "UiTransform", "sizeDelta": [100, 50]},
+          "components": [)" +
+               components + "]}";
     }
     return out;
 }
 
 // A grid of 12 cells of 200 × 100, 10 apart, inside 20 of padding, filling a canvas that follows
 // the screen (scale 1).
-const std::string grid = R"({"name": "Grid", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+const std::string grid =
+    R"({"name": "Grid", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+      "sizeDelta": [0, 0]},
   "components": [{"type": "TileLayout", "cellSize": [200, 100], "spacing": [10, 10], "padding": [20, 20, 20, 20],
                   "childAlignment": "top"}],
-  "children": [)" + children(12) + "]}";
+  "children": [)" +
+    children(12) + "]}";
 
 class LayoutTest : public ::testing::Test {
 protected:
@@ -72,11 +77,13 @@ TEST_F(LayoutTest, AGridOfTwelveTakesAsManyColumnsAsTheScreenHoldsAndMoreRowsOnA
             const Rect r = onScreen(child(g, i));
             const int column = i % s.columns, row = i / s.columns;
             EXPECT_NEAR(r.x, left + static_cast<float>(column) * 210, 1e-3) << s.width << " cell " << i;
-            EXPECT_NEAR(r.yMax(), static_cast<float>(s.height) - 20 - static_cast<float>(row) * 110, 1e-3) << s.width << " cell " << i;
+            EXPECT_NEAR(r.yMax(), static_cast<float>(s.height) - 20 - static_cast<float>(row) * 110, 1e-3)
+                << s.width << " cell " << i;
             EXPECT_EQ(r.width, 200);
             EXPECT_EQ(r.height, 100);
         }
-        EXPECT_EQ(static_cast<int>(std::lround((static_cast<float>(s.height) - 20 - onScreen(child(g, 11)).y) / 110)), rows);
+        EXPECT_EQ(static_cast<int>(std::lround((static_cast<float>(s.height) - 20 - onScreen(child(g, 11)).y) / 110)),
+                  rows);
     }
     // Fixed columns, and cells that stretch to share the width.
     auto* tiles = g->getComponent<ui::TileLayout>();
@@ -90,8 +97,10 @@ TEST_F(LayoutTest, AGridOfTwelveTakesAsManyColumnsAsTheScreenHoldsAndMoreRowsOnA
 TEST_F(LayoutTest, ALineSizesItsChildrenByWhatTheyAskForAndTheRoomThereIs) {
     // A row 600 wide, 10 of padding at each side, 10 between the children.
     engine::GameObject* row = spawn(R"({"name": "Row", "transform": {"type": "UiTransform", "sizeDelta": [600, 80]},
-      "components": [{"type": "LineLayout", "axis": "horizontal", "spacing": 10, "padding": [10, 10, 10, 10], "childAlignment": "left"}],
-      "children": [)" + children(3) + "]}");
+      "components": [{"type": "LineLayout", "axis": "horizontal", "spacing": 10, "padding": [10, 10, 10, 10],
+        "childAlignment": "left"}],
+      "children": [)" + children(3) +
+                                    "]}");
     auto* line = row->getComponent<ui::LineLayout>();
     using S = ui::LineLayout::ChildSizing;
     auto hints = [&](int i) {
@@ -185,10 +194,14 @@ TEST_F(LayoutTest, ChangesAreLaidOutOncePerFrameAndARebuildLaysOutAtOnce) {
 }
 
 TEST_F(LayoutTest, OneChildChangingSizeMeasuresOnlyItAndTheListAgain) {
-    engine::GameObject* list = spawn(R"({"name": "List", "transform": {"type": "UiTransform", "sizeDelta": [400, 600]},
+    engine::GameObject* list = spawn(
+        R"({"name": "List", "transform": {"type": "UiTransform", "sizeDelta": [400, 600]},
       "components": [{"type": "LineLayout", "childWidth": "fill", "childHeight": "fit"}],
-      "children": [)" + children(50, R"({"type": "LineLayout", "axis": "horizontal", "childHeight": "fill"}, {"type": "Text", "text": "x"})") +
-                                         "]}");
+      "children": [)" +
+        children(
+            50,
+            R"({"type": "LineLayout", "axis": "horizontal", "childHeight": "fill"}, {"type": "Text", "text": "x"})") +
+        "]}");
     child(list, 7)->gameObject()->addComponent<ui::LayoutHints>()->setPreferred({-1, 40});
     std::size_t measured = pass().measuredCount();
     bed.fx.frame();

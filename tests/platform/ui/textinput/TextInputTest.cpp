@@ -20,14 +20,16 @@ namespace {
 // A text's rectangle fills its field. Without a front end texts are measured by the estimate: at
 // font size 20 a Latin letter is 12 units wide, a space 6, a CJK character 20.
 std::string field(const std::string& name, int y, int height, const std::string& settings) {
-    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "anchoredPosition": [0, )" + std::to_string(y) +
-           R"(], "sizeDelta": [300, )" + std::to_string(height) + R"(]},
+    return R"({"name": ")" + name + R"(", "transform": {"type": "UiTransform", "anchoredPosition": [0, )" +
+           std::to_string(y) + R"(], "sizeDelta": [300, )" + std::to_string(height) + R"(]},
       "components": [{"type": "Image"}, {"type": "TextInput", "display": "Text", "hint": "Hint", "blinkSeconds": 0)" +
            settings + R"(}],
       "children": [
-        {"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"name": "Text", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+          "sizeDelta": [0, 0]},
          "components": [{"type": "Text", "fontSize": 20, "alignment": "top-left", "pointerTarget": false}]},
-        {"name": "Hint", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"name": "Hint", "transform": {"type": "UiTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+          "sizeDelta": [0, 0]},
          "components": [{"type": "Text", "text": "Type here", "pointerTarget": false}]}]})";
 }
 
@@ -53,8 +55,10 @@ protected:
         bed.fx.frame();
         for (const char* f : {"Name", "Secret", "Notes"}) {
             ui::TextInput* input = get(f);
-            input->changed().add(ui::UiTextAction([this, f](const std::string& t) { events.push_back(std::string(f) + " changed " + t); }));
-            input->editEnded().add(ui::UiTextAction([this, f](const std::string& t) { events.push_back(std::string(f) + " ended " + t); }));
+            input->changed().add(ui::UiTextAction(
+                [this, f](const std::string& t) { events.push_back(std::string(f) + " changed " + t); }));
+            input->editEnded().add(ui::UiTextAction(
+                [this, f](const std::string& t) { events.push_back(std::string(f) + " ended " + t); }));
         }
     }
     ui::TextInput* get(const std::string& f) { return bed.find("Panel/" + f)->getComponent<ui::TextInput>(); }
@@ -113,7 +117,9 @@ TEST_F(TextInputTest, TypingIntoAFieldEditsItsTextAndTellsTheListeners) {
     const std::vector<std::string> changes(events.begin(), events.end());
     EXPECT_EQ(changes.front(), "Name changed héllo");
     EXPECT_EQ(changes.back(), "Name changed a b");
-    EXPECT_EQ(std::count_if(changes.begin(), changes.end(), [](const std::string& e) { return e.find("ended") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(changes.begin(), changes.end(),
+                            [](const std::string& e) { return e.find("ended") != std::string::npos; }),
+              0);
 
     events.clear();
     key("enter");
@@ -329,7 +335,8 @@ TEST_F(TextInputTest, AMultiLineFieldWrapsTakesEnterAndMovesByLines) {
     tap(notes);
     // 300 units hold 25 letters; the field's 100 units hold four lines of 23.4 (font height 23).
     keys().text("aaaa bbbb cccc dddd eeee ffff");
-    EXPECT_EQ(input->shownText(), "aaaa bbbb cccc dddd eeee \nffff") << "broken after the spaces, as the front end breaks it";
+    EXPECT_EQ(input->shownText(), "aaaa bbbb cccc dddd eeee \nffff")
+        << "broken after the spaces, as the front end breaks it";
     key("enter");
     keys().text("last");
     EXPECT_EQ(input->text(), "aaaa bbbb cccc dddd eeee ffff\nlast");
@@ -577,7 +584,8 @@ TEST_F(UndoTest, UndoPutsBackTheExactTextAndSelectionAndTellsTheChangeListenersO
         EXPECT_EQ(input->text(), s.text) << s.key;
         EXPECT_EQ(input->selectionStart(), s.selectionStart) << s.key << " to " << s.text;
         EXPECT_EQ(input->selectionEnd(), s.selectionEnd) << s.key << " to " << s.text;
-        EXPECT_EQ(events, std::vector<std::string>{"Name changed " + std::string(s.text)}) << "changed, and no end of the edit";
+        EXPECT_EQ(events, std::vector<std::string>{"Name changed " + std::string(s.text)})
+            << "changed, and no end of the edit";
         EXPECT_TRUE(input->editing());
     }
 
