@@ -44,7 +44,8 @@ function Main()
     for row = 0, ROWS - 1 do
         for column = 0, COLUMNS - 1 do
             local o = Engine.GameObject.New("Ball")
-            o.transform.position = Vector3.New((column - (COLUMNS - 1) / 2) * SPACING + row * 0.01, 1 + row * SPACING, 0)
+            local x = (column - (COLUMNS - 1) / 2) * SPACING + row * 0.01
+            o.transform.position = Vector3.New(x, 1 + row * SPACING, 0)
             o:AddComponent("Body", {sleepAllowed = false})
             o:AddComponent("CircleCollider", {radius = RADIUS, friction = 0.4, restitution = 0.1})
             local heard = o:AddComponent("ContactListener")
@@ -104,9 +105,9 @@ struct RawWorld {
                 b2BodyDef def;
                 def.type = b2_dynamicBody;
                 def.allowSleep = false;
-                def.position = {(static_cast<float>(column) - (kColumns - 1) / 2.0f) * kSpacing +
-                                    static_cast<float>(row) * 0.01f,
-                                1 + static_cast<float>(row) * kSpacing};
+                def.position = {
+                    (static_cast<float>(column) - (kColumns - 1) / 2.0f) * kSpacing + static_cast<float>(row) * 0.01f,
+                    1 + static_cast<float>(row) * kSpacing};
                 b2CircleShape circle;
                 circle.m_radius = kRadius;
                 b2FixtureDef fixture;

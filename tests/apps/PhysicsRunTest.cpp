@@ -169,7 +169,8 @@ function Main()
         frames = frames + 1
         if frames == 5 then o.transform.position = Vector3.New(5, 2, 0) end
         if frames == 6 or frames == 10 then
-            print(string.format("moved %.4f %.4f %.4f", o.transform.position.x, o.transform.position.y, body.velocity.x))
+            local at = o.transform.position
+            print(string.format("moved %.4f %.4f %.4f", at.x, at.y, body.velocity.x))
         end
     end)
 end
@@ -226,7 +227,8 @@ function Main()
     UpdateBeat:Add(function()
         frames = frames + 1
         if frames == 30 then
-            print("left " .. tostring(Engine.GameObject.Find("Ball")) .. " hits " .. #Engine.PhysicsQueries.AtPoint(Vector2.New(0, -0.95)))
+            local under = Engine.PhysicsQueries.AtPoint(Vector2.New(0, -0.95))
+            print("left " .. tostring(Engine.GameObject.Find("Ball")) .. " hits " .. #under)
         end
     end)
 end
@@ -248,7 +250,8 @@ function Main()
     end
     local from, right = Vector2.New(0, 0), Vector2.New(1, 0)
     local show = function(label, hit)
-        print(string.format("%s %s %.3f %.3f %.3f %.3f", label, hit.object.name, hit.point.x, hit.normal.x, hit.fraction, hit.distance))
+        print(string.format("%s %s %.3f %.3f %.3f %.3f", label, hit.object.name, hit.point.x, hit.normal.x,
+            hit.fraction, hit.distance))
     end
     local frames = 0
     UpdateBeat:Add(function()
@@ -260,7 +263,8 @@ function Main()
         for _, h in ipairs(Engine.PhysicsQueries.CastRayAll(from, right, 10)) do names[#names + 1] = h.object.name end
         print("every " .. table.concat(names, ","))
         print("short " .. tostring(Engine.PhysicsQueries.CastRay(from, right, 0.5)))
-        print("point " .. #Engine.PhysicsQueries.AtPoint(Vector2.New(2, 0.2)) .. " " .. #Engine.PhysicsQueries.AtPoint(Vector2.New(2, 0.3)))
+        local inside, outside = Vector2.New(2, 0.2), Vector2.New(2, 0.3)
+        print("point " .. #Engine.PhysicsQueries.AtPoint(inside) .. " " .. #Engine.PhysicsQueries.AtPoint(outside))
         print("circle " .. #Engine.PhysicsQueries.InCircle(Vector2.New(1.5, 0), 0.3))
         print("box " .. #Engine.PhysicsQueries.InBox(Vector2.New(2, 0), Vector2.New(3, 0.1), 0, -1 - 2 ^ 8))
     end)
@@ -281,7 +285,8 @@ TEST_F(PhysicsRunTest, LayersSetApartInTheMatrixPassThroughEachOther) {
     const Result r = play(R"(
 function Main()
     Engine.PhysicsWorld.SetLayersTouch(3, 4, false)
-    print("touch " .. tostring(Engine.PhysicsWorld.LayersTouch(4, 3)) .. " " .. tostring(Engine.PhysicsWorld.LayersTouch(3, 3)))
+    local W = Engine.PhysicsWorld
+    print("touch " .. tostring(W.LayersTouch(4, 3)) .. " " .. tostring(W.LayersTouch(3, 3)))
     floor(-1).layer = 4
     local ghost = ball("Ghost", 0, 0)
     ghost.layer = 3
@@ -346,18 +351,17 @@ end
 )",
                           "--frames 8");
     ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* text : {
-             "size: AddComponent BoxCollider: a box collider's size is two numbers above 0, not (-1, 1)",
-             "radius: a circle collider's radius is a number above 0, not 0",
-             "layer: physics layer 40 is unknown: layers are 0 to 31",
-             "mass: a body's mass is a number above 0, not -2",
-             "kind: a body's kind is \"dynamic\", \"kinematic\" or \"static\", not \"floating\"",
-             "event: a contact event is \"touchBegin\", \"touchEnd\", \"sensorEnter\" or \"sensorExit\", not \"bump\"",
-             "sphere: SphereCollider is not offered: the physics world is 2D; a CircleCollider stands for it",
-             "mesh: MeshCollider is not offered: the physics world is 2D; an outline is a PolygonCollider or a "
-             "ChainCollider",
-             "character: CharacterController is not offered: the physics world is 2D; a character is a Body "
-             "(kinematic, or dynamic with turnLocked) with a CapsuleCollider"}) {
+    for (const char* text :
+         {"size: AddComponent BoxCollider: a box collider's size is two numbers above 0, not (-1, 1)",
+          "radius: a circle collider's radius is a number above 0, not 0",
+          "layer: physics layer 40 is unknown: layers are 0 to 31", "mass: a body's mass is a number above 0, not -2",
+          "kind: a body's kind is \"dynamic\", \"kinematic\" or \"static\", not \"floating\"",
+          "event: a contact event is \"touchBegin\", \"touchEnd\", \"sensorEnter\" or \"sensorExit\", not \"bump\"",
+          "sphere: SphereCollider is not offered: the physics world is 2D; a CircleCollider stands for it",
+          "mesh: MeshCollider is not offered: the physics world is 2D; an outline is a PolygonCollider or a "
+          "ChainCollider",
+          "character: CharacterController is not offered: the physics world is 2D; a character is a Body "
+          "(kinematic, or dynamic with turnLocked) with a CapsuleCollider"}) {
         EXPECT_TRUE(has(r, text)) << text << "\n" << r.output;
     }
 }
@@ -378,7 +382,8 @@ function Main()
 end
 )";
     const auto shoot = [&](const std::string& name, const std::string& prelude, const std::string& flags) {
-        const Result r = play(prelude + game, "--frames 90 --screenshot " + dir.file(name) + " --screenshot-frame 90 " + flags);
+        const Result r =
+            play(prelude + game, "--frames 90 --screenshot " + dir.file(name) + " --screenshot-frame 90 " + flags);
         EXPECT_EQ(r.status, 0) << r.output;
         return bundle::Sprite::decodePng(dir.file(name), "", engine::FileSystem::readFile(dir.file(name)));
     };
@@ -387,7 +392,8 @@ end
     const auto scripted = shoot("scripted.png", "SCRIPT_SWITCH = true\n", "");
     using Rgb = std::array<int, 3>;
     const auto at = [](const bundle::Sprite& p, int x, int y) {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width()) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width()) + static_cast<std::size_t>(x)) * 4;
         return Rgb{p.pixels()[i], p.pixels()[i + 1], p.pixels()[i + 2]};
     };
     const Rgb background{64, 64, 64};

@@ -27,7 +27,8 @@ b2BodyType typeOf(Body::Kind kind) {
 }
 
 void requireFinite(float value, const char* what) {
-    if (!std::isfinite(value)) throw std::invalid_argument(std::string("a body's ") + what + " must be a finite number");
+    if (!std::isfinite(value))
+        throw std::invalid_argument(std::string("a body's ") + what + " must be a finite number");
 }
 
 void requireFromZero(float value, const char* what) {
@@ -242,7 +243,9 @@ Vector2 Body::position() const {
     return {p.x, p.y};
 }
 
-float Body::angle() const { return sim_ ? physics::sim(sim_)->GetAngle() * kDegreesPerRadian : worldTurn(*transform()); }
+float Body::angle() const {
+    return sim_ ? physics::sim(sim_)->GetAngle() * kDegreesPerRadian : worldTurn(*transform());
+}
 
 Vector2 Body::worldCentre() const { return sim_ ? ours(physics::sim(sim_)->GetWorldCenter()) : position(); }
 

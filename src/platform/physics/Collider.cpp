@@ -35,7 +35,9 @@ void requireMaterial(float value, const char* what) {
 
 // ---- placement ----
 
-float Collider::Placement::length(float local) const { return local * std::max(std::fabs(scale.x), std::fabs(scale.y)); }
+float Collider::Placement::length(float local) const {
+    return local * std::max(std::fabs(scale.x), std::fabs(scale.y));
+}
 
 float Collider::Placement::turn() const { return std::atan2(sine, cosine); }
 

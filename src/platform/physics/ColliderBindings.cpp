@@ -13,9 +13,9 @@
 
 namespace physics {
 
+using engine::Vector2;
 using lua::base;
 using lua::ClassBinder;
-using engine::Vector2;
 
 void bindColliders(lua::Binder& binder) {
     ClassBinder<Collider>(binder, "Collider", base<engine::ScriptComponent>())

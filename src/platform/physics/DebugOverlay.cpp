@@ -21,8 +21,8 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float kLineWidth = 1.5f;      // pixels
-constexpr float kContactSize = 3;       // pixels from the point to the square's side
+constexpr float kLineWidth = 1.5f; // pixels
+constexpr float kContactSize = 3;  // pixels from the point to the square's side
 constexpr int kCircleSides = 24;
 constexpr float kFillAlpha = 0.25f;
 
@@ -71,7 +71,8 @@ public:
     void dot(b2Vec2 at, Color color) {
         const Vector2 p = view_.worldToPixel(ours(at));
         const float s = kContactSize;
-        quad({Vector2{p.x - s, p.y - s}, Vector2{p.x - s, p.y + s}, Vector2{p.x + s, p.y + s}, Vector2{p.x + s, p.y - s}},
+        quad({Vector2{p.x - s, p.y - s}, Vector2{p.x - s, p.y + s}, Vector2{p.x + s, p.y + s},
+              Vector2{p.x + s, p.y - s}},
              color);
     }
 
@@ -153,7 +154,8 @@ void DebugOverlay::emit(const render::CameraView& view, std::uint32_t, render::D
         for (SimShape* shape : c->shapes()) drawShape(pen, physics::sim(shape));
     }
     for (b2Contact* contact = world_.native().world.GetContactList(); contact; contact = contact->GetNext()) {
-        if (!contact->IsTouching() || contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) continue;
+        if (!contact->IsTouching() || contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor())
+            continue;
         b2WorldManifold manifold;
         contact->GetWorldManifold(&manifold);
         for (int32 i = 0; i < contact->GetManifold()->pointCount; ++i) pen.dot(manifold.points[i], kContact);

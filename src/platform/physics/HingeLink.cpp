@@ -13,9 +13,9 @@ void HingeLink::setLimited(bool on) {
 }
 
 void HingeLink::setLimits(float lower, float upper) {
-    require(std::isfinite(lower) && std::isfinite(upper) && lower <= upper,
-            "a hinge's lower angle must be at most its upper one, not " + numberText(lower) + " over " +
-                numberText(upper));
+    require(
+        std::isfinite(lower) && std::isfinite(upper) && lower <= upper,
+        "a hinge's lower angle must be at most its upper one, not " + numberText(lower) + " over " + numberText(upper));
     lower_ = lower;
     upper_ = upper;
     tune();

@@ -118,7 +118,8 @@ void Link::buildIfReady() {
         connectedAnchor_ = ours(other->GetLocalPoint(a->GetWorldPoint(localA)));
         connectedAnchorSet_ = true;
     }
-    const LinkEnds ends{native.world, a, other, localA, physics::sim(connectedAnchor_), connectedCollide_, native.ground};
+    const LinkEnds ends{native.world, a, other, localA, physics::sim(connectedAnchor_), connectedCollide_,
+                        native.ground};
     sim_ = create(ends);
     physics::sim(sim_)->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(this);
 }

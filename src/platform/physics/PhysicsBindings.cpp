@@ -13,6 +13,8 @@
 #include "platform/lua/Binder.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/DelegateFactory.h"
+#include "platform/lua/EngineBindings.h"
+#include "platform/lua/Lua.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactListener.h"
 #include "platform/physics/PhysicsQueries.h"
@@ -45,8 +47,8 @@ Event eventOf(const std::string& name) {
     if (name == "touchEnd") return Event::TouchEnd;
     if (name == "sensorEnter") return Event::SensorEnter;
     if (name == "sensorExit") return Event::SensorExit;
-    throw std::invalid_argument("a contact event is \"touchBegin\", \"touchEnd\", \"sensorEnter\" or \"sensorExit\", not \"" +
-                                name + "\"");
+    throw std::invalid_argument(
+        "a contact event is \"touchBegin\", \"touchEnd\", \"sensorEnter\" or \"sensorExit\", not \"" + name + "\"");
 }
 
 std::vector<Collider*> found(std::vector<Collider*> colliders) { return colliders; }
@@ -58,8 +60,7 @@ void bindWorld(lua::Binder& binder) {
         .staticProperty(
             "debugDraw", [](E& e) { return of(e).debugDraw(); }, [](E& e, bool on) { of(e).setDebugDraw(on); })
         .staticProperty("steps", [](E& e) { return static_cast<double>(of(e).steps()); })
-        .staticFunction("SetLayersTouch",
-                        [](E& e, int a, int b, bool touch) { of(e).layers().set(a, b, touch); })
+        .staticFunction("SetLayersTouch", [](E& e, int a, int b, bool touch) { of(e).layers().set(a, b, touch); })
         .staticFunction("LayersTouch", [](E& e, int a, int b) { return of(e).layers().checkedCollides(a, b); });
 }
 
@@ -138,19 +139,34 @@ void bindContacts(lua::Binder& binder) {
     using L = ContactListener;
     lua::ClassBinder<L>(binder, "ContactListener", lua::base<engine::ScriptComponent>())
         .function("AddListener", [](L& l, const std::string& event, L::Listener f) { l.add(eventOf(event), f); })
-        .function("RemoveListener",
-                  [](L& l, const std::string& event, L::Listener f) { l.remove(eventOf(event), f); })
+        .function("RemoveListener", [](L& l, const std::string& event, L::Listener f) { l.remove(eventOf(event), f); })
         .function("ClearListeners", [](L& l, const std::string& event) { l.clear(eventOf(event)); })
         .function("ListenerCount",
                   [](const L& l, const std::string& event) { return static_cast<int>(l.count(eventOf(event))); });
     lua::DelegateFactory::Register<L::Listener>(binder, "ContactCallback");
 }
 
-// The 3D engines' physics types: requiring one says why a 2D world does without it.
+// Raises the text it holds: what `require` of a type that is not offered runs.
+int refuseRequire(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    return lua_error(L);
+}
+
+// The 3D engines' physics types: requiring one says why a 2D world does without it. They are no
+// classes (nothing is bound on their require), so they are plain loaders of the engine module.
 void bindUnoffered(lua::Binder& binder) {
+    lua_State* L = binder.L();
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
     for (const std::string& type : unofferedTypes()) {
-        binder.lazyClass(type, [type](lua::Binder&) { throw std::runtime_error(*unofferedReason(type)); });
+        const std::string module = std::string(lua::EngineBindings::ModuleName) + "." + type;
+        const std::string reason = *unofferedReason(type);
+        lua_pushlstring(L, module.data(), module.size());
+        lua_pushlstring(L, reason.data(), reason.size());
+        lua_pushcclosure(L, &refuseRequire, 1);
+        lua_rawset(L, -3);
     }
+    lua_pop(L, 2);
 }
 
 } // namespace

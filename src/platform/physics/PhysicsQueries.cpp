@@ -104,7 +104,8 @@ private:
 std::vector<Collider*> collidersOf(const std::vector<std::pair<b2Fixture*, int32>>& fixtures) {
     std::vector<Collider*> out;
     for (const auto& [fixture, child] : fixtures) out.push_back(colliderOf(fixture));
-    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->sequence() < b->sequence(); });
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->sequence() < b->sequence(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
@@ -119,7 +120,8 @@ std::vector<Collider*> overlapping(PhysicsWorld& world, const b2Shape& shape, co
 }
 
 b2PolygonShape boxShape(Vector2 size) {
-    if (!positiveSize(size)) throw std::invalid_argument("a query's box size is two numbers above 0, not " + pairText(size));
+    if (!positiveSize(size))
+        throw std::invalid_argument("a query's box size is two numbers above 0, not " + pairText(size));
     b2PolygonShape box;
     box.SetAsBox(size.x / 2, size.y / 2);
     return box;
@@ -173,8 +175,8 @@ std::optional<QueryHit> castShape(PhysicsWorld& world, const b2Shape& shape, con
             input.translationB = move;
             b2ShapeCastOutput output;
             if (!b2ShapeCast(&output, &input)) continue;
-            hits.push_back({colliderOf(f), ours(output.point), ours(output.normal), output.lambda,
-                            output.lambda * distance});
+            hits.push_back(
+                {colliderOf(f), ours(output.point), ours(output.normal), output.lambda, output.lambda * distance});
         }
     }
     settle(hits);
@@ -191,8 +193,8 @@ std::optional<QueryHit> PhysicsQueries::castRay(PhysicsWorld& world, Vector2 ori
     return hits.front();
 }
 
-std::vector<QueryHit> PhysicsQueries::castRayAll(PhysicsWorld& world, Vector2 origin, Vector2 direction,
-                                                 float distance, std::uint32_t mask) {
+std::vector<QueryHit> PhysicsQueries::castRayAll(PhysicsWorld& world, Vector2 origin, Vector2 direction, float distance,
+                                                 std::uint32_t mask) {
     return rayHits(world, origin, direction, distance, mask, true);
 }
 
@@ -225,15 +227,14 @@ std::vector<Collider*> PhysicsQueries::inBox(PhysicsWorld& world, Vector2 centre
     return overlapping(world, box, b2Transform(physics::sim(centre), b2Rot(angle * kRadiansPerDegree)), mask);
 }
 
-std::vector<Collider*> PhysicsQueries::inCircle(PhysicsWorld& world, Vector2 centre, float radius,
-                                                std::uint32_t mask) {
+std::vector<Collider*> PhysicsQueries::inCircle(PhysicsWorld& world, Vector2 centre, float radius, std::uint32_t mask) {
     requireFinite(centre, "centre");
     const b2CircleShape circle = circleShape(radius);
     return overlapping(world, circle, b2Transform(physics::sim(centre), b2Rot(0)), mask);
 }
 
-std::optional<QueryHit> PhysicsQueries::castCircle(PhysicsWorld& world, Vector2 origin, float radius,
-                                                   Vector2 direction, float distance, std::uint32_t mask) {
+std::optional<QueryHit> PhysicsQueries::castCircle(PhysicsWorld& world, Vector2 origin, float radius, Vector2 direction,
+                                                   float distance, std::uint32_t mask) {
     requireFinite(origin, "origin");
     const b2CircleShape circle = circleShape(radius);
     return castShape(world, circle, b2Transform(physics::sim(origin), b2Rot(0)), direction, distance, mask);
@@ -243,8 +244,8 @@ std::optional<QueryHit> PhysicsQueries::castBox(PhysicsWorld& world, Vector2 ori
                                                 Vector2 direction, float distance, std::uint32_t mask) {
     requireFinite(origin, "origin");
     const b2PolygonShape box = boxShape(size);
-    return castShape(world, box, b2Transform(physics::sim(origin), b2Rot(angle * kRadiansPerDegree)), direction, distance,
-                     mask);
+    return castShape(world, box, b2Transform(physics::sim(origin), b2Rot(angle * kRadiansPerDegree)), direction,
+                     distance, mask);
 }
 
 } // namespace physics

@@ -35,8 +35,7 @@ public:
     static std::optional<QueryHit> castCircle(PhysicsWorld& world, engine::Vector2 origin, float radius,
                                               engine::Vector2 direction, float distance, std::uint32_t mask);
     static std::optional<QueryHit> castBox(PhysicsWorld& world, engine::Vector2 origin, engine::Vector2 size,
-                                           float angle, engine::Vector2 direction, float distance,
-                                           std::uint32_t mask);
+                                           float angle, engine::Vector2 direction, float distance, std::uint32_t mask);
 };
 
 } // namespace physics

@@ -61,8 +61,8 @@ void PhysicsWorld::Native::BeginContact(b2Contact* contact) {
     const int points = sensor ? 0 : contact->GetManifold()->pointCount;
     const b2Vec2 point = contactPoint(contact, manifold, points);
     const b2Vec2 normal = points > 0 ? manifold.normal : b2Vec2(0, 0);
-    const b2Vec2 closing = fa->GetBody()->GetLinearVelocityFromWorldPoint(point) -
-                           fb->GetBody()->GetLinearVelocityFromWorldPoint(point);
+    const b2Vec2 closing =
+        fa->GetBody()->GetLinearVelocityFromWorldPoint(point) - fb->GetBody()->GetLinearVelocityFromWorldPoint(point);
     owner.contacts().begin(*colliderOf(fa), *colliderOf(fb), sensor, ours(point), ours(normal),
                            std::max(0.0f, b2Dot(closing, normal)));
 }
@@ -85,7 +85,9 @@ PhysicsWorld& PhysicsWorld::install(engine::Engine& engine) { return engine.serv
 PhysicsWorld& PhysicsWorld::of(engine::Engine& engine) { return engine.services().get<PhysicsWorld>(); }
 
 PhysicsWorld::PhysicsWorld(engine::Engine& engine)
-    : engine_(engine), native_(std::make_unique<Native>(*this)), contacts_(std::make_unique<ContactQueue>()),
+    : engine_(engine),
+      native_(std::make_unique<Native>(*this)),
+      contacts_(std::make_unique<ContactQueue>()),
       overlay_(std::make_unique<DebugOverlay>(*this)) {
     stepHook_ = engine.addFrameHook(engine::FrameStage::FixedStep,
                                     [this] { step(static_cast<float>(engine_.time().fixedDeltaTime())); });

@@ -24,9 +24,9 @@ void RailLink::setLimited(bool on) {
 }
 
 void RailLink::setLimits(float lower, float upper) {
-    require(std::isfinite(lower) && std::isfinite(upper) && lower <= upper,
-            "a rail's lower end must be at most its upper one, not " + numberText(lower) + " over " +
-                numberText(upper));
+    require(
+        std::isfinite(lower) && std::isfinite(upper) && lower <= upper,
+        "a rail's lower end must be at most its upper one, not " + numberText(lower) + " over " + numberText(upper));
     lower_ = lower;
     upper_ = upper;
     tune();

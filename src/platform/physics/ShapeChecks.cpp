@@ -35,8 +35,7 @@ std::string numberText(float value) {
 }
 
 std::string convexOutlineFault(std::span<const engine::Vector2> points) {
-    if (points.size() < 3 || points.size() > 8)
-        return "takes 3 to 8 points, not " + std::to_string(points.size());
+    if (points.size() < 3 || points.size() > 8) return "takes 3 to 8 points, not " + std::to_string(points.size());
     for (const engine::Vector2& p : points) {
         if (!finite(p)) return "takes finite numbers only";
     }

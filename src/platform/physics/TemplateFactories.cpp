@@ -33,8 +33,8 @@ using Kind = Body::Kind;
 void addBody(engine::GameObject& object, const nlohmann::json& settings, const bundle::AssetResolver& resolver) {
     TemplateFields f(settings, resolver);
     auto* b = object.addComponent<Body>();
-    b->setKind(f.choice<Kind>("kind", {{"dynamic", Kind::Dynamic}, {"kinematic", Kind::Kinematic}, {"static", Kind::Static}},
-                              Kind::Dynamic));
+    b->setKind(f.choice<Kind>(
+        "kind", {{"dynamic", Kind::Dynamic}, {"kinematic", Kind::Kinematic}, {"static", Kind::Static}}, Kind::Dynamic));
     if (f.has("mass")) b->setMass(f.number("mass", 1));
     if (f.has("centre")) b->setCentre(f.vector2("centre", {}));
     b->setGravityFactor(f.number("gravityFactor", 1));
@@ -158,11 +158,11 @@ void registerTemplateFactories(bundle::ComponentFactoryRegistry& registry) {
     registry.addComponent("Body", addBody);
     registerColliders(registry);
     registerLinks(registry);
-    registry.addComponent("ContactListener",
-                          [](engine::GameObject& object, const nlohmann::json& settings, const bundle::AssetResolver& r) {
-                              TemplateFields(settings, r).finish();
-                              object.addComponent<ContactListener>();
-                          });
+    registry.addComponent("ContactListener", [](engine::GameObject& object, const nlohmann::json& settings,
+                                                const bundle::AssetResolver& r) {
+        TemplateFields(settings, r).finish();
+        object.addComponent<ContactListener>();
+    });
     for (const std::string& type : unofferedTypes()) {
         registry.addComponent(type, [type](engine::GameObject&, const nlohmann::json&, const bundle::AssetResolver&) {
             throw std::runtime_error(*unofferedReason(type));
