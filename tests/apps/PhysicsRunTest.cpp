@@ -54,9 +54,10 @@ end
 class PhysicsRunTest : public ::testing::Test {
 protected:
     PhysicsRunTest() { dir.write("src/lua/Physics.lua", kHelpers); }
-    // Builds the game whose Main.lua is `main` (Physics.lua's helpers loaded first) and runs it.
-    Result play(const std::string& main, const std::string& args) {
-        dir.write("src/lua/Main.lua", "require 'Physics'\n" + main);
+    // Builds the game whose Main.lua is `main` (Physics.lua's helpers loaded first, unless `bare`)
+    // and runs it.
+    Result play(const std::string& main, const std::string& args, bool bare = false) {
+        dir.write("src/lua/Main.lua", (bare ? "" : "require 'Physics'\n") + main);
         const Result built = run(std::string(BUNDLETOOL_EXE) + " build " + dir.file("src") + " " + dir.file("builtin"));
         EXPECT_EQ(built.status, 0) << built.output;
         return run("env -u DISPLAY " + std::string(GAMECLIENT_EXE) + " --builtin " + dir.file("builtin") +
@@ -411,6 +412,134 @@ end
     EXPECT_GT(contact[0], 200) << "the contact on the floor's top (row 140) is red";
     EXPECT_LT(contact[1], 80);
     EXPECT_EQ(at(*flagged, 160, 95), background) << "above the ball's top (row 100)";
+}
+
+TEST_F(PhysicsRunTest, SmoothBodiesArePlacedBetweenTheLastTwoStepsWhenFramesAreShorter) {
+    // Frames of 0.01 s, fixed steps of 0.02 s: a step every other frame.
+    const Result r = play(R"(
+function Main()
+    local function mover(name, smooth)
+        local o, body = ball(name, 0, 0)
+        body.gravityFactor = 0
+        body.velocity = Vector2.New(1, 0)
+        body.smooth = smooth
+        return o
+    end
+    local smooth, plain = mover("Smooth", true), mover("Plain", false)
+    local frames = 0
+    UpdateBeat:Add(function()
+        frames = frames + 1
+        if frames > 2 and frames <= 12 then
+            print(string.format("x %.4f %.4f", smooth.transform.position.x, plain.transform.position.x))
+        end
+    end)
+end
+)",
+                          "--frames 30 --fixed-delta 0.01");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::pair<double, double>> xs;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("INFO x ");
+        if (at == std::string::npos) continue;
+        std::istringstream fields(line.substr(at + 7));
+        double a = 0, b = 0;
+        fields >> a >> b;
+        xs.emplace_back(a, b);
+    }
+    ASSERT_EQ(xs.size(), 10u) << r.output;
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+        EXPECT_NEAR(xs[i].first - xs[i - 1].first, 0.01, 1e-4) << "evenly, a frame's worth each frame; " << i;
+        const double plainMove = xs[i].second - xs[i - 1].second;
+        EXPECT_TRUE(std::fabs(plainMove) < 1e-6 || std::fabs(plainMove - 0.02) < 1e-4) << "a step's worth or none";
+        EXPECT_LE(xs[i].first, xs[i].second + 1e-6) << "a smooth body's object lags its body";
+    }
+}
+
+TEST_F(PhysicsRunTest, APointerHitsASpriteOnlyWhereItsColliderHoldsThePoint) {
+    // A 1 × 1 unit picture at the origin with a circle of radius 0.3 (30 pixels) as its outline:
+    // the press at its corner (205, 45) is inside the picture, outside the circle.
+    dir.write("clicks.txt", "10 press 160 90\n11 release 160 90\n12 press 205 45\n13 release 205 45\n"
+                            "14 press 180 100\n15 release 180 100\n");
+    const Result r = play(R"(
+function Main()
+    local eye = object("Eye", 0, 0)
+    eye.transform.position = Vector3.New(0, 0, -10)
+    eye:AddComponent("Camera").viewHeight = 1.8
+    local coin = object("Coin", 0, 0)
+    coin:AddComponent("SpriteRenderer").texture = Engine.Texture.Create(100, 100, Color.New(1, 1, 0, 1))
+    coin:AddComponent("CircleCollider", {radius = 0.3})
+    coin:AddComponent("PointerListener"):AddClickListener(function(e)
+        print(string.format("coin clicked at %.2f, %.2f", e.worldPosition.x, e.worldPosition.y))
+    end)
+end
+)",
+                          "--frames 16 --input " + dir.file("clicks.txt"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(has(r, "coin clicked at 0.00, 0.00")) << r.output;
+    EXPECT_TRUE(has(r, "coin clicked at 0.20, -0.10")) << r.output;
+    EXPECT_FALSE(has(r, "coin clicked at 0.45")) << "the picture's corner lies outside the circle: " << r.output;
+}
+
+TEST_F(PhysicsRunTest, ForcesImpulsesAndAKinematicBodyMoveAsTheyShould) {
+    // Each body weighs 1 (a box of 1 × 1 at density 1) and floats (gravity off); a step is 0.02 s.
+    const Result r = play(R"(
+function Main()
+    Engine.PhysicsWorld.gravity = Vector2.New(0, 0)
+    local function crate(name, x, kind)
+        local o = object(name, x, 0)
+        local body = o:AddComponent("Body", {kind = kind or "dynamic"})
+        o:AddComponent("BoxCollider")
+        return body
+    end
+    local pushed, kicked, spun = crate("Pushed", 0), crate("Kicked", 3), crate("Spun", 6)
+    local slider = crate("Slider", 9, "kinematic")
+    print(string.format("mass %.3f", pushed.mass))
+    slider.velocity = Vector2.New(0, 2)
+    kicked:Kick(Vector2.New(0, 3))
+    spun:KickTurn(pushed.inertia * math.rad(90))
+    local steps = 0
+    FixedUpdateBeat:Add(function()
+        steps = steps + 1
+        if steps <= 50 then pushed:Push(Vector2.New(2, 0)) end
+        if steps == 51 then
+            print(string.format("pushed %.3f %.3f", pushed.velocity.x, pushed.transform.position.x))
+            print(string.format("kicked %.3f %.3f", kicked.velocity.y, kicked.transform.position.y))
+            print(string.format("spun %.1f %.1f", spun.spin, spun.transform.localEulerAngles.z))
+            print(string.format("slider %.3f", slider.transform.position.y))
+        end
+    end)
+end
+)",
+                          "--frames 70");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(has(r, "mass 1.000")) << r.output;
+    // A force of 2 for 50 steps of 0.02 s: 2 units a second; the distance sums the steps' speeds.
+    EXPECT_TRUE(has(r, "pushed 2.000 1.020")) << r.output;
+    EXPECT_TRUE(has(r, "kicked 3.000 3.000")) << "an impulse of 3 at once, then 1 s at 3 units a second: " << r.output;
+    EXPECT_TRUE(has(r, "spun 90.0 90.0")) << r.output;
+    EXPECT_TRUE(has(r, "slider 2.000")) << "a kinematic body at its velocity: " << r.output;
+}
+
+TEST_F(PhysicsRunTest, AColliderAddedBeforeItsClassIsRequiredShowsItsMembersOnceHandedOverAfterTheRequire) {
+    const Result r = play(R"(
+function Main()
+    local o = Engine.GameObject.New("Early")
+    local c = o:AddComponent("CircleCollider", {radius = 0.25})
+    print("before " .. tostring(c.radius) .. " " .. string.format("%.2f", c.friction))
+    local CircleCollider = require "Engine.CircleCollider"
+    local again = o:GetComponent("CircleCollider")   -- handed over again: seen through its own class
+    print("after " .. c.radius .. " " .. tostring(again == c) .. " " ..
+        tostring(CircleCollider == Engine.CircleCollider))
+    c.radius = 0.5
+    print("set " .. c.radius)
+end
+)",
+                          "--frames 8", true);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(has(r, "before nil 0.40")) << "seen through the collider base until then: " << r.output;
+    EXPECT_TRUE(has(r, "after 0.25 true true")) << "the same handle, now a circle collider: " << r.output;
+    EXPECT_TRUE(has(r, "set 0.5")) << r.output;
 }
 
 } // namespace
