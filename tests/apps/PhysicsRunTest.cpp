@@ -199,6 +199,18 @@ function Main()
     gate:AddComponent("ContactListener"):AddListener("sensorEnter", function(c)
         print("gate sees " .. c.otherObject.name .. " sensor " .. tostring(c.sensor))
     end)
+    -- A capsule lying down touches the floor with its three parts: one touch all the same.
+    require "Engine.CapsuleCollider"
+    local log = object("Log", 2, -0.75)
+    log:AddComponent("Body")
+    log:AddComponent("CapsuleCollider", {size = {1, 0.3}})
+    local begun = 0
+    log:AddComponent("ContactListener"):AddListener("touchBegin", function() begun = begun + 1 end)
+    local frames = 0
+    UpdateBeat:Add(function()
+        frames = frames + 1
+        if frames == 50 then print("log touches " .. begun) end
+    end)
 end
 )",
                           "--frames 60");
@@ -211,6 +223,7 @@ end
     EXPECT_LT(at("sensorExit Ball Gate"), at("touchBegin Ball Floor"));
     EXPECT_NE(at("gate sees Ball sensor true"), std::string::npos) << "the sensor's own object hears it too";
     EXPECT_EQ(at("touchEnd Ball Floor"), std::string::npos) << "a ball at rest stays touching";
+    EXPECT_NE(at("log touches 1\n"), std::string::npos) << r.output;
 }
 
 TEST_F(PhysicsRunTest, AListenerMayDestroyItsBodyAndAFailingOneIsReportedWithWhatItHeard) {
