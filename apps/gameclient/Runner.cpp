@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "DesktopJava.h"
+#include "DevLoop.h"
 #include "FirstScene.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/WavWriter.h"
@@ -50,7 +51,6 @@ private:
     void (*previousTerm_)(int);
 };
 
-using Clock = std::chrono::steady_clock;
 
 // Counts the error-level lines the log takes while it lives, from any thread: every one of them
 // makes the run fail, whoever wrote it (the framework, the engine, a script's Debugger.LogError).
@@ -73,8 +73,8 @@ private:
 } // namespace
 
 Runner::Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut,
-               std::optional<desktop::InputScript> input)
-    : options_(std::move(options)), audioOut_(std::move(audioOut)), input_(std::move(input)) {}
+               std::optional<desktop::InputScript> input, SourceRun* source)
+    : options_(std::move(options)), audioOut_(std::move(audioOut)), input_(std::move(input)), source_(source) {}
 
 namespace {
 
@@ -134,25 +134,31 @@ int Runner::run() {
                                                            testkit::ReplayRecorder::freshSeed());
     }
     std::unique_ptr<desktop::FrontEnd> frontEnd = makeFrontEnd(engine, options_, std::move(input_));
+    DevLoop devLoop(engine, options_, frontEnd.get(), source_);
     DesktopJava::startOnFirstUse(options_.jvm);
 
     FirstScene::registerWith(engine);
     engine.guard([&] { engine.startFirstScene(FirstScene::kBuildIndex); });
 
     long frame = 0;  // frames run so far; the next one is frame + 1
-    auto last = Clock::now();
+    // Real time is the engine's: time a debugger held the frames does not count as a frame's length.
+    double last = engine.time().realTime();
+    const auto pace = [&] {
+        // Real time: pace frames to the target frame rate. The start-up frames up to Main wait for
+        // nothing the clock brings, so they run back to back.
+        const int fps = engine.application().targetFps();
+        if (options_.fixedDelta || fps <= 0 || frame <= FirstScene::kMainFrame) return;
+        const double wait = last + 1.0 / fps - engine.time().realTime();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    };
     const auto advance = [&] {
         if (options_.fixedDelta) {
             engine.step(*options_.fixedDelta);
             return;
         }
-        // Real time: pace frames to the target frame rate and cap a stalled frame's length. The
-        // start-up frames up to Main wait for nothing the clock brings, so they run back to back.
-        const int fps = engine.application().targetFps();
-        const bool startingUp = frame <= FirstScene::kMainFrame;
-        if (fps > 0 && !startingUp) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
-        const auto now = Clock::now();
-        const double elapsed = std::chrono::duration<double>(now - last).count();
+        // A stalled frame's length is capped.
+        const double now = engine.time().realTime();
+        const double elapsed = now - last;
         last = now;
         engine.step(std::min(elapsed, engine.time().maxFrameTime()));
     };
@@ -161,11 +167,20 @@ int Runner::run() {
         // Closing the window ends the run the way SIGINT does.
         if (frontEnd && frontEnd->closeRequested()) break;
         ++frame;
+        pace();
+        devLoop.beginFrame(frame);
         if (replay) replay->beginFrame(frame);
-        if (frontEnd) frontEnd->beginFrame(frame);
+        if (frontEnd) {
+            const engine::TraceScope scope(engine.trace(), "desktop", "input");
+            frontEnd->beginFrame(frame);
+        }
         advance();
         if (replay) replay->endFrame(frame);
-        if (frontEnd) frontEnd->endFrame(frame);
+        if (frontEnd) {
+            const engine::TraceScope scope(engine.trace(), "desktop", "draw");
+            frontEnd->endFrame(frame);
+        }
+        devLoop.endFrame(frame);
     }
     if (replay) replay->finish(frame);
     if (frontEnd) frontEnd->finish(frame);

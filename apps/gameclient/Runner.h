@@ -8,6 +8,7 @@
 namespace audio {
 class WavWriter;
 }
+class SourceRun;
 
 // Runs the application: builds the first scene, drives frames until the scripts quit, a signal
 // arrives or the frame count is reached, then raises the quit event and shuts down.
@@ -18,8 +19,9 @@ class WavWriter;
 // given). Screenshots and an input file work with or without a window.
 class Runner {
 public:
+    // `source`: the source tree of a --source or --watch run (it must outlive the run).
     explicit Runner(RunnerOptions options, std::unique_ptr<audio::WavWriter> audioOut = nullptr,
-                    std::optional<desktop::InputScript> input = std::nullopt);
+                    std::optional<desktop::InputScript> input = std::nullopt, SourceRun* source = nullptr);
     ~Runner();
     // Exit status: 0, or 1 when an error reached the engine during the run.
     int run();
@@ -28,4 +30,5 @@ private:
     RunnerOptions options_;
     std::unique_ptr<audio::WavWriter> audioOut_;
     std::optional<desktop::InputScript> input_;
+    SourceRun* source_;
 };

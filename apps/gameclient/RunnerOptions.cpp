@@ -77,6 +77,41 @@ std::string addScreenshotFrame(RunnerOptions& o, const std::string& v) {
     return {};
 }
 
+// A whole number is a count of frames (a log line every N frames), anything else a file (a line a
+// frame); both may be given, each by a --stats of its own. A file named like a number is "./60".
+std::string setStats(RunnerOptions& o, const std::string& v) {
+    long n = 0;
+    if (!parseLong(v, n)) {
+        o.statsFile = v;
+        return {};
+    }
+    if (n < 1) return "--stats needs a number of frames from 1, not '" + v + "'";
+    o.statsEvery = n;
+    return {};
+}
+
+// Ports below 1024 need privileges no game run should have.
+constexpr long kLowestDebugPort = 1024;
+constexpr long kHighestPort = 65535;
+
+std::string setDebugPort(RunnerOptions& o, const std::string& v) {
+    long port = 0;
+    if (!parseLong(v, port) || port < kLowestDebugPort || port > kHighestPort) {
+        return "--debug needs a port from " + std::to_string(kLowestDebugPort) + " to " + std::to_string(kHighestPort) +
+               ", not '" + v + "'";
+    }
+    o.debugPort = static_cast<int>(port);
+    return {};
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+    const auto normal = [](const std::string& dir) {
+        std::filesystem::path path = std::filesystem::absolute(dir).lexically_normal();
+        return path.has_filename() ? path : path.parent_path();
+    };
+    return normal(a) == normal(b);
+}
+
 const Table& options() {
     static const Table table(
         "gameclient",
@@ -124,9 +159,11 @@ const Table& options() {
              Table::text(&RunnerOptions::inputFile)},
             {"--physics-debug", nullptr, "draw the physics world's shapes, contacts and links over what the cameras show",
              Table::flag(&RunnerOptions::physicsDebug)},
-            {"--stats", "FILE",
-             "draw every frame and write its draw calls, quads, texts, passes and clears to FILE, a line a frame",
-             Table::text(&RunnerOptions::statsFile)},
+            {"--stats", "N|FILE",
+             "N, a whole number: log frame times, Lua memory, draw calls, objects, sounds and tweens every N "
+             "frames; FILE: draw every frame and write its draw calls, quads, texts, passes and clears to FILE, "
+             "a line a frame",
+             setStats},
             {"--record-input", "FILE",
              "write what the player does in the window to FILE as an input file that --input replays",
              Table::text(&RunnerOptions::recordInputFile)},
@@ -142,6 +179,18 @@ const Table& options() {
              "stop the script of a frame that runs longer than SECONDS with a Lua error "
              "(for tests; scripts then run without LuaJIT's compiler)",
              setWatchdog},
+            {"--watch", "DIR",
+             "hot reload: run the source tree DIR as --source does, and on every save rebuild the "
+             "bundles that changed and restart the scripts (docs/hot-reload.md)",
+             Table::text(&RunnerOptions::watchDir)},
+            {"--profile", "FILE.json",
+             "write the frames' scopes to FILE.json as a Chrome trace, for Perfetto or "
+             "chrome://tracing (docs/profiling.md)",
+             Table::text(&RunnerOptions::profileFile)},
+            {"--debug", "PORT",
+             "serve a script debugger (Debug Adapter Protocol) on 127.0.0.1:PORT, loopback only "
+             "(docs/debugging.md)",
+             setDebugPort},
             {"--help", nullptr, "print this help and exit", Table::flag(&RunnerOptions::help)},
             {"--version", nullptr, "print the version and exit", Table::flag(&RunnerOptions::version)},
         });
@@ -155,6 +204,7 @@ std::string RunnerOptions::usage() { return options().usage({"--builtin", "--per
 std::string RunnerOptions::helpText() {
     return usage() +
            "\n       gameclient --source DIR [options]"
+           "\n       gameclient --watch DIR [options]"
            "\n       gameclient test [DIR...] [options]   run a game's tests (gameclient test --help)"
            "\n       gameclient annotations OUTDIR        write the editor annotations of the bound API"
            "\n\nRuns the game whose built-in resources are in --builtin (or whose source tree is --source), frame by\n"
@@ -170,6 +220,15 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
     RunnerOptions o;
     if (!options().parse(args, o, error)) return std::nullopt;
     if (o.help || o.version) return o;
+    if (!o.watchDir.empty() && !o.builtinDir.empty()) {
+        error = "--watch and --builtin exclude each other: the watched source tree is built for the run";
+        return std::nullopt;
+    }
+    if (!o.watchDir.empty() && !o.sourceDir.empty() && !sameFolder(o.watchDir, o.sourceDir)) {
+        error = "--watch DIR runs the tree it watches: give --source the same DIR, or leave it out";
+        return std::nullopt;
+    }
+    if (!o.watchDir.empty()) o.sourceDir = o.watchDir;
     if (!o.sourceDir.empty() && !o.builtinDir.empty()) {
         error = "--source and --builtin exclude each other: a source tree is built for the run";
         return std::nullopt;
@@ -195,7 +254,7 @@ std::optional<RunnerOptions> RunnerOptions::parse(const std::vector<std::string>
 }
 
 void RunnerOptions::makeDirectoriesAbsolute() {
-    for (std::string* dir : {&sourceDir, &builtinDir, &persistentDir, &appResourcesDir}) {
+    for (std::string* dir : {&sourceDir, &builtinDir, &persistentDir, &appResourcesDir, &watchDir}) {
         if (dir->empty()) continue;
         std::string absolute = std::filesystem::absolute(*dir).lexically_normal().string();
         while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();

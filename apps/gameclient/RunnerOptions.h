@@ -28,6 +28,10 @@ struct RunnerOptions {
     std::optional<double> watchdog;  // --watchdog SECONDS: a frame longer than that stops its script
     bool physicsDebug = false;  // --physics-debug: draw the physics world's shapes, contacts and links
     std::string statsFile;      // --stats FILE: every frame drawn, one line of draw calls per frame
+    std::optional<long> statsEvery;  // --stats N: a log line of frame statistics every N frames
+    std::string watchDir;       // --watch: a source tree run as --source runs it, rebuilt and restarted on each save
+    std::string profileFile;    // --profile: the frames' scopes written as a Chrome trace
+    std::optional<int> debugPort;    // --debug PORT: a script debugger (Debug Adapter Protocol) on 127.0.0.1
     bool help = false;          // --help / -h: print the usage and exit 0
     bool version = false;       // --version: print the version and exit 0
 

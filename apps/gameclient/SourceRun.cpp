@@ -7,7 +7,7 @@
 
 #include "BundleBuilder.h"
 
-SourceRun::SourceRun(const std::string& sourceDir) {
+SourceRun::SourceRun(const std::string& sourceDir) : sourceDir_(sourceDir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(sourceDir, ec)) throw std::runtime_error("source tree '" + sourceDir + "' does not exist");
@@ -22,7 +22,8 @@ SourceRun::SourceRun(const std::string& sourceDir) {
     builtinDir_ = folder_ + "/builtin";
     persistentDir_ = folder_ + "/persistent";
     try {
-        bundletool::BundleBuilder(sourceDir, builtinDir_, "1.0.0").run();
+        builder_ = std::make_unique<bundletool::BundleBuilder>(sourceDir, builtinDir_, "1.0.0");
+        builder_->run();
     } catch (const std::exception& e) {
         fs::remove_all(folder_, ec);
         throw std::runtime_error("source tree '" + sourceDir + "' does not build: " + e.what());
@@ -30,6 +31,7 @@ SourceRun::SourceRun(const std::string& sourceDir) {
 }
 
 SourceRun::~SourceRun() {
+    builder_.reset();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
 }

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        return Runner(std::move(*options), std::move(audioOut), std::move(input)).run();
+        return Runner(std::move(*options), std::move(audioOut), std::move(input), source ? &*source : nullptr).run();
     } catch (const std::exception& e) {
         engine::Log::error(e.what());
         return 1;

@@ -1,6 +1,7 @@
 #include "resources/KaAsset.h"
 
 #include "platform/bundle/AssetBundle.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/web/WebFetch.h"
 #include "resources/AssetManager.h"
@@ -96,7 +97,12 @@ engine::Task KaAsset::loadTask(std::shared_ptr<KaAsset> self) {
     co_await fetch;
     self->assetResult_ = fetch->error().empty() ? AssetResult::SUCCESS : AssetResult::FAILED;
     self->isDone_ = true;
-    self->callHandlers();
+    {
+        engine::Trace& trace = self->engineOfLoad().trace();
+        const char* name = trace.recording() ? trace.intern("asset " + self->assetUrl_) : "";
+        const engine::TraceScope scope(trace, "assets", name);
+        self->callHandlers();
+    }
     co_await engine::WaitSeconds{1};
     self->allowDelete_ = true;
     self->DestoryAssets();

@@ -20,6 +20,7 @@ void ClientProxy::start() { startTask(Init()); }
 
 // From the first frame on, also before any script exists.
 void ClientProxy::update() {
+    const engine::TraceScope scope(gameObject()->engine().trace(), "net", "net pump");
     net::NetClient::GetInstance(gameObject()->engine())
         .Update(static_cast<float>(gameObject()->engine().time().deltaTime()));
 }

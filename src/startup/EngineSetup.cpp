@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
+#include "platform/lua/StateObservers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TemplateFactories.h"
 #include "platform/render/Graphics.h"
@@ -39,6 +40,7 @@ void EngineSetup::install(engine::Engine& engine, const audio::SoundDeviceOption
     ui::registerTemplateFactories(templates);
     audio::SoundDevice::install(engine, sound);
     lua::LuaProfiler::install(engine);
+    lua::StateObservers::install(engine);
     core::EngineInstances::install(engine);
     core::ScriptHostLink::install(engine);
     http::RequestLimits::install(engine);

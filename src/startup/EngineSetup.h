@@ -13,8 +13,9 @@ namespace startup {
 //
 // The order: the bundle registries, the transfer driver, the input, the tween runner, the UI
 // toolkit (and its template types), the sound device (and its template type), the script
-// profiler's names, the framework's single instances and the link to the script host, the HTTP
-// limits, the script constants, and last the framework's widget template types.
+// profiler's names, the observers of the Lua states, the framework's single instances and the
+// link to the script host, the HTTP limits, the script constants, and last the framework's widget
+// template types.
 class EngineSetup {
 public:
     static void install(engine::Engine& engine, const audio::SoundDeviceOptions& sound = {});

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/BeatDriver.h"
+#include "platform/lua/CallTrace.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/StackGuard.h"
 #include "resources/AssetManager.h"
@@ -226,6 +227,7 @@ void LuaClient::CallGlobal(const std::string& funcName, int count, const Push& p
     }
     // The name is looked up on every call (a script may replace the function), without taking a
     // reference: the function sits on the stack for the one call.
+    const lua::CallTrace trace(lua->runtime(), funcName);
     lua->callPushing(funcName, count, push);
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/debugger/DebugServer.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/LuaState.h"
@@ -48,6 +50,21 @@ void preloadJitModules(lua::LuaState& state) {
         "=jit modules");
 }
 
+// A second game on the same machine may hold the port: its scripts then run without a debugger.
+void serveDebugger(lua::LuaState& state) {
+    engine::Engine& engine = state.engine();
+    debugger::DebugServer* server = debugger::DebugServer::find(engine);
+    if (!server) {
+        try {
+            server = &debugger::DebugServer::install(engine, debugger::DebugServer::defaultPort);
+        } catch (const std::runtime_error& e) {
+            engine::Log::warning(std::string(e.what()) + "; the scripts run without a debugger");
+            return;
+        }
+    }
+    server->adopt(state);
+}
+
 } // namespace
 
 void ScriptLibraries::open(lua::LuaState& state, LuaConst& settings, ScriptLoader& loader) {
@@ -68,6 +85,7 @@ void ScriptLibraries::open(lua::LuaState& state, LuaConst& settings, ScriptLoade
 }
 
 void ScriptLibraries::openDebugger(lua::LuaState& state, const LuaConst& settings, ScriptLoader& loader) {
+    serveDebugger(state);
     const std::string dir = settings.zbsDir;
     if (!engine::FileSystem::directoryExists(dir)) {
         engine::Log::warning("ZeroBraneStudio not install or LuaConst.zbsDir not right");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "TestMedia.h"
@@ -323,9 +324,12 @@ TEST_F(DesktopRunTest, InAWindowTheInputFileAndTheScreenshotWorkTheSame) {
     ASSERT_TRUE(display.running()) << display.error();
     const Result r = runGame("DISPLAY=" + display.name() + " ", "--window --frames 20 --input " +
                                                                     dir.file("input.txt") + " --screenshot " +
-                                                                    dir.file("window.png") + " --screenshot-frame 16");
+                                                                    dir.file("window.png") + " --screenshot-frame 16" + " --stats 10");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("INFO window: 640x360, renderer "), std::string::npos) << r.output;
+    // With a window, the statistics count the renderer submissions of the game's last frame.
+    const std::regex stats(R"(stats: frames 11-20: .*; draw calls ([1-9][0-9]*); )");
+    EXPECT_TRUE(std::regex_search(r.output, stats)) << r.output;
     const auto p = picture("window.png");
     ASSERT_EQ(p->width(), 640);
     EXPECT_TRUE(pixelIs(*p, 5, 5, grey));

@@ -56,6 +56,11 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
         {{"--builtin", "b", "--persistent", "p", "--watchdog", "0"}, "--watchdog needs a positive number of seconds"},
         {{"--builtin", "b", "--persistent", "p", "--watchdog", "nan"}, "--watchdog needs a positive number of seconds"},
         {{"--builtin", "b", "--persistent", "p", "--watchdog", "3601"}, "--watchdog needs a positive number"},
+        {{"--builtin", "b", "--persistent", "p", "--stats", "0"}, "--stats needs a number of frames from 1, not '0'"},
+        {{"--builtin", "b", "--persistent", "p", "--debug", "65536"}, "--debug needs a port from 1024 to 65535"},
+        {{"--builtin", "b", "--persistent", "p", "--debug", "1023"}, "--debug needs a port from 1024 to 65535"},
+        {{"--watch", "game", "--builtin", "b"}, "--watch and --builtin exclude each other"},
+        {{"--watch", "game", "--source", "other"}, "--watch DIR runs the tree it watches"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -99,6 +104,25 @@ TEST(RunnerOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
     EXPECT_DOUBLE_EQ(*ok->fixedDelta, 0.016);
     EXPECT_EQ(ok->audioOutFile, "o.wav");
     EXPECT_DOUBLE_EQ(*ok->watchdog, 2.5);
+
+    // --watch runs the tree it watches, as --source does.
+    ok = RunnerOptions::parse({"--watch", "game", "--source", "game/.", "--profile", "t.json", "--stats", "60",
+                               "--debug", "1024"},
+                              error);
+    ASSERT_TRUE(ok.has_value()) << error;
+    EXPECT_EQ(ok->sourceDir, "game");
+    EXPECT_EQ(ok->profileFile, "t.json");
+    EXPECT_EQ(ok->statsEvery, 60);
+    EXPECT_EQ(ok->debugPort, 1024);
+    ok = RunnerOptions::parse({"--watch", "game", "--debug", "65535"}, error);
+    ASSERT_TRUE(ok.has_value()) << error;
+    EXPECT_EQ(ok->sourceDir, "game");
+    EXPECT_EQ(ok->debugPort, 65535);
+    // --stats takes a count of frames (a log line every N) or a file (a line a frame), or both.
+    ok = RunnerOptions::parse({"--builtin", "b", "--persistent", "p", "--stats", "frames.tsv", "--stats", "30"}, error);
+    ASSERT_TRUE(ok.has_value()) << error;
+    EXPECT_EQ(ok->statsFile, "frames.tsv");
+    EXPECT_EQ(ok->statsEvery, 30);
 }
 
 TEST(GameClientTest, HelpAndVersionAnswerWithoutOtherOptions) {
@@ -106,6 +130,10 @@ TEST(GameClientTest, HelpAndVersionAnswerWithoutOtherOptions) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("usage: gameclient --builtin DIR --persistent DIR"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("  --fixed-delta SECONDS"), std::string::npos) << r.output;
+    for (const char* option :
+         {"  --watch DIR", "  --profile FILE.json", "  --stats N", "  --debug PORT", "loopback only"}) {
+        EXPECT_NE(r.output.find(option), std::string::npos) << option << "\n" << r.output;
+    }
     r = runGameClient("-h");
     EXPECT_EQ(r.status, 0) << r.output;
     r = runGameClient("--version");

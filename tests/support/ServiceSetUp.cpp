@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
+#include "platform/lua/StateObservers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TemplateFactories.h"
 #include "platform/render/Graphics.h"
@@ -37,6 +38,7 @@ void installPlatformServices(engine::Engine& engine) {
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);
     lua::LuaProfiler::install(engine);
+    lua::StateObservers::install(engine);
 }
 
 void installFrameworkServices(engine::Engine& engine) {

@@ -36,7 +36,7 @@ struct StateCloser {
 // template is made once under an inactive root (so nothing of it starts: no sound plays).
 class CheckingEngine {
 public:
-    explicit CheckingEngine(const SourceTree& tree)
+    CheckingEngine(const SourceTree& tree, const std::map<std::string, std::string>& packed)
         : engine_(engine::EngineConfig{"/nonexistent", "/nonexistent", ""}) {
         bundle::BundleRegistry::install(engine_);
         bundle::ComponentFactoryRegistry& types = bundle::ComponentFactoryRegistry::install(engine_);
@@ -50,12 +50,8 @@ public:
         audio::SoundSourceFactory::registerWith(types);
         windows::registerWidgetFactories(types);
         for (const auto& [name, bundle] : tree.bundles()) {
-            bundle::BundleWriter writer(name);
-            for (const auto& asset : bundle.assets) {
-                writer.add(asset.name, engine::FileSystem::readFile(asset.file.string()), asset.metadata);
-            }
-            bundles_.push_back(
-                bundle::BundleRegistry::of(engine_)->add(bundle::AssetBundle::loadFromMemory(writer.toBytes())));
+            const auto opened = bundle::AssetBundle::loadFromMemory(packed.at(name));
+            bundles_.push_back(bundle::BundleRegistry::of(engine_)->add(opened));
         }
         root_ = engine_.createObject("content check");
         root_->setActive(false);
@@ -89,10 +85,10 @@ bool isTemplate(const std::string& name) { return name.size() > 9 && name.ends_w
 
 } // namespace
 
-std::vector<std::string> ContentCheck::run(const SourceTree& tree) {
+std::vector<std::string> ContentCheck::run(const SourceTree& tree, const std::map<std::string, std::string>& bundles) {
     std::vector<std::string> problems;
     checkScripts(tree, problems);
-    checkTemplates(tree, problems);
+    checkTemplates(tree, bundles, problems);
     return problems;
 }
 
@@ -113,7 +109,8 @@ void ContentCheck::checkScripts(const SourceTree& tree, std::vector<std::string>
     }
 }
 
-void ContentCheck::checkTemplates(const SourceTree& tree, std::vector<std::string>& problems) {
+void ContentCheck::checkTemplates(const SourceTree& tree, const std::map<std::string, std::string>& bundles,
+                                  std::vector<std::string>& problems) {
     bool anyTemplate = false;
     for (const auto& [name, bundle] : tree.bundles()) {
         for (const auto& asset : bundle.assets) anyTemplate = anyTemplate || isTemplate(asset.name);
@@ -122,7 +119,7 @@ void ContentCheck::checkTemplates(const SourceTree& tree, std::vector<std::strin
     // What the checks log (a clip's decoding, a font) is the check's business, not the build's.
     const bool console = engine::Log::console();
     engine::Log::setConsole(false);
-    CheckingEngine check(tree);
+    CheckingEngine check(tree, bundles);
     std::size_t i = 0;
     for (const auto& [name, bundle] : tree.bundles()) {
         const auto opened = check.bundle(i++);

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,13 @@ class SourceTree;
 // "file:line: what" for a script, "bundle/file: what" for a template.
 class ContentCheck {
 public:
-    static std::vector<std::string> run(const SourceTree& tree);
+    // `bundles`: each bundle of the tree as the build packed it, by name.
+    static std::vector<std::string> run(const SourceTree& tree, const std::map<std::string, std::string>& bundles);
 
 private:
     static void checkScripts(const SourceTree& tree, std::vector<std::string>& problems);
-    static void checkTemplates(const SourceTree& tree, std::vector<std::string>& problems);
+    static void checkTemplates(const SourceTree& tree, const std::map<std::string, std::string>& bundles,
+                               std::vector<std::string>& problems);
 };
 
 } // namespace bundletool

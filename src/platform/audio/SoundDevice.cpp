@@ -50,6 +50,7 @@ void SoundDevice::openLoopback() {
 
 SoundDevice::~SoundDevice() {
     if (engine_) engine_->removeFrameHook(frameHook_);
+    if (engine_) engine_->removeHeldHook(heldHook_);
 }
 
 std::shared_ptr<SoundDevice> SoundDevice::open(const SoundDeviceOptions& options) {
@@ -76,6 +77,10 @@ SoundDevice& SoundDevice::install(engine::Engine& engine, const SoundDeviceOptio
     SoundDevice* raw = device.get();
     device->frameHook_ = engine.addFrameHook(engine::FrameStage::EndOfFrame,
                                              [raw, &engine] { raw->endOfFrame(engine.time().unscaledDeltaTime()); });
+    // While a debugger holds the frames, music goes on playing rather than running dry.
+    device->heldHook_ = engine.addHeldHook([raw] {
+        if (raw->mode_ == SoundMode::Realtime) raw->voices_->refillStreams(realtimeStreamAhead);
+    });
     engine.services().add(device);
     SoundSourceFactory::registerWith(bundle::ComponentFactoryRegistry::of(engine));
     return *raw;
@@ -86,6 +91,7 @@ SoundDevice& SoundDevice::of(engine::Engine& engine) { return engine.services().
 // ---- rendering ----
 
 void SoundDevice::endOfFrame(double seconds) {
+    const engine::TraceScope scope(engine_->trace(), "audio", "audio mix");
     if (mode_ == SoundMode::Realtime && voices_) voices_->refillStreams(realtimeStreamAhead);
     renderSeconds(seconds);
     releaseUnusedBuffers();

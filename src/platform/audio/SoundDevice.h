@@ -130,6 +130,7 @@ private:
     std::size_t nextListener_ = 1;
     engine::Engine* engine_ = nullptr;
     std::size_t frameHook_ = 0;
+    std::size_t heldHook_ = 0;
 };
 
 } // namespace audio

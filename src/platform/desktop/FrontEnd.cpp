@@ -2,9 +2,11 @@
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FontMeasurer.h"
+#include "platform/desktop/HotKeys.h"
 #include "platform/desktop/InputRecorder.h"
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/Picture.h"
+#include "platform/desktop/ScreenOverlay.h"
 #include "platform/desktop/SdlClipboard.h"
 #include "platform/desktop/SoftwareScreen.h"
 #include "platform/engine/Engine.h"
@@ -35,6 +37,7 @@ FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(en
         window_ = std::make_unique<DesktopWindow>(options_.title, options_.width, options_.height);
         windowPainter_ = std::make_unique<Painter>(window_->renderer(), *fonts_);
         ui::Clipboard::install(engine_, std::make_shared<SdlClipboard>());
+        hotKeys_ = std::make_unique<HotKeys>();
         window_->pumpEvents(engine_);
     }
     render::Graphics::of(engine_).setTargetDrawer(this);
@@ -45,6 +48,7 @@ FrontEnd::~FrontEnd() {
     if (auto* graphics = engine_.services().find<render::Graphics>()) graphics->setTargetDrawer(nullptr);
     if (fonts_) ui::TextMeasurer::install(engine_, nullptr);
     if (window_) ui::Clipboard::install(engine_, nullptr);
+    hotKeys_.reset();
     // Textures go before the renderers that made them.
     recorder_.reset();
     windowPainter_.reset();
@@ -59,9 +63,26 @@ Painter* FrontEnd::painter() const {
 
 bool FrontEnd::closeRequested() const { return window_ && window_->closeRequested(); }
 
+void FrontEnd::addOverlay(std::shared_ptr<ScreenOverlay> overlay) { overlays_.push_back(std::move(overlay)); }
+
+bool FrontEnd::addHotKey(const std::string& keyName, std::function<void()> action) {
+    if (!hotKeys_) return false;
+    hotKeys_->add(keyName, std::move(action));
+    return true;
+}
+
+// After the frame and its count of draw calls: what the overlays cost is not the game's.
+void FrontEnd::drawOverlays(Painter& painter, int width, int height) const {
+    if (overlays_.empty()) return;
+    render::DrawList list;
+    for (const auto& overlay : overlays_) overlay->addTo(list, width, height);
+    if (!list.items.empty()) painter.draw(list, width, height);
+}
+
 void FrontEnd::beginFrame(long frame) {
     if (recorder_) recorder_->beginFrame(frame);
     if (window_) window_->pumpEvents(engine_);
+    if (hotKeys_) hotKeys_->poll();
     if (replay_) replay_->play(frame, input::InputService::of(engine_), engine_.screen().height());
 }
 
@@ -77,6 +98,7 @@ void FrontEnd::endFrame(long frame) {
         }
         windowPainter_->draw(shown, size.x, size.y);
         drawn(frame, *windowPainter_);
+        drawOverlays(*windowPainter_, size.x, size.y);
     } else if (stats_.is_open()) {
         engine_.guard([&] { drawSoftware(frame); });
     }
@@ -109,6 +131,7 @@ void FrontEnd::drawSoftware(long frame) {
     SoftwareScreen& screen = softwareScreen();
     screen.draw(render::Graphics::of(engine_).buildFrame());
     drawn(frame, screen.painter());
+    drawOverlays(screen.painter(), screen.width(), screen.height());
     softwareDrawn_ = true;
 }
 

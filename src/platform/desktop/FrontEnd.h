@@ -1,5 +1,6 @@
 #pragma once
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +17,11 @@ class Engine;
 namespace desktop {
 
 class DesktopWindow;
+class HotKeys;
 class InputRecorder;
 class Painter;
 class Picture;
+class ScreenOverlay;
 class SoftwareScreen;
 
 struct ScreenshotRequest {
@@ -68,6 +71,14 @@ public:
     // The window's painter, or the software screen's once one was made.
     Painter* painter() const;
 
+    // ---- developer's tools ----
+    // Shows `overlay` over the frame from the next frame on, in the window and in the software
+    // screen's pictures (screenshots, --stats FILE).
+    void addOverlay(std::shared_ptr<ScreenOverlay> overlay);
+    // Runs `action` (at the start of a frame) when the window's key `keyName` ("F3") is pressed;
+    // false without a window.
+    bool addHotKey(const std::string& keyName, std::function<void()> action);
+
     std::vector<std::uint8_t> drawAndReadBack(const render::Frame& frame, const render::Texture& target) override;
 
 private:
@@ -77,6 +88,8 @@ private:
     SoftwareScreen& softwareScreen();
     void drawSoftware(long frame);
     void drawn(long frame, const Painter& painter);
+    // Draws the overlays over what `painter` drew, on a screen of this size.
+    void drawOverlays(Painter& painter, int width, int height) const;
 
     engine::Engine& engine_;
     FrontEndOptions options_;
@@ -89,6 +102,8 @@ private:
     std::unique_ptr<SoftwareScreen> screen_;
     std::ofstream stats_;
     bool softwareDrawn_ = false;  // this frame's picture is on the software screen
+    std::vector<std::shared_ptr<ScreenOverlay>> overlays_;
+    std::unique_ptr<HotKeys> hotKeys_;
 };
 
 } // namespace desktop

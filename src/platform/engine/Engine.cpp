@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/ScriptError.h"
@@ -197,21 +198,54 @@ void Engine::step(double deltaSeconds) {
     time_.time_ += time_.deltaTime_;
     time_.unscaledTime_ += deltaSeconds;
     tasks_.beginFrame(time_.frameCount_, time_.time_);
+    // Without a profile the stages run with no scope to test: the frame a player gets.
+    if (trace_.recording()) {
+        runStages<true>();
+    } else {
+        runStages<false>();
+    }
+}
 
-    runQueuedWork();
+namespace {
+// Stands in for a scope where no profile is taken.
+struct NoScope {
+    NoScope(Trace&, const char*, const char*) {}
+};
+} // namespace
+
+template <bool Traced>
+void Engine::runStages() {
+    using Scope = std::conditional_t<Traced, TraceScope, NoScope>;
+    const Scope frame(trace_, "engine", "engine step");
+    {
+        const Scope scope(trace_, "engine", "frame start");
+        runQueuedWork();
+        runStartHandlers();
+    }
+    runFixedSteps<Traced>();
     runStartHandlers();
-    runFixedSteps();
-    runStartHandlers();
-    forEachBehaviour([](ScriptComponent& b) { b.update(); });
-    tasks_.resumeFrame();
+    {
+        const Scope scope(trace_, "engine", "update");
+        forEachBehaviour([](ScriptComponent& b) { b.update(); });
+    }
+    {
+        const Scope scope(trace_, "engine", "tasks");
+        tasks_.resumeFrame();
+    }
     runFrameHooks(FrameStage::AfterUpdate);
-    forEachBehaviour([](ScriptComponent& b) { b.afterUpdate(); });
-    tasks_.resumeEndOfFrame();
-    runFrameHooks(FrameStage::EndOfFrame);
-    processDestroyQueue();
-    processSceneLoad();
-    compact();
-    logRepeatedErrors(false);
+    {
+        const Scope scope(trace_, "engine", "late update");
+        forEachBehaviour([](ScriptComponent& b) { b.afterUpdate(); });
+    }
+    {
+        const Scope scope(trace_, "engine", "end of frame");
+        tasks_.resumeEndOfFrame();
+        runFrameHooks(FrameStage::EndOfFrame);
+        processDestroyQueue();
+        processSceneLoad();
+        compact();
+        logRepeatedErrors(false);
+    }
 }
 
 void Engine::runQueuedWork() {
@@ -251,12 +285,15 @@ void Engine::runStartHandlers() {
     startQueue_.clear();
 }
 
+template <bool Traced>
 void Engine::runFixedSteps() {
+    using Scope = std::conditional_t<Traced, TraceScope, NoScope>;
     const double step = time_.fixedDeltaTime_;
     // However long the frame was, it runs at most a maximum frame time's worth of fixed steps:
     // the fixed clock falls behind instead of the frame never ending.
     time_.fixedAccumulator_ = std::min(time_.fixedAccumulator_ + time_.deltaTime_, time_.maxFrameTime_);
     while (time_.fixedAccumulator_ + 1e-9 >= step) {
+        const Scope scope(trace_, "engine", "fixed step");
         time_.fixedAccumulator_ -= step;
         time_.fixedTime_ += step;
         time_.inFixedStep_ = true;
@@ -359,6 +396,21 @@ void Engine::removeFrameHook(std::size_t id) {
     if (auto it = hooks_.find(id); it != hooks_.end()) {
         it->second.removed = true;
         hooksRemoved_ = true;
+    }
+}
+
+std::size_t Engine::addHeldHook(std::function<void()> hook) {
+    const std::size_t id = nextId_++;
+    heldHooks_.emplace(id, std::move(hook));
+    return id;
+}
+
+void Engine::removeHeldHook(std::size_t id) { heldHooks_.erase(id); }
+
+void Engine::runHeldHooks() {
+    const auto hooks = heldHooks_;  // a hook may remove itself
+    for (const auto& [id, hook] : hooks) {
+        if (heldHooks_.contains(id)) guard(hook);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/TaskScheduler.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Trace.h"
 
 namespace engine {
 
@@ -88,6 +89,8 @@ public:
     Screen& screen() { return screen_; }
     Settings& settings() { return settings_; }
     Resources& resources() { return resources_; }
+    // The frames' scopes while a profile is taken (off unless started).
+    Trace& trace() { return trace_; }
 
     // ---- application events ----
     void setFocus(bool hasFocus);
@@ -109,6 +112,13 @@ public:
     // Work run at the start of every frame, such as driving transfers.
     std::size_t addFramePump(std::function<void()> pump) { return addFrameHook(FrameStage::Start, std::move(pump)); }
     void removeFramePump(std::size_t id) { removeFrameHook(id); }
+    // Work run now and then while the frame loop is held inside a frame (a debugger stopped the
+    // scripts): it keeps connections moving and never calls scripts. Kept apart from the frame
+    // hooks, so that a frame does not walk past them.
+    std::size_t addHeldHook(std::function<void()> hook);
+    void removeHeldHook(std::size_t id);
+    // Runs the held hooks: called by whoever holds the frame loop, while it does.
+    void runHeldHooks();
 
     // ---- errors ----
     // An error that reached the engine: counted, and logged at error level with a script error's
@@ -156,6 +166,10 @@ private:
     // The summaries of repeated errors that are due (or, at the end, all that are owed).
     void logRepeatedErrors(bool all);
     void runStartHandlers();
+    // The frame's stages after its clock moved, each a scope of the trace when Traced.
+    template <bool Traced>
+    void runStages();
+    template <bool Traced>
     void runFixedSteps();
     template <class F>
     void forEachBehaviour(F&& handler);
@@ -171,6 +185,7 @@ private:
     Settings settings_;
     Resources resources_;
     Time time_;
+    Trace trace_;
     TaskScheduler tasks_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -189,6 +204,7 @@ private:
         bool removed = false;
     };
     std::map<std::size_t, FrameHook> hooks_;
+    std::map<std::size_t, std::function<void()>> heldHooks_;
     bool garbage_ = false;      // objects or components were destroyed since the last compact()
     int runningHooks_ = 0;      // walks of the hooks in progress
     bool hooksRemoved_ = false; // hooks were marked removed during a walk

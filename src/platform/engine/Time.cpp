@@ -25,6 +25,15 @@ void Time::setFixedDeltaTime(double step) {
     fixedDeltaTime_ = checked("fixedDeltaTime", step, kMinFixedDeltaTime, kMaxFixedDeltaTime, true);
 }
 
+void Time::holdRealTime() {
+    if (holds_++ == 0) heldSince_ = std::chrono::steady_clock::now();
+}
+
+void Time::releaseRealTime() {
+    if (holds_ == 0) return;
+    if (--holds_ == 0) heldTotal_ += std::chrono::steady_clock::now() - heldSince_;
+}
+
 void Time::setMaxFrameTime(double bound) {
     maxFrameTime_ = checked("maxFrameTime", bound, 0, kMaxFrameTimeBound, false);
 }

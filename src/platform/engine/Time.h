@@ -31,9 +31,17 @@ public:
     std::uint64_t frameCount() const { return frameCount_; }
     // Seconds of wall-clock time since the engine started, read anew on every call: it goes on
     // while game time is paused or advanced in fixed steps (a real-time deadline, a measurement).
+    // Time the frame loop spends held (a debugger stopped the scripts) does not count: a deadline
+    // of a script does not pass while the script cannot look at it.
     double realTime() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
+        const auto now = std::chrono::steady_clock::now();
+        const auto held = heldTotal_ + (holds_ > 0 ? now - heldSince_ : std::chrono::steady_clock::duration::zero());
+        return std::chrono::duration<double>(now - startedAt_ - held).count();
     }
+    // realTime stands still from the first hold to its matching release (holds nest).
+    void holdRealTime();
+    void releaseRealTime();
+    bool realTimeHeld() const { return holds_ > 0; }
     bool inFixedTimeStep() const { return inFixedStep_; }
     // How far game time has gone into the next fixed step, 0 to 1: what drawing blends the last
     // two fixed steps' results by.
@@ -55,6 +63,9 @@ private:
     double maxFrameTime_ = 1.0 / 3.0;
     std::uint64_t frameCount_ = 0;
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration heldTotal_{};
+    std::chrono::steady_clock::time_point heldSince_{};
+    int holds_ = 0;
     bool inFixedStep_ = false;
 };
 

@@ -28,22 +28,34 @@ void BeatDriver::start() {
 void BeatDriver::update() {
     if (!state_ || !update_) return;
     const StackGuard guard(state_->L(), "UpdateBeat");
-    const engine::Time& time = gameObject()->engine().time();
-    update_.callSelf(time.deltaTime(), time.unscaledDeltaTime());
+    engine::Engine& engine = gameObject()->engine();
+    {
+        const engine::TraceScope scope(engine.trace(), "beat", "UpdateBeat");
+        update_.callSelf(engine.time().deltaTime(), engine.time().unscaledDeltaTime());
+    }
     // A listener may have stopped the driver (by destroying its host).
-    if (state_) state_->collectReferences();
+    if (!state_) return;
+    const engine::TraceScope scope(engine.trace(), "gc", "collect references");
+    state_->collectReferences();
 }
 
 void BeatDriver::afterUpdate() {
     if (!state_ || !lateUpdate_) return;
     const StackGuard guard(state_->L(), "LateUpdateBeat");
-    lateUpdate_.callSelf();
-    if (state_) state_->collectReferences(StepCollectCount);
+    engine::Trace& trace = gameObject()->engine().trace();
+    {
+        const engine::TraceScope scope(trace, "beat", "LateUpdateBeat");
+        lateUpdate_.callSelf();
+    }
+    if (!state_) return;
+    const engine::TraceScope scope(trace, "gc", "collection step");
+    state_->collectReferences(StepCollectCount);
 }
 
 void BeatDriver::fixedStep() {
     if (!state_ || !fixedUpdate_) return;
     const StackGuard guard(state_->L(), "FixedUpdateBeat");
+    const engine::TraceScope scope(gameObject()->engine().trace(), "beat", "FixedUpdateBeat");
     fixedUpdate_.callSelf(gameObject()->engine().time().fixedDeltaTime());
 }
 

@@ -10,6 +10,8 @@ public:
     // The bootstrap run by LuaState::start(): value classes, beat events, coroutine helpers, IsNull;
     // returns the table of value classes by name.
     static const char* bootstrap();
+    // The chunk name the bootstrap runs under: the runtime's code, not a script of the game.
+    static constexpr const char* bootstrapChunk = "@bootstrap.lua";
 };
 
 } // namespace lua

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/lua/CallTrace.h"
 #include "platform/lua/ErrorReport.h"
 #include "platform/lua/Runtime.h"
 
@@ -195,9 +196,13 @@ void CoroutineWaitQueue::resume(const Entry& entry, engine::Engine& engine) {
     std::string error;
     std::string traceback;
     if (lua_status(co) == LUA_YIELD) {
-        const int status = lua_resume(co, 0);
+        const int status = [&] {
+            const CallTrace trace(engine.trace(), co);
+            return lua_resume(co, 0);
+        }();
         if (status != 0 && status != LUA_YIELD) {
             failed = true;
+            if (Runtime* runtime = Runtime::find(co); runtime && runtime->raisesWatched()) runtime->raised(co, 0);
             error = ErrorReport::messageOf(co, -1);
             traceback = ErrorReport::tracebackOf(L_, co);
         }

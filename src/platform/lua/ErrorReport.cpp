@@ -62,6 +62,9 @@ std::string ErrorReport::describeValue(lua_State* L, int index) {
 int ErrorReport::handler(lua_State* L) {
     try {
         Runtime* runtime = Runtime::find(L);
+        // Those who watch raises (a debugger) see the error first, its value on top and the
+        // raising frame above this handler.
+        if (runtime && runtime->raisesWatched()) runtime->raised(L, 1);
         std::string message = messageOf(L, 1);
         if (runtime && lua_checkstack(L, 2)) {
             luaL_traceback(L, L, nullptr, 1);
@@ -84,7 +87,8 @@ int ErrorReport::reporterFor(lua_State* L) {
 
 int ErrorReport::report(lua_State* L) {
     try {
-        const Runtime* runtime = Runtime::find(L);
+        Runtime* runtime = Runtime::find(L);
+        if (runtime && runtime->raisesWatched()) runtime->raised(L, 1);
         std::string message = messageOf(L, 1);
         if (runtime && lua_checkstack(L, 2)) {
             luaL_traceback(L, L, nullptr, 1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Delegate.h"
+#include "platform/lua/CallTrace.h"
 #include "platform/lua/ConvertFwd.h"
 #include "platform/lua/LuaRef.h"
 #include "platform/lua/StackGuard.h"
@@ -23,6 +24,7 @@ public:
     template <class... A>
     void call(const A&... args) const {
         try {
+            const CallTrace trace(slot_);
             Frame frame(*this, static_cast<int>(sizeof...(A)));
             (lua::push(frame.L(), args), ...);
             frame.run(static_cast<int>(sizeof...(A)), 0);
@@ -33,6 +35,7 @@ public:
     // Calls and converts the first result to R.
     template <class R, class... A>
     R invoke(const A&... args) const {
+        const CallTrace trace(slot_);
         Frame frame(*this, static_cast<int>(sizeof...(A)));
         (lua::push(frame.L(), args), ...);
         frame.run(static_cast<int>(sizeof...(A)), 1);

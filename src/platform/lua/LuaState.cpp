@@ -4,9 +4,11 @@
 
 #include <cstring>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/BootstrapScript.h"
 #include "platform/lua/ByteArray.h"
+#include "platform/lua/CallTrace.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/CoroutineWaitQueue.h"
 #include "platform/engine/Engine.h"
@@ -14,6 +16,7 @@
 #include "platform/lua/GuardedEntry.h"
 #include "platform/lua/Handle.h"
 #include "platform/lua/ScriptWaits.h"
+#include "platform/lua/StateObservers.h"
 #include "platform/lua/StackGuard.h"
 #include "platform/lua/Watchdog.h"
 
@@ -113,6 +116,7 @@ LuaState::LuaState(engine::Engine& engine) : L_(luaL_newstate()) {
         watchdog_->watch(L_);
         runtime_->watchdog = watchdog_.get();
     }
+    if (auto* observers = engine.services().find<StateObservers>()) observers->opened(*this);
 }
 
 // Lua's library takes its first paths from LUA_PATH and LUA_CPATH, or from built-in defaults
@@ -128,6 +132,7 @@ void LuaState::clearPackagePaths() {
 }
 
 LuaState::~LuaState() {
+    if (auto* observers = runtime_->engine().services().find<StateObservers>()) observers->closing(*this);
     if (waitQueue_) waitQueue_->detach();
     // Garbage that holds references (a handle of an object that keeps a Lua function) lets go of
     // them first: what is counted below is what live framework objects still hold.
@@ -253,11 +258,26 @@ void LuaState::start() {
     engine::Log::info("LuaState start");
     const StackGuard guard(L_, "the bootstrap script");
     const char* source = BootstrapScript::bootstrap();
-    if (luaL_loadbuffer(L_, source, std::strlen(source), "@bootstrap.lua") != 0) throw Error(messageAtTop(L_));
+    if (luaL_loadbuffer(L_, source, std::strlen(source), BootstrapScript::bootstrapChunk) != 0) {
+        throw Error(messageAtTop(L_));
+    }
     // Its coroutine helpers wait through this table once a runner is there (CoroutineWaitQueue).
     lua_rawgeti(L_, LUA_REGISTRYINDEX, frameWaitsTable());
     pushErrorReporting();
-    pcall(2, 1);
+    // A profile taken from the start times each listener of the beats; without one they run bare.
+    if (runtime_->engine().trace().recording()) {
+        engine::Trace& trace = runtime_->engine().trace();
+        lua_createtable(L_, 0, 2);
+        lua_pushlightuserdata(L_, &trace);
+        lua_pushcclosure(L_, &CallTrace::beginFromLua, 1);
+        lua_setfield(L_, -2, "begin");
+        lua_pushlightuserdata(L_, &trace);
+        lua_pushcclosure(L_, &CallTrace::endFromLua, 1);
+        lua_setfield(L_, -2, "finish");
+    } else {
+        lua_pushnil(L_);
+    }
+    pcall(3, 1);
     const int classes = lua_gettop(L_);
     // The class machinery's value properties find the classes by name too.
     lua_rawgeti(L_, LUA_REGISTRYINDEX, runtime_->coreRef);

@@ -4,6 +4,7 @@
 
 #include <typeinfo>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/lua/DelegateKind.h"
 #include "platform/lua/ErrorReport.h"
@@ -23,7 +24,7 @@ int absolute(lua_State* L, int index) {
 void Runtime::ActiveThread::refuseDeeperCall() { throw Error(DeepBoundCallMessage); }
 
 Runtime::Runtime(lua_State* L, engine::Engine& engine)
-    : L_(L), engine_(engine), link_(std::make_shared<RuntimeLink>(RuntimeLink{this, this, L})) {
+    : L_(L), engine_(engine), link_(std::make_shared<RuntimeLink>(RuntimeLink{this, this, L, &engine.trace()})) {
     lua_pushlightuserdata(L, const_cast<char*>(&runtimeKey));
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -171,6 +172,24 @@ std::size_t Runtime::collect(std::size_t max) {
 
 void Runtime::refreshFunctionMap() {
     std::erase_if(sharedFunctions_, [](const auto& entry) { return entry.second.expired(); });
+}
+
+// ---- errors where they are raised ----
+
+std::size_t Runtime::watchRaises(RaiseWatcher watcher) {
+    const std::size_t id = nextRaiseWatcher_++;
+    raiseWatchers_.emplace_back(id, std::move(watcher));
+    return id;
+}
+
+void Runtime::unwatchRaises(std::size_t id) {
+    std::erase_if(raiseWatchers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Runtime::raised(lua_State* L, int level) {
+    // A watcher may stop watching while it is told (a debugger that is sent away).
+    const auto watchers = raiseWatchers_;
+    for (const auto& [id, watcher] : watchers) watcher(L, level);
 }
 
 // ---- value types and delegate kinds ----

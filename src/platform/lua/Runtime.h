@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Trace.h"
 #include "platform/lua/BoundApi.h"
 #include "platform/lua/ClassInfo.h"
 
@@ -35,6 +36,7 @@ struct RuntimeLink {
     Runtime* open = nullptr;        // the runtime while its state is open
     Runtime* alive = nullptr;       // the runtime until it is destroyed (releases are counted until then)
     lua_State* thread = nullptr;    // its call thread (see Runtime::callThread) while the state is open
+    const engine::Trace* trace = nullptr;  // the engine's trace, for the scopes of calls into Lua
 };
 
 // What the runtime keeps for one Lua state: bound classes, bound-function data, registry
@@ -167,6 +169,23 @@ public:
     // The full bound name of the class with this key ("Engine.GameObject"), or `fallback`.
     std::string fullNameOf(const void* key, const std::string& fallback) const;
 
+    // ---- errors where they are raised ----
+    // Who wants to see a script error where it is raised, with its stack still whole (a debugger
+    // stops there), watches the runtime's raises. The message handlers of the protected calls
+    // that C++ makes and of the beats' listeners (ErrorReport) tell the watchers, with the thread
+    // the error was raised on (the error value on its top) and the stack level of the innermost
+    // frame that raised it, and so does the resumption of a coroutine that died of an error,
+    // before it is let go. Only errors pay for it: a call that raises nothing asks nothing. A
+    // watcher leaves the stack as it found it.
+    using RaiseWatcher = std::function<void(lua_State* L, int level)>;
+    std::size_t watchRaises(RaiseWatcher watcher);
+    void unwatchRaises(std::size_t id);
+    bool raisesWatched() const { return !raiseWatchers_.empty(); }
+    // Whether the engine takes a profile: calls into Lua are then scopes of its trace (CallTrace).
+    bool tracing() const { return link_->trace->recording(); }
+    // Tells the watchers of an error raised on `L` (the value on top of its stack) at `level`.
+    void raised(lua_State* L, int level);
+
     // ---- registry slots of the runtime's own helpers ----
     int coreRef = -1;          // the class machinery chunk's table
     int handleCacheRef = -1;   // weak-valued table: engine object address -> handle
@@ -216,6 +235,8 @@ private:
     ValueSlot valueSlots_[kValueSlots];
     std::unordered_map<std::type_index, std::shared_ptr<DelegateKind>> kinds_;
     std::unordered_map<std::string, std::shared_ptr<DelegateKind>> kindsByName_;
+    std::vector<std::pair<std::size_t, RaiseWatcher>> raiseWatchers_;
+    std::size_t nextRaiseWatcher_ = 1;
     std::unordered_map<const ClassInfo*, std::vector<BoundMember>> members_;
     std::map<std::string, std::vector<BoundMember>> functions_;
     std::vector<std::string> lazyClasses_;
@@ -235,6 +256,9 @@ public:
     Runtime* runtime() const { return link_->open; }
     // The runtime's call thread while its state is open, else nullptr.
     lua_State* thread() const { return link_->thread; }
+    // Whether calls through the reference are scopes of a profile (Runtime::tracing); false once
+    // its state is gone.
+    bool tracing() const { return link_->open && link_->trace->recording(); }
 
 private:
     std::shared_ptr<RuntimeLink> link_;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/engine/Engine.h"
+#include "platform/lua/CallTrace.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/lua/ErrorReport.h"
 #include "platform/lua/Handle.h"
@@ -123,11 +125,16 @@ void ScriptWaits::resume(const LuaRef& thread) {
     lua_Debug frame;
     const bool notStarted = lua_status(co) == 0 && lua_gettop(co) > 0 && lua_getstack(co, 0, &frame) == 0;
     if (lua_status(co) != LUA_YIELD && !notStarted) return;
-    const int status = lua_resume(co, notStarted ? lua_gettop(co) - 1 : 0);
+    Runtime& runtime = *thread.slot()->runtime();
+    const int status = [&] {
+        const CallTrace trace(runtime.engine().trace(), co);
+        return lua_resume(co, notStarted ? lua_gettop(co) - 1 : 0);
+    }();
     if (status == 0 || status == LUA_YIELD) {
         lua_settop(co, 0);
         return;
     }
+    if (runtime.raisesWatched()) runtime.raised(co, 0);
     std::string text = "coroutine: " + ErrorReport::messageOf(co, -1);
     std::string traceback = ErrorReport::tracebackOf(L, co);
     lua_settop(co, 0);

@@ -86,6 +86,7 @@ double TweenRunner::laneAt(const Tween& t) const {
 void TweenRunner::update() {
     if (updating_) return;
     updating_ = true;
+    const engine::TraceScope scope(engine_.trace(), "tween", "tweens");
     const double dt = engine_.time().deltaTime();
     const double unscaledDt = engine_.time().unscaledDeltaTime();
     // Tweens made during the pass are appended and wait for the next frame.

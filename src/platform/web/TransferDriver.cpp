@@ -17,10 +17,12 @@ std::shared_ptr<TransferDriver> TransferDriver::of(engine::Engine& engine) {
 }
 
 TransferDriver::TransferDriver(Key, engine::Engine& engine)
-    : engine_(engine), multi_(nullptr), pumpId_(engine.addFramePump([this] { pump(); })) {}
+    : engine_(engine), multi_(nullptr), pumpId_(engine.addFramePump([this] { pump(); })),
+      heldId_(engine.addHeldHook([this] { keepMoving(); })) {}
 
 TransferDriver::~TransferDriver() {
     engine_.removeFramePump(pumpId_);
+    engine_.removeHeldHook(heldId_);
     // Transfers still running end now; their owners may outlive the engine and must see an end.
     auto running = std::move(running_);
     for (auto& [easy, transfer] : running) {
@@ -64,7 +66,16 @@ void TransferDriver::waitForActivity(std::chrono::milliseconds limit) {
     curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(limit.count()), nullptr);
 }
 
+// While the frames are held, bytes go on moving, so that no transfer stalls into its time limits;
+// the transfers that finish meanwhile wait in libcurl's messages for the next pump, which ends them.
+void TransferDriver::keepMoving() {
+    if (running_.empty()) return;
+    int stillRunning = 0;
+    curl_multi_perform(static_cast<CURLM*>(multi_), &stillRunning);
+}
+
 void TransferDriver::pump() {
+    const engine::TraceScope scope(engine_.trace(), "http", "http pump");
     // Work queued while this pump runs waits for the next one.
     auto due = std::move(nextPump_);
     nextPump_.clear();

@@ -50,11 +50,14 @@ public:
     std::size_t runningCount() const { return running_.size(); }
 
     void pump();
+    // The transfers' bytes move on while the frame loop is held (Engine::runHeldHooks), without ending any.
+    void keepMoving();
 
 private:
     engine::Engine& engine_;
     void* multi_;
     std::size_t pumpId_;
+    std::size_t heldId_;
     std::map<void*, Transfer*> running_;
     std::vector<std::function<void()>> nextPump_;
 };

@@ -221,4 +221,23 @@ TEST_F(EngineLifecycleTest, FindByNameAndPath) {
     EXPECT_EQ(fx.engine().find("layer2"), nullptr) << "find sees active objects only";
 }
 
+// Held hooks are the work of a held frame loop (a debugger's stop): frames never run them, and one
+// that fails is reported like a frame hook that fails, the others still running.
+TEST(HeldHookTest, HeldHooksRunOnlyWhenAskedAndNotAfterTheyAreRemoved) {
+    testsupport::LogCapture log;
+    testsupport::EngineFixture fx;
+    std::vector<std::string> ran;
+    const std::size_t first = fx.engine().addHeldHook([&] { ran.push_back("first"); });
+    fx.engine().addHeldHook([&] { throw std::runtime_error("a held hook failed"); });
+    fx.engine().addHeldHook([&] { ran.push_back("last"); });
+    fx.frames(3);
+    EXPECT_TRUE(ran.empty());
+    fx.engine().runHeldHooks();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(fx.engine().errorCount(), 1u);
+    fx.engine().removeHeldHook(first);
+    fx.engine().runHeldHooks();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "last", "last"}));
+}
+
 } // namespace

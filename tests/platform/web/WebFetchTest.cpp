@@ -33,6 +33,10 @@ protected:
             res.status = 500;
             res.set_content("broke", "text/plain");
         });
+        http.server().Get("/seen", [this](const httplib::Request& request, httplib::Response& res) {
+            http.record(request);
+            res.set_content("answered", "text/plain");
+        });
         http.start();
     }
 
@@ -130,6 +134,28 @@ TEST_F(WebFetchTest, TasksAwaitFetches) {
 }
 
 // ---- HTTP ----
+
+// While a debugger holds the frame loop, the engine's held hooks keep the bytes of a transfer
+// moving (so that libcurl's own time limits see progress), and the fetch ends at the next frame's
+// pump, never while the loop is held (that would call the scripts).
+TEST_F(WebFetchTest, AHeldFrameLoopMovesTheBytesAndTheNextFrameEndsTheFetch) {
+    auto fetch = WebFetch::start(fx.engine(), http.url("/seen"));
+    const auto driver = TransferDriver::of(fx.engine());
+    for (int round = 0; round < 200 && http.seen().empty(); ++round) {
+        fx.engine().runHeldHooks();
+        driver->waitForActivity(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(http.seen().size(), 1u) << "the request left while the loop was held";
+    // The answer comes in as the held hooks go on; nothing of it reaches the fetch yet.
+    for (int round = 0; round < 10; ++round) {
+        fx.engine().runHeldHooks();
+        driver->waitForActivity(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(fetch->isDone());
+    fx.frame();
+    ASSERT_TRUE(fetch->isDone());
+    EXPECT_EQ(fetch->text(), "answered");
+}
 
 TEST_F(WebFetchTest, BinaryBodyArrivesExact) {
     auto fetch = WebFetch::start(fx.engine(), http.url("/bin"));

@@ -1,8 +1,9 @@
 -- Run when the scripts start: value classes, beat events, coroutine helpers; returns the classes.
--- Its arguments: the table through which the coroutine helpers wait once a runner is there, and
+-- Its arguments: the table through which the coroutine helpers wait once a runner is there,
 -- `reporter(context)`, which makes a message handler that reports an error to the engine, with
--- its traceback and `context` in front, where it is raised.
-local frameWaits, reporter = ...
+-- its traceback and `context` in front, where it is raised, and, while a profile is taken, the
+-- pair that times each listener of a beat (begin(f) -> place, finish(place)).
+local frameWaits, reporter, traced = ...
 frameWaits = frameWaits or {}
 reporter = reporter or function(context) return function(m) print(context .. tostring(m)) end end
 local setmetatable, rawget, type, tostring, error, select = setmetatable, rawget, type, tostring, error, select
@@ -188,9 +189,19 @@ Event.__call = function(self, ...)
   -- error all the same (the watchdog's) leaves the mark behind: the next change copies once more.
   local outermost = self.running ~= list
   self.running = list
-  for i = 1, #list do
-    local l = list[i]
-    if l.obj ~= nil then xpcall(l.func, self.report, l.obj, ...) else xpcall(l.func, self.report, ...) end
+  if traced == nil then
+    for i = 1, #list do
+      local l = list[i]
+      if l.obj ~= nil then xpcall(l.func, self.report, l.obj, ...) else xpcall(l.func, self.report, ...) end
+    end
+  else
+    local begin, finish = traced.begin, traced.finish
+    for i = 1, #list do
+      local l = list[i]
+      local place = begin(l.func)
+      if l.obj ~= nil then xpcall(l.func, self.report, l.obj, ...) else xpcall(l.func, self.report, ...) end
+      finish(place)
+    end
   end
   if outermost and self.running == list then self.running = nil end
 end

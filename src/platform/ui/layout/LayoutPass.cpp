@@ -165,6 +165,7 @@ void LayoutPass::followSize(UiTransform& rect, Vector2 before) {
 void LayoutPass::run() {
     if (running_ || (roots_.empty() && placements_.empty() && changedTrees_.empty())) return;
     running_ = true;
+    const engine::TraceScope scope(engine_.trace(), "ui", "layout");
     settlePlacements();
     runQueued();
     // The layouts placed rectangles too.
