@@ -81,6 +81,7 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
             // to the pool at once rather than staying taken until the next disconnect.
             chunkBuffer->SetUsedFlag(false);
             GiveUpStream(length);
+            if (m_CallWatch) m_CallWatch(kOnServerMessage, {core::ScriptValue(FRAMING_ERROR)});
             if (m_CallLuaFunc) m_CallLuaFunc(kOnServerMessage, {core::ScriptValue(FRAMING_ERROR)});
             return true;
         }
@@ -134,6 +135,10 @@ LogicRecvHandler::Route LogicRecvHandler::RouteForChunk() const {
 bool LogicRecvHandler::DeliverPacket(const Route& route, std::int16_t messageId, const std::uint8_t* body,
                                      std::size_t bodySize) {
     if (!m_CallLuaFunc) return true;
+    if (m_CallWatch) {
+        m_CallWatch(kOnServerMessage, {core::ScriptValue(std::int32_t{messageId}),
+                                       core::ScriptBytes{std::string(reinterpret_cast<const char*>(body), bodySize)}});
+    }
     const std::uint64_t clearsBefore = m_iClearCount;
     try {
         if (route.viaRunningHost) {

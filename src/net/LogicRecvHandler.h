@@ -43,6 +43,8 @@ public:
     void Clear();
 
     void SetLuaFuncCaller(LuaFuncCaller callLuaFunc) { m_CallLuaFunc = std::move(callLuaFunc); }
+    // Told of every packet and framing error before Lua hears of it; none by default.
+    void SetCallWatch(LuaCallWatch watch) { m_CallWatch = std::move(watch); }
     std::size_t GetRemainingSize() const { return m_LogicRemainingBuf.Length(); }
 
 private:
@@ -61,6 +63,7 @@ private:
 
     TSocket* m_Socket;
     LuaFuncCaller m_CallLuaFunc;
+    LuaCallWatch m_CallWatch;
     std::shared_ptr<LogicRecvBufQueue> m_LogicRecvBufQueue;
     mutable std::mutex m_LockerForQueue;  // guards the pool pointer only; held for the copy
     // Advanced by Clear: a Lua handler that disconnects ends the walk of the chunk it came from.

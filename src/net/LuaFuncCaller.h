@@ -22,6 +22,8 @@ namespace net {
 // How the connection calls a global Lua function by name (onServerMessage, disconnectFromServer).
 // An error raised by the Lua function leaves the call as an exception.
 using LuaFuncCaller = std::function<void(const std::string& funcName, const std::vector<core::ScriptValue>& args)>;
+// Told of each call the connection is about to make into Lua, with its arguments (a recording).
+using LuaCallWatch = LuaFuncCaller;
 
 // The default caller: calls through the script host of an engine (its core::ScriptHostLink), and
 // does nothing while there is none. The host is asked for on every call (it comes and goes, and

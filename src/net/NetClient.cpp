@@ -7,6 +7,7 @@
 #include "core/DebugUtil.h"
 #include "net/ByteBuffer.h"
 #include "net/TNetConfig.h"
+#include "platform/engine/Engine.h"
 
 namespace net {
 
@@ -14,6 +15,12 @@ NetClient::NetClient(engine::Engine& engine) : NetClient(engine, DefaultLuaFuncC
 
 NetClient::NetClient(engine::Engine& engine, LuaFuncCaller callLuaFunc) : NetClient(std::move(callLuaFunc)) {
     mEngine = &engine;
+    mTraffic = ServerTraffic::find(engine);
+    if (mTraffic && !mTraffic->playingBack) {
+        mNetManager->SetCallWatch([this](const std::string& function, const std::vector<core::ScriptValue>& args) {
+            NoteCall(function, args);
+        });
+    }
 }
 
 NetClient::NetClient(LuaFuncCaller callLuaFunc) : mCallLuaFunc(std::move(callLuaFunc)) {
@@ -30,6 +37,15 @@ void NetClient::SetLuaFuncCaller(LuaFuncCaller callLuaFunc) {
 
 bool NetClient::ConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed,
                                LuaCallback failed) {
+    if (ServerTraffic* played = PlayingBack()) return PlayConnect(*played, std::move(successed), std::move(failed));
+    const bool started = StartConnectService(hostName, port, std::move(successed), std::move(failed));
+    using Kind = ServerTraffic::Event::Kind;
+    if (Recording()) Note(ServerTraffic::Event::outcome(started ? Kind::ConnectStarted : Kind::ConnectRefused));
+    return started;
+}
+
+bool NetClient::StartConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed,
+                                    LuaCallback failed) {
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mConnectTimeout));
     if (StartConnect(hostName, port, std::move(successed), std::move(failed), deadline)) return true;
@@ -74,6 +90,7 @@ void NetClient::connectTimeout(double seconds) {
 
 void NetClient::OnConnectSuccessed() {
     core::DebugUtil::Log("连接成功了");
+    if (Recording()) Note(ServerTraffic::Event::outcome(ServerTraffic::Event::Kind::Connected));
     // Both are taken out before the call (it may start a new connect with new functions): this
     // connect has ended, so its failure function can never be called and goes too.
     OnFailedCallBack = nullptr;
@@ -90,23 +107,34 @@ void NetClient::OnConnectFailed() {
         return;
     }
     m_iTryCnt = 0;
-    OnSuccessedCallBack = nullptr;  // as above, for the success function
+    if (Recording()) Note(ServerTraffic::Event::outcome(ServerTraffic::Event::Kind::ConnectFailed, GetSocketError()));
+    OnSuccessedCallBack = nullptr; // as above, for the success function
     if (LuaCallback failed = std::exchange(OnFailedCallBack, nullptr)) failed();
 }
 
 // ---- the frame ----
 
 void NetClient::Update(float) {
+    if (ServerTraffic* played = PlayingBack()) {
+        PlayDue(*played);
+        return;
+    }
     // A server-side close seen on a completion thread is carried out here, on the main thread.
     if (IsSingleInstance() && mDisconnectRequested->exchange(false)) Disconnect();
     if (mNetManager) mNetManager->Update();
     if (disConnect) {
-        if (mCallLuaFunc) mCallLuaFunc("disconnectFromServer", {});
         disConnect = false;
+        if (Recording()) NoteCall("disconnectFromServer", {});
+        if (mCallLuaFunc) mCallLuaFunc("disconnectFromServer", {});
     }
 }
 
 std::size_t NetClient::Disconnect() {
+    if (PlayingBack()) {
+        // The recording's own disconnectFromServer call follows when it came.
+        mPlayedConnected = false;
+        return mUnsentBytes = 0;
+    }
     disConnect = true;
     NoteUnsent(mNetManager ? mNetManager->Disconnect() : 0, "the connection ended first");
     return mUnsentBytes;
@@ -121,9 +149,7 @@ void NetClient::NoteUnsent(std::size_t bytes, const char* why) {
     }
 }
 
-bool NetClient::IsSingleInstance() const {
-    return mEngine && HasInstance(*mEngine) && &GetInstance(*mEngine) == this;
-}
+bool NetClient::IsSingleInstance() const { return mEngine && HasInstance(*mEngine) && &GetInstance(*mEngine) == this; }
 
 TSocket::DisconnectHook NetClient::SingleClientDisconnectHook() const {
     if (!mEngine || !HasInstance(*mEngine)) return nullptr;
@@ -134,17 +160,94 @@ TSocket::DisconnectHook NetClient::SingleClientDisconnectHook() const {
 // ---- the rest of the script interface ----
 
 void NetClient::SendMessage(const ByteBuffer& buffer) {
+    // Played back, the recorded answers stand for the server's: what the scripts send goes nowhere.
+    if (PlayingBack()) return;
     if (mNetManager) mNetManager->Send(buffer);
 }
 
 void NetClient::OnReadMessage(const ByteBuffer&) {}
 
-bool NetClient::IsConnected() const { return mNetManager && mNetManager->IsConnected(); }
+bool NetClient::IsConnected() const {
+    if (PlayingBack()) return mPlayedConnected;
+    return mNetManager && mNetManager->IsConnected();
+}
 
-std::int32_t NetClient::GetSocketError() const { return mNetManager ? mNetManager->GetSocketError() : 0; }
+std::int32_t NetClient::GetSocketError() const {
+    if (PlayingBack()) return mPlayedSocketError;
+    return mNetManager ? mNetManager->GetSocketError() : 0;
+}
 
 void NetClient::account(std::optional<std::string> value) {
     if (value) mAccount = std::move(*value);
+}
+
+// ---- a recorded run ----
+
+ServerTraffic* NetClient::Recording() const {
+    return mTraffic && !mTraffic->playingBack && IsSingleInstance() ? mTraffic : nullptr;
+}
+
+ServerTraffic* NetClient::PlayingBack() const {
+    return mTraffic && mTraffic->playingBack && IsSingleInstance() ? mTraffic : nullptr;
+}
+
+void NetClient::Note(ServerTraffic::Event event) const {
+    if (mTraffic->seen) mTraffic->seen(event);
+}
+
+void NetClient::NoteCall(const std::string& function, const std::vector<core::ScriptValue>& args) const {
+    if (Recording()) Note(ServerTraffic::Event::call(function, args));
+}
+
+// The result of the connect the recording made here; a connect it did not make cannot start.
+bool NetClient::PlayConnect(ServerTraffic& traffic, LuaCallback successed, LuaCallback failed) {
+    using Kind = ServerTraffic::Event::Kind;
+    if (traffic.due.empty() || traffic.due.front().kind != Kind::ConnectStarted) {
+        if (!traffic.due.empty() && traffic.due.front().kind == Kind::ConnectRefused) traffic.due.pop_front();
+        return false;
+    }
+    traffic.due.pop_front();
+    mPlayedSocketError = 0;
+    OnSuccessedCallBack = std::move(successed);
+    OnFailedCallBack = std::move(failed);
+    return true;
+}
+
+// The frame's events up to the next connect, which waits for its ConnectService.
+void NetClient::PlayDue(ServerTraffic& traffic) {
+    using Kind = ServerTraffic::Event::Kind;
+    while (!traffic.due.empty()) {
+        const Kind kind = traffic.due.front().kind;
+        if (kind == Kind::ConnectStarted || kind == Kind::ConnectRefused) return;
+        const ServerTraffic::Event event = std::move(traffic.due.front());
+        traffic.due.pop_front();
+        if (kind == Kind::Connected) {
+            mPlayedConnected = true;
+            OnFailedCallBack = nullptr;
+            if (LuaCallback successed = std::exchange(OnSuccessedCallBack, nullptr)) successed();
+        } else if (kind == Kind::ConnectFailed) {
+            mPlayedSocketError = event.socketError;
+            OnSuccessedCallBack = nullptr;
+            if (LuaCallback failed = std::exchange(OnFailedCallBack, nullptr)) failed();
+        } else {
+            PlayCall(event);
+        }
+    }
+}
+
+void NetClient::PlayCall(const ServerTraffic::Event& event) {
+    if (event.function == "disconnectFromServer") mPlayedConnected = false;
+    if (!mCallLuaFunc) return;
+    if (event.function != "onServerMessage") {
+        mCallLuaFunc(event.function, event.args);
+        return;
+    }
+    // As a live packet's: one faulty handler does not cost the packets after it.
+    try {
+        mCallLuaFunc(event.function, event.args);
+    } catch (const std::exception& e) {
+        if (mEngine) mEngine->reportError(e, "onServerMessage: ");
+    }
 }
 
 } // namespace net

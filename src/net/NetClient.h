@@ -10,6 +10,7 @@
 #include "core/Singleton.h"
 #include "net/LuaFuncCaller.h"
 #include "net/NetManager.h"
+#include "net/ServerTraffic.h"
 #include "net/TNetConfig.h"
 
 namespace net {
@@ -26,6 +27,10 @@ namespace net {
 // single instance and carried out at the start of its next Update. The request belongs to that
 // client: it goes with it, and a transport that saw the close while no single instance existed
 // (when it connected) asks nobody.
+//
+// With a ServerTraffic service on its engine (a tool recording or playing back a run), the single
+// instance tells it of each connect outcome and Lua call, or, playing back, meets its events in
+// place of a server.
 class NetClient : public core::Singleton<NetClient> {
 public:
     // A script callback; the Lua binding wraps a Lua function reference in it, and dropping the
@@ -90,12 +95,22 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    bool StartConnectService(const std::string& hostName, std::int32_t port, LuaCallback successed,
+                             LuaCallback failed);
     // Starts one attempt of the run of attempts that ends at mConnectDeadline.
     bool StartConnect(const std::string& hostName, std::int32_t port, LuaCallback successed, LuaCallback failed,
                       Clock::time_point deadline);
     void OnConnectSuccessed();
     void OnConnectFailed();
     bool IsSingleInstance() const;
+    // The traffic service when this is the engine's single client and one records or plays back.
+    ServerTraffic* Recording() const;
+    ServerTraffic* PlayingBack() const;
+    void Note(ServerTraffic::Event event) const;
+    void NoteCall(const std::string& function, const std::vector<core::ScriptValue>& args) const;
+    bool PlayConnect(ServerTraffic& traffic, LuaCallback successed, LuaCallback failed);
+    void PlayDue(ServerTraffic& traffic);
+    void PlayCall(const ServerTraffic::Event& event);
     void NoteUnsent(std::size_t bytes, const char* why);
     // What the transport does on a server close: raise the single instance's request.
     TSocket::DisconnectHook SingleClientDisconnectHook() const;
@@ -107,6 +122,10 @@ private:
     LuaFuncCaller mCallLuaFunc;
     // The engine whose scripts this client calls; null for a client made with a caller of its own.
     engine::Engine* mEngine = nullptr;
+    ServerTraffic* mTraffic = nullptr;
+    // Playing back: the connection as the recorded events left it.
+    bool mPlayedConnected = false;
+    std::int32_t mPlayedSocketError = 0;
     std::unique_ptr<NetManager> mNetManager;
     std::string mAccount;
     double mConnectTimeout = TNetConfig::DEFAULT_SOCKET_CONNECT_OVERTIME_MILLSEC / 1000.0;

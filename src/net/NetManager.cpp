@@ -29,6 +29,10 @@ void NetManager::SetLuaFuncCaller(LuaFuncCaller callLuaFunc) {
     if (m_LogicRecvHandler) m_LogicRecvHandler->SetLuaFuncCaller(std::move(callLuaFunc));
 }
 
+void NetManager::SetCallWatch(LuaCallWatch watch) {
+    if (m_LogicRecvHandler) m_LogicRecvHandler->SetCallWatch(std::move(watch));
+}
+
 void NetManager::SetDisconnectHook(TSocket::DisconnectHook hook) {
     if (m_Socket) m_Socket->SetDisconnectHook(std::move(hook));
 }

@@ -56,6 +56,8 @@ public:
     void ClearUp();
 
     void SetLuaFuncCaller(LuaFuncCaller callLuaFunc);
+    // Told of every packet before Lua hears of it (LogicRecvHandler::SetCallWatch).
+    void SetCallWatch(LuaCallWatch watch);
     // The transport's hook for a server-side close.
     void SetDisconnectHook(TSocket::DisconnectHook hook);
 

@@ -37,6 +37,7 @@ GameSession::GameSession(GameSetup setup) : setup_(std::move(setup)) {
     // Layouts measure texts as the pictures draw them, whether or not a picture is taken.
     ui::TextMeasurer::install(*engine_, std::make_shared<desktop::FontMeasurer>(setup_.fonts));
     FirstScene::registerWith(*engine_);
+    if (setup_.beforeScene) setup_.beforeScene(*engine_);
     engine_->guard([&] { engine_->startFirstScene(FirstScene::kBuildIndex); });
 }
 

@@ -33,6 +33,8 @@ struct GameSetup {
     // Shared by the runs of one command: the fonts of pictures and of the texts' measures.
     std::shared_ptr<desktop::FontLibrary> fonts;
     std::function<void(lua::LuaState&)> beforeMain;
+    // Runs once the engine's services are set up, before the first scene.
+    std::function<void(engine::Engine&)> beforeScene;
 };
 
 // One fresh headless run of a game, as the runner makes it with --source and fixed steps: a new

@@ -8,6 +8,7 @@
 #include "platform/desktop/InputScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
+#include "net/ServerTraffic.h"
 #include "testkit/ReplayFile.h"
 #include "testkit/ReplayRecorder.h"
 #include "testkit/VisibleState.h"
@@ -64,6 +65,11 @@ std::string ReplayCheck::play(const GameSetup& base, const std::string& path) {
     setup.width = file.width;
     setup.height = file.height;
     setup.beforeMain = [seed = file.seed](lua::LuaState& state) { ReplayRecorder::seedScripts(state, seed); };
+    net::ServerTraffic* server = nullptr;
+    setup.beforeScene = [&server](engine::Engine& engine) {
+        server = &net::ServerTraffic::install(engine);
+        server->playingBack = true;
+    };
     GameSession session(setup);
     desktop::InputScript::Reader input(path);
     int line = 0;
@@ -75,6 +81,7 @@ std::string ReplayCheck::play(const GameSetup& base, const std::string& path) {
                                            session.engine().screen().height());
             }
         }
+        server->due.insert(server->due.end(), frame.server.begin(), frame.server.end());
         session.frame(frame.step);
         const VisibleState now = VisibleState::of(session.engine());
         if (now.hash() == frame.state) continue;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/engine/FileSystem.h"
+#include "testkit/ServerLine.h"
 
 namespace testkit {
 
@@ -28,6 +29,7 @@ public:
     std::size_t size() const { return words_.size(); }
     const std::string& operator[](std::size_t i) const { return words_.at(i); }
     const std::string& quoted() const { return quoted_; }
+    std::vector<std::string> from(std::size_t i) const { return {words_.begin() + static_cast<long>(i), words_.end()}; }
     long whole(std::size_t i) const {
         long v = 0;
         const std::string& w = words_.at(i);
@@ -96,6 +98,12 @@ ReplayFile ReplayFile::load(const std::string& path) {
             f.step = step;
         } else if (key == "input" && w.size() >= 3) {
             frameAt(w.whole(1), w).input.push_back(line.substr(6));
+        } else if (key == "server" && w.size() >= 3) {
+            try {
+                frameAt(w.whole(1), w).server.push_back(ServerLine::read(w.from(2)));
+            } catch (const std::invalid_argument& e) {
+                throw w.fail(e.what());
+            }
         } else if (key == "state" && w.size() == 3) {
             frameAt(w.whole(1), w).state = w.hex(2);
         } else if (key == "object" && w.size() == 6) {

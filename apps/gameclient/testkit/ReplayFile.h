@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "net/ServerTraffic.h"
 #include "testkit/VisibleState.h"
 
 namespace testkit {
 
 // A replay: what a run was given (the screen, the random seed, each frame's step, the player's
-// input as input-file lines) and, frame by frame, the hash of what was seen, with the objects
+// input as input-file lines, what the server connection met) and, frame by frame, the hash of what was seen, with the objects
 // that changed. A text file, one entry a line:
 //
 //   replay 1                       the format
@@ -18,6 +19,7 @@ namespace testkit {
 //   seed N                         what math.random was seeded with
 //   step FRAME SECONDS             the game time of each frame from FRAME on
 //   input FRAME ACTION...          an input file's line, handled as FRAME starts
+//   server FRAME EVENT...          what the server connection met in FRAME (ServerLine's words)
 //   state FRAME HASH               the visible state's hash after FRAME (16 hex digits)
 //   object FRAME T A X P "PATH"    an object new or changed in FRAME: the hashes of its place (T),
 //                                  text (X) and picture (P) and whether it is active (A: 1 or 0)
@@ -28,6 +30,7 @@ public:
     struct Frame {
         double step = 0;
         std::vector<std::string> input;  // input-file lines, frame included
+        std::vector<net::ServerTraffic::Event> server;
         std::uint64_t state = 0;
         std::map<std::string, std::optional<ObjectState>> changes;  // nullopt: gone
     };

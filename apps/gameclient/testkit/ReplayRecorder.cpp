@@ -10,6 +10,8 @@
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaState.h"
 #include "startup/ScriptStartHooks.h"
+#include "net/ServerTraffic.h"
+#include "testkit/ServerLine.h"
 
 namespace testkit {
 
@@ -32,11 +34,15 @@ ReplayRecorder::ReplayRecorder(engine::Engine& engine, const std::string& path, 
                                            ? *startup::ScriptStartHooks::find(engine)
                                            : startup::ScriptStartHooks::install(engine);
     hooks.beforeMain = [seed](lua::LuaState& state) { seedScripts(state, seed); };
+    net::ServerTraffic::install(engine).seen = [this](const net::ServerTraffic::Event& event) {
+        out_ << "server " << frame_ << " " << ServerLine::write(event) << "\n";
+    };
     watch_ = input::InputService::of(engine).watchFeed([this](const input::InputEvent& e) { record(e); });
 }
 
 ReplayRecorder::~ReplayRecorder() {
     if (auto* input = engine_.services().find<input::InputService>()) input->unwatchFeed(watch_);
+    if (auto* server = net::ServerTraffic::find(engine_)) server->seen = nullptr;
 }
 
 void ReplayRecorder::seedScripts(lua::LuaState& state, std::uint32_t seed) {

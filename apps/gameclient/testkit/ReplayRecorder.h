@@ -23,7 +23,8 @@ namespace testkit {
 
 // Records a run into a replay file (ReplayFile's format) while it lives: the screen, the seed the
 // scripts' random numbers start from (math.random is seeded with it in every script state, and
-// math.randomseed keeps to it), each frame's step, the player's input, and after every frame the
+// math.randomseed keeps to it), each frame's step, the player's input, what the server connection
+// met (connect outcomes, packets, disconnects), and after every frame the
 // hash of the visible state with the objects that changed. Lines are written as each frame ends.
 class ReplayRecorder {
 public:
