@@ -3,6 +3,7 @@
 #include "core/EngineInstances.h"
 #include "core/ScriptHostLink.h"
 #include "http/RequestLimits.h"
+#include "platform/animation/ClipRunner.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/engine/Engine.h"
@@ -39,6 +40,7 @@ void EngineSetup::install(engine::Engine& engine, const audio::SoundDeviceOption
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);
     audio::SoundDevice::install(engine, sound);
+    animation::ClipRunner::install(engine);
     lua::LuaProfiler::install(engine);
     lua::StateObservers::install(engine);
     core::EngineInstances::install(engine);

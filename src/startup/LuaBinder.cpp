@@ -14,6 +14,7 @@
 #include "platform/lua/LuaDebugger.h"
 #include "platform/lua/LuaProfiler.h"
 #include "platform/lua/LuaState.h"
+#include "platform/animation/AnimationBindings.h"
 #include "platform/audio/AudioBindings.h"
 #include "platform/bundle/BundleBindings.h"
 #include "platform/input/InputBindings.h"
@@ -53,6 +54,7 @@ void LuaBinder::Bind(lua::LuaState& state) {
         physics::PhysicsBindings::Register(binder);
         ui::UiBindings::Register(binder);
         web::WebBindings::Register(binder);
+        animation::AnimationBindings::Register(binder);
         binder.endModule();
         binder.beginModule(tween::TweenBindings::ModuleName);
         tween::TweenBindings::Register(binder);

@@ -285,7 +285,7 @@ TEST_F(DemoGameTest, TheRoundLogsInSolvesThePuzzleCountsTheScoreAndRestartsIntoT
         << "the drop is compared before the end of the drag";
 
     // The hot update: downloaded with sendGet, written (version.txt last), the restart, release 1.1.0.
-    expectInOrder(t, {"player clicks Update", "update: 3 of the 13 files of release 1.1.0 differ from this copy",
+    expectInOrder(t, {"player clicks Update", "update: 3 of the 14 files of release 1.1.0 differ from this copy",
                       "update: downloaded Android/lua/lua_demo.bundle", "update: downloaded Android/signed_files.sig",
                       "update: downloaded Android/signed_files.txt",
                       "update: wrote 3 files, then files.txt, then version.txt (1.1.0)", "goodbye: See you soon!",

@@ -71,6 +71,7 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
         {"rendertarget", 20, "preview drawn: 0.24 0.47 0.86", nullptr, "--size 320x180"},
         {"worldcanvas", 10, "sign opened"},
         {"profiler", 10, "thinking with a sample"},
+        {"animation", 100, "walk at 0."},
         {"physics", 100, "picked up Coin"},
         {"physicsqueries", 10, "9 and 10 touch: false"},
         {"links", 160, "door at -90 degrees, crate near -2.0, 1.0"},

@@ -3,6 +3,7 @@
 #include "core/EngineInstances.h"
 #include "core/ScriptHostLink.h"
 #include "http/RequestLimits.h"
+#include "platform/animation/ClipRunner.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/engine/Engine.h"
@@ -37,6 +38,7 @@ void installPlatformServices(engine::Engine& engine) {
     physics::registerTemplateFactories(templates);
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);
+    animation::ClipRunner::install(engine);
     lua::LuaProfiler::install(engine);
     lua::StateObservers::install(engine);
 }

@@ -85,7 +85,7 @@ TEST_F(BundleUpdateTest, ASavedScriptOrAssetRebuildsItsBundleOnly) {
         {"lua/ui/ShopView.lua", "ShopView = {} -- saved again", {"Android/lua/lua_ui.bundle"}},
         {"common/strings.txt", "hello=Hello again", {"data/common"}},
         // A kind of asset the engine does not know yet is content all the same.
-        {"common/walk.clip", "frames 1 2 3", {"data/common"}},
+        {"common/walk.seq", "frames 1 2 3", {"data/common"}},
         {"lua/net/proto/Extra.lua", "return 1", {"Android/lua/lua_net_proto.bundle"}},
         {"lua/Fresh/Thing.lua", "return 2", {"Android/Android", "Android/lua/lua_fresh.bundle"}},
     };
@@ -100,7 +100,7 @@ TEST_F(BundleUpdateTest, ASavedScriptOrAssetRebuildsItsBundleOnly) {
         EXPECT_EQ(differing(), expected) << c.file;
     }
     EXPECT_EQ(assetText("Android/lua/lua_ui.bundle", "ShopView.lua.bytes"), "ShopView = {} -- saved again");
-    EXPECT_EQ(assetText("data/common", "walk.clip"), "frames 1 2 3");
+    EXPECT_EQ(assetText("data/common", "walk.seq"), "frames 1 2 3");
 }
 
 TEST_F(BundleUpdateTest, ContentThatDoesNotBuildWritesNothingAndTheNextGoodSaveDoes) {

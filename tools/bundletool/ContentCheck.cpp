@@ -5,12 +5,19 @@
 #include <memory>
 
 #include "SourceTree.h"
+#include "platform/animation/ClipCheck.h"
+#include "platform/animation/ClipRunner.h"
+#include "platform/animation/PropertyCatalog.h"
+#include "platform/animation/StandardProperties.h"
 #include "platform/audio/SoundSourceFactory.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
+#include "platform/bundle/MotionClip.h"
 #include "platform/bundle/ObjectTemplate.h"
+#include "platform/bundle/StateGraph.h"
+#include "platform/bundle/WordLines.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/GameObject.h"
@@ -49,6 +56,7 @@ public:
         ui::registerTemplateFactories(types);
         audio::SoundSourceFactory::registerWith(types);
         windows::registerWidgetFactories(types);
+        animation::ClipRunner::install(engine_);
         for (const auto& [name, bundle] : tree.bundles()) {
             const auto opened = bundle::AssetBundle::loadFromMemory(packed.at(name));
             bundles_.push_back(bundle::BundleRegistry::of(engine_)->add(opened));
@@ -83,12 +91,44 @@ private:
 
 bool isTemplate(const std::string& name) { return name.size() > 9 && name.ends_with(".template"); }
 
+bool hasAsset(const SourceTree& tree, const std::string& bundleName, const std::string& asset) {
+    const auto it = tree.bundles().find(bundleName);
+    if (it == tree.bundles().end()) return false;
+    // As a bundle finds them: by the whole name, or by the name without its extension.
+    for (const auto& a : it->second.assets) {
+        if (a.name == asset || a.name.substr(0, a.name.rfind('.')) == asset) return true;
+    }
+    return false;
+}
+
+// The problems of one clip or state graph, each "bundle/file:line: what".
+void checkMotion(const SourceTree& tree, const animation::PropertyCatalog& catalog, const std::string& bundleName,
+                 const SourceTree::Asset& asset, std::vector<std::string>& problems) {
+    const std::string at = bundleName + "/";
+    const auto exists = [&](const std::string& b, const std::string& a) { return hasAsset(tree, b, a); };
+    const std::string text = engine::FileSystem::readFile(asset.file.string());
+    std::vector<animation::ClipCheck::Problem> found;
+    try {
+        if (asset.name.ends_with(".clip")) {
+            const auto clip = bundle::MotionClip::parse(asset.name, bundleName, text);
+            found = animation::ClipCheck::clip(catalog, *clip, exists);
+        } else {
+            found = animation::ClipCheck::graph(*bundle::StateGraph::parse(asset.name, bundleName, text), exists);
+        }
+    } catch (const bundle::LineFormatError& e) {
+        problems.push_back(at + e.what());
+        return;
+    }
+    for (const auto& p : found) problems.push_back(at + asset.name + ":" + std::to_string(p.line) + ": " + p.text);
+}
+
 } // namespace
 
 std::vector<std::string> ContentCheck::run(const SourceTree& tree, const std::map<std::string, std::string>& bundles) {
     std::vector<std::string> problems;
     checkScripts(tree, problems);
     checkTemplates(tree, bundles, problems);
+    checkClips(tree, problems);
     return problems;
 }
 
@@ -105,6 +145,19 @@ void ContentCheck::checkScripts(const SourceTree& tree, std::vector<std::string>
                 problems.push_back(lua_tostring(L, -1));
             }
             lua_settop(L, 0);
+        }
+    }
+}
+
+// Read as a game reads them, then every property a clip names is looked up in the properties clips
+// write, and every sprite and clip named in the build's bundles.
+void ContentCheck::checkClips(const SourceTree& tree, std::vector<std::string>& problems) {
+    animation::PropertyCatalog catalog;
+    animation::addStandardProperties(catalog);
+    for (const auto& [name, bundle] : tree.bundles()) {
+        for (const auto& asset : bundle.assets) {
+            const bool motion = asset.name.ends_with(".clip") || asset.name.ends_with(".states");
+            if (motion) checkMotion(tree, catalog, name, asset, problems);
         }
     }
 }

@@ -220,12 +220,19 @@ def cloud(u, v):
     return (240, 244, 255, 0.8 * (1 - d * d))
 
 
-def kite(u, v):
-    if abs(u - 0.5) + abs(v - 0.4) * 1.4 < 0.38:
-        return mix((250, 90, 70), (250, 200, 80), v) + (1.0,)
-    if abs(u - 0.5) < 0.03 and v > 0.6:
-        return (250, 240, 220, 1.0)
-    return None
+def kite_with_tail(swing):
+    # The tail sways by `swing` (a fraction of the width) at its end: the frames of the kite's
+    # flipbook.
+    def shade(u, v):
+        if abs(u - 0.5) + abs(v - 0.4) * 1.4 < 0.38:
+            return mix((250, 90, 70), (250, 200, 80), v) + (1.0,)
+        if v > 0.6 and abs(u - 0.5 - swing * (v - 0.6) / 0.4) < 0.03:
+            return (250, 240, 220, 1.0)
+        return None
+    return shade
+
+
+kite = kite_with_tail(0)
 
 
 SPRITES = {
@@ -235,6 +242,10 @@ SPRITES = {
     "hills": (128, 64, hills),
     "cloud": (96, 48, cloud),
     "kite": (48, 48, kite),
+    "kite_0": (48, 48, kite_with_tail(-0.2)),
+    "kite_1": (48, 48, kite_with_tail(-0.07)),
+    "kite_2": (48, 48, kite_with_tail(0.07)),
+    "kite_3": (48, 48, kite_with_tail(0.2)),
     "button_blue": (160, 56, button((90, 150, 250), (40, 90, 200), (20, 40, 110))),
     "button_green": (160, 56, button((90, 210, 120), (30, 150, 70), (15, 80, 40))),
     "button_red": (160, 56, button((240, 110, 100), (190, 50, 50), (100, 25, 25))),

@@ -23,6 +23,8 @@ AssetKind Asset::kindForName(std::string_view assetName) {
     if (ext == "png") return AssetKind::Sprite;
     if (ext == "wav" || ext == "ogg") return AssetKind::SoundClip;
     if (ext == "ttf" || ext == "otf") return AssetKind::Font;
+    if (ext == "clip") return AssetKind::Clip;
+    if (ext == "states") return AssetKind::StateGraph;
     return AssetKind::Text;
 }
 
@@ -34,6 +36,8 @@ const char* Asset::kindName(AssetKind kind) {
     case AssetKind::SoundClip: return "SoundClip";
     case AssetKind::Font: return "Font";
     case AssetKind::Manifest: return "BundleManifest";
+    case AssetKind::Clip: return "MotionClip";
+    case AssetKind::StateGraph: return "StateGraph";
     }
     return "Asset";
 }

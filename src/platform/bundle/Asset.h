@@ -6,7 +6,7 @@
 
 namespace bundle {
 
-enum class AssetKind { Text, Template, Sprite, SoundClip, Font, Manifest };
+enum class AssetKind { Text, Template, Sprite, SoundClip, Font, Manifest, Clip, StateGraph };
 
 // One asset taken from a bundle. Scripts hold assets as engine objects: an asset whose bundle was
 // unloaded together with its loaded objects reads as destroyed (alive() false) from then on.
@@ -18,8 +18,8 @@ public:
     const std::string& bundleName() const { return bundleName_; }
 
     // The kind an entry of this name holds: "BundleManifest" is the manifest; by the final
-    // extension, .template a template, .png a sprite, .wav/.ogg an audio clip, .ttf/.otf a font;
-    // anything else text.
+    // extension, .template a template, .png a sprite, .wav/.ogg an audio clip, .ttf/.otf a font,
+    // .clip a clip of keyframes, .states a state graph; anything else text.
     static AssetKind kindForName(std::string_view assetName);
     static const char* kindName(AssetKind kind);
 

@@ -4,10 +4,12 @@
 
 #include "platform/bundle/BundleManifest.h"
 #include "platform/bundle/Font.h"
+#include "platform/bundle/MotionClip.h"
 #include "platform/bundle/SoundClip.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ObjectTemplate.h"
 #include "platform/bundle/Sprite.h"
+#include "platform/bundle/StateGraph.h"
 #include "platform/bundle/TextFile.h"
 #include "platform/bundle/ZipReader.h"
 #include "platform/engine/FileSystem.h"
@@ -160,6 +162,8 @@ std::shared_ptr<Asset> AssetBundle::decode(std::size_t index) {
     case AssetKind::SoundClip: asset = SoundClip::decode(entry.name, name_, std::move(bytes)); break;
     case AssetKind::Font: asset = Font::decode(entry.name, name_, std::move(bytes)); break;
     case AssetKind::Manifest: asset = BundleManifest::parse(name_, bytes); break;
+    case AssetKind::Clip: asset = MotionClip::parse(entry.name, name_, bytes); break;
+    case AssetKind::StateGraph: asset = StateGraph::parse(entry.name, name_, bytes); break;
     }
     loaded_.emplace(index, asset);
     return asset;

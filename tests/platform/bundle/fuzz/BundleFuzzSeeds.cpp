@@ -47,6 +47,17 @@ int main(int argc, char** argv) {
     sound.add("bgm.ogg", testmedia::ogg(1, 8000, 800));
     write(dir, "sound", sound);
 
+    bundle::BundleWriter motion("fuzz");
+    motion.add("walk.clip",
+               "end back-and-forth\nlength 1\ncurve Panel/Icon:Image.color.a cubic\n0 0\n0.5 1 cubic 2 -1\n1 0\n"
+               "steps Text.text\n0 \"one\"\n0.5 two\nframes Image.sprite 8 from fuzz\nicon_gold icon_gold\n"
+               "event 0.25 Step 3\n");
+    motion.add("hero.states",
+               "number speed 0\nsignal jump\nflag on true\nstate idle walk\nstate run walk speed 2 end repeat\n"
+               "first idle\nfrom idle to run when speed > 0.1 and on fade 0.2 interrupt both\n"
+               "from any to end when jump\nfrom run to idle after 1.5\n");
+    write(dir, "motion", motion);
+
     bundle::BundleWriter manifest("data");
     manifest.add("BundleManifest", R"({"bundles": [{"name": "a", "dependencies": ["b"]}, {"name": "b"}]})");
     write(dir, "manifest", manifest);

@@ -1,7 +1,9 @@
 -- The world behind the lobby: a sky, two rows of hills and clouds that a kite flies over, and a
 -- camera that follows the kite, so the backdrop scrolls. Sprites of the atlas on world objects,
 -- sorted by named layers; the windows are screen canvases over it. The objects outlive a restart
--- of the scripts: a new state finds them and flies the kite on.
+-- of the scripts: a new state finds them and flies the kite on. The kite's tail sways by a state
+-- graph of the bundle motion_demo (flipbooks of the atlas's kite frames), which whips it about
+-- while the wind the script makes is strong.
 local Log = require "demo.Log"
 
 local Backdrop = {}
@@ -11,7 +13,7 @@ local LAP = 128          -- the kite comes round every LAP units: the hills' til
 local HILL_TILE = 1.28   -- the hills sprite's width in world units (128 pixels)
 local PICTURES = {"sky", "hills", "cloud", "kite"}
 local started = false
-local kite, camera
+local kite, camera, kiteStates
 local pictures = {}
 
 local function sprite(parent, name, asset, layer, order, x, y, z)
@@ -43,6 +45,10 @@ local function build()
         sprite(world, "Cloud" .. i, "cloud", "Sky", 1, i * 4 + (i % 3) * 0.9, i % 2 == 0 and 2.3 or -2.5)
     end
     kite = sprite(world, "Kite", "kite", "Front", 0, 0, 2.1)
+    -- The graph's clips name the kite by its path below the world.
+    local motion = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. "/data/motion_demo")
+    kiteStates = world:AddComponent("StatePlayer", {graph = motion:LoadAsset("kite.states")})
+    kiteStates:AddEnterListener(function(state) Log.say("the kite flies %s", state) end)
     local cam = Engine.GameObject.New("BackdropCamera")
     cam.transform:SetParent(world.transform, false)
     cam.transform.localPosition = Vector3.New(0, 0, -10)
@@ -57,6 +63,7 @@ local function fly(dt)
     local view = camera.transform.localPosition
     if x > LAP then x, view.x = x - LAP, view.x - LAP end
     kite.transform.localPosition = Vector3.New(x, 2.1 + 0.25 * math.sin(Engine.Time.time * 1.7), at.z)
+    kiteStates:SetNumber("wind", 0.5 + 0.5 * math.sin(Engine.Time.time * 0.9))
     -- The camera eases after the kite, keeping it a little left of the middle.
     local target = x + 1.5
     camera.transform.localPosition = Vector3.New(view.x + (target - view.x) * math.min(1, dt * 2), view.y, view.z)
@@ -74,6 +81,7 @@ function Backdrop.start()
     if world then
         kite = world.transform:Find("Kite"):GetComponent("SpriteRenderer")
         camera = world.transform:Find("BackdropCamera"):GetComponent("Camera")
+        kiteStates = world:GetComponent("StatePlayer")
         begin()
         return
     end
