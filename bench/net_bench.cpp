@@ -1,9 +1,13 @@
 // The server connection's hot paths: packets through the reassembler into a Lua handler (against
-// calling the handler directly), the byte buffer's packet encoding (against the scripts' struct
-// library), and loopback bytes end to end through the connection's frames into the script host.
+// framing them by hand into the same handler), the byte buffer's packet encoding (against the
+// scripts' struct library), and loopback packets end to end through the connection's frames into
+// the script host (against blocking receives framed by hand into the same handler).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -52,18 +56,32 @@ public:
 };
 
 constexpr int kPacketSize = 100;
-constexpr int kPacketsPerChunk = 600;  // 60,000 bytes: one receive's worth
+constexpr std::size_t kReceiveSize = 65536;  // what one receive brings in at most
+// 25 receives of 64 KiB hold 16,384 packets exactly; every receive but the last ends inside one.
+constexpr int kChunksPerCycle = 25;
+constexpr std::int64_t kPacketsPerCycle = kChunksPerCycle * static_cast<std::int64_t>(kReceiveSize) / kPacketSize;
 
-std::vector<std::uint8_t> chunkOfPackets() {
-    std::vector<std::uint8_t> chunk;
-    for (int p = 0; p < kPacketsPerChunk; ++p) {
-        chunk.push_back(kPacketSize - 2);
-        chunk.push_back(0);
-        chunk.push_back(static_cast<std::uint8_t>(p & 0xFF));
-        chunk.push_back(static_cast<std::uint8_t>(p >> 8));
-        for (int i = 4; i < kPacketSize; ++i) chunk.push_back(static_cast<std::uint8_t>(i));
+// A stream of 100-byte packets (length 98, a message id counting up, a body), starting at packet `first`.
+void appendPackets(std::vector<std::uint8_t>& stream, std::int64_t first, std::int64_t count) {
+    for (std::int64_t p = first; p < first + count; ++p) {
+        stream.push_back(kPacketSize - 2);
+        stream.push_back(0);
+        stream.push_back(static_cast<std::uint8_t>(p & 0xFF));
+        stream.push_back(static_cast<std::uint8_t>((p >> 8) & 0x7F));
+        for (int i = 4; i < kPacketSize; ++i) stream.push_back(static_cast<std::uint8_t>(i));
     }
-    return chunk;
+}
+
+// The stream cut as TCP cuts it: receives of 64 KiB each, whatever packet bounds fall where.
+std::vector<std::vector<std::uint8_t>> cutIntoReceives() {
+    std::vector<std::uint8_t> stream;
+    appendPackets(stream, 0, kPacketsPerCycle);
+    std::vector<std::vector<std::uint8_t>> chunks;
+    for (std::size_t at = 0; at < stream.size(); at += kReceiveSize) {
+        const auto end = static_cast<std::ptrdiff_t>(std::min(stream.size(), at + kReceiveSize));
+        chunks.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.begin() + end);
+    }
+    return chunks;
 }
 
 // ---- reassembler into Lua, against the direct call ----
@@ -81,76 +99,124 @@ void fillChunk(net::LogicRecvHandler& handler, const std::vector<std::uint8_t>& 
     buffer->SetUsedFlag(true);
 }
 
-double globalNumber(ScriptHostBed& bed, const char* name) {
-    lua_getglobal(bed.L(), name);
-    const double value = lua_tonumber(bed.L(), -1);
-    lua_pop(bed.L(), 1);
+double globalNumber(lua_State* L, const char* name) {
+    lua_getglobal(L, name);
+    const double value = lua_tonumber(L, -1);
+    lua_pop(L, 1);
     return value;
 }
-double receivedBytes(ScriptHostBed& bed) { return globalNumber(bed, "received"); }
-// Bytes on the wire of the packets that reached the script.
-double wireBytes(ScriptHostBed& bed) { return globalNumber(bed, "packets") * kPacketSize; }
+double packetsReceived(ScriptHostBed& bed) { return globalNumber(bed.L(), "packets"); }
 
-// The real path: the reassembler with its default caller, which reaches onServerMessage through
-// the running script host's CallLuaFunc. Each iteration also does what a receive completion does
-// (copy a chunk into the logic pool).
-void BM_ReassemblerIntoOnServerMessage(benchmark::State& state) {
-    ScriptHostBed bed(serverMessageMain, "gc-net-bench");
-    net::LogicRecvHandler handler(nullptr, {});
-    const std::vector<std::uint8_t> chunk = chunkOfPackets();
-    std::uint8_t index = 0;
-    for (auto _ : state) {
-        fillChunk(handler, chunk);
-        handler.ProcessPacket(index);
-    }
-    if (receivedBytes(bed) != static_cast<double>(state.iterations()) * kPacketsPerChunk * (kPacketSize - 4)) {
+void checkEveryPacketArrived(benchmark::State& state, ScriptHostBed& bed, double expected) {
+    if (globalNumber(bed.L(), "packets") != expected ||
+        globalNumber(bed.L(), "received") != expected * (kPacketSize - 4)) {
         state.SkipWithError("onServerMessage did not receive every packet");
     }
-    state.SetItemsProcessed(state.iterations() * kPacketsPerChunk);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(chunk.size()));
 }
-BENCHMARK(BM_ReassemblerIntoOnServerMessage);
 
-// The same without the receive completion's share: chunks are handed over in batches outside the
-// timed region, so that only the frame's processing is timed.
+// What the baselines do by hand: frame the received bytes (a packet cut at the end of a receive is
+// kept and finished from the next) and call the global onServerMessage with lua_getglobal and
+// lua_pcall for each packet.
+class RawFramer {
+public:
+    explicit RawFramer(lua_State* L) : L_(L) {}
+
+    void feed(const std::uint8_t* bytes, std::size_t count) {
+        std::size_t offset = 0;
+        if (!cut_.empty()) {
+            offset = finishCutPacket(bytes, count);
+            if (!cut_.empty()) return;
+        }
+        for (;;) {
+            if (count - offset < 2) break;
+            const std::size_t length = lengthAt(bytes + offset);
+            if (count - offset < 2 + length) break;
+            deliver(bytes + offset + 2, length);
+            offset += 2 + length;
+        }
+        cut_.assign(bytes + offset, bytes + count);
+    }
+
+private:
+    static std::size_t lengthAt(const std::uint8_t* at) { return static_cast<std::size_t>(at[0] | (at[1] << 8)); }
+
+    std::size_t finishCutPacket(const std::uint8_t* bytes, std::size_t count) {
+        std::size_t taken = std::min(count, cut_.size() < 2 ? 2 - cut_.size() : std::size_t{0});
+        cut_.insert(cut_.end(), bytes, bytes + taken);
+        if (cut_.size() < 2) return taken;
+        const std::size_t whole = 2 + lengthAt(cut_.data());
+        const std::size_t more = std::min(count - taken, whole - cut_.size());
+        cut_.insert(cut_.end(), bytes + taken, bytes + taken + more);
+        taken += more;
+        if (cut_.size() == whole) {
+            deliver(cut_.data() + 2, whole - 2);
+            cut_.clear();
+        }
+        return taken;
+    }
+
+    void deliver(const std::uint8_t* packet, std::size_t length) {
+        lua_getglobal(L_, "onServerMessage");
+        lua_pushinteger(L_, static_cast<std::int16_t>(packet[0] | (packet[1] << 8)));
+        lua_pushlstring(L_, reinterpret_cast<const char*>(packet + 2), length - 2);
+        if (lua_pcall(L_, 2, 0, 0) != 0) throw std::runtime_error("onServerMessage failed");
+    }
+
+    lua_State* L_;
+    std::vector<std::uint8_t> cut_;
+};
+
+// The real path: the reassembler with its default caller, which reaches onServerMessage through
+// the running script host, over 25 receives of 64 KiB. Each receive is also copied into the logic
+// pool, as its completion does.
+void BM_ReassemblerIntoOnServerMessage(benchmark::State& state) {
+    ScriptHostBed bed(serverMessageMain, "gc-net-bench");
+    net::LogicRecvHandler handler(nullptr, net::DefaultLuaFuncCaller(bed.engine()));
+    const auto chunks = cutIntoReceives();
+    std::uint8_t index = 0;
+    for (auto _ : state) {
+        for (const auto& chunk : chunks) {
+            fillChunk(handler, chunk);
+            handler.ProcessPacket(index);
+        }
+    }
+    checkEveryPacketArrived(state, bed, static_cast<double>(state.iterations() * kPacketsPerCycle));
+    state.SetItemsProcessed(state.iterations() * kPacketsPerCycle);
+    state.SetBytesProcessed(state.iterations() * kPacketsPerCycle * kPacketSize);
+}
+BENCHMARK(BM_ReassemblerIntoOnServerMessage)->Unit(benchmark::kMicrosecond);
+
+// The same without the receive completion's share: the 25 receives are put into the pool outside
+// the timed region, so that only the frames' processing is timed.
 void BM_ReassemblerOnlyIntoOnServerMessage(benchmark::State& state) {
     ScriptHostBed bed(serverMessageMain, "gc-net-bench");
-    net::LogicRecvHandler handler(nullptr, {});
-    const std::vector<std::uint8_t> chunk = chunkOfPackets();
-    constexpr int kBatch = 64;
+    net::LogicRecvHandler handler(nullptr, net::DefaultLuaFuncCaller(bed.engine()));
+    const auto chunks = cutIntoReceives();
     std::uint8_t index = 0;
-    int waiting = 0;
     for (auto _ : state) {
-        if (waiting == 0) {
-            state.PauseTiming();
-            for (int i = 0; i < kBatch; ++i) fillChunk(handler, chunk);
-            waiting = kBatch;
-            state.ResumeTiming();
-        }
-        handler.ProcessPacket(index);
-        --waiting;
+        state.PauseTiming();
+        for (const auto& chunk : chunks) fillChunk(handler, chunk);
+        state.ResumeTiming();
+        for (int i = 0; i < kChunksPerCycle; ++i) handler.ProcessPacket(index);
     }
-    state.SetItemsProcessed(state.iterations() * kPacketsPerChunk);
+    checkEveryPacketArrived(state, bed, static_cast<double>(state.iterations() * kPacketsPerCycle));
+    state.SetItemsProcessed(state.iterations() * kPacketsPerCycle);
 }
-BENCHMARK(BM_ReassemblerOnlyIntoOnServerMessage);
+BENCHMARK(BM_ReassemblerOnlyIntoOnServerMessage)->Unit(benchmark::kMicrosecond);
 
-// The baseline: a C loop calling the same Lua function with the same arguments in the same state.
+// The baseline: the same 25 receives framed by hand into the same Lua function in the same state.
 void BM_DirectLuaOnServerMessage(benchmark::State& state) {
     ScriptHostBed bed(serverMessageMain, "gc-net-bench");
-    lua_State* L = bed.L();
-    const std::string body(kPacketSize - 4, 'b');
+    RawFramer framer(bed.L());
+    const auto chunks = cutIntoReceives();
     for (auto _ : state) {
-        for (int p = 0; p < kPacketsPerChunk; ++p) {
-            lua_getglobal(L, "onServerMessage");
-            lua_pushinteger(L, p);
-            lua_pushlstring(L, body.data(), body.size());
-            if (lua_pcall(L, 2, 0, 0) != 0) throw std::runtime_error("onServerMessage failed");
-        }
+        for (const auto& chunk : chunks) framer.feed(chunk.data(), chunk.size());
     }
-    state.SetItemsProcessed(state.iterations() * kPacketsPerChunk);
-    state.SetBytesProcessed(state.iterations() * kPacketsPerChunk * kPacketSize);
+    checkEveryPacketArrived(state, bed, static_cast<double>(state.iterations() * kPacketsPerCycle));
+    state.SetItemsProcessed(state.iterations() * kPacketsPerCycle);
+    state.SetBytesProcessed(state.iterations() * kPacketsPerCycle * kPacketSize);
 }
-BENCHMARK(BM_DirectLuaOnServerMessage);
+BENCHMARK(BM_DirectLuaOnServerMessage)->Unit(benchmark::kMicrosecond);
 
 // ---- a mixed packet: ByteBuffer against the struct library ----
 
@@ -228,73 +294,194 @@ void BM_ByteBufferMixedPacketWriteReadFromLua(benchmark::State& state) {
 }
 BENCHMARK(BM_ByteBufferMixedPacketWriteReadFromLua);
 
-// ---- end to end: loopback bytes per frame ----
+// ---- end to end: loopback packets through frames ----
 
-// A server thread that keeps the connection full of 100-byte packets until the client goes.
-class FloodingServer {
+// 10,486 packets, just over a megabyte: 16 receives of 64 KiB and a bit, most ending inside a packet.
+constexpr std::int64_t kPacketsPerBurst = 10486;
+
+// A server thread writing 100-byte packets on one connection: either without pause until the
+// client goes (a flood), or a burst at a time when asked, which the kernel holds whole (loopback
+// buffers take a few megabytes), so that the socket is full when the client starts reading.
+class PacketServer {
 public:
-    FloodingServer() : acceptor_(context_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {}
-    ~FloodingServer() {
+    enum class Mode { Flood, Bursts };
+
+    explicit PacketServer(Mode mode)
+        : mode_(mode), acceptor_(context_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {}
+    ~PacketServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
+    PacketServer(const PacketServer&) = delete;
+    PacketServer& operator=(const PacketServer&) = delete;
+
     int port() const { return acceptor_.local_endpoint().port(); }
     void start() {
         thread_ = std::thread([this] {
             asio::ip::tcp::socket peer(context_);
             acceptor_.accept(peer);
-            const std::vector<std::uint8_t> chunk = chunkOfPackets();
-            std::error_code error;
-            while (!error) asio::write(peer, asio::buffer(chunk), error);
+            if (mode_ == Mode::Flood) {
+                flood(peer);
+            } else {
+                serveBursts(peer);
+            }
         });
+    }
+    // Asks for one more burst and waits until the kernel holds all of it.
+    void writeBurst() {
+        std::unique_lock lock(mutex_);
+        const std::int64_t wanted = ++asked_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return written_ >= wanted || stopping_; });
     }
 
 private:
+    static void flood(asio::ip::tcp::socket& peer) {
+        std::vector<std::uint8_t> packets;
+        appendPackets(packets, 0, 600);
+        std::error_code error;
+        while (!error) asio::write(peer, asio::buffer(packets), error);
+    }
+    void serveBursts(asio::ip::tcp::socket& peer) {
+        std::vector<std::uint8_t> burst;
+        appendPackets(burst, 0, kPacketsPerBurst);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return asked_ > written_ || stopping_; });
+            if (stopping_) return;
+            lock.unlock();
+            std::error_code error;
+            asio::write(peer, asio::buffer(burst), error);
+            lock.lock();
+            ++written_;
+            changed_.notify_all();
+            if (error) return;
+        }
+    }
+
+    Mode mode_;
     asio::io_context context_;
     asio::ip::tcp::acceptor acceptor_;
     std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::int64_t asked_ = 0;
+    std::int64_t written_ = 0;
+    bool stopping_ = false;
 };
 
-constexpr std::int64_t kMegabyte = 1 << 20;
+// The connection up, set up as the runner sets it up, to the script host's onServerMessage.
+struct ConnectedClient {
+    ConnectedClient(ScriptHostBed& bed, const PacketServer& server) : client(bed.engine()) {
+        bool up = false;
+        client.ConnectService("127.0.0.1", server.port(), [&up] { up = true; }, nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!up && std::chrono::steady_clock::now() < deadline) client.Update(0);
+        if (!up) throw std::runtime_error("the client did not connect");
+    }
+    ~ConnectedClient() { client.Disconnect(); }
+    ConnectedClient(const ConnectedClient&) = delete;
+    ConnectedClient& operator=(const ConnectedClient&) = delete;
 
-// Frames of the connection pumped back to back, each taking what one receive has brought in since
-// the last (at most 65,536 bytes), until a megabyte has reached onServerMessage in the script host.
-void BM_LoopbackMegabyteThroughFrames(benchmark::State& state) {
+    net::NetClient client;
+};
+
+// The socket full between frames: a burst of a megabyte waits in the kernel, then the
+// connection's frames run until every packet of it has reached onServerMessage. Each frame takes
+// one receive, 64 KiB but for the burst's end, cut wherever the receive ends.
+void BM_LoopbackBurstThroughFrames(benchmark::State& state) {
     ScriptHostBed bed(serverMessageMain, "gc-net-bench");
-    FloodingServer server;
+    PacketServer server(PacketServer::Mode::Bursts);
     server.start();
-    net::NetClient client(bed.engine());
-    bool up = false;
-    client.ConnectService("127.0.0.1", server.port(), [&up] { up = true; }, nullptr);
-    while (!up) client.Update(0);
+    ConnectedClient connected(bed, server);
     std::int64_t frames = 0;
     for (auto _ : state) {
-        const double target = wireBytes(bed) + static_cast<double>(kMegabyte);
-        while (wireBytes(bed) < target) {
-            client.Update(0);
+        state.PauseTiming();
+        server.writeBurst();
+        const double target = packetsReceived(bed) + static_cast<double>(kPacketsPerBurst);
+        state.ResumeTiming();
+        while (packetsReceived(bed) < target) {
+            connected.client.Update(0);
             ++frames;
         }
     }
-    state.counters["frames_per_MiB"] =
+    checkEveryPacketArrived(state, bed, static_cast<double>(state.iterations() * kPacketsPerBurst));
+    state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
-    state.SetBytesProcessed(state.iterations() * kMegabyte);
-    client.Disconnect();
+    state.SetItemsProcessed(state.iterations() * kPacketsPerBurst);
 }
-BENCHMARK(BM_LoopbackMegabyteThroughFrames)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoopbackBurstThroughFrames)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The baseline: the same flood read with plain blocking receives of up to 65,536 bytes.
-void BM_LoopbackMegabyteRawRecv(benchmark::State& state) {
-    FloodingServer server;
+// The baseline: the same bursts read with plain blocking receives of up to 64 KiB, framed by hand
+// into the same handler in the same kind of state.
+void BM_LoopbackBurstRawRecv(benchmark::State& state) {
+    ScriptHostBed bed(serverMessageMain, "gc-net-bench");
+    PacketServer server(PacketServer::Mode::Bursts);
     server.start();
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
     socket.connect(
         asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
-    std::vector<std::uint8_t> buffer(65536);
+    RawFramer framer(bed.L());
+    std::vector<std::uint8_t> buffer(kReceiveSize);
     for (auto _ : state) {
-        std::int64_t read = 0;
-        while (read < kMegabyte) read += static_cast<std::int64_t>(socket.read_some(asio::buffer(buffer)));
+        state.PauseTiming();
+        server.writeBurst();
+        const double target = packetsReceived(bed) + static_cast<double>(kPacketsPerBurst);
+        state.ResumeTiming();
+        while (packetsReceived(bed) < target) framer.feed(buffer.data(), socket.read_some(asio::buffer(buffer)));
     }
-    state.SetBytesProcessed(state.iterations() * kMegabyte);
+    checkEveryPacketArrived(state, bed, static_cast<double>(state.iterations() * kPacketsPerBurst));
+    state.SetItemsProcessed(state.iterations() * kPacketsPerBurst);
+    socket.close();
+}
+BENCHMARK(BM_LoopbackBurstRawRecv)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+constexpr std::int64_t kPacketsPerMegabyte = (1 << 20) / kPacketSize;
+
+// Back to back: a server thread keeps writing while the frames run one after the other, each
+// taking what one receive has brought in since the last (at most 64 KiB), until a megabyte of
+// packets has reached onServerMessage.
+void BM_LoopbackMegabyteThroughFrames(benchmark::State& state) {
+    ScriptHostBed bed(serverMessageMain, "gc-net-bench");
+    PacketServer server(PacketServer::Mode::Flood);
+    server.start();
+    ConnectedClient connected(bed, server);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const double target = packetsReceived(bed) + static_cast<double>(kPacketsPerMegabyte);
+        while (packetsReceived(bed) < target) {
+            connected.client.Update(0);
+            ++frames;
+        }
+    }
+    state.counters["frames_per_MiB"] =
+        benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kPacketsPerMegabyte);
+}
+BENCHMARK(BM_LoopbackMegabyteThroughFrames)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same flood read with plain blocking receives of up to 64 KiB, framed by hand
+// into the same handler.
+void BM_LoopbackMegabyteRawRecv(benchmark::State& state) {
+    ScriptHostBed bed(serverMessageMain, "gc-net-bench");
+    PacketServer server(PacketServer::Mode::Flood);
+    server.start();
+    asio::io_context context;
+    asio::ip::tcp::socket socket(context);
+    socket.connect(
+        asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())));
+    RawFramer framer(bed.L());
+    std::vector<std::uint8_t> buffer(kReceiveSize);
+    for (auto _ : state) {
+        const double target = packetsReceived(bed) + static_cast<double>(kPacketsPerMegabyte);
+        while (packetsReceived(bed) < target) framer.feed(buffer.data(), socket.read_some(asio::buffer(buffer)));
+    }
+    state.SetItemsProcessed(state.iterations() * kPacketsPerMegabyte);
     socket.close();
 }
 BENCHMARK(BM_LoopbackMegabyteRawRecv)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -305,8 +492,10 @@ int main(int argc, char** argv) {
     // Throughput of the real path is the direct loop's time over its own: at least 80 % is at most 1.25x.
     RatioSummary::compare("BM_ReassemblerOnlyIntoOnServerMessage", "BM_DirectLuaOnServerMessage", "<= 1.25 (80 %)");
     RatioSummary::compare("BM_ReassemblerIntoOnServerMessage", "BM_DirectLuaOnServerMessage");
+    RatioSummary::compare("BM_LoopbackBurstThroughFrames/real_time", "BM_LoopbackBurstRawRecv/real_time", "<= 1.25");
     RatioSummary::compare("BM_ByteBufferMixedPacketWriteReadFromLua", "BM_StructMixedPacketPackUnpackFromLua");
     RatioSummary::compare("BM_ByteBufferMixedPacketWriteReadFromLua", "BM_ByteBufferMixedPacketWriteRead", "", 1000, 1);
-    RatioSummary::compare("BM_LoopbackMegabyteThroughFrames/real_time", "BM_LoopbackMegabyteRawRecv/real_time");
+    RatioSummary::compare("BM_LoopbackMegabyteThroughFrames/real_time", "BM_LoopbackMegabyteRawRecv/real_time",
+                          "<= 1.5");
     return RatioSummary::run(argc, argv);
 }

@@ -20,10 +20,23 @@ EngineInstances::~EngineInstances() {
 }
 
 std::shared_ptr<void> EngineInstances::findPlain(const std::type_info& type) const {
+    const std::shared_ptr<void>* slot = findPlainSlot(type);
+    return slot ? *slot : nullptr;
+}
+
+void* EngineInstances::findPlainRaw(const std::type_info& type) const {
+    const std::shared_ptr<void>* slot = findPlainSlot(type);
+    return slot ? slot->get() : nullptr;
+}
+
+const std::shared_ptr<void>* EngineInstances::findPlainSlot(const std::type_info& type) const {
+    // One type's name is one string in a program, so the pointers find it without a strcmp for
+    // each instance passed; the comparison of the names is for types met through other shared objects.
     for (const auto& [key, instance] : plain_) {
-        // One type's name is one string in a program, so the pointers tell most apart; the
-        // comparison of the names (strcmp) is for types met through other shared objects.
-        if (key.name() == type.name() || key == std::type_index(type)) return instance;
+        if (key.name() == type.name()) return &instance;
+    }
+    for (const auto& [key, instance] : plain_) {
+        if (key == std::type_index(type)) return &instance;
     }
     return nullptr;
 }
@@ -39,6 +52,9 @@ void EngineInstances::setPlain(const std::type_info& type, std::shared_ptr<void>
 }
 
 engine::Object* EngineInstances::findComponent(const std::type_info& type) const {
+    for (const auto& [key, ref] : components_) {
+        if (key.name() == type.name()) return ref.get();
+    }
     for (const auto& [key, ref] : components_) {
         if (key == std::type_index(type)) return ref.get();
     }

@@ -34,6 +34,11 @@ public:
     std::shared_ptr<T> plain() const {
         return std::static_pointer_cast<T>(findPlain(typeid(T)));
     }
+    // The same without sharing it: for a look that keeps nothing.
+    template <class T>
+    T* plainIfMade() const {
+        return static_cast<T*>(findPlainRaw(typeid(T)));
+    }
     template <class T>
     void setPlain(std::shared_ptr<T> instance) {
         setPlain(typeid(T), std::move(instance));
@@ -47,6 +52,8 @@ public:
 
 private:
     std::shared_ptr<void> findPlain(const std::type_info& type) const;
+    void* findPlainRaw(const std::type_info& type) const;
+    const std::shared_ptr<void>* findPlainSlot(const std::type_info& type) const;
     void setPlain(const std::type_info& type, std::shared_ptr<void> instance);
     engine::Object* findComponent(const std::type_info& type) const;
 

@@ -19,7 +19,10 @@ namespace core {
 template <class T>
 class Singleton {
 public:
-    static T& GetInstance(engine::Engine& engine) { return *SharedInstance(engine); }
+    static T& GetInstance(engine::Engine& engine) {
+        if (T* existing = EngineInstances::of(engine).plainIfMade<T>()) return *existing;
+        return *SharedInstance(engine);
+    }
     static std::shared_ptr<T> SharedInstance(engine::Engine& engine) {
         EngineInstances& instances = EngineInstances::of(engine);
         if (auto existing = instances.plain<T>()) return existing;
@@ -37,7 +40,9 @@ public:
     static void CreateInstance(engine::Engine& engine) { SharedInstance(engine); }
     // Drops the instance; the next GetInstance() creates a new one.
     static void DestroyInstance(engine::Engine& engine) { EngineInstances::of(engine).setPlain<T>(nullptr); }
-    static bool HasInstance(engine::Engine& engine) { return EngineInstances::of(engine).plain<T>() != nullptr; }
+    static bool HasInstance(engine::Engine& engine) {
+        return EngineInstances::of(engine).plainIfMade<T>() != nullptr;
+    }
 
 protected:
     Singleton() = default;

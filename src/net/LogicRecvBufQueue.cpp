@@ -53,6 +53,7 @@ std::shared_ptr<LogicRecvBuffer> LogicRecvBufQueue::TakeForFilling(std::shared_p
 // ---- taking the next chunk (main thread) ----
 
 std::shared_ptr<LogicRecvBuffer> LogicRecvBufQueue::GetUsedBuf() {
+    if (m_iUsedPos.load(std::memory_order_relaxed) == m_iEmptyPos.load(std::memory_order_acquire)) return nullptr;
     std::lock_guard lock(m_LockerForRecvList);
     try {
         for (std::size_t i = 0; i < m_RecvList.size(); ++i) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,8 +35,10 @@ private:
     std::shared_ptr<LogicRecvBuffer> TakeForFilling(std::shared_ptr<LogicRecvBuffer> buffer);
 
     std::vector<std::shared_ptr<LogicRecvBuffer>> m_RecvList;
-    std::int32_t m_iEmptyPos = 0;
-    std::int32_t m_iUsedPos = 0;
+    // Written under the list lock; the main thread compares them without it, so that a frame with
+    // no chunk taken for filling since the last costs no lock.
+    std::atomic<std::int32_t> m_iEmptyPos{0};
+    std::atomic<std::int32_t> m_iUsedPos{0};
     std::int32_t m_iQueueSize = 0;
     mutable std::mutex m_LockerForRecvList;
 };

@@ -1,5 +1,6 @@
 #include "net/LogicRecvHandler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -55,7 +56,8 @@ void LogicRecvHandler::Clear() {
 // ---- processing one chunk ----
 
 bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
-    std::shared_ptr<LogicRecvBufQueue> pool = GetLogicRecvBufQueue();
+    // Only this thread replaces the pool, so it reads its own pointer without the lock.
+    LogicRecvBufQueue* pool = m_LogicRecvBufQueue.get();
     if (!pool) return false;
     std::shared_ptr<LogicRecvBuffer> chunkBuffer = pool->GetUsedBuf();
     if (!chunkBuffer) return true;
@@ -63,43 +65,82 @@ bool LogicRecvHandler::ProcessPacket(std::uint8_t&) {
         chunkBuffer->SetUsedFlag(false);
         return true;
     }
-    MemoryStream& chunk = chunkBuffer->GetMemoryStream();
-    if (m_LogicRemainingBuf.Length() > 0) PrependTail(chunk);
-
-    const Route route = RouteForChunk();
+    const MemoryStream& chunk = chunkBuffer->GetMemoryStream();
     const std::uint8_t* bytes = chunk.GetBuffer();
     const std::size_t total = chunk.Length();
+    const Route route = RouteForChunk();
     std::size_t offset = 0;
+    if (m_LogicRemainingBuf.Length() > 0) {
+        // The packet cut at the end of the last chunk is finished from the front of this one.
+        offset = TakeIntoTail(bytes, total);
+        std::size_t tailOffset = 0;
+        const MemoryStream& tail = m_LogicRemainingBuf;
+        const Framed framed = DeliverWholePackets(route, *chunkBuffer, tail.GetBuffer(), tail.Length(), tailOffset);
+        if (framed != Framed::Rest) return true;
+        if (tailOffset == 0) {
+            // Still not whole: the chunk went into it entirely.
+            chunkBuffer->SetUsedFlag(false);
+            return true;
+        }
+        m_LogicRemainingBuf.SetLength(0);
+        m_LogicRemainingBuf.Seek(0);
+    }
+    if (DeliverWholePackets(route, *chunkBuffer, bytes, total, offset) != Framed::Rest) return true;
+    if (offset < total) {
+        // Bytes after the last whole packet wait for the next chunk.
+        m_LogicRemainingBuf.Seek(0);
+        m_LogicRemainingBuf.Write(bytes + offset, total - offset);
+    }
+    chunkBuffer->SetUsedFlag(false);
+    return true;
+}
+
+std::size_t LogicRecvHandler::TakeIntoTail(const std::uint8_t* bytes, std::size_t total) {
+    // The tail is the start of one packet. It takes the rest of its length field first, then what
+    // that length says is missing; a bad length takes as much as the framing needs to see it (a
+    // length of 1 waits for its one byte, as a packet would).
+    std::size_t taken = 0;
+    const auto append = [&](std::size_t wanted) {
+        const std::size_t have = m_LogicRemainingBuf.Length();
+        if (wanted <= have || taken >= total) return;
+        const std::size_t count = std::min(wanted - have, total - taken);
+        m_LogicRemainingBuf.Seek(have);
+        m_LogicRemainingBuf.Write(bytes + taken, count);
+        taken += count;
+    };
+    append(kLengthBytes);
+    if (m_LogicRemainingBuf.Length() < kLengthBytes) return taken;
+    const std::int64_t length = ReadInt16LE(m_LogicRemainingBuf.GetBuffer());
+    if (length > 0) append(static_cast<std::size_t>(kLengthBytes + length));
+    return taken;
+}
+
+LogicRecvHandler::Framed LogicRecvHandler::DeliverWholePackets(const Route& route, LogicRecvBuffer& chunkBuffer,
+                                                               const std::uint8_t* bytes, std::size_t total,
+                                                               std::size_t& offset) {
     for (;;) {
         const auto left = static_cast<std::int64_t>(total - offset);
-        if (left < kLengthBytes) break;
+        if (left < kLengthBytes) return Framed::Rest;
         const std::int64_t length = ReadInt16LE(bytes + offset);
         // A packet not yet complete waits for the next chunk (also a bad length that short).
-        if (left < kLengthBytes + length) break;
+        if (left < kLengthBytes + length) return Framed::Rest;
         if (length < kMessageIdBytes) {
             // The rest of the chunk cannot be framed any more and is dropped. The buffer goes back
             // to the pool at once rather than staying taken until the next disconnect.
-            chunkBuffer->SetUsedFlag(false);
+            chunkBuffer.SetUsedFlag(false);
             GiveUpStream(length);
             if (m_CallWatch) m_CallWatch(kOnServerMessage, {core::ScriptValue(FRAMING_ERROR)});
             if (m_CallLuaFunc) m_CallLuaFunc(kOnServerMessage, {core::ScriptValue(FRAMING_ERROR)});
-            return true;
+            return Framed::Broken;
         }
         const std::uint8_t* packet = bytes + offset + kLengthBytes;
         // After a disconnect inside the handler the rest of the chunk, and its tail, are dropped.
         if (!DeliverPacket(route, ReadInt16LE(packet), packet + kMessageIdBytes,
                            static_cast<std::size_t>(length - kMessageIdBytes))) {
-            return true;
+            return Framed::Gone;
         }
         offset += static_cast<std::size_t>(kLengthBytes + length);
     }
-    if (offset < total) {
-        // Bytes after the last whole packet wait for the next chunk.
-        m_LogicRemainingBuf.Seek(m_LogicRemainingBuf.Length());
-        m_LogicRemainingBuf.Write(bytes + offset, total - offset);
-    }
-    chunkBuffer->SetUsedFlag(false);
-    return true;
 }
 
 // Done before the script hears of the error, so that a handler which disconnects or connects again
@@ -111,18 +152,6 @@ void LogicRecvHandler::GiveUpStream(std::int64_t badLength) {
         m_Socket->CloseBroken("packet length " + std::to_string(badLength) +
                               " is below 2: the stream cannot be cut into packets any more");
     }
-}
-
-void LogicRecvHandler::PrependTail(MemoryStream& chunk) {
-    m_LogicRemainingBuf.Seek(m_LogicRemainingBuf.Length());
-    m_LogicRemainingBuf.Write(chunk.Content());
-    chunk.Zero();
-    chunk.Seek(0);
-    chunk.Write(m_LogicRemainingBuf.Content());
-    chunk.Seek(0);
-    m_LogicRemainingBuf.Zero();
-    m_LogicRemainingBuf.SetLength(0);
-    m_LogicRemainingBuf.Seek(0);
 }
 
 LogicRecvHandler::Route LogicRecvHandler::RouteForChunk() const {

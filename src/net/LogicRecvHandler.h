@@ -31,7 +31,7 @@ public:
     LogicRecvHandler(const LogicRecvHandler&) = delete;
     LogicRecvHandler& operator=(const LogicRecvHandler&) = delete;
 
-    // Posts a receive when none is posted.
+    // When no receive is posted, takes what the socket holds now or posts a receive.
     bool Fill();
     // Processes at most one chunk. An error raised by a packet's Lua call is written to standard
     // output and the next packet is still delivered; one raised by the framing-error call passes
@@ -54,7 +54,14 @@ private:
         core::ScriptHostLink* link;
     };
     Route RouteForChunk() const;
-    void PrependTail(MemoryStream& chunk);
+    // How a run over whole packets ended: at bytes that are not a whole packet yet, at a handler
+    // that disconnected, or at a framing error (already handled).
+    enum class Framed { Rest, Gone, Broken };
+    // Moves into the tail what its packet still lacks from the front of a chunk; returns how many.
+    std::size_t TakeIntoTail(const std::uint8_t* bytes, std::size_t total);
+    // Delivers the whole packets of bytes[offset, total), advancing offset past each.
+    Framed DeliverWholePackets(const Route& route, LogicRecvBuffer& chunkBuffer, const std::uint8_t* bytes,
+                               std::size_t total, std::size_t& offset);
     void GiveUpStream(std::int64_t badLength);
     // Returns false when the handler cleared this reassembler (a disconnect): the chunk's bytes
     // belong to a connection that is gone.

@@ -28,6 +28,8 @@ public:
     std::size_t Read(std::uint8_t* out, std::size_t count);
     // Sets the content bytes (not the whole capacity) to 0.
     void Zero();
+    // Grows the array to at least `capacity` bytes; length, position and content stay.
+    void Reserve(std::size_t capacity) { EnsureCapacity(capacity); }
 
     // The whole underlying array (capacity bytes, the first Length() of them content), for socket calls.
     std::uint8_t* GetBuffer() { return m_Data.data(); }

@@ -149,7 +149,10 @@ void NetClient::NoteUnsent(std::size_t bytes, const char* why) {
     }
 }
 
-bool NetClient::IsSingleInstance() const { return mEngine && HasInstance(*mEngine) && &GetInstance(*mEngine) == this; }
+bool NetClient::IsSingleInstance() const {
+    // Asked every frame: one look at the engine's instances, which makes none.
+    return mEngine && core::EngineInstances::of(*mEngine).plainIfMade<NetClient>() == this;
+}
 
 TSocket::DisconnectHook NetClient::SingleClientDisconnectHook() const {
     if (!mEngine || !HasInstance(*mEngine)) return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "net/MemoryStream.h"
 
@@ -12,8 +12,10 @@ class SocketRecvBuf {
 public:
     SocketRecvBuf();
 
-    void SetUsedFlag(bool bFlag);
-    bool GetUsedFlag() const;
+    // The flag hands the bytes over: what was written before it is set is seen by the side that
+    // reads it set.
+    void SetUsedFlag(bool bFlag) { m_bUsedFlag.store(bFlag, std::memory_order_release); }
+    bool GetUsedFlag() const { return m_bUsedFlag.load(std::memory_order_acquire); }
     MemoryStream& GetMemoryStream() { return m_MemoryStream; }
     // Empties the buffer and marks it free; only the side that owns the bytes calls this.
     void Clear();
@@ -22,8 +24,7 @@ public:
 
 private:
     MemoryStream m_MemoryStream;
-    bool m_bUsedFlag = false;
-    mutable std::mutex m_LockerForUsedFlag;
+    std::atomic<bool> m_bUsedFlag{false};
 };
 
 } // namespace net

@@ -1,5 +1,6 @@
 #include "net/SocketRecvBufQueue.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -20,6 +21,11 @@ std::int32_t SocketRecvBufQueue::GetBuffNum() const {
 }
 
 std::shared_ptr<SocketRecvBuf> SocketRecvBufQueue::GetRecvBuf() {
+    // The list is made whole by the constructor and never changes, so a frame whose receive is
+    // still posted learns it from the flags alone, without the lock.
+    if (std::all_of(m_RecvList.begin(), m_RecvList.end(), [](const auto& entry) { return entry->GetUsedFlag(); })) {
+        return nullptr;
+    }
     std::lock_guard lock(m_LockerForRecvList);
     const std::size_t entries = m_RecvList.size();
     try {

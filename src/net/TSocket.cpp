@@ -128,6 +128,8 @@ void TSocket::CreateSocket() {
     m_bConnectedFlag.store(false);
     m_Socket = std::make_unique<asio::ip::tcp::socket>(m_Threads.context());
     m_Socket->open(m_IPAndPoint.protocol());
+    // Reads made on the main thread must never wait; posted operations are not affected.
+    m_Socket->non_blocking(true);
     SetSocketOpenLocked(true);
 }
 
@@ -316,10 +318,9 @@ bool TSocket::RecvFromSocketBuf(LogicRecvHandler* recvHandler) {
     if (!recvBuff) return true;  // the one receive is still posted
     MemoryStream& stream = recvBuff->GetMemoryStream();
     constexpr auto kReceiveSize = static_cast<std::size_t>(TNetConfig::DEFAULT_SOCKET_RECV_BUFFERSIZE);
-    if (stream.Length() < kReceiveSize || stream.Capacity() < kReceiveSize) {
-        stream.SetLength(kReceiveSize);
-        stream.Zero();
-    }
+    // The receive writes over the array as it is: only the bytes it reports are read from it, so
+    // nothing is cleared first.
+    stream.Reserve(kReceiveSize);
     recvBuff->SetUsedFlag(true);
     auto token = std::make_shared<OnRecvObj>();
     token->m_RecvBuffer = recvBuff;
@@ -327,15 +328,28 @@ bool TSocket::RecvFromSocketBuf(LogicRecvHandler* recvHandler) {
     token->m_TSocket = this;
     token->m_iSession = m_iSession;
     m_RecvData = token;
+    std::error_code error;
+    std::size_t bytes = 0;
     try {
         std::lock_guard lock(m_LockerForSocket);
-        m_Socket->async_read_some(
-            asio::buffer(stream.GetBuffer(), stream.Length()),
-            [token](const std::error_code& error, std::size_t bytes) { OnReceive(token, error, bytes); });
+        if (!m_Socket) return true;
+        // Bytes already waiting are taken at once, on this thread, so that this frame's processing
+        // finds them without waiting for a completion thread to wake; only a socket with nothing to
+        // read gets a posted receive, which completes when something comes.
+        bytes = m_Socket->read_some(asio::buffer(stream.GetBuffer(), kReceiveSize), error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            m_Socket->async_read_some(asio::buffer(stream.GetBuffer(), kReceiveSize),
+                                      [token](const std::error_code& completion, std::size_t received) {
+                                          OnReceive(token, completion, received);
+                                      });
+            return true;
+        }
     } catch (const std::exception& e) {
         LogFailure(e.what());
         return false;
     }
+    // What the receive brought, or its end, is handled as a completion's would be.
+    OnReceive(token, error, bytes);
     return true;
 }
 
@@ -352,7 +366,8 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
             // A dead connection (reset, for example) is reported like a server close, so the scripts
             // hear of it through disconnectFromServer.
             core::DebugUtil::LogWarning("ex:=[" + error.message() + "]");
-            if (token->m_RecvBuffer) token->m_RecvBuffer->SetUsedFlag(false);
+            // The receive buffer stays taken: nothing more is read from a connection that ended
+            // (a read would report its end again); the next connection has buffers of its own.
             if (self.m_DisconnectHook) self.m_DisconnectHook();
             // The socket has lost its peer: it is no longer connected, from now on, not only once
             // the disconnect has been carried out. An orderly close leaves it connected until then.
@@ -367,7 +382,7 @@ void TSocket::OnReceive(const std::shared_ptr<OnRecvObj>& token, const std::erro
         if (!token->m_RecvBuffer || !token->m_LogicRecvHandler || !token->m_LogicRecvHandler->GetLogicRecvBufQueue())
             return;
         if (serverClosed) {
-            token->m_RecvBuffer->SetUsedFlag(false);
+            // As above, the buffer stays taken until the connection is replaced.
             core::DebugUtil::Log("Server DisConnect!!!");
             // Carried out by the pump at the start of the next frame, on the main thread.
             if (self.m_DisconnectHook) self.m_DisconnectHook();

@@ -25,7 +25,8 @@ class LogicRecvHandler;
 
 // The one TCP connection to the game server. Everything but the completion handlers runs on the
 // main thread; the handlers run on the completion threads and only set the state, count sent
-// bytes, move received bytes into the reassembler's logic pool and write log lines.
+// bytes, move received bytes into the reassembler's logic pool and write log lines. A receive that
+// finds bytes waiting completes on the main thread, through the same handler.
 //
 // Locks: m_LockerForSocket guards the socket object, its identity and the session number; a
 // receive completion holds it while it hands its bytes over, so that once Close has returned no
@@ -84,7 +85,8 @@ public:
     // Moves the framer's pending bytes into one send buffer and starts sending it; while the
     // connection is not up the bytes stay in the framer.
     bool SendToSocketBuf(LogicSendHandler* logicSendHandler);
-    // Posts one receive when none is posted.
+    // When no receive is posted: takes what the socket holds now (at most one buffer's worth) into
+    // the logic pool, or posts a receive when it holds nothing.
     bool RecvFromSocketBuf(LogicRecvHandler* recvHandler);
 
     SendBufferQueue& GetSendBufQueue() { return *m_SocketSendBufQueue; }

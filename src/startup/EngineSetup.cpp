@@ -6,6 +6,8 @@
 #include "platform/animation/ClipRunner.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
+#include "platform/effects/EffectWorld.h"
+#include "platform/effects/TemplateFactories.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
@@ -39,6 +41,8 @@ void EngineSetup::install(engine::Engine& engine, const audio::SoundDeviceOption
     physics::registerTemplateFactories(templates);
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);
+    effects::EffectWorld::install(engine);
+    effects::registerTemplateFactories(templates);
     audio::SoundDevice::install(engine, sound);
     animation::ClipRunner::install(engine);
     lua::LuaProfiler::install(engine);

@@ -21,6 +21,7 @@
 #include "platform/physics/PhysicsBindings.h"
 #include "platform/render/RenderBindings.h"
 #include "platform/tween/TweenBindings.h"
+#include "platform/effects/EffectBindings.h"
 #include "platform/ui/UiBindings.h"
 #include "platform/ui/UiTweenBindings.h"
 #include "platform/web/WebBindings.h"
@@ -53,6 +54,7 @@ void LuaBinder::Bind(lua::LuaState& state) {
         world::WorldBindings::Register(binder);
         physics::PhysicsBindings::Register(binder);
         ui::UiBindings::Register(binder);
+        effects::EffectBindings::Register(binder);
         web::WebBindings::Register(binder);
         animation::AnimationBindings::Register(binder);
         binder.endModule();

@@ -260,6 +260,7 @@ TEST_F(DemoGameTest, TheRoundLogsInSolvesThePuzzleCountsTheScoreAndRestartsIntoT
                       "2 of 3 matched",
                       "player drops Star 星星 on the Star 星星 slot",
                       "3 of 3 matched",
+                      "screen shows confetti over the solved puzzle",
                       "screen shows the puzzle solved",
                       "player switches the sound off",
                       "screen shows the sound switch off; stored \"voice\" is 1",

@@ -70,6 +70,7 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
         {"textures", 20, "avatar 8x8"},
         {"rendertarget", 20, "preview drawn: 0.24 0.47 0.86", nullptr, "--size 320x180"},
         {"worldcanvas", 10, "sign opened"},
+        {"effects", 60, "coins landed, 0 left"},
         {"profiler", 10, "thinking with a sample"},
         {"animation", 100, "walk at 0."},
         {"physics", 100, "picked up Coin"},

@@ -410,6 +410,37 @@ TEST_F(HelloGameTest, TheFirstBridgeCallLoadsJava) {
     EXPECT_EQ(r.output.find("native bridge"), std::string::npos) << r.output;
 }
 
+// SDL and SDL_ttf come with the first window or picture: a headless run never maps them (nor
+// the X11 and FreeType libraries they bring), a run taking a screenshot has them by Main. libcurl
+// comes with the first transfer, so neither run, fetching nothing, has it.
+TEST_F(HelloGameTest, SdlIsLoadedOnlyByARunWithAWindowOrAPicture) {
+    const std::string builtin = gameWithMain(
+        "lazysdl",
+        "local function mapped(name)\n"
+        "  return io.open('/proc/self/maps'):read('*a'):find(name, 1, true) ~= nil\n"
+        "end\n"
+        "function Main()\n"
+        "  print('sdl mapped: ' .. tostring(mapped('libSDL2-')) ..\n"
+        "        ', ttf mapped: ' .. tostring(mapped('libSDL2_ttf')) ..\n"
+        "        ', freetype mapped: ' .. tostring(mapped('libfreetype')) ..\n"
+        "        ', curl mapped: ' .. tostring(mapped('libcurl')))\n"
+        "end\n");
+    const std::string base = "--builtin " + builtin + " --frames 30 --fixed-delta 0.02 --jvm none";
+    Result r = runGameClient(base + " --persistent " + dir.file("headless"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO sdl mapped: false, ttf mapped: false, freetype mapped: false, curl mapped: false\n"),
+              std::string::npos)
+        << r.output;
+
+    r = runGameClient(base + " --persistent " + dir.file("picture") + " --screenshot " + dir.file("shot.png") +
+                      " --screenshot-frame 10");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("INFO sdl mapped: true, ttf mapped: true, freetype mapped: true, curl mapped: false\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("shot.png"))) << "the picture is drawn with the SDL loaded late";
+}
+
 // A resource check killed in the middle of a copy leaves an unfinished file; the next check removes
 // it and ends with every file right.
 TEST_F(HelloGameTest, ACheckKilledMidwayLeavesNoUnfinishedFilesAfterTheNextCheck) {

@@ -67,6 +67,16 @@ const FramingCase kFramingCases[] = {
     {"packet after a tail-completed one",
      {{0x03, 0x00, 0x01}, {0x00, 0x41, 0x02, 0x00, 0x02, 0x00}},
      {{}, {{1, "A"}, {2, ""}}}},
+    {"length and body cut over four chunks",
+     {{0x05}, {0x00, 0x03}, {0x00, 0x41, 0x42}, {0x43}},
+     {{}, {}, {}, {{3, "ABC"}}}},
+    {"a tail finished, packets, then a new tail",
+     {{0x03, 0x00, 0x01}, {0x00, 0x41, 0x02, 0x00, 0x05, 0x00, 0x03, 0x00}, {0x02, 0x00, 0x42}},
+     {{}, {{1, "A"}, {5, ""}}, {{2, "B"}}}},
+    {"length 0 cut after its first byte is a framing error", {{0x00}, {0x00, 0x02, 0x00, 0x05, 0x00}},
+     {{}, {{kFramingError, std::nullopt}}}},
+    {"negative length cut after its first byte is a framing error", {{0xFF}, {0xFF, 0x02, 0x00, 0x05, 0x00}},
+     {{}, {{kFramingError, std::nullopt}}}},
 };
 
 } // namespace
@@ -112,6 +122,32 @@ TEST(LogicRecvHandlerTest, ClearDiscardsTheTailAndWaitingChunks) {
     EXPECT_EQ(r.frame(), std::vector<Message>{}) << "the waiting chunk went with the old pool";
     r.arrive({0x02, 0x00, 0x09, 0x00});
     EXPECT_EQ(r.frame(), (std::vector<Message>{{9, ""}})) << "no stale tail in front";
+}
+
+TEST(LogicRecvHandlerTest, ChunksThatOnlyGrowTheTailGoBackToThePool) {
+    Reassembler r;
+    r.arrive({0xFF, 0x7F});  // a packet of 32,767 bytes after its length, arriving a byte a frame
+    r.frame();
+    for (int i = 0; i < 40; ++i) {
+        r.arrive({static_cast<std::uint8_t>(i)});
+        EXPECT_EQ(r.frame(), std::vector<Message>{});
+    }
+    EXPECT_EQ(r.handler.GetRemainingSize(), 42u);
+    EXPECT_EQ(r.handler.GetLogicRecvBufQueue()->GetBuffNum(), 10) << "a chunk taken into the tail is free again";
+}
+
+TEST(LogicRecvHandlerTest, ADisconnectInTheHandlerOfAPacketFinishedFromTheTailDropsTheRestOfTheChunk) {
+    Reassembler r;
+    r.recorder.onCall = [&r](const LuaCallRecorder::Call& call) {
+        if (std::get<std::int32_t>(call.args.at(0)) == 1) r.handler.Clear();
+    };
+    r.arrive({0x03, 0x00, 0x01});
+    r.frame();
+    r.arrive({0x00, 0x41, 0x02, 0x00, 0x02, 0x00, 0x04});
+    EXPECT_EQ(r.frame(), (std::vector<Message>{{1, "A"}}));
+    EXPECT_EQ(r.handler.GetRemainingSize(), 0u) << "nothing of the old connection waits as a tail";
+    r.arrive({0x02, 0x00, 0x09, 0x00});
+    EXPECT_EQ(r.frame(), (std::vector<Message>{{9, ""}}));
 }
 
 TEST(LogicRecvHandlerTest, AFailingPacketHandlerIsReportedOnStandardOutputAndTheNextPacketStillArrives) {

@@ -15,6 +15,8 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/effects/EffectWorld.h"
+#include "platform/effects/TemplateFactories.h"
 #include "platform/ui/TemplateFactories.h"
 #include "platform/ui/Toolkit.h"
 #include "platform/web/TransferDriver.h"
@@ -38,6 +40,8 @@ void installPlatformServices(engine::Engine& engine) {
     physics::registerTemplateFactories(templates);
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);
+    effects::EffectWorld::install(engine);
+    effects::registerTemplateFactories(templates);
     animation::ClipRunner::install(engine);
     lua::LuaProfiler::install(engine);
     lua::StateObservers::install(engine);

@@ -11,6 +11,7 @@
 #include "platform/animation/StandardProperties.h"
 #include "platform/audio/SoundSourceFactory.h"
 #include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/AssetResolver.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/ComponentFactoryRegistry.h"
@@ -25,6 +26,8 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/effects/EffectWorld.h"
+#include "platform/effects/TemplateFactories.h"
 #include "platform/ui/TemplateFactories.h"
 #include "platform/ui/Toolkit.h"
 #include "platform/world/SpriteWorld.h"
@@ -54,6 +57,8 @@ public:
         world::registerTemplateFactories(types);
         ui::Toolkit::install(engine_);
         ui::registerTemplateFactories(types);
+        effects::EffectWorld::install(engine_);
+        effects::registerTemplateFactories(types);
         audio::SoundSourceFactory::registerWith(types);
         windows::registerWidgetFactories(types);
         animation::ClipRunner::install(engine_);
@@ -81,6 +86,21 @@ public:
             return e.what();
         }
     }
+    // The fault of an emitter made from the effect file `asset` of bundle `name`, or empty.
+    std::string makeEffect(const std::string& name, const std::string& asset) {
+        const auto* factory = bundle::ComponentFactoryRegistry::of(engine_).component("Emitter");
+        engine::GameObject* object = engine_.createObject("effect check");
+        object->transform()->setParent(root_->transform(), false);
+        std::string fault;
+        try {
+            (*factory)(*object, {{"effect", {{"bundle", name}, {"asset", asset}}}},
+                       bundle::AssetResolver(name, bundle::BundleRegistry::of(engine_)));
+        } catch (const std::exception& e) {
+            fault = e.what();
+        }
+        engine_.destroyImmediate(object);
+        return fault;
+    }
     std::shared_ptr<bundle::AssetBundle> bundle(std::size_t i) const { return bundles_[i]; }
 
 private:
@@ -90,6 +110,7 @@ private:
 };
 
 bool isTemplate(const std::string& name) { return name.size() > 9 && name.ends_with(".template"); }
+bool isEffect(const std::string& name) { return name.size() > 7 && name.ends_with(".effect"); }
 
 bool hasAsset(const SourceTree& tree, const std::string& bundleName, const std::string& asset) {
     const auto it = tree.bundles().find(bundleName);
@@ -166,7 +187,8 @@ void ContentCheck::checkTemplates(const SourceTree& tree, const std::map<std::st
                                   std::vector<std::string>& problems) {
     bool anyTemplate = false;
     for (const auto& [name, bundle] : tree.bundles()) {
-        for (const auto& asset : bundle.assets) anyTemplate = anyTemplate || isTemplate(asset.name);
+        for (const auto& asset : bundle.assets)
+            anyTemplate = anyTemplate || isTemplate(asset.name) || isEffect(asset.name);
     }
     if (!anyTemplate) return;
     // What the checks log (a clip's decoding, a font) is the check's business, not the build's.
@@ -177,6 +199,12 @@ void ContentCheck::checkTemplates(const SourceTree& tree, const std::map<std::st
     for (const auto& [name, bundle] : tree.bundles()) {
         const auto opened = check.bundle(i++);
         for (const auto& asset : bundle.assets) {
+            // An effect file is checked as an emitter made from it: its fields, their forms and ranges.
+            if (isEffect(asset.name)) {
+                if (std::string fault = check.makeEffect(name, asset.name); !fault.empty())
+                    problems.push_back(name + "/" + asset.name + ": " + fault);
+                continue;
+            }
             if (!isTemplate(asset.name)) continue;
             std::string why;
             const auto tmpl = opened ? opened->loadAsset<bundle::ObjectTemplate>(asset.name, &why) : nullptr;

@@ -4,6 +4,7 @@
 #include "platform/audio/SoundDevice.h"
 #include "platform/desktop/FontLibrary.h"
 #include "platform/desktop/FontMeasurer.h"
+#include "platform/desktop/SdlLibraries.h"
 #include "platform/desktop/Picture.h"
 #include "platform/desktop/SoftwareScreen.h"
 #include "platform/engine/Engine.h"
@@ -33,6 +34,8 @@ GameSession::GameSession(GameSetup setup) : setup_(std::move(setup)) {
         sound_.add(static_cast<long>(engine_->time().frameCount()), samples, count);
     });
     engine_->screen().setResolution(setup_.width, setup_.height);
+    // The kit's sessions measure and draw texts with SDL_ttf, which a run loads only when needed.
+    desktop::SdlLibraries::require();
     if (!setup_.fonts) setup_.fonts = std::make_shared<desktop::FontLibrary>();
     // Layouts measure texts as the pictures draw them, whether or not a picture is taken.
     ui::TextMeasurer::install(*engine_, std::make_shared<desktop::FontMeasurer>(setup_.fonts));

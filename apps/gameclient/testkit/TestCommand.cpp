@@ -9,6 +9,7 @@
 
 #include "SourceRun.h"
 #include "platform/desktop/FontLibrary.h"
+#include "platform/desktop/SdlLibraries.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Log.h"
 #include "testkit/TestCase.h"
@@ -126,7 +127,10 @@ public:
 
 private:
     std::shared_ptr<desktop::FontLibrary> fonts() {
-        if (!fonts_) fonts_ = std::make_shared<desktop::FontLibrary>();
+        if (!fonts_) {
+            desktop::SdlLibraries::require();
+            fonts_ = std::make_shared<desktop::FontLibrary>();
+        }
         return fonts_;
     }
 

@@ -8,6 +8,7 @@
 #include "platform/desktop/Picture.h"
 #include "platform/desktop/ScreenOverlay.h"
 #include "platform/desktop/SdlClipboard.h"
+#include "platform/desktop/SdlLibraries.h"
 #include "platform/desktop/SoftwareScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -20,6 +21,8 @@
 namespace desktop {
 
 FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options) : engine_(engine), options_(std::move(options)) {
+    // Everything below may start SDL or SDL_ttf, which a run loads only now.
+    SdlLibraries::require();
     engine_.screen().setResolution(options_.width, options_.height);
     if (options_.input) replay_.emplace(std::move(*options_.input));
     if (!options_.statsFile.empty()) {

@@ -249,12 +249,16 @@ void Engine::runStages() {
 }
 
 void Engine::runQueuedWork() {
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard lock(queueMutex_);
-        work.swap(queued_);
+    // A frame with nothing posted since the last takes no lock.
+    if (workQueued_.load(std::memory_order_acquire)) {
+        std::vector<std::function<void()>> work;
+        {
+            std::lock_guard lock(queueMutex_);
+            work.swap(queued_);
+            workQueued_.store(false, std::memory_order_relaxed);
+        }
+        for (auto& w : work) guard(w);
     }
-    for (auto& w : work) guard(w);
     runFrameHooks(FrameStage::Start);
 }
 
@@ -264,12 +268,13 @@ void Engine::runFrameHooks(FrameStage stage) {
     // A hook removed while hooks run (itself included) is only marked, and goes when the walk ends.
     const std::size_t end = nextId_;
     ++runningHooks_;
-    for (auto it = hooks_.begin(); it != hooks_.end() && it->first < end; ++it) {
-        if (it->second.stage == stage && !it->second.removed) guard(it->second.work);
+    for (std::size_t i = 0; i < hooks_.size() && hooks_[i].id < end; ++i) {
+        FrameHook& hook = hooks_[i];
+        if (hook.stage == stage && !hook.removed) guard(hook.work);
     }
     if (--runningHooks_ == 0 && hooksRemoved_) {
         hooksRemoved_ = false;
-        std::erase_if(hooks_, [](const auto& entry) { return entry.second.removed; });
+        std::erase_if(hooks_, [](const FrameHook& hook) { return hook.removed; });
     }
 }
 
@@ -365,6 +370,7 @@ void Engine::shutdown() {
 void Engine::post(std::function<void()> work) {
     std::lock_guard lock(queueMutex_);
     queued_.push_back(std::move(work));
+    workQueued_.store(true, std::memory_order_release);
 }
 
 void Engine::sendMessage(std::string objectName, std::string method, std::string argument) {
@@ -384,19 +390,20 @@ void Engine::sendMessage(std::string objectName, std::string method, std::string
 
 std::size_t Engine::addFrameHook(FrameStage stage, std::function<void()> hook) {
     const std::size_t id = nextId_++;
-    hooks_.emplace(id, FrameHook{stage, std::move(hook)});
+    hooks_.push_back(FrameHook{id, stage, std::move(hook)});
     return id;
 }
 
 void Engine::removeFrameHook(std::size_t id) {
+    const auto it = std::lower_bound(hooks_.begin(), hooks_.end(), id,
+                                     [](const FrameHook& hook, std::size_t key) { return hook.id < key; });
+    if (it == hooks_.end() || it->id != id) return;
     if (runningHooks_ == 0) {
-        hooks_.erase(id);
+        hooks_.erase(it);
         return;
     }
-    if (auto it = hooks_.find(id); it != hooks_.end()) {
-        it->second.removed = true;
-        hooksRemoved_ = true;
-    }
+    it->removed = true;
+    hooksRemoved_ = true;
 }
 
 std::size_t Engine::addHeldHook(std::function<void()> hook) {

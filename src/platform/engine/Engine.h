@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -199,11 +201,14 @@ private:
     int pendingScene_ = -1;
     std::map<std::size_t, SceneLoadedHandler> sceneLoaded_;
     struct FrameHook {
+        std::size_t id;
         FrameStage stage;
         std::function<void()> work;
         bool removed = false;
     };
-    std::map<std::size_t, FrameHook> hooks_;
+    // In the order added, so by rising id; a deque, so that a hook added while the hooks run moves
+    // none of them (the one running included), and the walk over them reads memory in order.
+    std::deque<FrameHook> hooks_;
     std::map<std::size_t, std::function<void()>> heldHooks_;
     bool garbage_ = false;      // objects or components were destroyed since the last compact()
     int runningHooks_ = 0;      // walks of the hooks in progress
@@ -212,6 +217,7 @@ private:
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
+    std::atomic<bool> workQueued_{false};  // set with queued_, under queueMutex_
 
     std::size_t errorCount_ = 0;
     RepeatedErrors repeatedErrors_;

@@ -17,6 +17,12 @@ void Services::clear() {
 }
 
 void* Services::findRaw(std::type_index type) const noexcept {
+    // One type's name is one string in a program, so comparing the pointers finds a service
+    // without a strcmp for each one passed on the way; the names themselves are compared only for
+    // a type met through another shared object.
+    for (const Entry& e : entries_) {
+        if (e.type.name() == type.name()) return e.service.get();
+    }
     for (const Entry& e : entries_) {
         if (e.type == type) return e.service.get();
     }

@@ -5,22 +5,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <mutex>
 #include <stdexcept>
 #include <type_traits>
 
 #include "platform/engine/Application.h"
+#include "platform/web/CurlLibrary.h"
 #include "platform/web/HttpStatus.h"
 #include "platform/web/TransferDriver.h"
 
 namespace web {
 
-void Transfer::ensureCurlReady() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl cannot start");
-    });
-}
+void Transfer::ensureCurlReady() { CurlLibrary::get(); }
 
 bool WebTimeouts::isUsableTotal(double seconds) { return std::isfinite(seconds) && seconds > 0; }
 
@@ -33,9 +28,10 @@ long millisecondsOf(double seconds) {
     return std::max(1L, static_cast<long>(std::min(seconds, kLongestLimitSeconds) * 1000));
 }
 
+const CurlLibrary& curl() { return CurlLibrary::get(); }
+
 CURL* newEasy() {
-    Transfer::ensureCurlReady();
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl().easyInit();
     if (!easy) throw std::runtime_error("libcurl cannot make a transfer");
     return easy;
 }
@@ -49,7 +45,7 @@ bool iequalsPrefix(std::string_view text, std::string_view prefix) {
 } // namespace
 
 Transfer::Transfer(Request request)
-    : request_(std::move(request)), easy_(newEasy(), &curl_easy_cleanup), headerList_(nullptr, &curl_slist_free_all) {}
+    : request_(std::move(request)), easy_(newEasy(), curl().easyCleanup), headerList_(nullptr, curl().slistFreeAll) {}
 
 Transfer::~Transfer() {
     if (auto driver = driver_.lock(); driver && !done_) driver->remove(*this);
@@ -60,61 +56,61 @@ Transfer::~Transfer() {
 void Transfer::configure() {
     CURL* h = easy_.get();
     errorBuffer_.assign(CURL_ERROR_SIZE, '\0');
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer_.data());
-    curl_easy_setopt(h, CURLOPT_URL, request_.url.c_str());
+    curl().easySetopt(h, CURLOPT_ERRORBUFFER, errorBuffer_.data());
+    curl().easySetopt(h, CURLOPT_URL, request_.url.c_str());
     // Only the web is spoken, also where a redirect points: a server must not make us read files.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+    curl().easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easySetopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl().easySetopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl().easySetopt(h, CURLOPT_WRITEDATA, this);
+    curl().easySetopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl().easySetopt(h, CURLOPT_HEADERDATA, this);
     // libcurl asks about once a second, also while no byte moves: the soonest a blocking transfer
     // can hear that the application must end.
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    curl().easySetopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl().easySetopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl().easySetopt(h, CURLOPT_XFERINFODATA, this);
 
     const std::string& method = request_.method;
     if (method == "GET" && !request_.hasBody) {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        curl().easySetopt(h, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        curl().easySetopt(h, CURLOPT_NOBODY, 1L);
     } else {
         // POSTFIELDS sends the body as it is; CUSTOMREQUEST names any other method.
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request_.body.data());
-        if (method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curl().easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+        curl().easySetopt(h, CURLOPT_POSTFIELDS, request_.body.data());
+        if (method != "POST") curl().easySetopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
     curl_slist* list = nullptr;
     bool hasContentType = false;
     for (const auto& [name, value] : request_.headers) {
-        list = curl_slist_append(list, (name + ": " + value).c_str());
+        list = curl().slistAppend(list, (name + ": " + value).c_str());
         hasContentType = hasContentType || iequalsPrefix(name, "content-type");
     }
     // Without these, libcurl waits for "100 Continue" on larger bodies and labels bodies as forms.
-    list = curl_slist_append(list, "Expect:");
-    if (!hasContentType) list = curl_slist_append(list, "Content-Type:");
+    list = curl().slistAppend(list, "Expect:");
+    if (!hasContentType) list = curl().slistAppend(list, "Content-Type:");
     headerList_.reset(list);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList_.get());
+    curl().easySetopt(h, CURLOPT_HTTPHEADER, headerList_.get());
 
     const WebTimeouts& limits = request_.timeouts;
     const double total =
         WebTimeouts::isUsableTotal(limits.totalSeconds) ? limits.totalSeconds : WebTimeouts::defaultTotalSeconds;
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, millisecondsOf(total));
+    curl().easySetopt(h, CURLOPT_TIMEOUT_MS, millisecondsOf(total));
     if (limits.connectSeconds > 0) {
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millisecondsOf(limits.connectSeconds));
+        curl().easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, millisecondsOf(limits.connectSeconds));
     }
     if (limits.stallSeconds > 0) {
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl().easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         const double stall = std::min(limits.stallSeconds, kLongestLimitSeconds);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(stall)));
+        curl().easySetopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(stall)));
     }
 }
 
@@ -163,7 +159,7 @@ int Transfer::onProgress(void* self, std::int64_t, std::int64_t, std::int64_t, s
 void Transfer::finish(int curlCode) {
     done_ = true;
     if (curlCode == CURLE_OK) {
-        curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &responseCode_);
+        curl().easyGetinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &responseCode_);
         return;
     }
     if (interrupted_) {
@@ -173,7 +169,7 @@ void Transfer::finish(int curlCode) {
     } else if (!errorBuffer_.empty() && errorBuffer_[0] != '\0') {
         networkError_ = errorBuffer_.c_str();
     } else {
-        networkError_ = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        networkError_ = curl().easyStrerror(static_cast<CURLcode>(curlCode));
     }
 }
 
@@ -190,7 +186,7 @@ void Transfer::cancel(const std::string& reason) {
 
 void Transfer::performBlocking() {
     configure();
-    finish(curl_easy_perform(easy_.get()));
+    finish(curl().easyPerform(easy_.get()));
 }
 
 std::string Transfer::errorText() const {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/web/CurlLibrary.h"
 #include "platform/web/Transfer.h"
 
 namespace web {
@@ -26,11 +27,11 @@ TransferDriver::~TransferDriver() {
     // Transfers still running end now; their owners may outlive the engine and must see an end.
     auto running = std::move(running_);
     for (auto& [easy, transfer] : running) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+        CurlLibrary::get().multiRemoveHandle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
         transfer->abort("transfer aborted: the engine stopped");
         if (transfer->onDone_) transfer->onDone_();
     }
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) CurlLibrary::get().multiCleanup(static_cast<CURLM*>(multi_));
 }
 
 void TransferDriver::add(Transfer& transfer, std::function<void()> done) {
@@ -40,13 +41,13 @@ void TransferDriver::add(Transfer& transfer, std::function<void()> done) {
     transfer.driver_ = weak_from_this();
     CURL* easy = transfer.easy_.get();
     // libcurl is set up by the first transfer: a run that fetches only files never needs it.
-    if (!multi_) multi_ = curl_multi_init();
+    if (!multi_) multi_ = CurlLibrary::get().multiInit();
     if (!multi_) {
         transfer.abort("libcurl cannot make a transfer driver");
         if (transfer.onDone_) transfer.onDone_();
         return;
     }
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    if (CurlLibrary::get().multiAddHandle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         transfer.abort("transfer cannot start");
         if (transfer.onDone_) transfer.onDone_();
         return;
@@ -56,14 +57,14 @@ void TransferDriver::add(Transfer& transfer, std::function<void()> done) {
 
 void TransferDriver::remove(Transfer& transfer) {
     CURL* easy = transfer.easy_.get();
-    if (running_.erase(easy) > 0) curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+    if (running_.erase(easy) > 0) CurlLibrary::get().multiRemoveHandle(static_cast<CURLM*>(multi_), easy);
 }
 
 void TransferDriver::nextPump(std::function<void()> work) { nextPump_.push_back(std::move(work)); }
 
 void TransferDriver::waitForActivity(std::chrono::milliseconds limit) {
     if (running_.empty()) return;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(limit.count()), nullptr);
+    CurlLibrary::get().multiPoll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(limit.count()), nullptr);
 }
 
 // While the frames are held, bytes go on moving, so that no transfer stalls into its time limits;
@@ -71,7 +72,7 @@ void TransferDriver::waitForActivity(std::chrono::milliseconds limit) {
 void TransferDriver::keepMoving() {
     if (running_.empty()) return;
     int stillRunning = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &stillRunning);
+    CurlLibrary::get().multiPerform(static_cast<CURLM*>(multi_), &stillRunning);
 }
 
 void TransferDriver::pump() {
@@ -84,15 +85,15 @@ void TransferDriver::pump() {
     if (running_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
     int stillRunning = 0;
-    curl_multi_perform(multi, &stillRunning);
+    CurlLibrary::get().multiPerform(multi, &stillRunning);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = CurlLibrary::get().multiInfoRead(multi, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         const auto it = running_.find(message->easy_handle);
         if (it == running_.end()) continue;
         Transfer* transfer = it->second;
         running_.erase(it);
-        curl_multi_remove_handle(multi, message->easy_handle);
+        CurlLibrary::get().multiRemoveHandle(multi, message->easy_handle);
         transfer->finish(message->data.result);
         if (transfer->onDone_) engine_.guard(transfer->onDone_);
     }

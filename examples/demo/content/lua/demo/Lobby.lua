@@ -62,6 +62,14 @@ local function countScore()
     end)
 end
 
+-- A burst of particles on a part of the window, drawn over what the part holds (its last child).
+local function burst(path, fields)
+    local o = Engine.GameObject.NewWithTransform("Burst", "UiTransform")
+    o.transform:SetParent(find(path).transform, false)
+    fields.playing, fields.perSecond, fields.repeats, fields.span = false, 0, false, 0.05
+    return o:AddComponent("CanvasEmitter", fields)
+end
+
 local function click(path, what, action)
     ui:AddButtonClick(find(path), function()
         Log.player("clicks %s (click sound at %.3f s)", what, Sound.clock())
@@ -70,7 +78,14 @@ local function click(path, what, action)
 end
 
 local function wire(actions)
-    click("Bonus", "Bonus", actions.bonus)
+    local sparks = burst("Bonus", {bursts = {{count = 24}}, life = {0.15, 0.3}, speed = {150, 300}, size = {4, 9},
+                                   shape = {kind = "box", size = {230, 80}, fromOutline = true},
+                                   color = {1, 0.95, 0.5, 1}, blendMode = "additive",
+                                   colorByLife = {{0, 1, 1, 1, 1}, {1, 1, 1, 1, 0}}})
+    click("Bonus", "Bonus", function()
+        sparks:Play()
+        actions.bonus()
+    end)
     click("Update", "Update", actions.update)
     click("Leave", "Leave", actions.leave)
     local sound = find("Sound")
@@ -82,7 +97,17 @@ local function wire(actions)
         if on then AudioManager.instance:PlayAudio("sound_click") end
         Log.screen("shows the sound switch %s; stored \"voice\" is %d", on and "on" or "off", Engine.StoredSettings.GetInt("voice", 0))
     end)
-    Puzzle.wire(window, ui, actions.matched)
+    local confetti = burst("PuzzlePanel", {bursts = {{count = 60}}, life = {0.4, 0.6}, speed = {200, 500},
+                                           size = {8, 16}, angle = {0, 90}, spin = {-720, 720}, gravity = {0, -900},
+                                           shape = {kind = "cone", radius = 200, angle = 80},
+                                           color = {1, 0.3, 0.3, 1}, colorTo = {0.3, 0.5, 1, 1}})
+    Puzzle.wire(window, ui, function(label, count, total)
+        if count == total then
+            confetti:Play()
+            Log.screen("shows confetti over the solved puzzle")
+        end
+        actions.matched(label, count, total)
+    end)
 end
 
 -- Opens the lobby for the player record `player`; actions: bonus(), update(), leave(),
