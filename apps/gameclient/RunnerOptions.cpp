@@ -157,6 +157,9 @@ const Table& options() {
             {"--input", "FILE",
              "replay the timed input of FILE: pointer, keys, fingers, pads (docs/running.md gives the format)",
              Table::text(&RunnerOptions::inputFile)},
+            {"--physics-debug", nullptr,
+             "draw the physics world's shapes, contacts and links over what the cameras show",
+             Table::flag(&RunnerOptions::physicsDebug)},
             {"--stats", "N|FILE",
              "N, a whole number: log frame times, Lua memory, draw calls, objects, sounds and tweens every N "
              "frames; FILE: draw every frame and write its draw calls, quads, texts, passes and clears to FILE, "

@@ -26,6 +26,7 @@ struct RunnerOptions {
     std::string recordReplayFile;  // --record-replay: what the run was given and saw, as a replay
     std::string replayFile;       // --replay: a replay played back headless against the game
     std::optional<double> watchdog;  // --watchdog SECONDS: a frame longer than that stops its script
+    bool physicsDebug = false;  // --physics-debug: draw the physics world's shapes, contacts and links
     std::string statsFile;      // --stats FILE: every frame drawn, one line of draw calls per frame
     std::optional<long> statsEvery;  // --stats N: a log line of frame statistics every N frames
     std::string watchDir;       // --watch: a source tree run as --source runs it, rebuilt and restarted on each save

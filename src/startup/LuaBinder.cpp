@@ -18,6 +18,7 @@
 #include "platform/audio/AudioBindings.h"
 #include "platform/bundle/BundleBindings.h"
 #include "platform/input/InputBindings.h"
+#include "platform/physics/PhysicsBindings.h"
 #include "platform/render/RenderBindings.h"
 #include "platform/tween/TweenBindings.h"
 #include "platform/effects/EffectBindings.h"
@@ -51,6 +52,7 @@ void LuaBinder::Bind(lua::LuaState& state) {
         audio::AudioBindings::Register(binder);
         render::RenderBindings::Register(binder);
         world::WorldBindings::Register(binder);
+        physics::PhysicsBindings::Register(binder);
         ui::UiBindings::Register(binder);
         effects::EffectBindings::Register(binder);
         web::WebBindings::Register(binder);

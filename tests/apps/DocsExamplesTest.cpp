@@ -73,6 +73,9 @@ TEST(DocsExamplesTest, EveryExampleRunsWithoutAnError) {
         {"effects", 60, "coins landed, 0 left"},
         {"profiler", 10, "thinking with a sample"},
         {"animation", 100, "walk at 0."},
+        {"physics", 100, "picked up Coin"},
+        {"physicsqueries", 10, "9 and 10 touch: false"},
+        {"links", 160, "door at -90 degrees, crate near -2.0, 1.0"},
     };
     int covered = 0;
     for (const Example& e : examples) {

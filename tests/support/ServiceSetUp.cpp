@@ -10,6 +10,8 @@
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
 #include "platform/lua/StateObservers.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TemplateFactories.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/TemplateFactories.h"
 #include "platform/tween/TweenRunner.h"
@@ -34,6 +36,8 @@ void installPlatformServices(engine::Engine& engine) {
     render::registerTemplateFactories(templates);
     world::SpriteWorld::install(engine);
     world::registerTemplateFactories(templates);
+    physics::PhysicsWorld::install(engine);
+    physics::registerTemplateFactories(templates);
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);
     effects::EffectWorld::install(engine);

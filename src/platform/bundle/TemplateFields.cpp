@@ -72,6 +72,16 @@ engine::Vector2 TemplateFields::vector2(const char* key, engine::Vector2 fallbac
     return {toFloat((*v)[0]), toFloat((*v)[1])};
 }
 
+std::vector<engine::Vector2> TemplateFields::points(const char* key, std::vector<engine::Vector2> fallback) {
+    const json* v = take(key);
+    if (!v) return fallback;
+    if (!v->is_array() || !std::all_of(v->begin(), v->end(), [](const json& p) { return numbers(p, 2, 2); }))
+        fail(key, "a list of points, each a list of two numbers");
+    std::vector<engine::Vector2> out;
+    for (const json& p : *v) out.push_back({toFloat(p[0]), toFloat(p[1])});
+    return out;
+}
+
 engine::Vector3 TemplateFields::vector3(const char* key, engine::Vector3 fallback) {
     const json* v = take(key);
     if (!v) return fallback;

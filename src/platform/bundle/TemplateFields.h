@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,8 @@ public:
     // A text, or none when the field is left out.
     std::optional<std::string> optionalText(const char* key);
     engine::Vector2 vector2(const char* key, engine::Vector2 fallback);
+    // A list of points, each a list of two numbers.
+    std::vector<engine::Vector2> points(const char* key, std::vector<engine::Vector2> fallback);
     engine::Vector3 vector3(const char* key, engine::Vector3 fallback);
     engine::Color color(const char* key, engine::Color fallback);
     // x, y, width and height.

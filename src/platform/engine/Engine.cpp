@@ -304,8 +304,10 @@ void Engine::runFixedSteps() {
         time_.inFixedStep_ = true;
         forEachBehaviour([](ScriptComponent& b) { b.fixedStep(); });
         tasks_.resumeFixedStep();
+        runFrameHooks(FrameStage::FixedStep);
         time_.inFixedStep_ = false;
     }
+    runFrameHooks(FrameStage::AfterFixedSteps);
 }
 
 void Engine::processDestroyQueue() {

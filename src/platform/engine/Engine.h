@@ -29,6 +29,8 @@ class ScriptComponent;
 // Fixed points of a frame at which engine services (transfers, tweens, audio rendering) run.
 enum class FrameStage {
     Start,        // before the start handlers: queued messages, transfer pumps
+    FixedStep,    // in each fixed step, after its handlers and the tasks waiting for it (the physics step)
+    AfterFixedSteps, // once a frame after its fixed steps (also when none ran), before the per-frame handlers
     AfterUpdate,  // after the per-frame handlers and task resumption, before the after-update handlers
     EndOfFrame,   // after the end-of-frame tasks, before destroyed objects are deleted
 };
@@ -45,8 +47,9 @@ struct EngineConfig {
 // independent of each other: several may live in one process (tests make them side by side).
 //
 // Frame order (step): queued messages and frame pumps; start handlers; fixed steps (handlers, then
-// tasks waiting for them); per-frame handlers; task resumption; after-all-updates handlers;
-// end-of-frame tasks; end-of-frame destruction; a requested scene load.
+// tasks waiting for them, then FixedStep hooks); AfterFixedSteps hooks; per-frame handlers; task
+// resumption; after-all-updates handlers; end-of-frame tasks; end-of-frame destruction; a
+// requested scene load.
 class Engine {
 public:
     using SceneBuilder = std::function<void(Engine&)>;

@@ -43,6 +43,12 @@ public:
     void releaseRealTime();
     bool realTimeHeld() const { return holds_ > 0; }
     bool inFixedTimeStep() const { return inFixedStep_; }
+    // How far game time has gone into the next fixed step, 0 to 1: what drawing blends the last
+    // two fixed steps' results by.
+    double fixedStepProgress() const {
+        const double progress = fixedAccumulator_ / fixedDeltaTime_;
+        return progress < 0 ? 0 : (progress > 1 ? 1 : progress);
+    }
 
 private:
     friend class Engine;

@@ -153,6 +153,13 @@ Handle* pushObjectHandle(lua_State* L, engine::Object& object) {
     lua_pushlightuserdata(L, &object);
     lua_rawget(L, -2);
     if (Handle* cached = Handle::at(L, -1); cached && cached->life() == object.lifeToken()) {
+        // A class bound on its first require after the handle was made (a component added before
+        // its type was required): the handle shows the object through it from now on.
+        if (&cached->klass() != klass && klass->derivesFrom(cached->klass().typeKey)) {
+            cached->narrowTo(*klass, klass->fromObject(&object));
+            lua_rawgeti(L, LUA_REGISTRYINDEX, klass->tableRef);
+            lua_setmetatable(L, -2);
+        }
         lua_remove(L, -2);
         return cached;
     }

@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace physics {
+
+// A rectangle of `size` with round ends on its longer sides: a pill standing up when it is taller
+// than wide, lying when wider than tall, a circle when both are equal.
+class CapsuleCollider : public Collider {
+public:
+    std::string typeName() const override { return "CapsuleCollider"; }
+    engine::Vector2 size() const { return size_; }
+    // Both sides above 0; throws std::invalid_argument otherwise.
+    void setSize(engine::Vector2 size);
+
+protected:
+    void addShapes(const Placement& place) override;
+
+private:
+    engine::Vector2 size_{0.5f, 1};
+};
+
+} // namespace physics

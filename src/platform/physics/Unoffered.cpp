@@ -1,0 +1,36 @@
+#include "platform/physics/Unoffered.h"
+
+namespace physics {
+
+namespace {
+
+struct Unoffered {
+    const char* type;
+    const char* instead;
+};
+
+constexpr Unoffered kUnoffered[] = {
+    {"MeshCollider", "an outline is a PolygonCollider or a ChainCollider"},
+    {"CharacterController", "a character is a Body (kinematic, or dynamic with turnLocked) with a CapsuleCollider"},
+    {"SphereCollider", "a CircleCollider stands for it"},
+};
+
+} // namespace
+
+std::optional<std::string> unofferedReason(std::string_view type) {
+    for (const Unoffered& u : kUnoffered) {
+        if (type == u.type) return std::string(u.type) + " is not offered: the physics world is 2D; " + u.instead;
+    }
+    return std::nullopt;
+}
+
+const std::vector<std::string>& unofferedTypes() {
+    static const std::vector<std::string> types = [] {
+        std::vector<std::string> out;
+        for (const Unoffered& u : kUnoffered) out.emplace_back(u.type);
+        return out;
+    }();
+    return types;
+}
+
+} // namespace physics
