@@ -1,7 +1,7 @@
 // 1,000 dynamic balls dropped into a box and settling, stepped at 60 Hz for the first four seconds
 // (240 steps an iteration set, each step timed on its own):
 // - BM_PhysicsWorldStep: the engine's world made by a script (templates through AddComponent,
-//   a ContactListener on every ball whose Lua listeners count the touches that begin and end),
+//   a ContactWatcher on every ball whose Lua listeners count the touches that begin and end),
 //   one fixed step as the engine's clock runs it: moved objects carried, Box2D's step, the
 //   objects placed, the step's contacts handed to Lua;
 // - BM_RawBox2dStep: the same world built on Box2D alone in this binary and stepped alone.
@@ -14,7 +14,7 @@
 
 #include "RatioSummary.h"
 #include "ScriptHostBed.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BodyWorld.h"
 
 namespace {
 
@@ -28,14 +28,14 @@ constexpr int kSteps = 240;
 // The box: a floor and two walls, 14 wide and 30 high, its floor's top at y = 0.
 const char* const kMain = R"(
 require "Engine.Body"
-require "Engine.BoxCollider"
-require "Engine.CircleCollider"
+require "Engine.HitBox"
+require "Engine.HitCircle"
 touches = 0
 function Main()
     local function wall(name, x, y, w, h)
         local o = Engine.GameObject.New(name)
         o.transform.position = Vector3.New(x, y, 0)
-        o:AddComponent("BoxCollider", {size = {w, h}})
+        o:AddComponent("HitBox", {size = {w, h}})
     end
     wall("Floor", 0, -0.5, 14, 1)
     wall("Left", -7.5, 15, 1, 30)
@@ -47,8 +47,8 @@ function Main()
             local x = (column - (COLUMNS - 1) / 2) * SPACING + row * 0.01
             o.transform.position = Vector3.New(x, 1 + row * SPACING, 0)
             o:AddComponent("Body", {sleepAllowed = false})
-            o:AddComponent("CircleCollider", {radius = RADIUS, friction = 0.4, restitution = 0.1})
-            local heard = o:AddComponent("ContactListener")
+            o:AddComponent("HitCircle", {radius = RADIUS, friction = 0.4, restitution = 0.1})
+            local heard = o:AddComponent("ContactWatcher")
             heard:AddListener("touchBegin", count)
             heard:AddListener("touchEnd", count)
         end
@@ -66,7 +66,7 @@ void BM_PhysicsWorldStep(benchmark::State& s) {
     for (auto _ : s) {
         s.PauseTiming();
         auto bed = std::make_unique<ScriptHostBed>(mainLua(), "gc-physics-bench");
-        physics::PhysicsWorld& world = physics::PhysicsWorld::of(bed->engine());
+        physics::BodyWorld& world = physics::BodyWorld::of(bed->engine());
         world.setGravity({0, -9.81f});
         s.ResumeTiming();
         for (int i = 0; i < kSteps; ++i) world.step(kStep);

@@ -15,7 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/desktop/FrontEnd.h"
 #include "platform/lua/Watchdog.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BodyWorld.h"
 #include "startup/EngineSetup.h"
 #include "startup/LuaConst.h"
 #include "testkit/ReplayRecorder.h"
@@ -119,7 +119,7 @@ int Runner::run() {
         scripts.zip = false;
         scripts.luaResDir = options_.sourceDir + "/lua";
     }
-    if (options_.physicsDebug) physics::PhysicsWorld::of(engine).setDebugDraw(true);
+    if (options_.physicsDebug) physics::BodyWorld::of(engine).setDebugDraw(true);
     audio::SoundDevice& sound = audio::SoundDevice::of(engine);
     if (audioOut_) {
         sound.addRenderListener(

@@ -12,7 +12,7 @@
 #include "platform/input/InputService.h"
 #include "platform/lua/LuaProfiler.h"
 #include "platform/lua/StateObservers.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BodyWorld.h"
 #include "platform/physics/TemplateFactories.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/TemplateFactories.h"
@@ -37,7 +37,7 @@ void EngineSetup::install(engine::Engine& engine, const audio::SoundDeviceOption
     render::registerTemplateFactories(templates);
     world::SpriteWorld::install(engine);
     world::registerTemplateFactories(templates);
-    physics::PhysicsWorld::install(engine);
+    physics::BodyWorld::install(engine);
     physics::registerTemplateFactories(templates);
     ui::Toolkit::install(engine);
     ui::registerTemplateFactories(templates);

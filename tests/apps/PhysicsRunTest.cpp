@@ -23,8 +23,8 @@ Result run(const std::string& command) { return testsupport::runShellCommand(com
 // What every game of these tests shares: a floor, a ball and a line of what a body did each frame.
 constexpr const char* kHelpers = R"(
 require "Engine.Body"
-require "Engine.BoxCollider"
-require "Engine.CircleCollider"
+require "Engine.HitBox"
+require "Engine.HitCircle"
 function object(name, x, y)
     local o = Engine.GameObject.New(name)
     o.transform.position = Vector3.New(x, y, 0)
@@ -32,21 +32,21 @@ function object(name, x, y)
 end
 function floor(y, restitution)
     local o = object("Floor", 0, y)
-    o:AddComponent("BoxCollider", {size = {8, 0.2}, restitution = restitution or 0})
+    o:AddComponent("HitBox", {size = {8, 0.2}, restitution = restitution or 0})
     return o
 end
 function ball(name, x, y, fields)
     local o = object(name, x, y)
     local body = o:AddComponent("Body")
-    o:AddComponent("CircleCollider", fields or {radius = 0.1})
+    o:AddComponent("HitCircle", fields or {radius = 0.1})
     return o, body
 end
 -- Every frame after the physics steps: the steps taken since the call and where the object is.
 function trace(o)
-    local first = Engine.PhysicsWorld.steps
+    local first = Engine.BodyWorld.steps
     UpdateBeat:Add(function()
         local p = o.transform.position
-        print(string.format("at %d %.9g %.9g", Engine.PhysicsWorld.steps - first, p.x, p.y))
+        print(string.format("at %d %.9g %.9g", Engine.BodyWorld.steps - first, p.x, p.y))
     end)
 end
 )";
@@ -187,25 +187,25 @@ TEST_F(PhysicsRunTest, ContactsAndSensorsAreHeardAfterTheStepInOrder) {
 function Main()
     floor(-1)
     local gate = object("Gate", 0, 0)
-    gate:AddComponent("BoxCollider", {size = {1, 0.2}, sensor = true})
+    gate:AddComponent("HitBox", {size = {1, 0.2}, sensor = true})
     local o = ball("Ball", 0, 0.5)
-    local steps = function() return Engine.PhysicsWorld.steps end
-    local heard = o:AddComponent("ContactListener")
+    local steps = function() return Engine.BodyWorld.steps end
+    local heard = o:AddComponent("ContactWatcher")
     for _, event in ipairs({"touchBegin", "touchEnd", "sensorEnter", "sensorExit"}) do
         heard:AddListener(event, function(c)
             print(string.format("%s %s %s %d", event, c.collider.gameObject.name, c.otherObject.name, steps()))
         end)
     end
-    gate:AddComponent("ContactListener"):AddListener("sensorEnter", function(c)
+    gate:AddComponent("ContactWatcher"):AddListener("sensorEnter", function(c)
         print("gate sees " .. c.otherObject.name .. " sensor " .. tostring(c.sensor))
     end)
     -- A capsule lying down touches the floor with its three parts: one touch all the same.
-    require "Engine.CapsuleCollider"
+    require "Engine.HitCapsule"
     local log = object("Log", 2, -0.75)
     log:AddComponent("Body")
-    log:AddComponent("CapsuleCollider", {size = {1, 0.3}})
+    log:AddComponent("HitCapsule", {size = {1, 0.3}})
     local begun = 0
-    log:AddComponent("ContactListener"):AddListener("touchBegin", function() begun = begun + 1 end)
+    log:AddComponent("ContactWatcher"):AddListener("touchBegin", function() begun = begun + 1 end)
     local frames = 0
     UpdateBeat:Add(function()
         frames = frames + 1
@@ -231,7 +231,7 @@ TEST_F(PhysicsRunTest, AListenerMayDestroyItsBodyAndAFailingOneIsReportedWithWha
 function Main()
     floor(-1)
     local o = ball("Ball", 0, -0.5)
-    local heard = o:AddComponent("ContactListener")
+    local heard = o:AddComponent("ContactWatcher")
     heard:AddListener("touchBegin", function(c) error("boom") end)
     heard:AddListener("touchBegin", function(c)
         print("destroying " .. c.collider.gameObject.name)
@@ -260,7 +260,7 @@ function Main()
     for i, layer in ipairs({8, 0, 0}) do
         local o = object("Box" .. i, i, 0)
         o.layer = layer
-        o:AddComponent("BoxCollider", {size = {0.5, 0.5}})
+        o:AddComponent("HitBox", {size = {0.5, 0.5}})
     end
     local from, right = Vector2.New(0, 0), Vector2.New(1, 0)
     local show = function(label, hit)
@@ -298,8 +298,8 @@ end
 TEST_F(PhysicsRunTest, LayersSetApartInTheMatrixPassThroughEachOther) {
     const Result r = play(R"(
 function Main()
-    Engine.PhysicsWorld.SetLayersTouch(3, 4, false)
-    local W = Engine.PhysicsWorld
+    Engine.BodyWorld.SetLayersTouch(3, 4, false)
+    local W = Engine.BodyWorld
     print("touch " .. tostring(W.LayersTouch(4, 3)) .. " " .. tostring(W.LayersTouch(3, 3)))
     floor(-1).layer = 4
     local ghost = ball("Ghost", 0, 0)
@@ -326,7 +326,7 @@ TEST_F(PhysicsRunTest, AHingesLimitsHoldABarThatGravityTurns) {
 function Main()
     local bar = object("Bar", 0, 0)
     bar:AddComponent("Body")
-    bar:AddComponent("BoxCollider", {size = {2, 0.1}, offset = {1, 0}})
+    bar:AddComponent("HitBox", {size = {2, 0.1}, offset = {1, 0}})
     local hinge = bar:AddComponent("HingeLink", {limited = true, lowerAngle = -30, upperAngle = 30})
     local frames = 0
     UpdateBeat:Add(function()
@@ -352,30 +352,30 @@ function try(label, f)
 end
 function Main()
     local o = object("Thing", 0, 0)
-    try("size", function() o:AddComponent("BoxCollider", {size = {-1, 1}}) end)
-    try("radius", function() o:AddComponent("CircleCollider").radius = 0 end)
-    try("layer", function() Engine.PhysicsWorld.SetLayersTouch(40, 1, false) end)
+    try("size", function() o:AddComponent("HitBox", {size = {-1, 1}}) end)
+    try("radius", function() o:AddComponent("HitCircle").radius = 0 end)
+    try("layer", function() Engine.BodyWorld.SetLayersTouch(40, 1, false) end)
     try("mass", function() o:AddComponent("Body").mass = -2 end)
     try("kind", function() o:GetComponent("Body").kind = "floating" end)
-    try("event", function() o:AddComponent("ContactListener"):AddListener("bump", function() end) end)
-    try("sphere", function() require "Engine.SphereCollider" end)
-    try("mesh", function() require "Engine.MeshCollider" end)
-    try("character", function() require "Engine.CharacterController" end)
+    try("event", function() o:AddComponent("ContactWatcher"):AddListener("bump", function() end) end)
+    try("sphere", function() require "Engine.HitSphere" end)
+    try("mesh", function() require "Engine.HitMesh" end)
+    try("character", function() require "Engine.CharacterMover" end)
 end
 )",
                           "--frames 8");
     ASSERT_EQ(r.status, 0) << r.output;
     for (const char* text :
-         {"size: AddComponent BoxCollider: a box collider's size is two numbers above 0, not (-1, 1)",
+         {"size: AddComponent HitBox: a box collider's size is two numbers above 0, not (-1, 1)",
           "radius: a circle collider's radius is a number above 0, not 0",
           "layer: physics layer 40 is unknown: layers are 0 to 31", "mass: a body's mass is a number above 0, not -2",
           "kind: a body's kind is \"dynamic\", \"kinematic\" or \"static\", not \"floating\"",
           "event: a contact event is \"touchBegin\", \"touchEnd\", \"sensorEnter\" or \"sensorExit\", not \"bump\"",
-          "sphere: SphereCollider is not offered: the physics world is 2D; a CircleCollider stands for it",
-          "mesh: MeshCollider is not offered: the physics world is 2D; an outline is a PolygonCollider or a "
-          "ChainCollider",
-          "character: CharacterController is not offered: the physics world is 2D; a character is a Body "
-          "(kinematic, or dynamic with turnLocked) with a CapsuleCollider"}) {
+          "sphere: HitSphere is not offered: the physics world is 2D; a HitCircle stands for it",
+          "mesh: HitMesh is not offered: the physics world is 2D; an outline is a HitPolygon or a "
+          "HitChain",
+          "character: CharacterMover is not offered: the physics world is 2D; a character is a Body "
+          "(kinematic, or dynamic with turnLocked) with a HitCapsule"}) {
         EXPECT_TRUE(has(r, text)) << text << "\n" << r.output;
     }
 }
@@ -390,9 +390,9 @@ function Main()
     camera.viewHeight = 1.8
     camera.backgroundColor = Color.New(0.25, 0.25, 0.25, 1)
     local ground = object("Floor", 0, -0.6)
-    ground:AddComponent("BoxCollider", {size = {3, 0.2}})
+    ground:AddComponent("HitBox", {size = {3, 0.2}})
     ball("Ball", 0, 0.5, {radius = 0.2})
-    if SCRIPT_SWITCH then Engine.PhysicsWorld.debugDraw = true end
+    if SCRIPT_SWITCH then Engine.BodyWorld.debugDraw = true end
 end
 )";
     const auto shoot = [&](const std::string& name, const std::string& prelude, const std::string& flags) {
@@ -481,7 +481,7 @@ function Main()
     eye:AddComponent("Camera").viewHeight = 1.8
     local coin = object("Coin", 0, 0)
     coin:AddComponent("SpriteRenderer").texture = Engine.Texture.Create(100, 100, Color.New(1, 1, 0, 1))
-    coin:AddComponent("CircleCollider", {radius = 0.3})
+    coin:AddComponent("HitCircle", {radius = 0.3})
     coin:AddComponent("PointerListener"):AddClickListener(function(e)
         print(string.format("coin clicked at %.2f, %.2f", e.worldPosition.x, e.worldPosition.y))
     end)
@@ -498,11 +498,11 @@ TEST_F(PhysicsRunTest, ForcesImpulsesAndAKinematicBodyMoveAsTheyShould) {
     // Each body weighs 1 (a box of 1 × 1 at density 1) and floats (gravity off); a step is 0.02 s.
     const Result r = play(R"(
 function Main()
-    Engine.PhysicsWorld.gravity = Vector2.New(0, 0)
+    Engine.BodyWorld.gravity = Vector2.New(0, 0)
     local function crate(name, x, kind)
         local o = object(name, x, 0)
         local body = o:AddComponent("Body", {kind = kind or "dynamic"})
-        o:AddComponent("BoxCollider")
+        o:AddComponent("HitBox")
         return body
     end
     local pushed, kicked, spun = crate("Pushed", 0), crate("Kicked", 3), crate("Spun", 6)
@@ -538,12 +538,12 @@ TEST_F(PhysicsRunTest, AColliderAddedBeforeItsClassIsRequiredShowsItsMembersOnce
     const Result r = play(R"(
 function Main()
     local o = Engine.GameObject.New("Early")
-    local c = o:AddComponent("CircleCollider", {radius = 0.25})
+    local c = o:AddComponent("HitCircle", {radius = 0.25})
     print("before " .. tostring(c.radius) .. " " .. string.format("%.2f", c.friction))
-    local CircleCollider = require "Engine.CircleCollider"
-    local again = o:GetComponent("CircleCollider")   -- handed over again: seen through its own class
+    local HitCircle = require "Engine.HitCircle"
+    local again = o:GetComponent("HitCircle")   -- handed over again: seen through its own class
     print("after " .. c.radius .. " " .. tostring(again == c) .. " " ..
-        tostring(CircleCollider == Engine.CircleCollider))
+        tostring(HitCircle == Engine.HitCircle))
     c.radius = 0.5
     print("set " .. c.radius)
 end

@@ -6,9 +6,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
-#include "platform/physics/Collider.h"
+#include "platform/physics/HitShape.h"
 #include "platform/physics/Native.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BodyWorld.h"
 #include "platform/physics/ShapeChecks.h"
 
 namespace physics {
@@ -70,7 +70,7 @@ void Body::onDestroy() { tearDown(); }
 
 void Body::build() {
     if (sim_) return;
-    world_ = &PhysicsWorld::of(gameObject()->engine());
+    world_ = &BodyWorld::of(gameObject()->engine());
     const engine::Transform& t = *transform();
     const engine::Vector3 p = t.position();
     b2BodyDef def;
@@ -101,15 +101,15 @@ void Body::tearDown() {
     b2Body* body = physics::sim(sim_);
     // The colliders on it move to the next body up (or become fixed) once it is gone: their
     // shapes go first, so that none is left pointing into the destroyed body.
-    std::vector<Collider*> carried;
-    for (Collider* c : world_->colliders()) {
+    std::vector<HitShape*> carried;
+    for (HitShape* c : world_->colliders()) {
         if (c->body() == this) carried.push_back(c);
     }
-    for (Collider* c : carried) c->detachShapes();
+    for (HitShape* c : carried) c->detachShapes();
     sim_ = nullptr;
     world_->remove(*this);
     world_->native().world.DestroyBody(body);
-    for (Collider* c : carried) c->rebuild();
+    for (HitShape* c : carried) c->rebuild();
 }
 
 // ---- kind and mass ----

@@ -8,7 +8,7 @@
 
 namespace physics {
 
-class PhysicsWorld;
+class BodyWorld;
 
 // A body of the physics world on its object: the colliders on the object and below it (down to
 // the next body) are its shape. A dynamic body moves by gravity, forces, impulses and contacts; a
@@ -89,7 +89,7 @@ public:
 
     // ---- the world's side ----
     SimBody* sim() const { return sim_; }
-    PhysicsWorld* world() const { return world_; }
+    BodyWorld* world() const { return world_; }
     // Where the object is, as the body must be: after a script moved it.
     void carryToObject();
     // Writes the body's place to the object (the step's result, or `progress` of the way from
@@ -109,8 +109,8 @@ private:
     void remember();
     void noteStepStart();
 
-    friend class PhysicsWorld;
-    PhysicsWorld* world_ = nullptr;
+    friend class BodyWorld;
+    BodyWorld* world_ = nullptr;
     SimBody* sim_ = nullptr;
     Kind kind_ = Kind::Dynamic;
     float setMass_ = 1;

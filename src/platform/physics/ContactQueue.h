@@ -10,7 +10,7 @@
 
 namespace physics {
 
-class Collider;
+class HitShape;
 
 // The contacts the simulation reported during a step (or while shapes went away), kept until the
 // step is over and then handed to the colliders' listeners in the order they came. A collider
@@ -18,8 +18,8 @@ class Collider;
 // begins when the first pair of shapes touches and ends when the last one lets go.
 class ContactQueue {
 public:
-    void begin(Collider& a, Collider& b, bool sensor, engine::Vector2 point, engine::Vector2 normal, float speed);
-    void end(Collider& a, Collider& b, bool sensor, engine::Vector2 point);
+    void begin(HitShape& a, HitShape& b, bool sensor, engine::Vector2 point, engine::Vector2 normal, float speed);
+    void end(HitShape& a, HitShape& b, bool sensor, engine::Vector2 point);
     // Hands every note to the listeners of both colliders. Notes that listeners cause (a collider
     // destroyed in a listener ends its contacts) are handed over too, up to a bound of rounds.
     void deliver();
@@ -29,13 +29,13 @@ private:
     struct Note {
         bool begins = false;
         bool sensor = false;
-        engine::Ref<Collider> a;
-        engine::Ref<Collider> b;
+        engine::Ref<HitShape> a;
+        engine::Ref<HitShape> b;
         engine::Vector2 point;
         engine::Vector2 normal; // from a towards b
         float speed = 0;
     };
-    static std::pair<std::uint64_t, std::uint64_t> keyOf(const Collider& a, const Collider& b);
+    static std::pair<std::uint64_t, std::uint64_t> keyOf(const HitShape& a, const HitShape& b);
     static void handOver(const Note& note);
 
     std::map<std::pair<std::uint64_t, std::uint64_t>, int> touching_;

@@ -7,10 +7,10 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/physics/Collider.h"
+#include "platform/physics/HitShape.h"
 #include "platform/physics/Link.h"
 #include "platform/physics/Native.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BodyWorld.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/SortKey.h"
 
@@ -133,7 +133,7 @@ void drawShape(Pen& pen, const b2Fixture* f) {
 
 } // namespace
 
-DebugOverlay::DebugOverlay(PhysicsWorld& world) : world_(world) {
+DebugOverlay::DebugOverlay(BodyWorld& world) : world_(world) {
     render::Graphics::of(world.engine()).addWorldSource(*this);
 }
 
@@ -149,7 +149,7 @@ void DebugOverlay::collect(const render::CameraView& view, const engine::Rect&, 
 
 void DebugOverlay::emit(const render::CameraView& view, std::uint32_t, render::DrawList& out) {
     Pen pen(view, out);
-    for (const Collider* c : world_.colliders()) {
+    for (const HitShape* c : world_.colliders()) {
         if (!view.sees(c->gameObject()->layer())) continue;
         for (SimShape* shape : c->shapes()) drawShape(pen, physics::sim(shape));
     }

@@ -5,7 +5,7 @@
 
 namespace physics {
 
-class PhysicsWorld;
+class BodyWorld;
 
 // The physics world drawn for whoever debugs it, over everything a screen camera shows (its
 // sorting place is past every layer and order): each collider's outline, filled faintly (green
@@ -14,7 +14,7 @@ class PhysicsWorld;
 // it takes no pointer.
 class DebugOverlay : public render::WorldSource {
 public:
-    explicit DebugOverlay(PhysicsWorld& world);
+    explicit DebugOverlay(BodyWorld& world);
     ~DebugOverlay() override;
     DebugOverlay(const DebugOverlay&) = delete;
     DebugOverlay& operator=(const DebugOverlay&) = delete;
@@ -25,7 +25,7 @@ public:
     engine::GameObject* objectOf(std::uint32_t) override { return nullptr; }
 
 private:
-    PhysicsWorld& world_;
+    BodyWorld& world_;
 };
 
 } // namespace physics

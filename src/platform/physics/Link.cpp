@@ -7,7 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Native.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BodyWorld.h"
 #include "platform/physics/ShapeChecks.h"
 
 namespace physics {
@@ -87,7 +87,7 @@ engine::Vector2 Link::force() const {
 
 void Link::onActivate() {
     if (!world_) {
-        world_ = &PhysicsWorld::of(gameObject()->engine());
+        world_ = &BodyWorld::of(gameObject()->engine());
         world_->add(*this);
     }
     buildIfReady();
@@ -105,7 +105,7 @@ void Link::buildIfReady() {
     if (sim_ || gone_ || !world_ || !enabledAndActive()) return;
     Body* own = body();
     if (!own || !own->sim()) return;
-    PhysicsWorld::Native& native = world_->native();
+    BodyWorld::Native& native = world_->native();
     b2Body* other = native.ground;
     if (connectedSet_) {
         Body* c = connected_.get();

@@ -9,7 +9,7 @@
 namespace physics {
 
 class Body;
-class PhysicsWorld;
+class BodyWorld;
 struct LinkEnds;
 
 // What holds two bodies together, on the object of the first one (which needs a Body): a rod, a
@@ -65,7 +65,7 @@ protected:
 private:
     void tearDown();
 
-    PhysicsWorld* world_ = nullptr;
+    BodyWorld* world_ = nullptr;
     SimLink* sim_ = nullptr;
     engine::Ref<Body> connected_;
     bool connectedSet_ = false;

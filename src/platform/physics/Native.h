@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "platform/engine/Vector2.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/HitShape.h"
+#include "platform/physics/BodyWorld.h"
 #include "platform/physics/SimHandles.h"
 
 namespace physics {
@@ -28,15 +28,15 @@ inline SimShape* handle(b2Fixture* f) { return reinterpret_cast<SimShape*>(f); }
 inline b2Joint* sim(SimLink* j) { return reinterpret_cast<b2Joint*>(j); }
 inline SimLink* handle(b2Joint* j) { return reinterpret_cast<SimLink*>(j); }
 
-inline Collider* colliderOf(const b2Fixture* f) {
-    return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+inline HitShape* colliderOf(const b2Fixture* f) {
+    return reinterpret_cast<HitShape*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 inline Link* linkOf(b2Joint* j) { return reinterpret_cast<Link*>(j->GetUserData().pointer); }
 
 // The simulated world and the callbacks it calls during a step, which only take notes: contacts
 // are handed to scripts after the step (ContactQueue), never from inside it.
-struct PhysicsWorld::Native : b2ContactListener, b2ContactFilter, b2DestructionListener {
-    explicit Native(PhysicsWorld& owner);
+struct BodyWorld::Native : b2ContactListener, b2ContactFilter, b2DestructionListener {
+    explicit Native(BodyWorld& owner);
     ~Native() override;
 
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
@@ -45,7 +45,7 @@ struct PhysicsWorld::Native : b2ContactListener, b2ContactFilter, b2DestructionL
     void SayGoodbye(b2Joint* joint) override;
     void SayGoodbye(b2Fixture*) override {}
 
-    PhysicsWorld& owner;
+    BodyWorld& owner;
     b2World world;
     // Links to "the world" hold on to this fixed body at the origin.
     b2Body* ground = nullptr;
@@ -54,8 +54,8 @@ struct PhysicsWorld::Native : b2ContactListener, b2ContactFilter, b2DestructionL
 // Where a collider's shapes go on its body: the collider's local points (before its offset) in
 // the body's local units, through the collider's object's scale, the offset and the object's place
 // relative to the body's.
-struct Collider::Placement {
-    Collider& collider;
+struct HitShape::Placement {
+    HitShape& collider;
     b2Body* body;
     b2Vec2 origin;         // of the collider's object, in the body's units
     float cosine, sine;    // of the object's turn relative to the body

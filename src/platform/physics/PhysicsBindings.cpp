@@ -1,4 +1,4 @@
-// The physics world for scripts: its settings and layer matrix (PhysicsWorld), the queries
+// The physics world for scripts: its settings and layer matrix (BodyWorld), the queries
 // (PhysicsQueries) and what they give (QueryHit), contact listeners and what they hear (Contact).
 #include "platform/physics/PhysicsBindings.h"
 
@@ -15,10 +15,10 @@
 #include "platform/lua/DelegateFactory.h"
 #include "platform/lua/EngineBindings.h"
 #include "platform/lua/Lua.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/ContactListener.h"
+#include "platform/physics/HitShape.h"
+#include "platform/physics/ContactWatcher.h"
 #include "platform/physics/PhysicsQueries.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BodyWorld.h"
 #include "platform/physics/Unoffered.h"
 
 namespace physics {
@@ -27,12 +27,12 @@ namespace {
 
 using E = engine::Engine;
 using engine::Vector2;
-using Event = ContactListener::Event;
+using Event = ContactWatcher::Event;
 
 struct WorldClass {};
 struct QueriesClass {};
 
-PhysicsWorld& of(E& e) { return PhysicsWorld::of(e); }
+BodyWorld& of(E& e) { return BodyWorld::of(e); }
 
 // A mask from Lua: bit n for layer n, -1 (every bit) for every layer, as the cameras take it.
 std::uint32_t maskFrom(double mask) {
@@ -51,10 +51,10 @@ Event eventOf(const std::string& name) {
         "a contact event is \"touchBegin\", \"touchEnd\", \"sensorEnter\" or \"sensorExit\", not \"" + name + "\"");
 }
 
-std::vector<Collider*> found(std::vector<Collider*> colliders) { return colliders; }
+std::vector<HitShape*> found(std::vector<HitShape*> colliders) { return colliders; }
 
 void bindWorld(lua::Binder& binder) {
-    lua::ClassBinder<WorldClass>(binder, "PhysicsWorld")
+    lua::ClassBinder<WorldClass>(binder, "BodyWorld")
         .staticProperty(
             "gravity", [](E& e) { return of(e).gravity(); }, [](E& e, Vector2 g) { of(e).setGravity(g); })
         .staticProperty(
@@ -136,8 +136,8 @@ void bindContacts(lua::Binder& binder) {
         .property("normal", [](const Contact& c) { return c.normal; })
         .property("speed", [](const Contact& c) { return c.speed; })
         .property("sensor", [](const Contact& c) { return c.sensor; });
-    using L = ContactListener;
-    lua::ClassBinder<L>(binder, "ContactListener", lua::base<engine::ScriptComponent>())
+    using L = ContactWatcher;
+    lua::ClassBinder<L>(binder, "ContactWatcher", lua::base<engine::ScriptComponent>())
         .function("AddListener", [](L& l, const std::string& event, L::Listener f) { l.add(eventOf(event), f); })
         .function("RemoveListener", [](L& l, const std::string& event, L::Listener f) { l.remove(eventOf(event), f); })
         .function("ClearListeners", [](L& l, const std::string& event) { l.clear(eventOf(event)); })

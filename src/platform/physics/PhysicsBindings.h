@@ -7,10 +7,10 @@ class Binder;
 namespace physics {
 
 // Binds the physics layer into the binder's current module (the engine module): the world's
-// settings (PhysicsWorld), the queries (PhysicsQueries), the collider base and the outlines not
-// bound lazily, the links, contact listeners and what they hear. Body, BoxCollider, CircleCollider
-// and CapsuleCollider are bound on their first `require`; requiring a 3D-only type
-// (MeshCollider, SphereCollider, CharacterController) raises why it is not offered.
+// settings (BodyWorld), the queries (PhysicsQueries), the collider base and the outlines not
+// bound lazily, the links, contact listeners and what they hear. Body, HitBox, HitCircle
+// and HitCapsule are bound on their first `require`; requiring a 3D-only type
+// (HitMesh, HitSphere, CharacterMover) raises why it is not offered.
 class PhysicsBindings {
 public:
     static void Register(lua::Binder& binder);

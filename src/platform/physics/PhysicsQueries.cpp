@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/physics/Collider.h"
+#include "platform/physics/HitShape.h"
 #include "platform/physics/LayerMatrix.h"
 #include "platform/physics/Native.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BodyWorld.h"
 #include "platform/physics/ShapeChecks.h"
 
 namespace physics {
@@ -43,7 +43,7 @@ void settle(std::vector<QueryHit>& hits) {
         if (a.fraction != b.fraction) return a.fraction < b.fraction;
         return a.collider->sequence() < b.collider->sequence();
     });
-    std::set<const Collider*> seen;
+    std::set<const HitShape*> seen;
     std::erase_if(hits, [&](const QueryHit& h) { return !seen.insert(h.collider.get()).second; });
 }
 
@@ -64,7 +64,7 @@ private:
     bool all_;
 };
 
-std::vector<QueryHit> rayHits(PhysicsWorld& world, Vector2 origin, Vector2 direction, float distance,
+std::vector<QueryHit> rayHits(BodyWorld& world, Vector2 origin, Vector2 direction, float distance,
                               std::uint32_t mask, bool all) {
     requireFinite(origin, "origin");
     const b2Vec2 d = castDirection(direction, distance);
@@ -101,16 +101,16 @@ private:
     bool sensors_;
 };
 
-std::vector<Collider*> collidersOf(const std::vector<std::pair<b2Fixture*, int32>>& fixtures) {
-    std::vector<Collider*> out;
+std::vector<HitShape*> collidersOf(const std::vector<std::pair<b2Fixture*, int32>>& fixtures) {
+    std::vector<HitShape*> out;
     for (const auto& [fixture, child] : fixtures) out.push_back(colliderOf(fixture));
     std::sort(out.begin(), out.end(),
-              [](const Collider* a, const Collider* b) { return a->sequence() < b->sequence(); });
+              [](const HitShape* a, const HitShape* b) { return a->sequence() < b->sequence(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
-std::vector<Collider*> overlapping(PhysicsWorld& world, const b2Shape& shape, const b2Transform& at,
+std::vector<HitShape*> overlapping(BodyWorld& world, const b2Shape& shape, const b2Transform& at,
                                    std::uint32_t mask) {
     b2AABB bounds;
     shape.ComputeAABB(&bounds, at, 0);
@@ -135,7 +135,7 @@ b2CircleShape circleShape(float radius) {
     return circle;
 }
 
-std::optional<QueryHit> castShape(PhysicsWorld& world, const b2Shape& shape, const b2Transform& start,
+std::optional<QueryHit> castShape(BodyWorld& world, const b2Shape& shape, const b2Transform& start,
                                   Vector2 direction, float distance, std::uint32_t mask) {
     const b2Vec2 d = castDirection(direction, distance);
     const b2Vec2 move = distance * d;
@@ -186,19 +186,19 @@ std::optional<QueryHit> castShape(PhysicsWorld& world, const b2Shape& shape, con
 
 } // namespace
 
-std::optional<QueryHit> PhysicsQueries::castRay(PhysicsWorld& world, Vector2 origin, Vector2 direction, float distance,
+std::optional<QueryHit> PhysicsQueries::castRay(BodyWorld& world, Vector2 origin, Vector2 direction, float distance,
                                                 std::uint32_t mask) {
     std::vector<QueryHit> hits = rayHits(world, origin, direction, distance, mask, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
 }
 
-std::vector<QueryHit> PhysicsQueries::castRayAll(PhysicsWorld& world, Vector2 origin, Vector2 direction, float distance,
+std::vector<QueryHit> PhysicsQueries::castRayAll(BodyWorld& world, Vector2 origin, Vector2 direction, float distance,
                                                  std::uint32_t mask) {
     return rayHits(world, origin, direction, distance, mask, true);
 }
 
-std::vector<Collider*> PhysicsQueries::atPoint(PhysicsWorld& world, Vector2 point, std::uint32_t mask) {
+std::vector<HitShape*> PhysicsQueries::atPoint(BodyWorld& world, Vector2 point, std::uint32_t mask) {
     requireFinite(point, "point");
     class Holding : public b2QueryCallback {
     public:
@@ -220,27 +220,27 @@ std::vector<Collider*> PhysicsQueries::atPoint(PhysicsWorld& world, Vector2 poin
     return collidersOf(holding.fixtures);
 }
 
-std::vector<Collider*> PhysicsQueries::inBox(PhysicsWorld& world, Vector2 centre, Vector2 size, float angle,
+std::vector<HitShape*> PhysicsQueries::inBox(BodyWorld& world, Vector2 centre, Vector2 size, float angle,
                                              std::uint32_t mask) {
     requireFinite(centre, "centre");
     const b2PolygonShape box = boxShape(size);
     return overlapping(world, box, b2Transform(physics::sim(centre), b2Rot(angle * kRadiansPerDegree)), mask);
 }
 
-std::vector<Collider*> PhysicsQueries::inCircle(PhysicsWorld& world, Vector2 centre, float radius, std::uint32_t mask) {
+std::vector<HitShape*> PhysicsQueries::inCircle(BodyWorld& world, Vector2 centre, float radius, std::uint32_t mask) {
     requireFinite(centre, "centre");
     const b2CircleShape circle = circleShape(radius);
     return overlapping(world, circle, b2Transform(physics::sim(centre), b2Rot(0)), mask);
 }
 
-std::optional<QueryHit> PhysicsQueries::castCircle(PhysicsWorld& world, Vector2 origin, float radius, Vector2 direction,
+std::optional<QueryHit> PhysicsQueries::castCircle(BodyWorld& world, Vector2 origin, float radius, Vector2 direction,
                                                    float distance, std::uint32_t mask) {
     requireFinite(origin, "origin");
     const b2CircleShape circle = circleShape(radius);
     return castShape(world, circle, b2Transform(physics::sim(origin), b2Rot(0)), direction, distance, mask);
 }
 
-std::optional<QueryHit> PhysicsQueries::castBox(PhysicsWorld& world, Vector2 origin, Vector2 size, float angle,
+std::optional<QueryHit> PhysicsQueries::castBox(BodyWorld& world, Vector2 origin, Vector2 size, float angle,
                                                 Vector2 direction, float distance, std::uint32_t mask) {
     requireFinite(origin, "origin");
     const b2PolygonShape box = boxShape(size);

@@ -8,15 +8,15 @@
 #include "platform/bundle/ComponentFactoryRegistry.h"
 #include "platform/bundle/TemplateFields.h"
 #include "platform/physics/Body.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/ChainCollider.h"
-#include "platform/physics/CircleCollider.h"
-#include "platform/physics/ContactListener.h"
+#include "platform/physics/HitBox.h"
+#include "platform/physics/HitCapsule.h"
+#include "platform/physics/HitChain.h"
+#include "platform/physics/HitCircle.h"
+#include "platform/physics/ContactWatcher.h"
 #include "platform/physics/DistanceLink.h"
-#include "platform/physics/EdgeCollider.h"
+#include "platform/physics/HitEdge.h"
 #include "platform/physics/HingeLink.h"
-#include "platform/physics/PolygonCollider.h"
+#include "platform/physics/HitPolygon.h"
 #include "platform/physics/RailLink.h"
 #include "platform/physics/TargetLink.h"
 #include "platform/physics/Unoffered.h"
@@ -49,7 +49,7 @@ void addBody(engine::GameObject& object, const nlohmann::json& settings, const b
     f.finish();
 }
 
-void readMaterial(Collider& c, TemplateFields& f) {
+void readMaterial(HitShape& c, TemplateFields& f) {
     c.setOffset(f.vector2("offset", {}));
     c.setFriction(f.number("friction", c.friction()));
     c.setRestitution(f.number("restitution", c.restitution()));
@@ -89,22 +89,22 @@ bundle::ComponentFactoryRegistry::ComponentFactory linkFactory(Settings readSett
 }
 
 void registerColliders(bundle::ComponentFactoryRegistry& r) {
-    r.addComponent("BoxCollider", colliderFactory<BoxCollider>([](BoxCollider& c, TemplateFields& f) {
+    r.addComponent("HitBox", colliderFactory<HitBox>([](HitBox& c, TemplateFields& f) {
                        c.setSize(f.vector2("size", c.size()));
                    }));
-    r.addComponent("CircleCollider", colliderFactory<CircleCollider>([](CircleCollider& c, TemplateFields& f) {
+    r.addComponent("HitCircle", colliderFactory<HitCircle>([](HitCircle& c, TemplateFields& f) {
                        c.setRadius(f.number("radius", c.radius()));
                    }));
-    r.addComponent("CapsuleCollider", colliderFactory<CapsuleCollider>([](CapsuleCollider& c, TemplateFields& f) {
+    r.addComponent("HitCapsule", colliderFactory<HitCapsule>([](HitCapsule& c, TemplateFields& f) {
                        c.setSize(f.vector2("size", c.size()));
                    }));
-    r.addComponent("PolygonCollider", colliderFactory<PolygonCollider>([](PolygonCollider& c, TemplateFields& f) {
+    r.addComponent("HitPolygon", colliderFactory<HitPolygon>([](HitPolygon& c, TemplateFields& f) {
                        c.setPoints(f.points("points", c.points()));
                    }));
-    r.addComponent("EdgeCollider", colliderFactory<EdgeCollider>([](EdgeCollider& c, TemplateFields& f) {
+    r.addComponent("HitEdge", colliderFactory<HitEdge>([](HitEdge& c, TemplateFields& f) {
                        c.setEnds(f.vector2("from", c.from()), f.vector2("to", c.to()));
                    }));
-    r.addComponent("ChainCollider", colliderFactory<ChainCollider>([](ChainCollider& c, TemplateFields& f) {
+    r.addComponent("HitChain", colliderFactory<HitChain>([](HitChain& c, TemplateFields& f) {
                        c.setChain(f.points("points", c.points()), f.boolean("closed", false));
                    }));
 }
@@ -158,10 +158,10 @@ void registerTemplateFactories(bundle::ComponentFactoryRegistry& registry) {
     registry.addComponent("Body", addBody);
     registerColliders(registry);
     registerLinks(registry);
-    registry.addComponent("ContactListener", [](engine::GameObject& object, const nlohmann::json& settings,
+    registry.addComponent("ContactWatcher", [](engine::GameObject& object, const nlohmann::json& settings,
                                                 const bundle::AssetResolver& r) {
         TemplateFields(settings, r).finish();
-        object.addComponent<ContactListener>();
+        object.addComponent<ContactWatcher>();
     });
     for (const std::string& type : unofferedTypes()) {
         registry.addComponent(type, [type](engine::GameObject&, const nlohmann::json&, const bundle::AssetResolver&) {

@@ -10,9 +10,9 @@ struct Unoffered {
 };
 
 constexpr Unoffered kUnoffered[] = {
-    {"MeshCollider", "an outline is a PolygonCollider or a ChainCollider"},
-    {"CharacterController", "a character is a Body (kinematic, or dynamic with turnLocked) with a CapsuleCollider"},
-    {"SphereCollider", "a CircleCollider stands for it"},
+    {"HitMesh", "an outline is a HitPolygon or a HitChain"},
+    {"CharacterMover", "a character is a Body (kinematic, or dynamic with turnLocked) with a HitCapsule"},
+    {"HitSphere", "a HitCircle stands for it"},
 };
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Body.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/HitBox.h"
 #include "platform/physics/DistanceLink.h"
 #include "support/EngineFixture.h"
 #include "support/ServiceSetUp.h"
@@ -21,7 +21,7 @@ namespace {
 Body* bodyAt(engine::Engine& e, const std::string& name, float x) {
     engine::GameObject* o = e.createObject(name);
     o->transform()->setPosition({x, 0, 0});
-    o->addComponent<BoxCollider>();
+    o->addComponent<HitBox>();
     return o->addComponent<Body>();
 }
 

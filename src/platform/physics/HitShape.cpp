@@ -1,4 +1,4 @@
-#include "platform/physics/Collider.h"
+#include "platform/physics/HitShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Native.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BodyWorld.h"
 #include "platform/physics/ShapeChecks.h"
 
 namespace physics {
@@ -35,13 +35,13 @@ void requireMaterial(float value, const char* what) {
 
 // ---- placement ----
 
-float Collider::Placement::length(float local) const {
+float HitShape::Placement::length(float local) const {
     return local * std::max(std::fabs(scale.x), std::fabs(scale.y));
 }
 
-float Collider::Placement::turn() const { return std::atan2(sine, cosine); }
+float HitShape::Placement::turn() const { return std::atan2(sine, cosine); }
 
-void Collider::Placement::add(const b2Shape& shape) const {
+void HitShape::Placement::add(const b2Shape& shape) const {
     b2FixtureDef def;
     def.shape = &shape;
     def.friction = collider.friction();
@@ -52,7 +52,7 @@ void Collider::Placement::add(const b2Shape& shape) const {
     collider.shapes_.push_back(handle(body->CreateFixture(&def)));
 }
 
-void Collider::Placement::addPolygon(const b2Vec2* points, int count) const {
+void HitShape::Placement::addPolygon(const b2Vec2* points, int count) const {
     std::vector<Vector2> placed;
     for (int i = 0; i < count; ++i) placed.push_back(ours(points[i]));
     if (!convexOutlineFault(placed).empty()) return;
@@ -63,21 +63,21 @@ void Collider::Placement::addPolygon(const b2Vec2* points, int count) const {
 
 // ---- life ----
 
-Collider::~Collider() { tearDown(); }
+HitShape::~HitShape() { tearDown(); }
 
-void Collider::require(bool ok, const std::string& message) {
+void HitShape::require(bool ok, const std::string& message) {
     if (!ok) throw std::invalid_argument(message);
 }
 
-void Collider::onCreate() {}
+void HitShape::onCreate() {}
 
-void Collider::onActivate() { build(); }
+void HitShape::onActivate() { build(); }
 
-void Collider::onDeactivate() { tearDown(); }
+void HitShape::onDeactivate() { tearDown(); }
 
-void Collider::onDestroy() { tearDown(); }
+void HitShape::onDestroy() { tearDown(); }
 
-Body* Collider::findBody() const {
+Body* HitShape::findBody() const {
     for (const engine::Transform* t = transform(); t; t = t->parent()) {
         for (Body* b : t->gameObject()->getComponents<Body>()) {
             if (b->sim()) return b;
@@ -86,12 +86,12 @@ Body* Collider::findBody() const {
     return nullptr;
 }
 
-Body* Collider::body() const { return body_.get(); }
+Body* HitShape::body() const { return body_.get(); }
 
-void Collider::build() {
+void HitShape::build() {
     if (carrier_) return;
     if (!world_) {
-        world_ = &PhysicsWorld::of(gameObject()->engine());
+        world_ = &BodyWorld::of(gameObject()->engine());
         sequence_ = world_->nextSequence();
         world_->add(*this);
     }
@@ -128,7 +128,7 @@ void Collider::build() {
     if (body) body->refreshMass();
 }
 
-void Collider::detachShapes() {
+void HitShape::detachShapes() {
     if (!carrier_) return;
     b2Body* carrier = physics::sim(carrier_);
     for (SimShape* shape : shapes_) carrier->DestroyFixture(physics::sim(shape));
@@ -138,7 +138,7 @@ void Collider::detachShapes() {
     carrier_ = nullptr;
 }
 
-void Collider::tearDown() {
+void HitShape::tearDown() {
     if (!world_) return;
     const bool hadShapes = carrier_ != nullptr;
     detachShapes();
@@ -150,7 +150,7 @@ void Collider::tearDown() {
     world_ = nullptr;
 }
 
-void Collider::rebuild() {
+void HitShape::rebuild() {
     if (!world_ || !enabledAndActive()) return;
     Body* keep = body_.get();
     const bool hadShapes = carrier_ != nullptr;
@@ -159,18 +159,18 @@ void Collider::rebuild() {
     build();
 }
 
-void Collider::reattachIfNeeded() {
+void HitShape::reattachIfNeeded() {
     if (!carrier_) return;
     if (findBody() != body_.get()) rebuild();
 }
 
-void Collider::outlineChanged() {
+void HitShape::outlineChanged() {
     if (carrier_) rebuild();
 }
 
 // ---- material ----
 
-void Collider::applyMaterial() {
+void HitShape::applyMaterial() {
     for (SimShape* shape : shapes_) {
         b2Fixture* f = physics::sim(shape);
         f->SetFriction(friction_);
@@ -181,57 +181,57 @@ void Collider::applyMaterial() {
     if (Body* b = body_.get(); b && carrier_) b->refreshMass();
 }
 
-void Collider::setOffset(Vector2 offset) {
+void HitShape::setOffset(Vector2 offset) {
     require(std::isfinite(offset.x) && std::isfinite(offset.y), "a collider's offset must be two finite numbers");
     offset_ = offset;
     outlineChanged();
 }
 
-void Collider::setFriction(float friction) {
+void HitShape::setFriction(float friction) {
     requireMaterial(friction, "friction");
     friction_ = friction;
     applyMaterial();
 }
 
-void Collider::setRestitution(float restitution) {
+void HitShape::setRestitution(float restitution) {
     requireMaterial(restitution, "restitution");
     restitution_ = restitution;
     applyMaterial();
 }
 
-void Collider::setDensity(float density) {
+void HitShape::setDensity(float density) {
     requireMaterial(density, "density");
     density_ = density;
     applyMaterial();
 }
 
-void Collider::setSensor(bool on) {
+void HitShape::setSensor(bool on) {
     sensor_ = on;
     applyMaterial();
 }
 
 // ---- layers and places ----
 
-bool Collider::layerChanged() const { return carrier_ && gameObject()->layer() != layer_; }
+bool HitShape::layerChanged() const { return carrier_ && gameObject()->layer() != layer_; }
 
-void Collider::refilter() {
+void HitShape::refilter() {
     layer_ = gameObject()->layer();
     for (SimShape* shape : shapes_) physics::sim(shape)->Refilter();
 }
 
-void Collider::remember() {
+void HitShape::remember() {
     const engine::Transform& t = *transform();
     writtenParent_ = t.parent();
     writtenLocal_ = t.localPosition();
     writtenTurn_ = t.localEulerAngles().z;
 }
 
-bool Collider::objectMoved() const {
+bool HitShape::objectMoved() const {
     const engine::Transform& t = *transform();
     return t.parent() != writtenParent_ || t.localPosition() != writtenLocal_ || t.localEulerAngles().z != writtenTurn_;
 }
 
-void Collider::carryOwnBody() {
+void HitShape::carryOwnBody() {
     if (!ownBody_) return;
     const engine::Transform& t = *transform();
     const engine::Vector3 p = t.position();
@@ -241,7 +241,7 @@ void Collider::carryOwnBody() {
 
 // ---- the pointer ----
 
-bool Collider::containsPoint(Vector2 world) const {
+bool HitShape::containsPoint(Vector2 world) const {
     const Body* body = body_.get();
     if (!carrier_ || (!ownBody_ && !body)) return false;
     // As the carrying object is placed now (which a smoothed body's object is, between steps),
@@ -255,8 +255,8 @@ bool Collider::containsPoint(Vector2 world) const {
     return false;
 }
 
-bool Collider::containsWorldPoint(Vector2 world) const {
-    for (const Collider* c : gameObject()->getComponents<Collider>()) {
+bool HitShape::containsWorldPoint(Vector2 world) const {
+    for (const HitShape* c : gameObject()->getComponents<HitShape>()) {
         if (c->containsPoint(world)) return true;
     }
     return false;

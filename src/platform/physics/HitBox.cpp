@@ -1,4 +1,4 @@
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/HitBox.h"
 
 #include <cmath>
 
@@ -7,13 +7,13 @@
 
 namespace physics {
 
-void BoxCollider::setSize(engine::Vector2 size) {
+void HitBox::setSize(engine::Vector2 size) {
     require(positiveSize(size), "a box collider's size is two numbers above 0, not " + pairText(size));
     size_ = size;
     outlineChanged();
 }
 
-void BoxCollider::addShapes(const Placement& place) {
+void HitBox::addShapes(const Placement& place) {
     const float hx = size_.x / 2;
     const float hy = size_.y / 2;
     const b2Vec2 corners[4] = {place.point({-hx, -hy}), place.point({hx, -hy}), place.point({hx, hy}),

@@ -1,18 +1,18 @@
-#include "platform/physics/PolygonCollider.h"
+#include "platform/physics/HitPolygon.h"
 
 #include "platform/physics/Native.h"
 #include "platform/physics/ShapeChecks.h"
 
 namespace physics {
 
-void PolygonCollider::setPoints(std::vector<engine::Vector2> points) {
+void HitPolygon::setPoints(std::vector<engine::Vector2> points) {
     const std::string fault = convexOutlineFault(points);
     require(fault.empty(), "a polygon collider " + fault);
     points_ = std::move(points);
     outlineChanged();
 }
 
-void PolygonCollider::addShapes(const Placement& place) {
+void HitPolygon::addShapes(const Placement& place) {
     b2Vec2 placed[b2_maxPolygonVertices];
     int n = 0;
     for (const engine::Vector2& p : points_) placed[n++] = place.point(p);

@@ -1,12 +1,12 @@
 #pragma once
-#include "platform/physics/Collider.h"
+#include "platform/physics/HitShape.h"
 
 namespace physics {
 
 // A circle of `radius` (local units, at the object's larger scale) about the offset.
-class CircleCollider : public Collider {
+class HitCircle : public HitShape {
 public:
-    std::string typeName() const override { return "CircleCollider"; }
+    std::string typeName() const override { return "HitCircle"; }
     float radius() const { return radius_; }
     // Above 0; throws std::invalid_argument otherwise.
     void setRadius(float radius);

@@ -15,7 +15,7 @@ class GameObject;
 namespace physics {
 
 class Body;
-class Collider;
+class HitShape;
 class Link;
 class ContactQueue;
 class DebugOverlay;
@@ -30,19 +30,19 @@ class DebugOverlay;
 // Everything happens in one fixed order (creation order for bodies and colliders), so that a run
 // gives the same positions bit for bit as the last one with the same inputs. An engine service,
 // added after render::Graphics, with which it registers its debug drawing.
-class PhysicsWorld {
+class BodyWorld {
 public:
     // The simulation's own state, kept out of this header.
     struct Native;
 
-    static PhysicsWorld& install(engine::Engine& engine);
+    static BodyWorld& install(engine::Engine& engine);
     // The engine's physics world; throws engine::ServiceMissing before install.
-    static PhysicsWorld& of(engine::Engine& engine);
+    static BodyWorld& of(engine::Engine& engine);
 
-    explicit PhysicsWorld(engine::Engine& engine);
-    ~PhysicsWorld();
-    PhysicsWorld(const PhysicsWorld&) = delete;
-    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    explicit BodyWorld(engine::Engine& engine);
+    ~BodyWorld();
+    BodyWorld(const BodyWorld&) = delete;
+    BodyWorld& operator=(const BodyWorld&) = delete;
 
     engine::Engine& engine() const { return engine_; }
     Native& native() { return *native_; }
@@ -67,12 +67,12 @@ public:
     // ---- kept by the components ----
     void add(Body& body);
     void remove(Body& body);
-    void add(Collider& collider);
-    void remove(Collider& collider);
+    void add(HitShape& collider);
+    void remove(HitShape& collider);
     void add(Link& link);
     void remove(Link& link);
     const std::vector<Body*>& bodies() const { return bodies_; }
-    const std::vector<Collider*>& colliders() const { return colliders_; }
+    const std::vector<HitShape*>& colliders() const { return colliders_; }
     const std::vector<Link*>& links() const { return links_; }
     // Numbers that order colliders the way they were made (ties of queries go by them).
     std::uint64_t nextSequence() { return ++sequence_; }
@@ -93,7 +93,7 @@ private:
     LayerMatrix layers_;
     std::uint32_t appliedLayerGeneration_ = 0;
     std::vector<Body*> bodies_;
-    std::vector<Collider*> colliders_;
+    std::vector<HitShape*> colliders_;
     std::vector<Link*> links_;
     std::uint64_t sequence_ = 0;
     std::uint64_t steps_ = 0;

@@ -1,4 +1,4 @@
-#include "platform/physics/ChainCollider.h"
+#include "platform/physics/HitChain.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 
 namespace physics {
 
-void ChainCollider::setChain(std::vector<engine::Vector2> points, bool closed) {
+void HitChain::setChain(std::vector<engine::Vector2> points, bool closed) {
     const std::string fault = chainFault(points, closed);
     require(fault.empty(), "a chain collider " + fault);
     points_ = std::move(points);
@@ -15,11 +15,11 @@ void ChainCollider::setChain(std::vector<engine::Vector2> points, bool closed) {
     outlineChanged();
 }
 
-void ChainCollider::setPoints(std::vector<engine::Vector2> points) { setChain(std::move(points), closed_); }
+void HitChain::setPoints(std::vector<engine::Vector2> points) { setChain(std::move(points), closed_); }
 
-void ChainCollider::setClosed(bool closed) { setChain(points_, closed); }
+void HitChain::setClosed(bool closed) { setChain(points_, closed); }
 
-void ChainCollider::addShapes(const Placement& place) {
+void HitChain::addShapes(const Placement& place) {
     std::vector<b2Vec2> placed;
     std::vector<engine::Vector2> check;
     for (const engine::Vector2& p : points_) {

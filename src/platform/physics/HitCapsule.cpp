@@ -1,4 +1,4 @@
-#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/HitCapsule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,13 +8,13 @@
 
 namespace physics {
 
-void CapsuleCollider::setSize(engine::Vector2 size) {
+void HitCapsule::setSize(engine::Vector2 size) {
     require(positiveSize(size), "a capsule collider's size is two numbers above 0, not " + pairText(size));
     size_ = size;
     outlineChanged();
 }
 
-void CapsuleCollider::addShapes(const Placement& place) {
+void HitCapsule::addShapes(const Placement& place) {
     // The simulation has no capsule: a box between two circles, one body of shapes.
     const bool upright = size_.y >= size_.x;
     const float radius = (upright ? size_.x : size_.y) / 2;

@@ -1,14 +1,14 @@
 #pragma once
 #include <vector>
 
-#include "platform/physics/Collider.h"
+#include "platform/physics/HitShape.h"
 
 namespace physics {
 
 // A convex outline of 3 to 8 points (local units, either turning order).
-class PolygonCollider : public Collider {
+class HitPolygon : public HitShape {
 public:
-    std::string typeName() const override { return "PolygonCollider"; }
+    std::string typeName() const override { return "HitPolygon"; }
     const std::vector<engine::Vector2>& points() const { return points_; }
     // Throws std::invalid_argument for points that make no convex outline.
     void setPoints(std::vector<engine::Vector2> points);

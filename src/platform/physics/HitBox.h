@@ -1,12 +1,12 @@
 #pragma once
-#include "platform/physics/Collider.h"
+#include "platform/physics/HitShape.h"
 
 namespace physics {
 
 // A rectangle of `size` (local units) centred on the offset.
-class BoxCollider : public Collider {
+class HitBox : public HitShape {
 public:
-    std::string typeName() const override { return "BoxCollider"; }
+    std::string typeName() const override { return "HitBox"; }
     engine::Vector2 size() const { return size_; }
     // Both sides above 0; throws std::invalid_argument otherwise.
     void setSize(engine::Vector2 size);

@@ -1,11 +1,11 @@
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BodyWorld.h"
 
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Body.h"
-#include "platform/physics/Collider.h"
+#include "platform/physics/HitShape.h"
 #include "platform/physics/ContactQueue.h"
 #include "platform/physics/DebugOverlay.h"
 #include "platform/physics/Link.h"
@@ -35,7 +35,7 @@ b2Vec2 contactPoint(b2Contact* contact, const b2WorldManifold& manifold, int poi
 
 // ---- the simulation's callbacks ----
 
-PhysicsWorld::Native::Native(PhysicsWorld& world_) : owner(world_), world({0.0f, -9.81f}) {
+BodyWorld::Native::Native(BodyWorld& world_) : owner(world_), world({0.0f, -9.81f}) {
     world.SetContactListener(this);
     world.SetContactFilter(this);
     world.SetDestructionListener(this);
@@ -43,16 +43,16 @@ PhysicsWorld::Native::Native(PhysicsWorld& world_) : owner(world_), world({0.0f,
     ground = world.CreateBody(&def);
 }
 
-PhysicsWorld::Native::~Native() {
+BodyWorld::Native::~Native() {
     world.SetContactListener(nullptr);
     world.SetDestructionListener(nullptr);
 }
 
-bool PhysicsWorld::Native::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+bool BodyWorld::Native::ShouldCollide(b2Fixture* a, b2Fixture* b) {
     return owner.layers().collides(colliderOf(a)->layer(), colliderOf(b)->layer());
 }
 
-void PhysicsWorld::Native::BeginContact(b2Contact* contact) {
+void BodyWorld::Native::BeginContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
     const bool sensor = fa->IsSensor() || fb->IsSensor();
@@ -67,24 +67,24 @@ void PhysicsWorld::Native::BeginContact(b2Contact* contact) {
                            std::max(0.0f, b2Dot(closing, normal)));
 }
 
-void PhysicsWorld::Native::EndContact(b2Contact* contact) {
+void BodyWorld::Native::EndContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
     const b2Vec2 point = fb->GetAABB(contact->GetChildIndexB()).GetCenter();
     owner.contacts().end(*colliderOf(fa), *colliderOf(fb), fa->IsSensor() || fb->IsSensor(), ours(point));
 }
 
-void PhysicsWorld::Native::SayGoodbye(b2Joint* joint) {
+void BodyWorld::Native::SayGoodbye(b2Joint* joint) {
     if (Link* link = linkOf(joint)) link->simGone();
 }
 
 // ---- the service ----
 
-PhysicsWorld& PhysicsWorld::install(engine::Engine& engine) { return engine.services().emplace<PhysicsWorld>(engine); }
+BodyWorld& BodyWorld::install(engine::Engine& engine) { return engine.services().emplace<BodyWorld>(engine); }
 
-PhysicsWorld& PhysicsWorld::of(engine::Engine& engine) { return engine.services().get<PhysicsWorld>(); }
+BodyWorld& BodyWorld::of(engine::Engine& engine) { return engine.services().get<BodyWorld>(); }
 
-PhysicsWorld::PhysicsWorld(engine::Engine& engine)
+BodyWorld::BodyWorld(engine::Engine& engine)
     : engine_(engine),
       native_(std::make_unique<Native>(*this)),
       contacts_(std::make_unique<ContactQueue>()),
@@ -95,57 +95,57 @@ PhysicsWorld::PhysicsWorld(engine::Engine& engine)
                                       [this] { smooth(static_cast<float>(engine_.time().fixedStepProgress())); });
 }
 
-PhysicsWorld::~PhysicsWorld() {
+BodyWorld::~BodyWorld() {
     engine_.removeFrameHook(stepHook_);
     engine_.removeFrameHook(smoothHook_);
 }
 
-engine::Vector2 PhysicsWorld::gravity() const { return ours(native_->world.GetGravity()); }
+engine::Vector2 BodyWorld::gravity() const { return ours(native_->world.GetGravity()); }
 
-void PhysicsWorld::setGravity(engine::Vector2 g) { native_->world.SetGravity(physics::sim(g)); }
+void BodyWorld::setGravity(engine::Vector2 g) { native_->world.SetGravity(physics::sim(g)); }
 
-void PhysicsWorld::add(Body& body) { bodies_.push_back(&body); }
-void PhysicsWorld::remove(Body& body) { std::erase(bodies_, &body); }
-void PhysicsWorld::add(Collider& collider) { colliders_.push_back(&collider); }
-void PhysicsWorld::remove(Collider& collider) { std::erase(colliders_, &collider); }
-void PhysicsWorld::add(Link& link) { links_.push_back(&link); }
-void PhysicsWorld::remove(Link& link) { std::erase(links_, &link); }
+void BodyWorld::add(Body& body) { bodies_.push_back(&body); }
+void BodyWorld::remove(Body& body) { std::erase(bodies_, &body); }
+void BodyWorld::add(HitShape& collider) { colliders_.push_back(&collider); }
+void BodyWorld::remove(HitShape& collider) { std::erase(colliders_, &collider); }
+void BodyWorld::add(Link& link) { links_.push_back(&link); }
+void BodyWorld::remove(Link& link) { std::erase(links_, &link); }
 
-void PhysicsWorld::reattachColliders(const engine::GameObject& object) {
-    std::vector<Collider*> moving;
-    for (Collider* c : colliders_) {
+void BodyWorld::reattachColliders(const engine::GameObject& object) {
+    std::vector<HitShape*> moving;
+    for (HitShape* c : colliders_) {
         if (c->transform() == object.transform() || c->transform()->isChildOf(object.transform())) moving.push_back(c);
     }
-    for (Collider* c : moving) c->reattachIfNeeded();
+    for (HitShape* c : moving) c->reattachIfNeeded();
 }
 
 // ---- stepping ----
 
-void PhysicsWorld::refilterChangedLayers() {
+void BodyWorld::refilterChangedLayers() {
     const bool matrixChanged = appliedLayerGeneration_ != layers_.generation();
     appliedLayerGeneration_ = layers_.generation();
-    for (Collider* c : colliders_) {
+    for (HitShape* c : colliders_) {
         if (matrixChanged || c->layerChanged()) c->refilter();
     }
 }
 
-void PhysicsWorld::carryMovedObjects() {
+void BodyWorld::carryMovedObjects() {
     for (Body* b : bodies_) {
         if (b->objectMoved()) b->carryToObject();
     }
-    for (Collider* c : colliders_) {
+    for (HitShape* c : colliders_) {
         if (c->ownBody() && c->objectMoved()) c->carryOwnBody();
     }
 }
 
-void PhysicsWorld::moveObjects() {
+void BodyWorld::moveObjects() {
     for (Body* b : bodies_) {
         const b2Body* body = physics::sim(b->sim());
         if (body->GetType() != b2_staticBody && body->IsAwake() && body->IsEnabled()) b->placeObject();
     }
 }
 
-void PhysicsWorld::step(float seconds) {
+void BodyWorld::step(float seconds) {
     refilterChangedLayers();
     carryMovedObjects();
     for (Link* l : links_) l->buildIfReady();
@@ -156,7 +156,7 @@ void PhysicsWorld::step(float seconds) {
     contacts_->deliver();
 }
 
-void PhysicsWorld::smooth(float progress) {
+void BodyWorld::smooth(float progress) {
     for (Body* b : bodies_) {
         if (!b->smooth()) continue;
         const b2Body* body = physics::sim(b->sim());

@@ -1,12 +1,12 @@
 #pragma once
-#include "platform/physics/Collider.h"
+#include "platform/physics/HitShape.h"
 
 namespace physics {
 
 // One straight line from `from` to `to` (local units), solid from both sides: a ledge, a wall.
-class EdgeCollider : public Collider {
+class HitEdge : public HitShape {
 public:
-    std::string typeName() const override { return "EdgeCollider"; }
+    std::string typeName() const override { return "HitEdge"; }
     engine::Vector2 from() const { return from_; }
     engine::Vector2 to() const { return to_; }
     // The two ends must lie apart; throws std::invalid_argument otherwise.

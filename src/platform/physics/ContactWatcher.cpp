@@ -1,4 +1,4 @@
-#include "platform/physics/ContactListener.h"
+#include "platform/physics/ContactWatcher.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 
 namespace physics {
 
-const char* ContactListener::nameOf(Event event) {
+const char* ContactWatcher::nameOf(Event event) {
     switch (event) {
     case Event::TouchBegin: return "touch begin";
     case Event::TouchEnd: return "touch end";
@@ -17,7 +17,7 @@ const char* ContactListener::nameOf(Event event) {
     return "contact";
 }
 
-void ContactListener::deliver(Event event, const Contact& contact) {
+void ContactWatcher::deliver(Event event, const Contact& contact) {
     Listener& list = listeners(event);
     const std::vector<Listener::Part> parts = list.parts();
     for (const auto& part : parts) {

@@ -12,7 +12,7 @@
 namespace physics {
 
 class Body;
-class PhysicsWorld;
+class BodyWorld;
 
 // The outline of a body, on the body's object or an object below it: a box, circle, capsule,
 // polygon, edge or chain (the subclasses), moved by `offset` in the object's local units and
@@ -27,10 +27,10 @@ class PhysicsWorld;
 // The collider's object's layer (GameObject.layer) picks what it touches (LayerMatrix) and which
 // queries find it. It is also the object's outline for the pointer, in place of a sprite's
 // rectangle (render::HitShape): every collider of the object counts.
-class Collider : public engine::ScriptComponent, public render::HitShape {
+class HitShape : public engine::ScriptComponent, public render::HitShape {
 public:
-    ~Collider() override;
-    std::string typeName() const override { return "Collider"; }
+    ~HitShape() override;
+    std::string typeName() const override { return "HitShape"; }
 
     engine::Vector2 offset() const { return offset_; }
     void setOffset(engine::Vector2 offset);
@@ -79,7 +79,7 @@ public:
     struct Placement;
 
 protected:
-    Collider() = default;
+    HitShape() = default;
     // Adds the collider's shapes to `body` through `place`, which maps the collider's local
     // points (before the offset) to the body's.
     virtual void addShapes(const Placement& place) = 0;
@@ -96,7 +96,7 @@ private:
     Body* findBody() const;
     void remember();
 
-    PhysicsWorld* world_ = nullptr;
+    BodyWorld* world_ = nullptr;
     engine::Ref<Body> body_;
     std::vector<SimShape*> shapes_;
     SimBody* carrier_ = nullptr; // the simulation body the shapes are on

@@ -1,4 +1,4 @@
-#include "platform/physics/CircleCollider.h"
+#include "platform/physics/HitCircle.h"
 
 #include <cmath>
 #include <string>
@@ -8,14 +8,14 @@
 
 namespace physics {
 
-void CircleCollider::setRadius(float radius) {
+void HitCircle::setRadius(float radius) {
     require(std::isfinite(radius) && radius > 0,
             "a circle collider's radius is a number above 0, not " + numberText(radius));
     radius_ = radius;
     outlineChanged();
 }
 
-void CircleCollider::addShapes(const Placement& place) {
+void HitCircle::addShapes(const Placement& place) {
     b2CircleShape shape;
     shape.m_p = place.point({0, 0});
     shape.m_radius = place.length(radius_);

@@ -1,11 +1,11 @@
-#include "platform/physics/EdgeCollider.h"
+#include "platform/physics/HitEdge.h"
 
 #include "platform/physics/Native.h"
 #include "platform/physics/ShapeChecks.h"
 
 namespace physics {
 
-void EdgeCollider::setEnds(engine::Vector2 from, engine::Vector2 to) {
+void HitEdge::setEnds(engine::Vector2 from, engine::Vector2 to) {
     const engine::Vector2 ends[] = {from, to};
     const std::string fault = chainFault(ends, false);
     require(fault.empty(), "an edge collider " + fault);
@@ -14,7 +14,7 @@ void EdgeCollider::setEnds(engine::Vector2 from, engine::Vector2 to) {
     outlineChanged();
 }
 
-void EdgeCollider::addShapes(const Placement& place) {
+void HitEdge::addShapes(const Placement& place) {
     b2EdgeShape shape;
     shape.SetTwoSided(place.point(from_), place.point(to_));
     place.add(shape);

@@ -11,12 +11,12 @@ namespace physics {
 // below it) to listeners: a touch that begins and ends, and other colliders entering and leaving
 // a sensor. Listeners run after the physics step that found them, each on its own: one that fails
 // is reported ("touch begin listener of PATH: ...") and the others still run.
-class ContactListener : public engine::ScriptComponent {
+class ContactWatcher : public engine::ScriptComponent {
 public:
-    using Listener = engine::Delegate<void(Contact), struct ContactListenerTag>;
+    using Listener = engine::Delegate<void(Contact), struct ContactWatcherTag>;
     enum class Event { TouchBegin, TouchEnd, SensorEnter, SensorExit };
 
-    std::string typeName() const override { return "ContactListener"; }
+    std::string typeName() const override { return "ContactWatcher"; }
 
     Listener& listeners(Event event) { return lists_[static_cast<int>(event)]; }
     void add(Event event, const Listener& listener) { listeners(event) += listener; }
