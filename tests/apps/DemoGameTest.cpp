@@ -320,6 +320,7 @@ TEST_F(DemoGameTest, TheRoundLogsInSolvesThePuzzleCountsTheScoreAndRestartsIntoT
     EXPECT_TRUE(mostly(lobby, rewardIcon.x, rewardIcon.y, 0)) << "the reward icon is there";
     // Between the news and the puzzle the world shows through: the sky, half way down its gradient.
     EXPECT_TRUE(near(lobby, 322, 250, {40, 62, 107}, 12)) << "the sky behind the lobby";
+    EXPECT_GE(find(t, "screen shows the reward falling onto the hills and bouncing"), 0) << joined(t);
     EXPECT_GE(find(t, "screen shows the world behind the windows: a kite over the hills, the camera following it"), 0)
         << joined(t);
     // Release 1.1.0's lobby is a fresh one: empty slots, the pieces at home, no Update button.

@@ -3,7 +3,8 @@
 -- sorted by named layers; the windows are screen canvases over it. The objects outlive a restart
 -- of the scripts: a new state finds them and flies the kite on. The kite's tail sways by a state
 -- graph of the bundle motion_demo (flipbooks of the atlas's kite frames), which whips it about
--- while the wind the script makes is strong.
+-- while the wind the script makes is strong. The Bonus drops a reward into it that falls onto the
+-- near hills and bounces (a body and a circle on the physics world).
 local Log = require "demo.Log"
 
 local Backdrop = {}
@@ -13,7 +14,7 @@ local LAP = 128          -- the kite comes round every LAP units: the hills' til
 local HILL_TILE = 1.28   -- the hills sprite's width in world units (128 pixels)
 local PICTURES = {"sky", "hills", "cloud", "kite"}
 local started = false
-local kite, camera, kiteStates
+local world, kite, camera, kiteStates
 local pictures = {}
 
 local function sprite(parent, name, asset, layer, order, x, y, z)
@@ -30,7 +31,7 @@ end
 
 local function build()
     Engine.SortingLayers.Set({"Sky", "Default", "Front"})
-    local world = Engine.GameObject.New("Backdrop")
+    world = Engine.GameObject.New("Backdrop")
     local sky = sprite(world, "Sky", "sky", "Sky", 0, LAP / 2, 0)
     -- 16 × 64 pixels stretched over the lap, 10 units high.
     sky.transform.localScale = Vector3.New((LAP + 20) / 0.16, 10 / 0.64, 1)
@@ -74,10 +75,43 @@ local function begin()
     Log.screen("shows the world behind the windows: a kite over the hills, the camera following it")
 end
 
+-- The ground the rewards land on: the top of the near hills, a fixed part of the world.
+local function ground()
+    if world.transform:Find("Ground") then return end
+    local o = Engine.GameObject.New("Ground")
+    o.transform:SetParent(world.transform, false)
+    o.transform.localPosition = Vector3.New(LAP / 2, -1.45, 0)
+    o:AddComponent("HitBox", {size = {LAP + 20, 0.2}})
+end
+
+local function drop(picture)
+    require "Engine.Body"
+    require "Engine.HitCircle"
+    require "Engine.HitBox"
+    ground()
+    pictures.reward = picture
+    local view = camera.transform.localPosition
+    local reward = sprite(world, "Reward", "reward", "Front", 1, view.x, 2.2).gameObject
+    reward:AddComponent("Body", {kind = "dynamic"})
+    reward:AddComponent("HitCircle", {radius = 0.24, restitution = 0.6, density = 1})
+    local landed = false
+    reward:AddComponent("ContactWatcher"):AddListener("touchBegin", function()
+        if landed then return end
+        landed = true
+        Log.screen("shows the reward falling onto the hills and bouncing")
+    end)
+end
+
+-- Drops a reward from the top of the view (the picture may still be loading after a restart).
+function Backdrop.dropReward()
+    if not world then return end
+    AssetManager.instance:LoadAssetSpriteAsync("atlas_demo", "reward", drop)
+end
+
 function Backdrop.start()
     if started then return end
     started = true
-    local world = Engine.GameObject.Find("Backdrop")
+    world = Engine.GameObject.Find("Backdrop")
     if world then
         kite = world.transform:Find("Kite"):GetComponent("SpriteRenderer")
         camera = world.transform:Find("BackdropCamera"):GetComponent("Camera")
