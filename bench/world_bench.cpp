@@ -32,7 +32,7 @@
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/drawing/Text.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 #include "platform/world/SpriteWorld.h"
 
 namespace {
@@ -83,7 +83,7 @@ struct World {
         for (int i = 0; i < count; ++i) {
             engine::GameObject* o = engine.createObject("s");
             o->transform()->setPosition({x(random), y(random), 0});
-            o->addComponent<world::SpriteRenderer>()->setSprite(atlas[static_cast<std::size_t>(i) % atlas.size()]);
+            o->addComponent<world::WorldSprite>()->setSprite(atlas[static_cast<std::size_t>(i) % atlas.size()]);
         }
     }
     // As a screenshot is drawn: the camera's background covers the screen. Drawn whole, as onto a
@@ -170,7 +170,7 @@ void BM_MixedScene(benchmark::State& state) {
     for (int i = 0; i < 300; ++i) {
         engine::GameObject* o = w.engine.createObject(i % 3 ? "prop" : "glow");
         o->transform()->setPosition({x(random), y(random), 0});
-        auto* r = o->addComponent<world::SpriteRenderer>();
+        auto* r = o->addComponent<world::WorldSprite>();
         r->setSprite(i % 3 ? third : second);
         if (i % 3 == 0) r->setBlendMode(render::BlendMode::Additive);
         r->setOrderInLayer(i % 3 == 0 ? 2 : 1);

@@ -3,7 +3,7 @@
 local art = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. "/data/art_world")
 local motion = Engine.AssetBundle.Open(Engine.Application.streamingAssetsPath .. "/data/motion")
 local coin = Engine.GameObject.New("Coin")
-coin:AddComponent("SpriteRenderer")
+coin:AddComponent("WorldSprite")
 local player = coin:AddComponent("ClipPlayer")
 player:AddClip(motion:LoadAsset("coin"))        -- held as "coin"
 local sounds = {}

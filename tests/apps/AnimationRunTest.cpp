@@ -172,7 +172,7 @@ TEST_F(AnimationRunTest, AFlipbookShowsItsFramesInTurn) {
         {{"red", 0xff0000ffu}, {"green", 0x00ff00ffu}, {"blue", 0x0000ffffu}}};
     for (const auto& [name, rgba] : colours)
         dir.write(std::string("src/art/") + name + ".png", testmedia::png(20, 20, rgba));
-    dir.write("src/motion/blink.clip", "end repeat\nframes SpriteRenderer.sprite 10 from art\nred green blue\n");
+    dir.write("src/motion/blink.clip", "end repeat\nframes WorldSprite.sprite 10 from art\nred green blue\n");
     const Result r = play(R"(
 function Main()
     openMotion()
@@ -181,7 +181,7 @@ function Main()
     cam.transform.position = Vector3.New(0, 0, -10)
     cam:AddComponent("Camera").viewHeight = 1.8
     local lamp = Engine.GameObject.New("Lamp")
-    lamp:AddComponent("SpriteRenderer")
+    lamp:AddComponent("WorldSprite")
     local player = lamp:AddComponent("ClipPlayer")
     player:AddClip(motion:LoadAsset("blink"))
     player:Play("blink")

@@ -480,7 +480,7 @@ function Main()
     eye.transform.position = Vector3.New(0, 0, -10)
     eye:AddComponent("Camera").viewHeight = 1.8
     local coin = object("Coin", 0, 0)
-    coin:AddComponent("SpriteRenderer").texture = Engine.Texture.Create(100, 100, Color.New(1, 1, 0, 1))
+    coin:AddComponent("WorldSprite").texture = Engine.Texture.Create(100, 100, Color.New(1, 1, 0, 1))
     coin:AddComponent("HitCircle", {radius = 0.3})
     coin:AddComponent("PointerListener"):AddClickListener(function(e)
         print(string.format("coin clicked at %.2f, %.2f", e.worldPosition.x, e.worldPosition.y))

@@ -37,7 +37,7 @@ end
 function sprite(name, asset, x, y)
     local o = Engine.GameObject.New(name)
     o.transform.position = Vector3.New(x, y, 0)
-    local r = o:AddComponent("SpriteRenderer")
+    local r = o:AddComponent("WorldSprite")
     r.sprite = art:LoadAsset(asset)
     return r
 end
@@ -252,7 +252,7 @@ function Main()
         local www = Engine.WebFetch.New("file://" .. Engine.Application.persistentDir .. "/avatar.png")
         coroutine.www(www)
         local avatar = Engine.Texture.Decode(www.bytes)
-        Engine.GameObject.New("Avatar"):AddComponent("SpriteRenderer").texture = avatar
+        Engine.GameObject.New("Avatar"):AddComponent("WorldSprite").texture = avatar
         print("avatar " .. avatar.width .. "x" .. avatar.height)
         local ok, err = pcall(Engine.Texture.Decode, "<html>gone</html>")
         print("bad bytes: " .. err)

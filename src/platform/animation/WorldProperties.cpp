@@ -3,35 +3,35 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/bundle/Sprite.h"
 #include "platform/render/Camera.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 
 namespace animation {
 
 void addWorldProperties(PropertyCatalog& c) {
     using engine::Color;
     using render::Camera;
-    using world::SpriteRenderer;
-    c.addColor<SpriteRenderer>(
-        "SpriteRenderer", "color", [](const SpriteRenderer& r) { return r.color(); },
-        [](SpriteRenderer& r, Color v) { r.setColor(v); });
-    c.addNumber<SpriteRenderer>(
-        "SpriteRenderer", "alpha", [](const SpriteRenderer& r) { return r.color().a; },
-        [](SpriteRenderer& r, float a) {
+    using world::WorldSprite;
+    c.addColor<WorldSprite>(
+        "WorldSprite", "color", [](const WorldSprite& r) { return r.color(); },
+        [](WorldSprite& r, Color v) { r.setColor(v); });
+    c.addNumber<WorldSprite>(
+        "WorldSprite", "alpha", [](const WorldSprite& r) { return r.color().a; },
+        [](WorldSprite& r, float a) {
             Color v = r.color();
             v.a = a;
             r.setColor(v);
         });
-    c.addSprite<SpriteRenderer>("SpriteRenderer", "sprite", [](SpriteRenderer& r, std::shared_ptr<bundle::Sprite> s) {
+    c.addSprite<WorldSprite>("WorldSprite", "sprite", [](WorldSprite& r, std::shared_ptr<bundle::Sprite> s) {
         r.setSprite(std::move(s));
     });
-    c.addFlag<SpriteRenderer>("SpriteRenderer", "flipX", [](SpriteRenderer& r, bool on) { r.setFlipX(on); });
-    c.addFlag<SpriteRenderer>("SpriteRenderer", "flipY", [](SpriteRenderer& r, bool on) { r.setFlipY(on); });
-    c.addVector2<SpriteRenderer>(
-        "SpriteRenderer", "size", [](const SpriteRenderer& r) { return r.size(); },
-        [](SpriteRenderer& r, engine::Vector2 v) { r.setSize(v); });
-    c.addInteger<SpriteRenderer>(
-        "SpriteRenderer", "orderInLayer", [](const SpriteRenderer& r) { return r.orderInLayer(); },
-        [](SpriteRenderer& r, int order) { r.setOrderInLayer(order); });
+    c.addFlag<WorldSprite>("WorldSprite", "flipX", [](WorldSprite& r, bool on) { r.setFlipX(on); });
+    c.addFlag<WorldSprite>("WorldSprite", "flipY", [](WorldSprite& r, bool on) { r.setFlipY(on); });
+    c.addVector2<WorldSprite>(
+        "WorldSprite", "size", [](const WorldSprite& r) { return r.size(); },
+        [](WorldSprite& r, engine::Vector2 v) { r.setSize(v); });
+    c.addInteger<WorldSprite>(
+        "WorldSprite", "orderInLayer", [](const WorldSprite& r) { return r.orderInLayer(); },
+        [](WorldSprite& r, int order) { r.setOrderInLayer(order); });
     c.addNumber<Camera>(
         "Camera", "viewHeight", [](const Camera& cam) { return cam.viewHeight(); },
         [](Camera& cam, float h) { cam.setViewHeight(h); });

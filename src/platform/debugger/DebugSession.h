@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/debugger/Breakpoints.h"
-#include "platform/debugger/StackInspector.h"
+#include "platform/debugger/StackReader.h"
 
 struct lua_State;
 struct lua_Debug;
@@ -25,7 +25,7 @@ class DapChannel;
 
 // One client's session of the Debug Adapter Protocol: its breakpoints (with conditions), pause,
 // steps in, over and out, errors stopping where they are raised, and, while the scripts are
-// stopped, the stack, the variables and expressions (StackInspector).
+// stopped, the stack, the variables and expressions (StackReader).
 //
 // While the session lasts, each Lua state of the engine has a line hook (and runs without LuaJIT's
 // compiler, whose code calls no hooks); without a session a state has neither. A stop happens
@@ -81,7 +81,7 @@ private:
     engine::Engine& engine_;
     DapChannel& channel_;
     Breakpoints breakpoints_;
-    StackInspector inspector_;
+    StackReader inspector_;
     std::vector<Attached> states_;
     int seq_ = 1;
     bool stopOnErrors_ = true;

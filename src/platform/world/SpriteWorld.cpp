@@ -7,7 +7,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/HitShape.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 
 namespace world {
 
@@ -97,12 +97,12 @@ SpriteWorld::~SpriteWorld() {
 
 // ---- the list ----
 
-void SpriteWorld::add(SpriteRenderer& renderer) {
+void SpriteWorld::add(WorldSprite& renderer) {
     renderer.slot = static_cast<std::uint32_t>(renderers_.size());
     renderers_.push_back(&renderer);
 }
 
-void SpriteWorld::remove(SpriteRenderer& renderer) {
+void SpriteWorld::remove(WorldSprite& renderer) {
     const std::uint32_t slot = renderer.slot;
     if (slot >= renderers_.size() || renderers_[slot] != &renderer) return;
     // The hole is closed at the next frame, in one pass that keeps everyone's order: renderers of
@@ -120,7 +120,7 @@ void SpriteWorld::closeHoles() {
 
 // ---- a frame ----
 
-void SpriteWorld::place(const SpriteRenderer& r, Placed& out) const {
+void SpriteWorld::place(const WorldSprite& r, Placed& out) const {
     // Renderers (and their objects) leave the list when they are destroyed: every one here is
     // alive, so only the flags of the object and its parents are read.
     out.shown = r.enabled() && r.hasPicture();
@@ -163,14 +163,14 @@ void SpriteWorld::collect(const render::CameraView& view, const engine::Rect& ar
     for (std::size_t i = 0; i < n; ++i) {
         const Placed& p = placed_[i];
         if (!renderers_[i] || !p.shown || !view.sees(p.layer) || !overlaps(p.bounds, area)) continue;
-        const SpriteRenderer& r = *renderers_[i];
+        const WorldSprite& r = *renderers_[i];
         out.add(static_cast<std::uint32_t>(i),
                 {r.sortingLayerIndex(layers_), r.orderInLayer(), view.distanceOf(p.z), r.textureKey(), r.blendMode()});
     }
 }
 
 void SpriteWorld::emit(const render::CameraView& view, std::uint32_t item, render::DrawList& out) {
-    const SpriteRenderer& r = *renderers_[item];
+    const WorldSprite& r = *renderers_[item];
     const Placed& p = placed_[item];
     if (r.drawsWhole()) {
         emitPiece(view, r, p, {p.rect, 0, 0, 1, 1}, out);
@@ -181,7 +181,7 @@ void SpriteWorld::emit(const render::CameraView& view, std::uint32_t item, rende
     for (const render::SpritePiece& piece : pieces_) emitPiece(view, r, p, piece, out);
 }
 
-void SpriteWorld::emitPiece(const render::CameraView& view, const SpriteRenderer& r, const Placed& p,
+void SpriteWorld::emitPiece(const render::CameraView& view, const WorldSprite& r, const Placed& p,
                             const render::SpritePiece& piece, render::DrawList& out) const {
     const engine::Rect& q = piece.rect;
     // The object's local units straight to the view's pixels: one mapping for the four corners.
@@ -205,7 +205,7 @@ void SpriteWorld::emitPiece(const render::CameraView& view, const SpriteRenderer
 }
 
 bool SpriteWorld::hits(const render::CameraView&, std::uint32_t item, Vector2 world, Vector2) {
-    const SpriteRenderer& r = *renderers_[item];
+    const WorldSprite& r = *renderers_[item];
     if (!r.pointerTarget()) return false;
     if (const auto* shape = r.gameObject()->getComponent<render::HitShape>()) return shape->containsWorldPoint(world);
     return insideQuad(placed_[item].corners(), world);

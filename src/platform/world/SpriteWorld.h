@@ -18,7 +18,7 @@ class SortingLayers;
 
 namespace world {
 
-class SpriteRenderer;
+class WorldSprite;
 
 // The engine's sprite renderers, as the cameras see them: a source of the render layer's frame
 // and hit test. Each frame (or hit test) it works out every renderer's world corners once, in
@@ -35,8 +35,8 @@ public:
     SpriteWorld(const SpriteWorld&) = delete;
     SpriteWorld& operator=(const SpriteWorld&) = delete;
 
-    void add(SpriteRenderer& renderer);
-    void remove(SpriteRenderer& renderer);
+    void add(WorldSprite& renderer);
+    void remove(WorldSprite& renderer);
     std::size_t count() const { return renderers_.size() - holes_; }
 
     void prepare() override;
@@ -68,15 +68,15 @@ private:
         }
     };
 
-    void place(const SpriteRenderer& renderer, Placed& out) const;
+    void place(const WorldSprite& renderer, Placed& out) const;
     void closeHoles();
 
-    void emitPiece(const render::CameraView& view, const SpriteRenderer& r, const Placed& p,
+    void emitPiece(const render::CameraView& view, const WorldSprite& r, const Placed& p,
                    const render::SpritePiece& piece, render::DrawList& out) const;
 
     engine::Engine& engine_;
     const render::SortingLayers& layers_;
-    std::vector<SpriteRenderer*> renderers_;
+    std::vector<WorldSprite*> renderers_;
     std::vector<Placed> placed_;
     std::vector<render::SpritePiece> pieces_;
     std::size_t holes_ = 0;

@@ -9,21 +9,21 @@
 #include "platform/bundle/Sprite.h"
 #include "platform/bundle/TemplateFields.h"
 #include "platform/render/BlendMode.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 
 namespace world {
 
 namespace {
 
-using Kind = SpriteRenderer::DrawKind;
+using Kind = WorldSprite::DrawKind;
 using Blend = render::BlendMode;
 
-void addSpriteRenderer(engine::GameObject& object, const nlohmann::json& settings,
+void addWorldSprite(engine::GameObject& object, const nlohmann::json& settings,
                        const bundle::AssetResolver& resolver) {
     if (settings.contains("shader") || settings.contains("material"))
         throw std::runtime_error(render::noCustomShaders());
     bundle::TemplateFields f(settings, resolver);
-    auto* r = object.addComponent<SpriteRenderer>();
+    auto* r = object.addComponent<WorldSprite>();
     r->setSprite(f.asset<bundle::Sprite>("sprite"));
     r->setColor(f.color("color", r->color()));
     r->setFlipX(f.boolean("flipX", false));
@@ -47,7 +47,7 @@ void addSpriteRenderer(engine::GameObject& object, const nlohmann::json& setting
 } // namespace
 
 void registerTemplateFactories(bundle::ComponentFactoryRegistry& registry) {
-    registry.addComponent("SpriteRenderer", addSpriteRenderer);
+    registry.addComponent("WorldSprite", addWorldSprite);
 }
 
 } // namespace world

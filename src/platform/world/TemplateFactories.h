@@ -6,7 +6,7 @@ class ComponentFactoryRegistry;
 
 namespace world {
 
-// Adds the world layer's template type (SpriteRenderer; docs/bundle-format.md) to a registry.
+// Adds the world layer's template type (WorldSprite; docs/bundle-format.md) to a registry.
 void registerTemplateFactories(bundle::ComponentFactoryRegistry& registry);
 
 } // namespace world

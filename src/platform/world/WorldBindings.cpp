@@ -8,7 +8,7 @@
 #include "platform/render/Texture.h"
 #include "platform/lua/ClassBinder.h"
 #include "platform/render/BlendMode.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 
 namespace world {
 
@@ -16,9 +16,9 @@ using namespace lua;
 
 namespace {
 
-using Kind = SpriteRenderer::DrawKind;
+using Kind = WorldSprite::DrawKind;
 
-std::string kindName(const SpriteRenderer& r) {
+std::string kindName(const WorldSprite& r) {
     switch (r.drawKind()) {
     case Kind::Simple: return "simple";
     case Kind::Sliced: return "sliced";
@@ -27,7 +27,7 @@ std::string kindName(const SpriteRenderer& r) {
     return "simple";
 }
 
-void setKind(SpriteRenderer& r, const std::string& name) {
+void setKind(WorldSprite& r, const std::string& name) {
     if (name == "simple") return r.setDrawKind(Kind::Simple);
     if (name == "sliced") return r.setDrawKind(Kind::Sliced);
     if (name == "tiled") return r.setDrawKind(Kind::Tiled);
@@ -36,27 +36,27 @@ void setKind(SpriteRenderer& r, const std::string& name) {
 }
 
 void bindRenderer(Binder& binder) {
-    ClassBinder<SpriteRenderer>(binder, "SpriteRenderer", base<engine::ScriptComponent>())
-        .constant("pixelsPerUnit", SpriteRenderer::pixelsPerUnit)
-        .property("sprite", &SpriteRenderer::sprite,
-                  [](SpriteRenderer& r, lua::Kept<bundle::Sprite> s) { r.setSprite(std::move(s.object)); })
-        .property("texture", &SpriteRenderer::texture,
-                  [](SpriteRenderer& r, lua::Kept<render::Texture> t) { r.setTexture(std::move(t.object)); })
-        .property("color", &SpriteRenderer::color, &SpriteRenderer::setColor)
-        .property("flipX", &SpriteRenderer::flipX, &SpriteRenderer::setFlipX)
-        .property("flipY", &SpriteRenderer::flipY, &SpriteRenderer::setFlipY)
+    ClassBinder<WorldSprite>(binder, "WorldSprite", base<engine::ScriptComponent>())
+        .constant("pixelsPerUnit", WorldSprite::pixelsPerUnit)
+        .property("sprite", &WorldSprite::sprite,
+                  [](WorldSprite& r, lua::Kept<bundle::Sprite> s) { r.setSprite(std::move(s.object)); })
+        .property("texture", &WorldSprite::texture,
+                  [](WorldSprite& r, lua::Kept<render::Texture> t) { r.setTexture(std::move(t.object)); })
+        .property("color", &WorldSprite::color, &WorldSprite::setColor)
+        .property("flipX", &WorldSprite::flipX, &WorldSprite::setFlipX)
+        .property("flipY", &WorldSprite::flipY, &WorldSprite::setFlipY)
         .property("drawKind", &kindName, &setKind)
-        .property("size", &SpriteRenderer::size, &SpriteRenderer::setSize)
-        .property("fillCentre", &SpriteRenderer::fillCentre, &SpriteRenderer::setFillCentre)
+        .property("size", &WorldSprite::size, &WorldSprite::setSize)
+        .property("fillCentre", &WorldSprite::fillCentre, &WorldSprite::setFillCentre)
         .property(
-            "blendMode", [](const SpriteRenderer& r) { return std::string(render::blendModeName(r.blendMode())); },
-            [](SpriteRenderer& r, const std::string& name) { r.setBlendMode(render::checkedBlendMode(name)); })
-        .property("sortingLayer", &SpriteRenderer::sortingLayer, &SpriteRenderer::setSortingLayer)
-        .property("orderInLayer", &SpriteRenderer::orderInLayer, &SpriteRenderer::setOrderInLayer)
-        .property("pointerTarget", &SpriteRenderer::pointerTarget, &SpriteRenderer::setPointerTarget)
+            "blendMode", [](const WorldSprite& r) { return std::string(render::blendModeName(r.blendMode())); },
+            [](WorldSprite& r, const std::string& name) { r.setBlendMode(render::checkedBlendMode(name)); })
+        .property("sortingLayer", &WorldSprite::sortingLayer, &WorldSprite::setSortingLayer)
+        .property("orderInLayer", &WorldSprite::orderInLayer, &WorldSprite::setOrderInLayer)
+        .property("pointerTarget", &WorldSprite::pointerTarget, &WorldSprite::setPointerTarget)
         .property(
-            "shader", [](const SpriteRenderer&) { return std::string("builtin"); },
-            [](SpriteRenderer&, const std::string&) { throw std::invalid_argument(render::noCustomShaders()); });
+            "shader", [](const WorldSprite&) { return std::string("builtin"); },
+            [](WorldSprite&, const std::string&) { throw std::invalid_argument(render::noCustomShaders()); });
 }
 
 } // namespace

@@ -6,7 +6,7 @@ class Binder;
 
 namespace world {
 
-// Binds the world layer into the binder's current module (the engine module): SpriteRenderer.
+// Binds the world layer into the binder's current module (the engine module): WorldSprite.
 // The render layer's types must be bound already.
 class WorldBindings {
 public:

@@ -14,7 +14,7 @@
 #include "platform/desktop/SoftwareScreen.h"
 #include "platform/desktop/WindowPicture.h"
 #include "platform/render/Camera.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 #include "platform/render/Graphics.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/drawing/DrawList.h"
@@ -230,7 +230,7 @@ TEST_F(DesktopWindowTest, TheKeptWindowPictureShowsEachChangeAsAWholeRepaintDoes
     } cases[] = {
         {"a sprite moved", [&] { scene.engine().find("Tinted")->transform()->setPosition({-1.03f, 0.1f, 0}); }},
         {"a sprite's colour",
-         [&] { scene.engine().find("Tinted")->getComponent<world::SpriteRenderer>()->setColor({0, 1, 0, 0.5f}); }},
+         [&] { scene.engine().find("Tinted")->getComponent<world::WorldSprite>()->setColor({0, 1, 0, 0.5f}); }},
         {"a sprite hidden", [&] { scene.engine().find("Normal")->setActive(false); }},
         {"the camera moved", [&] { scene.main->transform()->setPosition({0.1f, -0.07f, -10}); }},
         {"the window resized", [&] {

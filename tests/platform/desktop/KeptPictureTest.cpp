@@ -19,7 +19,7 @@
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/drawing/Text.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 
 namespace {
 

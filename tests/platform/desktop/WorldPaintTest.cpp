@@ -12,7 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -62,7 +62,7 @@ TEST_F(WorldPaintTest, DrawsOfOneTextureAndBlendModeGoTogether) {
         scene.engine().destroyImmediate(scene.engine().find(name));
     }
     scene.engine().destroyImmediate(scene.engine().find("Canvas"));
-    std::vector<world::SpriteRenderer*> sprites;
+    std::vector<world::WorldSprite*> sprites;
     for (int i = 0; i < 10; ++i)
         sprites.push_back(scene.sprite("S" + std::to_string(i), 20 + 28 * i, 120, 10, {255, 255, 255, 255}));
     shoot();

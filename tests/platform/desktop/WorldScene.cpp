@@ -9,7 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/drawing/Image.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 #include "support/ServiceSetUp.h"
 
 namespace desktoptest {
@@ -101,13 +101,13 @@ WorldScene::WorldScene() : fx(testsupport::installPlatformServices) {
 
 WorldScene::~WorldScene() = default;
 
-world::SpriteRenderer* WorldScene::sprite(const std::string& name, int x, int y, int sideLength,
+world::WorldSprite* WorldScene::sprite(const std::string& name, int x, int y, int sideLength,
                                           std::array<std::uint8_t, 4> rgba, render::BlendMode blend) {
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < sideLength * sideLength; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
     engine::GameObject* o = engine().createObject(name);
     o->transform()->setPosition(worldAt(x, y, {0, 0, 0}, width / 2, height / 2));
-    auto* r = o->addComponent<world::SpriteRenderer>();
+    auto* r = o->addComponent<world::WorldSprite>();
     r->setSprite(std::make_shared<bundle::Sprite>(name, "scene", sideLength, sideLength, std::move(pixels)));
     r->setBlendMode(blend);
     return r;

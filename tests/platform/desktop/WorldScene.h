@@ -13,7 +13,7 @@ class Camera;
 class Texture;
 } // namespace render
 namespace world {
-class SpriteRenderer;
+class WorldSprite;
 }
 
 namespace desktoptest {
@@ -42,7 +42,7 @@ public:
     engine::Engine& engine() { return fx.engine(); }
     // A sprite of one colour (straight or premultiplied RGBA bytes as given) centred at the
     // picture's pixel (x, y), `side` pixels square.
-    world::SpriteRenderer* sprite(const std::string& name, int x, int y, int side, std::array<std::uint8_t, 4> rgba,
+    world::WorldSprite* sprite(const std::string& name, int x, int y, int side, std::array<std::uint8_t, 4> rgba,
                                   render::BlendMode blend = render::BlendMode::Normal);
 
     testsupport::EngineFixture fx;

@@ -20,7 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiTransform.h"
 #include "platform/ui/drawing/Image.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 #include "support/EngineFixture.h"
 #include "support/ServiceSetUp.h"
 
@@ -107,9 +107,9 @@ TEST_F(EmitterTest, LocalParticlesFollowTheEmitterAndWorldOnesStayWhereTheyWereB
     }
 }
 
-TEST_F(EmitterTest, EmittersSortAmongSpriteRenderersByOrderInLayer) {
+TEST_F(EmitterTest, EmittersSortAmongWorldSpritesByOrderInLayer) {
     engine::GameObject* back = fx.engine().createObject("Back");
-    auto* sprite = back->addComponent<world::SpriteRenderer>();
+    auto* sprite = back->addComponent<world::WorldSprite>();
     sprite->setSprite(std::make_shared<bundle::Sprite>("s", "atlas", 4, 4, std::vector<std::uint8_t>(64, 255)));
     sprite->setOrderInLayer(1);
     Emitter* e = emitter("Front", kOneStill);

@@ -106,8 +106,8 @@ TEST_F(RenderBindingsTest, CamerasAreAddedToObjectsAndConvertPoints) {
 
 TEST_F(RenderBindingsTest, AddComponentKnowsTheTemplateTypesAndNoOthers) {
     t.run("o = Engine.GameObject.New('O')");
-    EXPECT_EQ(text("o:AddComponent('SpriteRenderer')"), "O (SpriteRenderer)");
-    EXPECT_EQ(text("o:GetComponent('SpriteRenderer').sortingLayer"), "Default");
+    EXPECT_EQ(text("o:AddComponent('WorldSprite')"), "O (WorldSprite)");
+    EXPECT_EQ(text("o:GetComponent('WorldSprite').sortingLayer"), "Default");
     EXPECT_NE(t.errorOf("o:AddComponent('Rigidbody')").find("no component type is named \"Rigidbody\""),
               std::string::npos);
     EXPECT_NE(t.errorOf("o:AddComponent('UiTransform')").find("no component type is named \"UiTransform\""),
@@ -118,7 +118,7 @@ TEST_F(RenderBindingsTest, AddComponentKnowsTheTemplateTypesAndNoOthers) {
 TEST_F(RenderBindingsTest, SortingLayersCustomShadersAndTheDrawnFrame) {
     t.run(
         "Engine.SortingLayers.Set({'Back', 'Default', 'Front'}) r = "
-        "Engine.GameObject.New('S'):AddComponent('SpriteRenderer')");
+        "Engine.GameObject.New('S'):AddComponent('WorldSprite')");
     EXPECT_EQ(text("table.concat(Engine.SortingLayers.names, ',')"), "Back,Default,Front");
     t.run("r.sortingLayer = 'Front'");
     EXPECT_EQ(text("r.sortingLayer"), "Front");
@@ -136,7 +136,7 @@ TEST_F(RenderBindingsTest, SortingLayersCustomShadersAndTheDrawnFrame) {
     t.run("r.blendMode = 'additive'");
     EXPECT_EQ(text("r.blendMode"), "additive");
     EXPECT_EQ(text("Engine.Graphics.drawCalls .. ',' .. Engine.Graphics.drawnFrame"), "0,0") << "nothing drawn yet";
-    EXPECT_EQ(text("Engine.SpriteRenderer.pixelsPerUnit"), "100");
+    EXPECT_EQ(text("Engine.WorldSprite.pixelsPerUnit"), "100");
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/drawing/Text.h"
 #include "platform/ui/events/PointerListener.h"
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 
 namespace {
 
@@ -65,10 +65,10 @@ protected:
         play->addComponent<uitest::Probe>(bed.events);
         return canvas;
     }
-    world::SpriteRenderer* sprite(const std::string& name, engine::Vector3 at, int order) {
+    world::WorldSprite* sprite(const std::string& name, engine::Vector3 at, int order) {
         engine::GameObject* o = bed.engine().createObject(name);
         o->transform()->setPosition(at);
-        auto* r = o->addComponent<world::SpriteRenderer>();
+        auto* r = o->addComponent<world::WorldSprite>();
         r->setSprite(
             std::make_shared<bundle::Sprite>(name, "atlas", 100, 100, std::vector<std::uint8_t>(100 * 100 * 4, 255)));
         r->setOrderInLayer(order);

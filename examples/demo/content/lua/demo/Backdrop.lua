@@ -21,7 +21,7 @@ local function sprite(parent, name, asset, layer, order, x, y, z)
     local o = Engine.GameObject.New(name)
     o.transform:SetParent(parent.transform, false)
     o.transform.localPosition = Vector3.New(x, y, z or 0)
-    local r = o:AddComponent("SpriteRenderer")
+    local r = o:AddComponent("WorldSprite")
     r.sprite = pictures[asset]
     r.sortingLayer = layer
     r.orderInLayer = order or 0
@@ -113,7 +113,7 @@ function Backdrop.start()
     started = true
     world = Engine.GameObject.Find("Backdrop")
     if world then
-        kite = world.transform:Find("Kite"):GetComponent("SpriteRenderer")
+        kite = world.transform:Find("Kite"):GetComponent("WorldSprite")
         camera = world.transform:Find("BackdropCamera"):GetComponent("Camera")
         kiteStates = world:GetComponent("StatePlayer")
         begin()

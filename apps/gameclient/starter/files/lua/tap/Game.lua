@@ -10,7 +10,7 @@ local function makeWorld()
     camera.transform.position = Vector3.New(0, 0, -10)
     camera.backgroundColor = Color.New(0.08, 0.1, 0.22, 1)
     AssetManager.instance:LoadAssetSpriteAsync("art_main", "star", function(sprite)
-        local renderer = Engine.GameObject.New("Star"):AddComponent("SpriteRenderer")
+        local renderer = Engine.GameObject.New("Star"):AddComponent("WorldSprite")
         renderer.sprite = sprite
         star = renderer.gameObject
         star.transform.position = Vector3.New(0, 0.5, 0)

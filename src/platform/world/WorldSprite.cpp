@@ -1,4 +1,4 @@
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -15,35 +15,35 @@ namespace world {
 
 using engine::Vector2;
 
-SpriteRenderer::~SpriteRenderer() { leave(); }
+WorldSprite::~WorldSprite() { leave(); }
 
-void SpriteRenderer::onCreate() {
+void WorldSprite::onCreate() {
     SpriteWorld::of(gameObject()->engine()).add(*this);
     registered_ = true;
     updateTextureKey();
 }
 
-void SpriteRenderer::onDestroy() { leave(); }
+void WorldSprite::onDestroy() { leave(); }
 
-void SpriteRenderer::leave() {
+void WorldSprite::leave() {
     if (!registered_ || !gameObject()) return;
     registered_ = false;
     if (auto* sprites = gameObject()->engine().services().find<SpriteWorld>()) sprites->remove(*this);
 }
 
-void SpriteRenderer::setSprite(std::shared_ptr<bundle::Sprite> sprite) {
+void WorldSprite::setSprite(std::shared_ptr<bundle::Sprite> sprite) {
     sprite_ = std::move(sprite);
     if (sprite_) texture_.reset();
     updateTextureKey();
 }
 
-void SpriteRenderer::setTexture(std::shared_ptr<render::Texture> texture) {
+void WorldSprite::setTexture(std::shared_ptr<render::Texture> texture) {
     texture_ = std::move(texture);
     if (texture_) sprite_.reset();
     updateTextureKey();
 }
 
-void SpriteRenderer::updateTextureKey() {
+void WorldSprite::updateTextureKey() {
     auto* graphics = gameObject() ? gameObject()->engine().services().find<render::Graphics>() : nullptr;
     if (!graphics) return;
     if (sprite_)
@@ -54,7 +54,7 @@ void SpriteRenderer::updateTextureKey() {
         textureKey_ = 0;
 }
 
-void SpriteRenderer::setSize(Vector2 units) {
+void WorldSprite::setSize(Vector2 units) {
     if (!std::isfinite(units.x) || !std::isfinite(units.y) || units.x < 0 || units.y < 0) {
         throw std::invalid_argument("a sprite renderer's size is two numbers from 0 up");
     }
@@ -62,19 +62,19 @@ void SpriteRenderer::setSize(Vector2 units) {
     hasSize_ = true;
 }
 
-Vector2 SpriteRenderer::size() const { return hasSize_ ? size_ : pictureSize(); }
+Vector2 WorldSprite::size() const { return hasSize_ ? size_ : pictureSize(); }
 
-void SpriteRenderer::setSortingLayer(const std::string& name) {
+void WorldSprite::setSortingLayer(const std::string& name) {
     layerIndex_ = render::Graphics::of(gameObject()->engine()).sortingLayers().checkedIndex(name);
     layerGeneration_ = render::Graphics::of(gameObject()->engine()).sortingLayers().generation();
     sortingLayer_ = name;
 }
 
-int SpriteRenderer::sortingLayerIndex() const {
+int WorldSprite::sortingLayerIndex() const {
     return sortingLayerIndex(render::Graphics::of(gameObject()->engine()).sortingLayers());
 }
 
-int SpriteRenderer::sortingLayerIndex(const render::SortingLayers& layers) const {
+int WorldSprite::sortingLayerIndex(const render::SortingLayers& layers) const {
     if (layerGeneration_ != layers.generation()) {
         const int index = layers.indexOf(sortingLayer_);
         layerIndex_ = index >= 0 ? index : layers.defaultIndex();
@@ -85,30 +85,30 @@ int SpriteRenderer::sortingLayerIndex(const render::SortingLayers& layers) const
 
 // ---- geometry ----
 
-bool SpriteRenderer::hasPicture() const { return (sprite_ && sprite_->alive()) || (texture_ && texture_->alive()); }
+bool WorldSprite::hasPicture() const { return (sprite_ && sprite_->alive()) || (texture_ && texture_->alive()); }
 
-Vector2 SpriteRenderer::pictureSize() const {
+Vector2 WorldSprite::pictureSize() const {
     if (sprite_ && sprite_->alive()) return {sprite_->width() / pixelsPerUnit, sprite_->height() / pixelsPerUnit};
     if (texture_ && texture_->alive()) return {texture_->width() / pixelsPerUnit, texture_->height() / pixelsPerUnit};
     return {};
 }
 
-Vector2 SpriteRenderer::pivot() const {
+Vector2 WorldSprite::pivot() const {
     return sprite_ && sprite_->alive() ? sprite_->pivot() : bundle::Sprite::defaultPivot;
 }
 
-engine::Rect SpriteRenderer::localRect() const {
+engine::Rect WorldSprite::localRect() const {
     const Vector2 extent = drawKind_ == DrawKind::Simple ? pictureSize() : size();
     const Vector2 p = pivot();
     return {-p.x * extent.x, -p.y * extent.y, extent.x, extent.y};
 }
 
-bool SpriteRenderer::drawsWhole() const {
+bool WorldSprite::drawsWhole() const {
     if (drawKind_ == DrawKind::Simple) return true;
     return drawKind_ == DrawKind::Sliced && !(sprite_ && sprite_->alive() && !sprite_->borders().none());
 }
 
-void SpriteRenderer::appendPieces(std::vector<render::SpritePiece>& out) const {
+void WorldSprite::appendPieces(std::vector<render::SpritePiece>& out) const {
     if (!hasPicture()) return;
     const engine::Rect rect = localRect();
     const Vector2 picture = pictureSize();

@@ -16,12 +16,12 @@ class Breakpoints;
 // expressions evaluated in a frame (reading its locals and upvalues, then its globals). Values
 // shown are made without calling the scripts' metamethods, except tostring for bound objects.
 // Everything it hands out (frame ids, variable references) holds until reset().
-class StackInspector {
+class StackReader {
 public:
-    explicit StackInspector(const Breakpoints& files);
-    ~StackInspector();
-    StackInspector(const StackInspector&) = delete;
-    StackInspector& operator=(const StackInspector&) = delete;
+    explicit StackReader(const Breakpoints& files);
+    ~StackReader();
+    StackReader(const StackReader&) = delete;
+    StackReader& operator=(const StackReader&) = delete;
 
     // Looks at `L`'s stack from `level` up (the frame that stopped; 0 in a line hook). nullptr:
     // nothing is stopped, only globals can be evaluated.

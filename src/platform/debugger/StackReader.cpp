@@ -1,4 +1,4 @@
-#include "platform/debugger/StackInspector.h"
+#include "platform/debugger/StackReader.h"
 
 #include <lua.hpp>
 
@@ -98,23 +98,23 @@ struct Field {
 
 } // namespace
 
-StackInspector::StackInspector(const Breakpoints& files) : files_(files) {}
+StackReader::StackReader(const Breakpoints& files) : files_(files) {}
 
-StackInspector::~StackInspector() { releaseReferences(); }
+StackReader::~StackReader() { releaseReferences(); }
 
-void StackInspector::reset(lua_State* L, int level) {
+void StackReader::reset(lua_State* L, int level) {
     releaseReferences();
     L_ = L;
     level_ = level;
 }
 
-void StackInspector::forget() {
+void StackReader::forget() {
     references_.clear();
     refs_ = nullptr;
     L_ = nullptr;
 }
 
-void StackInspector::releaseReferences() {
+void StackReader::releaseReferences() {
     if (refs_) {
         for (const Reference& r : references_) {
             if (r.valueRef > 0) luaL_unref(refs_, LUA_REGISTRYINDEX, r.valueRef);
@@ -124,12 +124,12 @@ void StackInspector::releaseReferences() {
     refs_ = nullptr;
 }
 
-int StackInspector::addReference(Kind kind, int level, int valueRef) {
+int StackReader::addReference(Kind kind, int level, int valueRef) {
     references_.push_back({kind, level, valueRef});
     return static_cast<int>(references_.size());
 }
 
-int StackInspector::levelOf(int frameId) const {
+int StackReader::levelOf(int frameId) const {
     if (!L_ || frameId < 1) return -1;
     lua_Debug ar;
     const int level = level_ + frameId - 1;
@@ -138,7 +138,7 @@ int StackInspector::levelOf(int frameId) const {
 
 // ---- the stack ----
 
-json StackInspector::stackFrames(int startFrame, int levels) const {
+json StackReader::stackFrames(int startFrame, int levels) const {
     json frames = json::array();
     int total = 0;
     if (!L_) return {{"stackFrames", frames}, {"totalFrames", 0}};
@@ -172,7 +172,7 @@ json StackInspector::stackFrames(int startFrame, int levels) const {
     return {{"stackFrames", frames}, {"totalFrames", total}};
 }
 
-std::optional<json> StackInspector::scopes(int frameId) {
+std::optional<json> StackReader::scopes(int frameId) {
     const int level = levelOf(frameId);
     if (level < 0) return std::nullopt;
     if (!lua_checkstack(L_, kRoom)) return std::nullopt;
@@ -195,7 +195,7 @@ std::optional<json> StackInspector::scopes(int frameId) {
            {"variablesReference", addReference(Kind::Globals, level, globals)}}}}};
 }
 
-std::optional<json> StackInspector::variables(int reference) {
+std::optional<json> StackReader::variables(int reference) {
     if (!L_ || reference < 1 || static_cast<std::size_t>(reference) > references_.size()) return std::nullopt;
     if (!lua_checkstack(L_, kRoom)) return std::nullopt;
     const Reference r = references_[static_cast<std::size_t>(reference) - 1];
@@ -213,7 +213,7 @@ std::optional<json> StackInspector::variables(int reference) {
     return json{{"variables", list}};
 }
 
-json StackInspector::variable(lua_State* S, const std::string& name, int index) {
+json StackReader::variable(lua_State* S, const std::string& name, int index) {
     index = index < 0 ? lua_gettop(S) + index + 1 : index;
     int reference = 0;
     if (lua_istable(S, index)) {
@@ -227,7 +227,7 @@ json StackInspector::variable(lua_State* S, const std::string& name, int index) 
             {"variablesReference", reference}};
 }
 
-json StackInspector::localsOf(int level) {
+json StackReader::localsOf(int level) {
     json list = json::array();
     lua_Debug ar;
     if (!lua_getstack(L_, level, &ar)) return list;
@@ -241,7 +241,7 @@ json StackInspector::localsOf(int level) {
     return list;
 }
 
-json StackInspector::upvaluesOf(int level) {
+json StackReader::upvaluesOf(int level) {
     json list = json::array();
     lua_Debug ar;
     if (!lua_getstack(L_, level, &ar)) return list;
@@ -256,7 +256,7 @@ json StackInspector::upvaluesOf(int level) {
     return list;
 }
 
-json StackInspector::fieldsOf(int tableIndex) {
+json StackReader::fieldsOf(int tableIndex) {
     std::vector<Field> fields;
     lua_pushnil(L_);
     while (lua_next(L_, tableIndex) != 0) {
@@ -283,7 +283,7 @@ json StackInspector::fieldsOf(int tableIndex) {
 
 // ---- expressions ----
 
-void StackInspector::pushEnvironment(lua_State* E, int level) {
+void StackReader::pushEnvironment(lua_State* E, int level) {
     lua_newtable(E);
     const int env = lua_gettop(E);
     lua_Debug ar;
@@ -330,7 +330,7 @@ void StackInspector::pushEnvironment(lua_State* E, int level) {
     lua_pop(E, 1);
 }
 
-json StackInspector::evaluate(lua_State* L, const std::string& expression, int frameId, std::string& error) {
+json StackReader::evaluate(lua_State* L, const std::string& expression, int frameId, std::string& error) {
     const int level = frameId == 0 ? -1 : levelOf(frameId);
     if (frameId != 0 && level < 0) {
         error = "no frame " + std::to_string(frameId) + " while the scripts are stopped";
@@ -377,7 +377,7 @@ json StackInspector::evaluate(lua_State* L, const std::string& expression, int f
     return result;
 }
 
-bool StackInspector::holds(lua_State* L, const std::string& condition, std::string& error) {
+bool StackReader::holds(lua_State* L, const std::string& condition, std::string& error) {
     const int level = level_;
     if (!lua_checkstack(L, kRoom)) return true;
     const int top = lua_gettop(L);

@@ -1,4 +1,4 @@
-#include "platform/world/SpriteRenderer.h"
+#include "platform/world/WorldSprite.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace {
 
 using engine::Vector2;
 using render::QuadItem;
-using world::SpriteRenderer;
+using world::WorldSprite;
 
 std::shared_ptr<bundle::Sprite> sprite(int w, int h, const std::string& atlas = "atlas") {
     return std::make_shared<bundle::Sprite>("s", atlas, w, h,
@@ -38,18 +38,18 @@ std::shared_ptr<bundle::Sprite> sprite(int w, int h, const std::string& atlas = 
 
 // A camera at the origin showing 7.2 units on the default 1280 × 720 screen: 100 pixels a unit,
 // world (0, 0) at pixel (640, 360).
-class SpriteRendererTest : public ::testing::Test {
+class WorldSpriteTest : public ::testing::Test {
 protected:
-    SpriteRendererTest() {
+    WorldSpriteTest() {
         engine::GameObject* o = fx.engine().createObject("Camera");
         o->transform()->setPosition({0, 0, -10});
         camera = o->addComponent<render::Camera>();
         camera->setViewHeight(7.2f);
     }
-    SpriteRenderer* renderer(const std::string& name, std::shared_ptr<bundle::Sprite> s, engine::Vector3 at = {}) {
+    WorldSprite* renderer(const std::string& name, std::shared_ptr<bundle::Sprite> s, engine::Vector3 at = {}) {
         engine::GameObject* o = fx.engine().createObject(name);
         o->transform()->setPosition(at);
-        auto* r = o->addComponent<SpriteRenderer>();
+        auto* r = o->addComponent<WorldSprite>();
         r->setSprite(std::move(s));
         return r;
     }
@@ -71,7 +71,7 @@ protected:
     render::Camera* camera = nullptr;
 };
 
-TEST_F(SpriteRendererTest, ASpriteIsDrawnAtItsPixelSizeAroundItsPivot) {
+TEST_F(WorldSpriteTest, ASpriteIsDrawnAtItsPixelSizeAroundItsPivot) {
     auto* r = renderer("Hero", sprite(50, 100), {1, 0, 0});
     auto q = quads();
     ASSERT_EQ(q.size(), 1u);
@@ -94,7 +94,7 @@ TEST_F(SpriteRendererTest, ASpriteIsDrawnAtItsPixelSizeAroundItsPivot) {
     EXPECT_EQ(q[0].uv[0], (Vector2{0, 1})) << "with the picture's left";
 }
 
-TEST_F(SpriteRendererTest, ThePivotComesFromTheBundleAndATextureIsCentred) {
+TEST_F(WorldSpriteTest, ThePivotComesFromTheBundleAndATextureIsCentred) {
     // A 40 × 20 sprite standing on its feet: the pivot at its bottom middle.
     auto feet = bundle::Sprite::decodePng("feet", "atlas", testmedia::png(40, 20), R"({"pivot": [0.5, 0]})");
     auto* r = renderer("Standing", feet, {0, -1, 0});
@@ -117,21 +117,21 @@ TEST_F(SpriteRendererTest, ThePivotComesFromTheBundleAndATextureIsCentred) {
     EXPECT_EQ(r->texture(), nullptr);
 }
 
-TEST_F(SpriteRendererTest, SlicedAndTiledFillTheirSizeInWorldUnits) {
+TEST_F(WorldSpriteTest, SlicedAndTiledFillTheirSizeInWorldUnits) {
     auto frame = sprite(40, 40);
     auto* r = renderer("Panel", frame);
-    r->setDrawKind(SpriteRenderer::DrawKind::Tiled);
+    r->setDrawKind(WorldSprite::DrawKind::Tiled);
     r->setSize({1, 0.6f}); // 2.5 × 1.5 tiles of 0.4 units
     EXPECT_EQ(quads().size(), 6u);
-    r->setDrawKind(SpriteRenderer::DrawKind::Sliced);
+    r->setDrawKind(WorldSprite::DrawKind::Sliced);
     EXPECT_EQ(quads().size(), 1u) << "a sprite without borders draws whole";
     EXPECT_TRUE(at(quads()[0].corners[2], {690, 390})) << "over its size";
-    r->setDrawKind(SpriteRenderer::DrawKind::Simple);
+    r->setDrawKind(WorldSprite::DrawKind::Simple);
     EXPECT_TRUE(at(quads()[0].corners[2], {660, 380})) << "simple keeps the picture's own size";
     EXPECT_THROW(r->setSize({-1, 1}), std::invalid_argument);
 }
 
-TEST_F(SpriteRendererTest, NamedLayersComeBeforeTheOrderInALayer) {
+TEST_F(WorldSpriteTest, NamedLayersComeBeforeTheOrderInALayer) {
     render::Graphics::of(fx.engine()).sortingLayers().set({"Ground", "Default", "Sky"});
     auto* cloud = renderer("Cloud", sprite(10, 10));
     cloud->setSortingLayer("Sky");
@@ -152,7 +152,7 @@ TEST_F(SpriteRendererTest, NamedLayersComeBeforeTheOrderInALayer) {
     EXPECT_EQ(names(), "Cloud,Far,Shadow,Hero,Grass");
 }
 
-TEST_F(SpriteRendererTest, OnlyWhatTheCameraSeesAndItsMaskHoldsIsDrawn) {
+TEST_F(WorldSpriteTest, OnlyWhatTheCameraSeesAndItsMaskHoldsIsDrawn) {
     renderer("Near", sprite(10, 10), {6.3f, 0, 0}); // its left edge just inside the view's right edge
     renderer("Beyond", sprite(10, 10), {6.5f, 0, 0});
     auto* masked = renderer("Masked", sprite(10, 10));
@@ -171,8 +171,8 @@ TEST_F(SpriteRendererTest, OnlyWhatTheCameraSeesAndItsMaskHoldsIsDrawn) {
     for (const auto& q : quads()) EXPECT_EQ(q.clip, (engine::Rect{640, 0, 640, 720})) << q.source->name();
 }
 
-TEST_F(SpriteRendererTest, RenderersOfEqualPlaceKeepTheirOrderWhenOneGoes) {
-    std::vector<SpriteRenderer*> all;
+TEST_F(WorldSpriteTest, RenderersOfEqualPlaceKeepTheirOrderWhenOneGoes) {
+    std::vector<WorldSprite*> all;
     for (const char* name : {"A", "B", "C", "D"}) all.push_back(renderer(name, sprite(10, 10)));
     EXPECT_EQ(names(), "A,B,C,D");
     fx.engine().destroyImmediate(all[1]->gameObject());
@@ -191,7 +191,7 @@ public:
     }
 };
 
-TEST_F(SpriteRendererTest, ThePointerHitsTheTopmostRectangleOrTheObjectsOwnShape) {
+TEST_F(WorldSpriteTest, ThePointerHitsTheTopmostRectangleOrTheObjectsOwnShape) {
     auto* back = renderer("Back", sprite(100, 100));
     auto* front = renderer("Front", sprite(40, 40), {0.3f, 0, 0});
     front->setOrderInLayer(1);
@@ -210,7 +210,7 @@ TEST_F(SpriteRendererTest, ThePointerHitsTheTopmostRectangleOrTheObjectsOwnShape
     EXPECT_EQ(g.raycast({675, 365})->object, front->gameObject()) << "(0.35, 0.05) is inside it";
 }
 
-TEST_F(SpriteRendererTest, TemplatesGiveCamerasAndSpriteRenderersTheirFields) {
+TEST_F(WorldSpriteTest, TemplatesGiveCamerasAndWorldSpritesTheirFields) {
     const auto& registry = bundle::ComponentFactoryRegistry::of(fx.engine());
     const bundle::AssetResolver resolver("art", bundle::BundleRegistry::of(fx.engine()));
     const auto make = [&](const char* type, const char* json) {
@@ -231,14 +231,14 @@ TEST_F(SpriteRendererTest, TemplatesGiveCamerasAndSpriteRenderersTheirFields) {
         << "every layer";
 
     render::Graphics::of(fx.engine()).sortingLayers().set({"Default", "Front"});
-    auto* r = make("SpriteRenderer",
-                   R"({"type": "SpriteRenderer", "color": [0, 1, 0, 0.5], "flipX": true, "drawKind": "tiled",
+    auto* r = make("WorldSprite",
+                   R"({"type": "WorldSprite", "color": [0, 1, 0, 0.5], "flipX": true, "drawKind": "tiled",
                        "size": [2, 1], "blendMode": "multiply", "sortingLayer": "Front", "orderInLayer": -3,
                        "pointerTarget": false})")
-                  ->getComponent<SpriteRenderer>();
+                  ->getComponent<WorldSprite>();
     EXPECT_EQ(r->color(), (engine::Color{0, 1, 0, 0.5f}));
     EXPECT_TRUE(r->flipX());
-    EXPECT_EQ(r->drawKind(), SpriteRenderer::DrawKind::Tiled);
+    EXPECT_EQ(r->drawKind(), WorldSprite::DrawKind::Tiled);
     EXPECT_EQ(r->size(), (Vector2{2, 1}));
     EXPECT_EQ(r->blendMode(), render::BlendMode::Multiply);
     EXPECT_EQ(r->sortingLayer(), "Front");
@@ -249,10 +249,10 @@ TEST_F(SpriteRendererTest, TemplatesGiveCamerasAndSpriteRenderersTheirFields) {
         const char* json;
         const char* error;
     } refused[] = {
-        {"SpriteRenderer", R"({"type": "SpriteRenderer", "sortingLayer": "Sky"})", "no sorting layer is named \"Sky\""},
-        {"SpriteRenderer", R"({"type": "SpriteRenderer", "shader": "Glow"})", "custom shaders are not offered"},
-        {"SpriteRenderer", R"({"type": "SpriteRenderer", "drawKind": "mosaic"})", "\"simple\", \"sliced\", \"tiled\""},
-        {"SpriteRenderer", R"({"type": "SpriteRenderer", "flip": true})", "\"flip\""},
+        {"WorldSprite", R"({"type": "WorldSprite", "sortingLayer": "Sky"})", "no sorting layer is named \"Sky\""},
+        {"WorldSprite", R"({"type": "WorldSprite", "shader": "Glow"})", "custom shaders are not offered"},
+        {"WorldSprite", R"({"type": "WorldSprite", "drawKind": "mosaic"})", "\"simple\", \"sliced\", \"tiled\""},
+        {"WorldSprite", R"({"type": "WorldSprite", "flip": true})", "\"flip\""},
         {"Camera", R"({"type": "Camera", "viewHeight": 0})", "viewHeight must be a number above 0"},
         {"Camera", R"({"type": "Camera", "viewport": [0, 0, 1]})", "\"viewport\""},
     };

@@ -32,14 +32,14 @@ namespace world {
 //
 // Cameras draw renderers by their sorting layer (render::SortingLayers), then their order in the
 // layer, then their distance (farther first).
-class SpriteRenderer : public engine::ScriptComponent {
+class WorldSprite : public engine::ScriptComponent {
 public:
     enum class DrawKind { Simple, Sliced, Tiled };
 
     static constexpr float pixelsPerUnit = 100;
 
-    ~SpriteRenderer() override;
-    std::string typeName() const override { return "SpriteRenderer"; }
+    ~WorldSprite() override;
+    std::string typeName() const override { return "WorldSprite"; }
 
     // Setting a sprite lets go of the texture, and the other way round.
     const std::shared_ptr<bundle::Sprite>& sprite() const { return sprite_; }
