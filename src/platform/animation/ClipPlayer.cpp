@@ -225,10 +225,7 @@ void ClipPlayer::advance(double seconds, std::vector<Notice>& out) {
 void ClipPlayer::deliver(const Notice& n) {
     switch (n.kind) {
     case Notice::Kind::Event:
-        if (script_) {
-            gameObject()->engine().guard("animation event " + n.name + " of " + gameObject()->path() + ": ",
-                                         [&] { script_->call(n.name, n.argument); });
-        }
+        EventTarget::deliver(script_.get(), *gameObject(), n.name, n.argument);
         return;
     case Notice::Kind::ClipEnd: ended_.invoke(*this, "clip end", n.name); return;
     case Notice::Kind::ClipLoop: looped_.invoke(*this, "clip loop", n.name); return;

@@ -253,10 +253,7 @@ void StatePlayer::advance(double seconds, std::vector<Notice>& out) {
 void StatePlayer::deliver(const Notice& n) {
     switch (n.kind) {
     case Notice::Kind::Event:
-        if (script_) {
-            gameObject()->engine().guard("animation event " + n.name + " of " + gameObject()->path() + ": ",
-                                         [&] { script_->call(n.name, n.argument); });
-        }
+        EventTarget::deliver(script_.get(), *gameObject(), n.name, n.argument);
         return;
     case Notice::Kind::StateEnter: entered_.invoke(*this, "state enter", n.name); return;
     case Notice::Kind::StateLeave: left_.invoke(*this, "state leave", n.name); return;
